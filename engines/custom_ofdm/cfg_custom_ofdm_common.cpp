@@ -1,0 +1,1 @@
+#include "cfg_custom_ofdm_common.h"

@@ -1,0 +1,22 @@
+#pragma once
+// Operations on standard containers shared by the library and the engines.
+#include "lib_types.h"
+
+#include <map>
+
+namespace dsq {
+namespace common_lib {
+
+class lib_common_container_t {
+public:
+    // The largest element; the vector must not be empty.
+    static uint32 get_max_value(const std::vector<uint32>& values);
+    static void get_map_key_arr(const std::map<int, std::complex<fp64>>& map, std::vector<int>& keys);
+    static void get_map_value_arr(const std::map<int, std::complex<fp64>>& map, std::vector<std::complex<fp64>>& values);
+    static bool set_map_value_arr(const std::vector<std::complex<fp64>>& values, std::map<int, std::complex<fp64>>& map);
+    static bool has_repeated_value(const std::vector<uint32>& values);
+    static void append_missing_values(const std::vector<int>& source, std::vector<int>& destination);
+};
+
+} // namespace common_lib
+} // namespace dsq

@@ -1,0 +1,26 @@
+#pragma once
+// Frequency shift, zero-segment detection and removal, and padding of sample arrays.
+#include "lib_types.h"
+
+namespace dsq {
+namespace common_lib {
+
+class lib_common_signal_process_t {
+public:
+    // Multiplies sample i by exp(j(2*pi*f*i + phase)); f in cycles per sample.
+    static void frequency_shift(lib_iq_data_arr_t& data, fp64 f, fp64 phase);
+
+    static bool is_zero_segment(const std::vector<fp64>& data, int start, uint32 count);
+    static bool is_zero_segment(const lib_iq_data_arr_t& data, int start, uint32 count);
+
+    // Drops every run of three or more consecutive zero samples.
+    static void remove_zero_segments(const lib_iq_data_arr_t& in, lib_iq_data_arr_t& out);
+    static void remove_zero_segments(const std::vector<fp64>& in, std::vector<fp64>& out);
+
+    static void pad_array_zero(lib_iq_data_arr_t& data, int n);
+    // Repeats the array cyclically until it holds at least n samples; returns the new length.
+    static uint32 pad_array_crc(lib_iq_data_arr_t& data, uint32 n);
+};
+
+} // namespace common_lib
+} // namespace dsq

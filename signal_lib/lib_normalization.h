@@ -1,0 +1,21 @@
+#pragma once
+// Scales an array in place so that one of its measures becomes 1.
+#include "lib_types.h"
+
+namespace dsq {
+namespace common_lib {
+
+class lib_normalization_t {
+public:
+    static void rms_normalize(lib_iq_data_arr_t& data);
+    static void filter_energy_normalize(std::vector<fp64>& data);
+    static void filter_energy_normalize(lib_iq_data_arr_t& data);
+    static void sum_normalize(std::vector<fp64>& data);
+    static void sum_normalize(lib_iq_data_arr_t& data);
+    static void amplitude_max_normalize(lib_iq_data_arr_t& data);
+    // Largest |I| or |Q| becomes 1: the last step of every waveform generator.
+    static void max_normalize(lib_iq_data_arr_t& data);
+};
+
+} // namespace common_lib
+} // namespace dsq

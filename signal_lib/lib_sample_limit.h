@@ -1,0 +1,24 @@
+#pragma once
+// The largest waveform any generator may produce.
+#include <cstdint>
+
+namespace dsq {
+
+// A waveform must fit one ".ARB" file and one download message (below 2 GiB at four bytes per
+// I/Q pair, with room for the header), and the copies a generation makes must fit in memory.
+constexpr std::uint64_t k_arb_header_reserve_bytes = 64 * 1024;
+constexpr std::uint64_t k_arb_message_limit_bytes = (std::uint64_t{1} << 31) - 1;
+constexpr std::uint64_t k_arb_max_samples =
+    (k_arb_message_limit_bytes - k_arb_header_reserve_bytes) / 4;
+
+// Bytes of working memory one output sample costs during a generation (several complex-double
+// copies of the waveform are alive at once).
+constexpr std::uint64_t k_generation_bytes_per_sample = 16 * 6;
+
+// The shared limit: the file/message bound, lowered to what the machine's memory can hold.
+std::uint64_t max_waveform_samples();
+
+// True when count samples may be generated; otherwise false (the caller reports).
+bool is_within_sample_limit(std::uint64_t count);
+
+} // namespace dsq

@@ -1,0 +1,20 @@
+#pragma once
+// Types shared by the whole program.
+#include <complex>
+#include <cstdint>
+#include <vector>
+
+namespace dsq {
+
+using fp64 = double;
+using int32 = std::int32_t;
+using uint32 = std::uint32_t;
+using uint64 = std::uint64_t;
+
+// An IQ sample array: I in the real part, Q in the imaginary part.
+using lib_iq_data_arr_t = std::vector<std::complex<fp64>>;
+
+// Magnitudes, sums and energies below this count as zero.
+constexpr fp64 k_zero_floor = 1e-12;
+
+} // namespace dsq
