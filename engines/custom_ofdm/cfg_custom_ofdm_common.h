@@ -3,6 +3,7 @@
 // a:s:b:n:f), value and frequency lists, complex lists and bit texts. Stateless; every output
 // argument is cleared before it is filled. Nothing here depends on the rest of the OFDM engine.
 #include <complex>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -27,6 +28,8 @@ public:
     static constexpr int k_freq_display_precision = 3;
     static constexpr int k_complex_display_precision = 2;
     static constexpr int k_full_precision = 17;
+    // Most values one list text may expand to; longer series are refused before allocating.
+    static constexpr std::size_t k_max_list_values = 4000000;
 
     static void _split_string(const std::string& text, std::vector<std::string>& pieces, char delimiter);
     static void _join_string(const std::vector<std::string>& pieces, std::string& text, char delimiter);
@@ -60,9 +63,20 @@ public:
     static void string_to_bit_array(const std::string& text, std::vector<std::uint8_t>& bits);
 
 private:
-    static bool _clip_index_token(const std::string& token, std::int32_t lowest, std::int32_t highest,
-                                  std::string& clipped);
+    struct index_series_t;
+
+    static bool _parse_index_token(const std::string& token, index_series_t& series);
+    static bool _expand_index_series(const index_series_t& series, bool bounded, std::int64_t lowest,
+                                     std::int64_t highest, std::size_t max_count,
+                                     std::vector<std::int32_t>& values);
+    static void _read_index_list(const std::string& text, bool bounded, std::int32_t lowest,
+                                 std::int32_t highest, std::vector<std::int32_t>& indices,
+                                 std::string& normalised);
+    static std::string _clip_index_token(const index_series_t& series, std::vector<std::int32_t> kept);
     static std::size_t _get_arithmetic_run(const std::vector<std::int32_t>& values, std::size_t first);
+    static bool _get_number_list(const std::string& token, bool frequency, std::size_t max_count,
+                                 std::vector<double>& values);
+    static void _read_number_list(const std::string& text, bool frequency, std::vector<double>& values);
     static void _freq_to_string(double value, std::string& text, int precision);
 };
 

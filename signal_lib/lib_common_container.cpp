@@ -1,0 +1,63 @@
+#include "lib_common_container.h"
+
+#include "lib_report.h"
+
+#include <algorithm>
+
+namespace dsq {
+namespace common_lib {
+
+uint32 lib_common_container_t::get_max_value(const std::vector<uint32>& values)
+{
+    return *std::max_element(values.begin(), values.end());
+}
+
+void lib_common_container_t::get_map_key_arr(const std::map<int, std::complex<fp64>>& map, std::vector<int>& keys)
+{
+    keys.clear();
+    keys.reserve(map.size());
+    for (const auto& entry : map)
+        keys.push_back(entry.first);
+}
+
+void lib_common_container_t::get_map_value_arr(const std::map<int, std::complex<fp64>>& map,
+                                               std::vector<std::complex<fp64>>& values)
+{
+    values.clear();
+    values.reserve(map.size());
+    for (const auto& entry : map)
+        values.push_back(entry.second);
+}
+
+bool lib_common_container_t::set_map_value_arr(const std::vector<std::complex<fp64>>& values,
+                                               std::map<int, std::complex<fp64>>& map)
+{
+    if (values.size() != map.size()) {
+        report("lib_common_container_t", "set_map_value_arr", "Value Array size is NOT EQUAL to data map!");
+        return false;
+    }
+    auto value = values.begin();
+    for (auto& entry : map)
+        entry.second = *value++;
+    return true;
+}
+
+bool lib_common_container_t::has_repeated_value(const std::vector<uint32>& values)
+{
+    if (values.size() < 2)
+        return false;
+    std::vector<uint32> sorted(values);
+    std::sort(sorted.begin(), sorted.end());
+    return std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end();
+}
+
+void lib_common_container_t::append_missing_values(const std::vector<int>& source, std::vector<int>& destination)
+{
+    for (int value : source) {
+        if (std::find(destination.begin(), destination.end(), value) == destination.end())
+            destination.push_back(value);
+    }
+}
+
+} // namespace common_lib
+} // namespace dsq

@@ -1,0 +1,102 @@
+#include "lib_common_signal_process.h"
+
+#include "lib_report.h"
+#include "plib.h"
+
+#include <cmath>
+
+namespace dsq {
+namespace common_lib {
+
+namespace {
+constexpr fp64 k_two_pi = 6.28318530717958647692;
+
+fp64 magnitude(fp64 x) { return std::fabs(x); }
+fp64 magnitude(const std::complex<fp64>& x) { return plib_t::get_complex_amplitude(x); }
+
+template <typename array_t>
+bool zero_segment(const array_t& data, int start, uint32 count)
+{
+    const std::int64_t last = std::int64_t(start) + std::int64_t(count) - 1;
+    if (last >= std::int64_t(data.size()))
+        return false;
+    for (std::int64_t i = start; i <= last; ++i) {
+        if (magnitude(data[std::size_t(i)]) > k_zero_floor)
+            return false;
+    }
+    return true;
+}
+
+template <typename array_t>
+void remove_zero_runs(const array_t& in, array_t& out)
+{
+    out.clear();
+    out.reserve(in.size());
+    std::size_t i = 0;
+    while (i < in.size()) {
+        if (zero_segment(in, int(i), 3)) {
+            i += 3;
+            while (i < in.size() && magnitude(in[i]) <= k_zero_floor)
+                ++i;
+        } else {
+            out.push_back(in[i]);
+            ++i;
+        }
+    }
+}
+} // namespace
+
+void lib_common_signal_process_t::frequency_shift(lib_iq_data_arr_t& data, fp64 f, fp64 phase)
+{
+    const fp64 step = k_two_pi * f;
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        const fp64 theta = fp64(i) * step + phase;
+        data[i] *= std::complex<fp64>(std::cos(theta), std::sin(theta));
+    }
+}
+
+bool lib_common_signal_process_t::is_zero_segment(const std::vector<fp64>& data, int start, uint32 count)
+{
+    return zero_segment(data, start, count);
+}
+
+bool lib_common_signal_process_t::is_zero_segment(const lib_iq_data_arr_t& data, int start, uint32 count)
+{
+    return zero_segment(data, start, count);
+}
+
+void lib_common_signal_process_t::remove_zero_segments(const lib_iq_data_arr_t& in, lib_iq_data_arr_t& out)
+{
+    remove_zero_runs(in, out);
+}
+
+void lib_common_signal_process_t::remove_zero_segments(const std::vector<fp64>& in, std::vector<fp64>& out)
+{
+    remove_zero_runs(in, out);
+}
+
+void lib_common_signal_process_t::pad_array_zero(lib_iq_data_arr_t& data, int n)
+{
+    if (n > 0 && data.size() < std::size_t(n))
+        data.resize(std::size_t(n), {0.0, 0.0});
+}
+
+uint32 lib_common_signal_process_t::pad_array_crc(lib_iq_data_arr_t& data, uint32 n)
+{
+    if (data.empty()) {
+        report("lib_common_signal_process_t", "pad_array_crc", "Empty Data Array!");
+        data.assign(n, {0.0, 0.0});
+        return n;
+    }
+    const std::size_t length = data.size();
+    if (length >= n)
+        return uint32(length);
+    const std::size_t copies = std::size_t(std::ceil(fp64(n) / fp64(length)));
+    data.reserve(copies * length);
+    for (std::size_t k = 1; k < copies; ++k)
+        data.insert(data.end(), data.begin(), data.begin() + std::ptrdiff_t(length));
+    return uint32(data.size());
+}
+
+} // namespace common_lib
+} // namespace dsq

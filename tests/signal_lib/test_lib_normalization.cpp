@@ -1,0 +1,95 @@
+#include "lib_normalization.h"
+
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+using dsq::common_lib::lib_normalization_t;
+using dsq::lib_iq_data_arr_t;
+
+namespace {
+struct iq_case_t {
+    const char* name;
+    std::function<void(lib_iq_data_arr_t&)> normalize;
+    const char* too_small_line;
+    const char* empty_line;
+};
+
+const iq_case_t k_iq_cases[] = {
+    {"rms", lib_normalization_t::rms_normalize,
+     "lib_normalization_t::rms_normalize Report: Data array has a too small rms: 0",
+     "lib_normalization_t::rms_normalize Report: An EMPTY data array is to normalize!"},
+    {"energy", [](lib_iq_data_arr_t& d) { lib_normalization_t::filter_energy_normalize(d); },
+     "lib_normalization_t::filter_energy_normalize Report: Data array has a too small erengy: 0",
+     "lib_normalization_t::filter_energy_normalize Report: An EMPTY data array is to normalize!"},
+    {"sum", [](lib_iq_data_arr_t& d) { lib_normalization_t::sum_normalize(d); },
+     "lib_normalization_t::sum_normalize Report: Data array has a too small sum: 0",
+     "lib_normalization_t::sum_normalize Report: An EMPTY data array is to normalize!"},
+    {"amplitude_max", lib_normalization_t::amplitude_max_normalize,
+     "lib_normalization_t::amplitude_max_normalize Report: Data array has a too small max_amplitude: 0",
+     "lib_normalization_t::amplitude_max_normalize Report: An EMPTY data array is to normalize!"},
+    {"max", lib_normalization_t::max_normalize,
+     "lib_normalization_t::max_normalize Report: Data array has a too small max_value: 0",
+     "lib_normalization_t::max_normalize Report: An EMPTY data array is to normalize!"},
+};
+} // namespace
+
+TEST(lib_normalization, single_sample_3_4)
+{
+    for (const auto& c : k_iq_cases) {
+        lib_iq_data_arr_t data = {{3, 4}};
+        c.normalize(data);
+        const std::complex<double> expected = std::string(c.name) == "max" ? std::complex<double>(0.75, 1)
+                                                                            : std::complex<double>(0.6, 0.8);
+        EXPECT_NEAR(data[0].real(), expected.real(), 1e-15) << c.name;
+        EXPECT_NEAR(data[0].imag(), expected.imag(), 1e-15) << c.name;
+    }
+}
+
+TEST(lib_normalization, zero_and_empty_arrays_are_refused_with_their_lines)
+{
+    for (const auto& c : k_iq_cases) {
+        lib_iq_data_arr_t zeros(5);
+        auto out = brimvale_test::capture_stdout([&] { c.normalize(zeros); });
+        EXPECT_EQ(brimvale_test::split_lines(out), std::vector<std::string>{c.too_small_line}) << c.name;
+        EXPECT_EQ(zeros, lib_iq_data_arr_t(5));
+
+        lib_iq_data_arr_t empty;
+        out = brimvale_test::capture_stdout([&] { c.normalize(empty); });
+        EXPECT_EQ(brimvale_test::split_lines(out), std::vector<std::string>{c.empty_line}) << c.name;
+    }
+}
+
+TEST(lib_normalization, max_normalize_uses_largest_component)
+{
+    lib_iq_data_arr_t data = {{1, -2}, {0.5, 0.5}};
+    lib_normalization_t::max_normalize(data);
+    EXPECT_EQ(data, (lib_iq_data_arr_t{{0.5, -1}, {0.25, 0.25}}));
+}
+
+TEST(lib_normalization, real_sum_and_energy)
+{
+    std::vector<double> data = {1, -3};
+    lib_normalization_t::sum_normalize(data);
+    EXPECT_EQ(data, (std::vector<double>{-0.5, 1.5}));
+
+    data = {1, -3};
+    lib_normalization_t::filter_energy_normalize(data);
+    EXPECT_DOUBLE_EQ(data[0], 1 / std::sqrt(10.0));
+    EXPECT_DOUBLE_EQ(data[1], -3 / std::sqrt(10.0));
+
+    data = {1, -1};
+    const auto out = brimvale_test::capture_stdout([&] { lib_normalization_t::sum_normalize(data); });
+    EXPECT_EQ(out, "lib_normalization_t::sum_normalize Report: Data array has a too small sum: 0\n");
+    EXPECT_EQ(data, (std::vector<double>{1, -1}));
+}
+
+TEST(lib_normalization, too_small_value_is_printed_with_six_digits)
+{
+    lib_iq_data_arr_t data = {{1.234567891e-13, 0}};
+    const auto out = brimvale_test::capture_stdout([&] { lib_normalization_t::max_normalize(data); });
+    EXPECT_EQ(out, "lib_normalization_t::max_normalize Report: Data array has a too small max_value: 1.23457e-13\n");
+}
