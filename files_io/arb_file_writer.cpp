@@ -1,0 +1,249 @@
+#include "arb_file_writer.h"
+
+#include "arb_check_code.h"
+#include "arb_scrambler.h"
+#include "signal_lib/lib_report.h"
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <locale>
+#include <new>
+#include <sstream>
+
+namespace dsq {
+
+namespace {
+
+const char* const k_module = "arb_file_writer";
+const char k_check_code_name[] = "CheckCode,";
+constexpr std::size_t k_check_code_length = 16;
+
+struct arb_protocol_text_t {
+    const char* type;
+    const char* version;
+};
+
+// "ProtocolType" and "ProtocolVersion" values of the codes 1 to 8.
+const arb_protocol_text_t k_arb_protocol_texts[] = {
+    {"BluetoothLowEnergy", "V5.2"},          {"BluetoothBrEdr", "V5.2"},
+    {"CustomOFDM", "Undefined"},             {"Iot802154OqpskBpsk", "802.15.4-2020"},
+    {"Iot802154SunFsk", "802.15.4-2020"},    {"Iot802154SunOFDM", "802.15.4-2020"},
+    {"IotItuTG9959", "ITU-2015"},            {"CustomIq", "Undefined"}};
+
+// Value run of the first "name," in the header: [begin, end).
+bool _find_header_value(const std::string& header, const std::string& name, std::size_t& begin, std::size_t& end)
+{
+    const std::size_t at = header.find(name + ",");
+    if (at == std::string::npos) {
+        return false;
+    }
+    begin = at + name.size() + 1;
+    end = header.find(',', begin);
+    if (end == std::string::npos) {
+        end = header.size();
+    }
+    return true;
+}
+
+void _put_int16_le(std::int16_t value, std::uint8_t* out)
+{
+    const auto bits = static_cast<std::uint16_t>(value);
+    out[0] = static_cast<std::uint8_t>(bits & 0xff);
+    out[1] = static_cast<std::uint8_t>(bits >> 8);
+}
+
+} // namespace
+
+std::string get_arb_file_header(const std::string& file_name, int protocol_type)
+{
+    arb_protocol_text_t texts{"", ""};
+    if (protocol_type >= 1 && protocol_type <= 8) {
+        texts = k_arb_protocol_texts[protocol_type - 1];
+    } else {
+        report_line("error");
+    }
+    std::string header = "FileType,IQ,Version,3.0,FileName,";
+    header += clean_arb_header_value(file_name);
+    header += ",SoftwareName,Brimvale,SoftwareVersion,2.0.0.1.2,";
+    header += std::string("ProtocolType,") + texts.type + ",";
+    header += std::string("ProtocolVersion,") + texts.version + ",";
+    return header;
+}
+
+std::string double_to_string(double value)
+{
+    std::ostringstream text;
+    text.imbue(std::locale::classic());
+    text.precision(15);
+    text << value;
+    return text.str();
+}
+
+std::string clean_arb_header_value(const std::string& value)
+{
+    std::string clean;
+    clean.reserve(value.size());
+    for (char c : value) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7f && c != ',') {
+            clean.push_back(c);
+        }
+    }
+    return clean;
+}
+
+std::int16_t iq_component_to_int16(double x)
+{
+    const double scaled = x * 32767.0;
+    if (std::isnan(scaled)) {
+        return 0;
+    }
+    if (scaled >= 32767.0) {
+        return 32767;
+    }
+    if (scaled <= -32767.0) {
+        return -32767;
+    }
+    return static_cast<std::int16_t>(std::lround(scaled));   // halves away from zero
+}
+
+void iq_to_int16_samples(const lib_iq_data_arr_t& iq, std::vector<std::int16_t>& samples)
+{
+    samples.reserve(samples.size() + 2 * iq.size());
+    for (const auto& sample : iq) {
+        samples.push_back(iq_component_to_int16(sample.real()));
+        samples.push_back(iq_component_to_int16(sample.imag()));
+    }
+}
+
+bool get_file_base_name(const std::string& path, std::string& base_name)
+{
+    std::size_t separator = path.rfind('\\');
+    if (separator == std::string::npos) {
+        separator = path.rfind('/');
+    }
+    base_name = separator == std::string::npos ? path : path.substr(separator + 1);
+    return true;
+}
+
+bool set_arb_header_value(std::string& header, const std::string& name, const std::string& value)
+{
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    if (!_find_header_value(header, name, begin, end)) {
+        return false;
+    }
+    header.replace(begin, end - begin, value);
+    return true;
+}
+
+bool get_arb_header_value(std::string& value, const std::string& header, const std::string& name,
+                          std::size_t max_length)
+{
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    if (!_find_header_value(header, name, begin, end)) {
+        return false;
+    }
+    std::size_t length = end - begin;
+    if (max_length != 0 && length > max_length) {
+        length = max_length;
+    }
+    value.append(header, begin, length);
+    return true;
+}
+
+bool is_arb_stream_within_limit(std::uint64_t header_bytes, std::uint64_t sample_count)
+{
+    if (header_bytes > k_arb_stream_limit_bytes) {
+        return false;
+    }
+    return sample_count <= (k_arb_stream_limit_bytes - header_bytes) / 4;
+}
+
+bool build_arb_stream(const std::string& header, const lib_iq_data_arr_t& iq, const std::string& prefix,
+                      arb_stream_t& stream)
+{
+    stream = arb_stream_t();
+    const std::size_t header_size = sizeof(k_check_code_name) - 1 + k_check_code_length + 1 + header.size();
+    const std::uint64_t sample_bytes = 4 * static_cast<std::uint64_t>(iq.size());
+    if (!is_arb_stream_within_limit(header_size, iq.size())) {
+        report(k_module, "build_arb_stream", "The waveform is too large for a waveform file or download (",
+               iq.size(), " samples); the message must stay below 2 GiB.");
+        return false;
+    }
+    try {
+        auto& bytes = stream.bytes;
+        bytes.resize(prefix.size() + header_size + static_cast<std::size_t>(sample_bytes));
+        std::uint8_t* out = bytes.data();
+        std::memcpy(out, prefix.data(), prefix.size());
+        std::uint8_t* stream_begin = out + prefix.size();
+        std::uint8_t* samples_begin = stream_begin + header_size;
+        std::uint8_t* sample = samples_begin;
+        for (const auto& value : iq) {
+            _put_int16_le(iq_component_to_int16(value.real()), sample);
+            _put_int16_le(iq_component_to_int16(value.imag()), sample + 2);
+            sample += 4;
+        }
+        stream.check_code = get_arb_check_code(header, samples_begin, static_cast<std::size_t>(sample_bytes));
+        const std::string full_header = k_check_code_name + stream.check_code + "," + header;
+        std::memcpy(stream_begin, full_header.data(), header_size);
+        scramble_arb_bytes(stream_begin, 0, static_cast<std::uint32_t>(header_size));
+        scramble_arb_bytes(samples_begin, static_cast<std::int32_t>(header_size),
+                           static_cast<std::uint32_t>(sample_bytes));
+        stream.prefix_size = prefix.size();
+        stream.header_size = header_size;
+        return true;
+    } catch (const std::bad_alloc&) {
+        stream = arb_stream_t();
+        report(k_module, "build_arb_stream", "Not enough memory for the waveform stream (", iq.size(), " samples).");
+        return false;
+    }
+}
+
+bool save_arb_file(const std::string& header, const lib_iq_data_arr_t& iq, const std::string& path)
+{
+    std::string file_header = header;
+    std::string base_name;
+    get_file_base_name(path, base_name);
+    set_arb_header_value(file_header, "FileName", clean_arb_header_value(base_name));
+
+    arb_stream_t stream;
+    if (!build_arb_stream(file_header, iq, std::string(), stream)) {
+        return false;
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out.is_open()) {
+        report_line("error can't open the file ", path);
+        return false;
+    }
+    out.write(reinterpret_cast<const char*>(stream.bytes.data()), static_cast<std::streamsize>(stream.bytes.size()));
+    out.close();
+    if (out.fail()) {
+        report(k_module, "save_arb_file", "The file could not be written completely: ", path);
+        return false;
+    }
+    return true;
+}
+
+bool write_iq_text_files(const lib_iq_data_arr_t& iq, const std::string& path_i, const std::string& path_q)
+{
+    std::ofstream out_i(path_i, std::ios::trunc);
+    std::ofstream out_q(path_q, std::ios::trunc);
+    if (!out_i.is_open() || !out_q.is_open()) {
+        report_line("error can't open the file");
+        return false;
+    }
+    out_i.imbue(std::locale::classic());
+    out_q.imbue(std::locale::classic());
+    for (const auto& sample : iq) {
+        out_i << sample.real() << '\n';
+        out_q << sample.imag() << '\n';
+    }
+    out_i.close();
+    out_q.close();
+    return !out_i.fail() && !out_q.fail();
+}
+
+} // namespace dsq
