@@ -1,0 +1,263 @@
+#include "lib_fft_plan_manager.h"
+
+#include "lib_fftw_functions.h"
+#include "lib_report.h"
+
+namespace dsq {
+namespace common_lib {
+
+namespace {
+
+const auto& fftw = k_plan_manager_fftw;
+
+// fftw_free is only ever handed what fftw_alloc_complex returned.
+void free_buffer(fftw_complex*& buffer)
+{
+    if (buffer != nullptr) {
+        fftw.free(buffer);
+        buffer = nullptr;
+    }
+}
+
+// Transform buffers of one thread, kept between calls so that repeated transforms neither
+// allocate nor fault in fresh pages. They come from the FFTW allocator, hence share the alignment
+// of the arrays the plans were made on. Longer transforms get buffers of their own per call, so a
+// thread never keeps more than two buffers of this size.
+constexpr uint32 k_retained_buffer_size = 1u << 20;
+
+struct buffer_pair_t {
+    fftw_complex* in = nullptr;
+    fftw_complex* out = nullptr;
+    uint32 capacity = 0;
+
+    buffer_pair_t() = default;
+    buffer_pair_t(const buffer_pair_t&) = delete;
+    buffer_pair_t& operator=(const buffer_pair_t&) = delete;
+    ~buffer_pair_t() { release(); }
+
+    void release()
+    {
+        free_buffer(in);
+        free_buffer(out);
+        capacity = 0;
+    }
+    bool allocate(uint32 n)
+    {
+        release();
+        in = fftw.alloc_complex(n);
+        out = fftw.alloc_complex(n);
+        if (in == nullptr || out == nullptr) {
+            release();
+            return false;
+        }
+        capacity = n;
+        return true;
+    }
+};
+
+// The buffers one transform runs on: the thread's kept pair or, for long transforms, its own.
+class call_buffers_t {
+public:
+    bool acquire(uint32 n)
+    {
+        if (n > k_retained_buffer_size) {
+            pair = &owned;
+            return owned.allocate(n);
+        }
+        thread_local buffer_pair_t kept;
+        pair = &kept;
+        return kept.capacity >= n || kept.allocate(n);
+    }
+    fftw_complex* in() const { return pair->in; }
+    fftw_complex* out() const { return pair->out; }
+
+private:
+    buffer_pair_t owned;
+    buffer_pair_t* pair = nullptr;
+};
+
+// Counts the transform as running for the whole call, every early return included.
+class busy_scope_t {
+public:
+    explicit busy_scope_t(std::atomic<int32>& count) : count(count) { ++count; }
+    ~busy_scope_t() { --count; }
+    busy_scope_t(const busy_scope_t&) = delete;
+    busy_scope_t& operator=(const busy_scope_t&) = delete;
+
+private:
+    std::atomic<int32>& count;
+};
+
+} // namespace
+
+lib_fft_plan_manager_t& lib_fft_plan_manager_t::get_instance()
+{
+    static lib_fft_plan_manager_t instance;
+    return instance;
+}
+
+lib_fft_plan_manager_t::lib_fft_plan_manager_t()
+{
+    _init_buffer();
+}
+
+lib_fft_plan_manager_t::~lib_fft_plan_manager_t()
+{
+    clear_up();
+    _free_buffer();
+}
+
+bool lib_fft_plan_manager_t::deal_transform(uint32 n, const lib_iq_data_arr_t& input,
+                                            lib_iq_data_arr_t& output, bool backward)
+{
+    busy_scope_t busy(fft_busy_count);
+    if (!is_fftw_length(n)) {
+        report_line("lib_fft_plan_manager_t::deal_transform Report : Illegal transform length: ", n);
+        return false;
+    }
+    // Planned before the length check, so a refused request still leaves its plan cached.
+    const fftw_plan plan = _get_plan(n, backward);
+    if (plan == nullptr) {
+        return false;
+    }
+    if (n < input.size()) {
+        report_line("lib_fft_plan_manager_t::deal_transform Report : Input data length NOT match!");
+        return false;
+    }
+    call_buffers_t buffers;
+    if (!buffers.acquire(n)) {
+        report_line("lib_fft_plan_manager_t::deal_transform Report : Fail to memory allocation!");
+        return false;
+    }
+    load_fftw_input(input, buffers.in(), n);
+    fftw.execute_dft(plan, buffers.in(), buffers.out()); // thread-safe: runs outside every lock
+    store_fftw_output(buffers.out(), n, backward, output);
+    return true;
+}
+
+bool lib_fft_plan_manager_t::clear_up()
+{
+    // The busy check and the destruction happen under the mutex: a transform counts itself busy
+    // before it asks for its plan, so none can pick up a plan that is about to go.
+    std::lock_guard<std::mutex> lock(mutex);
+    if (fft_busy_count.load() != 0) {
+        report("lib_fftw_plan_manager_t", "clear_up", "Try to clear fftw plan during calculation!");
+        return false;
+    }
+    std::lock_guard<std::mutex> planner(lib_fftw_planner_mutex());
+    for (plan_map_t* plans : {&forward_plans, &backward_plans}) {
+        for (auto& entry : *plans) {
+            fftw.destroy_plan(entry.second);
+        }
+        plans->clear();
+    }
+    fftw.cleanup();
+    return true;
+}
+
+void lib_fft_plan_manager_t::reset()
+{
+    clear_up();
+    _init_buffer();
+}
+
+fftw_plan lib_fft_plan_manager_t::_get_plan(uint32 n, bool backward)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    plan_map_t& plans = backward ? backward_plans : forward_plans;
+    auto found = plans.find(n);
+    if (found != plans.end()) {
+        return found->second;
+    }
+    if (backward) {
+        _create_backward_plan(n);
+    } else {
+        _create_forward_plan(n);
+    }
+    found = plans.find(n);
+    return found == plans.end() ? nullptr : found->second;
+}
+
+void lib_fft_plan_manager_t::_create_forward_plan(uint32 n)
+{
+    _create_plan_in(forward_plans, n, FFTW_FORWARD);
+}
+
+void lib_fft_plan_manager_t::_create_backward_plan(uint32 n)
+{
+    _create_plan_in(backward_plans, n, FFTW_BACKWARD);
+}
+
+void lib_fft_plan_manager_t::_create_plan(uint32 n, bool backward)
+{
+    if (backward) {
+        _create_backward_plan(n);
+    } else {
+        _create_forward_plan(n);
+    }
+}
+
+void lib_fft_plan_manager_t::_create_plan_in(plan_map_t& plans, uint32 n, int sign)
+{
+    if (plans.count(n) != 0) {
+        return;
+    }
+    // Never plan on a missing buffer: a failed resize leaves the length without a plan.
+    if (scratch_capacity < n && !_resize_buffer(n)) {
+        return;
+    }
+    if (scratch_in == nullptr || scratch_out == nullptr) {
+        return;
+    }
+    std::lock_guard<std::mutex> planner(lib_fftw_planner_mutex());
+    const fftw_plan plan = fftw.plan_dft_1d(static_cast<int>(n), scratch_in, scratch_out, sign, k_fftw_plan_flags);
+    if (plan == nullptr) {
+        report_line("lib_fft_plan_manager_t::_get_plan Report : Fail to create fftw plan of length ", n);
+        return;
+    }
+    plans.emplace(n, plan);
+}
+
+bool lib_fft_plan_manager_t::_reserve_buffer(uint32 size)
+{
+    return scratch_capacity < size ? _resize_buffer(size) : true;
+}
+
+bool lib_fft_plan_manager_t::_resize_buffer(uint32 size)
+{
+    // Plans made on the old pair stay valid: they only ever run on other arrays.
+    _free_buffer();
+    scratch_in = fftw.alloc_complex(size);
+    scratch_out = fftw.alloc_complex(size);
+    if (scratch_in == nullptr || scratch_out == nullptr) {
+        _free_buffer();
+        report_line("lib_fft_plan_manager_t::_resize_buffer Report : Fail to memory allocation!");
+        return false;
+    }
+    scratch_capacity = size;
+    return true;
+}
+
+void lib_fft_plan_manager_t::_free_buffer()
+{
+    free_buffer(scratch_in);
+    free_buffer(scratch_out);
+    scratch_capacity = 0;
+}
+
+void lib_fft_plan_manager_t::_init_buffer()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    _free_buffer();
+    scratch_in = fftw.alloc_complex(k_initial_scratch_size);
+    scratch_out = fftw.alloc_complex(k_initial_scratch_size);
+    if (scratch_in == nullptr || scratch_out == nullptr) {
+        _free_buffer();
+        report_line("lib_fft_plan_manager_t::_init_buffer Report : Fail to memory allocation!");
+        return;
+    }
+    scratch_capacity = k_initial_scratch_size;
+}
+
+} // namespace common_lib
+} // namespace dsq

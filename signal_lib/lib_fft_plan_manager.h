@@ -1,0 +1,65 @@
+#pragma once
+// The process-wide FFT engine: one cached FFTW plan per transform length and direction, made on
+// first use, and transforms that run on buffers of the calling thread, so any number of threads
+// can transform at once with the same plans.
+#include "lib_types.h"
+
+#include <fftw3.h>
+
+#include <atomic>
+#include <mutex>
+#include <unordered_map>
+
+namespace dsq {
+namespace common_lib {
+
+struct lib_fft_plan_manager_probe_t;
+
+class lib_fft_plan_manager_t {
+public:
+    static lib_fft_plan_manager_t& get_instance();
+
+    // One transform of length n (input zero-padded at its end); output holds n samples on
+    // success. The backward result is divided by n. Input and output may be the same array.
+    bool deal_transform(uint32 n, const lib_iq_data_arr_t& input, lib_iq_data_arr_t& output, bool backward);
+    // Destroys every cached plan; refused while a transform is running.
+    bool clear_up();
+    // clear_up, then the planning buffers back at their initial size.
+    void reset();
+
+    lib_fft_plan_manager_t(const lib_fft_plan_manager_t&) = delete;
+    lib_fft_plan_manager_t& operator=(const lib_fft_plan_manager_t&) = delete;
+
+private:
+    using plan_map_t = std::unordered_map<uint32, fftw_plan>;
+    static constexpr uint32 k_initial_scratch_size = 64;
+
+    lib_fft_plan_manager_t();
+    ~lib_fft_plan_manager_t();
+
+    // Cached plan of that length and direction, made on first use; null when it cannot be made.
+    fftw_plan _get_plan(uint32 n, bool backward);
+    // The caller holds the mutex for these.
+    void _create_forward_plan(uint32 n);
+    void _create_backward_plan(uint32 n);
+    void _create_plan(uint32 n, bool backward);
+    void _create_plan_in(plan_map_t& plans, uint32 n, int sign);
+    bool _reserve_buffer(uint32 size);
+    bool _resize_buffer(uint32 size);
+    void _free_buffer();
+    void _init_buffer();
+
+    std::mutex mutex;                     // plan maps and scratch pair
+    std::atomic<int32> fft_busy_count{0}; // transforms in progress
+    uint32 scratch_capacity = 0;
+    // Only planned on (FFTW_ESTIMATE never touches them); no transform runs on them.
+    fftw_complex* scratch_in = nullptr;
+    fftw_complex* scratch_out = nullptr;
+    plan_map_t forward_plans;
+    plan_map_t backward_plans;
+
+    friend struct lib_fft_plan_manager_probe_t; // lets the tests observe the cache
+};
+
+} // namespace common_lib
+} // namespace dsq

@@ -1,0 +1,60 @@
+#include "lib_fftw_functions.h"
+
+#include <climits>
+#include <cstring>
+
+namespace dsq {
+namespace common_lib {
+
+const lib_fftw_plan_manager_functions_t k_plan_manager_fftw = {
+    &fftw_alloc_complex, &fftw_plan_dft_1d, &fftw_execute_dft,
+    &fftw_free,          &fftw_destroy_plan, &fftw_cleanup,
+};
+
+// cleanup is bound for completeness; this engine never calls it, since it keeps no plans.
+const lib_fftw_multi_thread_functions_t k_multi_thread_fftw = {
+    &fftw_alloc_complex, &fftw_plan_dft_1d,  &fftw_execute,      &fftw_free,
+    &fftw_destroy_plan,  &fftw_cleanup,      &fftw_init_threads, &fftw_plan_with_nthreads,
+};
+
+namespace {
+// constexpr constructor: constant-initialised, so it outlives the engines destroyed at exit.
+std::mutex g_planner_mutex;
+} // namespace
+
+std::mutex& lib_fftw_planner_mutex()
+{
+    return g_planner_mutex;
+}
+
+bool is_fftw_length(uint32 n)
+{
+    return n > 0 && n <= static_cast<uint32>(INT_MAX);
+}
+
+// std::complex<double> and fftw_complex share one layout (FFTW documents the equivalence).
+void load_fftw_input(const lib_iq_data_arr_t& input, fftw_complex* buffer, uint32 n)
+{
+    const std::size_t count = input.size();
+    if (count > 0) {
+        std::memcpy(buffer, input.data(), count * sizeof(fftw_complex));
+    }
+    std::memset(buffer + count, 0, (n - count) * sizeof(fftw_complex));
+}
+
+void store_fftw_output(const fftw_complex* buffer, uint32 n, bool backward, lib_iq_data_arr_t& output)
+{
+    const auto* first = reinterpret_cast<const std::complex<fp64>*>(buffer);
+    if (!backward) {
+        output.assign(first, first + n); // one pass, also when output must grow
+        return;
+    }
+    const fp64 scale = static_cast<fp64>(n);
+    output.resize(n);
+    for (uint32 i = 0; i < n; ++i) {
+        output[i] = std::complex<fp64>(first[i].real() / scale, first[i].imag() / scale);
+    }
+}
+
+} // namespace common_lib
+} // namespace dsq

@@ -1,0 +1,218 @@
+#include "lib_fourier_transform.h"
+
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+namespace {
+
+using dsq::lib_iq_data_arr_t;
+using dsq::uint32;
+using dsq::common_lib::lib_fourier_transform_t;
+using brimvale_test::capture_stdout;
+using cplx = std::complex<double>;
+
+constexpr double k_two_pi = 6.283185307179586476925286766559;
+
+lib_iq_data_arr_t random_samples(std::size_t n, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> value(-1.0, 1.0);
+    lib_iq_data_arr_t data(n);
+    for (auto& x : data) x = cplx(value(rng), value(rng));
+    return data;
+}
+
+lib_iq_data_arr_t tone(std::size_t n, double cycles)
+{
+    lib_iq_data_arr_t data(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        data[i] = std::polar(1.0, k_two_pi * cycles * static_cast<double>(i) / static_cast<double>(n));
+    }
+    return data;
+}
+
+// Forward DFT of x zero-padded to n samples.
+lib_iq_data_arr_t direct_dft(const lib_iq_data_arr_t& x, std::size_t n)
+{
+    lib_iq_data_arr_t out(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            out[k] += x[i] * std::polar(1.0, -k_two_pi * static_cast<double>((k * i) % n) / static_cast<double>(n));
+        }
+    }
+    return out;
+}
+
+void expect_near_arrays(const lib_iq_data_arr_t& actual, const lib_iq_data_arr_t& expected, double tolerance)
+{
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t i = 0; i < actual.size(); ++i) {
+        EXPECT_NEAR(std::abs(actual[i] - expected[i]), 0.0, tolerance) << "at index " << i;
+    }
+}
+
+TEST(LibFourierTransform, ForwardLengthNeverCutsAndZeroPads)
+{
+    struct case_t { std::size_t input; uint32 requested; std::size_t length; };
+    for (const case_t c : {case_t{3, 0, 3}, {3, 2, 3}, {3, 3, 3}, {3, 8, 8}, {10, 16, 16}}) {
+        const lib_iq_data_arr_t x = random_samples(c.input, 7);
+        lib_iq_data_arr_t out;
+        ASSERT_TRUE(lib_fourier_transform_t::deal_fft(x, out, c.requested));
+        SCOPED_TRACE(testing::Message() << c.input << " samples, requested " << c.requested);
+        expect_near_arrays(out, direct_dft(x, c.length), 1e-12);
+    }
+}
+
+TEST(LibFourierTransform, InverseOfForwardReturnsInput)
+{
+    for (std::size_t n : {1u, 5u, 64u, 999u}) {
+        const lib_iq_data_arr_t x = random_samples(n, 1);
+        lib_iq_data_arr_t spectrum;
+        lib_iq_data_arr_t back;
+        ASSERT_TRUE(lib_fourier_transform_t::deal_fft(x, spectrum));
+        ASSERT_TRUE(lib_fourier_transform_t::deal_ifft(spectrum, back));
+        expect_near_arrays(back, x, 1e-12);
+    }
+}
+
+TEST(LibFourierTransform, InverseZeroPadsLongerLengthsLikeForward)
+{
+    const lib_iq_data_arr_t x = random_samples(3, 9);
+    lib_iq_data_arr_t out;
+    ASSERT_TRUE(lib_fourier_transform_t::deal_ifft(x, out, 8));
+    ASSERT_EQ(out.size(), 8u);
+    ASSERT_TRUE(lib_fourier_transform_t::deal_ifft(x, out, 2));
+    EXPECT_EQ(out.size(), 3u);
+}
+
+TEST(LibFourierTransform, ToneLandsInItsBin)
+{
+    constexpr std::size_t n = 256;
+    for (int bin : {0, 1, 37, 128, 255}) {
+        lib_iq_data_arr_t out;
+        ASSERT_TRUE(lib_fourier_transform_t::deal_fft(tone(n, bin), out));
+        for (std::size_t k = 0; k < n; ++k) {
+            EXPECT_NEAR(std::abs(out[k]), k == static_cast<std::size_t>(bin) ? double(n) : 0.0, 1e-9)
+                << "tone " << bin << " bin " << k;
+        }
+    }
+}
+
+TEST(LibFourierTransform, EmptyInputIsRefused)
+{
+    const lib_iq_data_arr_t sentinel{cplx(1.0, 2.0)};
+    lib_iq_data_arr_t out = sentinel;
+    bool done = true;
+    const std::string text = capture_stdout([&] { done = lib_fourier_transform_t::deal_fft({}, out); });
+    EXPECT_FALSE(done);
+    EXPECT_EQ(text, "lib_fft_plan_manager_t::deal_transform Report : Illegal transform length: 0\n");
+    EXPECT_EQ(out, sentinel);
+}
+
+TEST(LibFourierTransform, FftShiftMovesBinZeroToTheMiddle)
+{
+    struct case_t { lib_iq_data_arr_t in; lib_iq_data_arr_t out; };
+    const std::vector<case_t> cases{
+        {{}, {}},
+        {{0}, {0}},
+        {{0, 1, 2, 3}, {2, 3, 0, 1}},
+        {{0, 1, 2, 3, 4}, {3, 4, 0, 1, 2}},
+    };
+    for (const case_t& c : cases) {
+        lib_iq_data_arr_t data = c.in;
+        lib_fourier_transform_t::fft_shift(data);
+        EXPECT_EQ(data, c.out) << "input of " << c.in.size();
+    }
+}
+
+TEST(LibFourierTransform, MultiThreadEngineMatchesPlanManager)
+{
+    const lib_iq_data_arr_t x = random_samples(300, 4);
+    lib_iq_data_arr_t reference;
+    ASSERT_TRUE(lib_fourier_transform_t::deal_fft(x, reference, 512));
+    lib_iq_data_arr_t out;
+    ASSERT_TRUE(lib_fourier_transform_t::deal_multi_thread_fft(x, out, 2, 512));
+    expect_near_arrays(out, reference, 1e-10);
+    lib_iq_data_arr_t back;
+    ASSERT_TRUE(lib_fourier_transform_t::deal_multi_thread_ifft(out, back, 3));
+    back.resize(x.size());
+    expect_near_arrays(back, x, 1e-12);
+}
+
+TEST(LibFourierTransform, MultiThreadRefusesBadThreadCountsAndLengths)
+{
+    const lib_iq_data_arr_t x = random_samples(4, 4);
+    struct case_t { bool inverse; int threads; uint32 length; const char* message; };
+    for (const case_t c : {
+             case_t{false, 0, 0, "lib_fourier_transform_t::deal_multi_thread_fft Report : Illegal Thread Number!\n"},
+             {true, 0, 0, "lib_fourier_transform_t::deal_multi_thread_ifft Report : Illegal Thread Number!\n"},
+             {false, -2, 0, "lib_fourier_transform_t::deal_multi_thread_fft Report : Illegal Thread Number!\n"},
+         }) {
+        lib_iq_data_arr_t out;
+        bool done = true;
+        const std::string text = capture_stdout([&] {
+            done = c.inverse ? lib_fourier_transform_t::deal_multi_thread_ifft(x, out, c.threads, c.length)
+                             : lib_fourier_transform_t::deal_multi_thread_fft(x, out, c.threads, c.length);
+        });
+        EXPECT_FALSE(done);
+        EXPECT_EQ(text, c.message);
+        EXPECT_TRUE(out.empty());
+    }
+    lib_iq_data_arr_t out;
+    const std::string text =
+        capture_stdout([&] { EXPECT_FALSE(lib_fourier_transform_t::deal_multi_thread_fft({}, out, 2)); });
+    EXPECT_EQ(text, "lib_fftw_plan_multi_thread_t::deal_transform Report : Illegal transform length: 0\n");
+}
+
+TEST(LibFourierTransform, SpectrumOfShortInputs)
+{
+    const std::string too_short = "lib_window_function_t::apply_window_functon Report: Input Data Array is Too Short!";
+    // Empty: four zero bins, which the normalisation leaves alone.
+    lib_iq_data_arr_t out;
+    std::vector<std::string> lines = brimvale_test::split_lines(
+        capture_stdout([&] { lib_fourier_transform_t::get_spectrum({}, out, true, 0); }));
+    EXPECT_EQ(out, lib_iq_data_arr_t(4));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], too_short);
+    EXPECT_EQ(lines[1].rfind("lib_normalization_t::amplitude_max_normalize Report: Data array has a too small", 0), 0u);
+
+    // One sample x: four bins equal to x, each of magnitude 1 after normalisation.
+    const cplx x(3.0, 4.0);
+    lines = brimvale_test::split_lines(capture_stdout([&] { lib_fourier_transform_t::get_spectrum({x}, out, false, 0); }));
+    EXPECT_EQ(lines, std::vector<std::string>{too_short});
+    expect_near_arrays(out, lib_iq_data_arr_t(4, x), 1e-15);
+    capture_stdout([&] { lib_fourier_transform_t::get_spectrum({x}, out, true, 0); });
+    expect_near_arrays(out, lib_iq_data_arr_t(4, x / 5.0), 1e-15);
+
+    lib_fourier_transform_t::get_spectrum(random_samples(5, 2), out, true, 0);
+    EXPECT_EQ(out.size(), 8u);
+}
+
+TEST(LibFourierTransform, SpectrumIsShiftedWindowedAndPeakNormalised)
+{
+    // A constant input: one bin of magnitude 1 at DC, which sits at index 4 of 8.
+    lib_iq_data_arr_t out;
+    lib_fourier_transform_t::get_spectrum(lib_iq_data_arr_t(8, cplx(2.0, 0.0)), out, true, 0);
+    lib_iq_data_arr_t expected(8);
+    expected[4] = 1.0;
+    expect_near_arrays(out, expected, 1e-12);
+
+    // Without normalisation the rectangle window scales the DC bin to the mean of the input.
+    lib_fourier_transform_t::get_spectrum(lib_iq_data_arr_t(8, cplx(2.0, 0.0)), out, false, 0);
+    EXPECT_NEAR(std::abs(out[4] - cplx(2.0, 0.0)), 0.0, 1e-12);
+
+    // A tone of -3 cycles in 16 samples lands 3 bins left of the middle; Hanning spreads it to
+    // its two neighbours at half height.
+    lib_fourier_transform_t::get_spectrum(tone(16, -3), out, true, 2);
+    ASSERT_EQ(out.size(), 16u);
+    EXPECT_NEAR(std::abs(out[5]), 1.0, 1e-12);
+    EXPECT_GT(std::abs(out[4]), 0.3);
+    EXPECT_GT(std::abs(out[6]), 0.3);
+    EXPECT_LT(std::abs(out[8]), 0.1);
+}
+
+} // namespace
