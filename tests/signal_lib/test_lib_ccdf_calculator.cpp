@@ -1,4 +1,5 @@
 #include "lib_ccdf_calculator.h"
+#include "signal_test_data.h"
 
 #include "test_support.h"
 
@@ -13,21 +14,14 @@ using dsq::lib_iq_data_arr_t;
 using dsq::common_lib::lib_ccdf_calculator_t;
 
 namespace {
+
+using signal_test::complex_gaussian_noise;
 using brimvale_test::capture_stdout;
 using brimvale_test::split_lines;
 
 // Every magnitude 1 and the RMS exactly 1.
 const lib_iq_data_arr_t k_constant_envelope = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
 
-lib_iq_data_arr_t complex_gaussian_noise(std::size_t count, unsigned seed)
-{
-    std::mt19937 engine(seed);
-    std::normal_distribution<double> normal(0.0, 1.0);
-    lib_iq_data_arr_t data(count);
-    for (auto& x : data)
-        x = {normal(engine), normal(engine)};
-    return data;
-}
 } // namespace
 
 TEST(lib_ccdf_calculator, constant_envelope_curve_and_summary)

@@ -1,4 +1,5 @@
 #include "lib_convolution.h"
+#include "signal_test_data.h"
 
 #include "test_support.h"
 
@@ -15,15 +16,7 @@ using dsq::common_lib::lib_convolution_t;
 
 namespace {
 
-lib_iq_data_arr_t random_samples(std::size_t n, unsigned seed)
-{
-    std::mt19937 engine(seed);
-    std::uniform_real_distribution<fp64> value(-1.0, 1.0);
-    lib_iq_data_arr_t out(n);
-    for (auto& sample : out)
-        sample = {value(engine), value(engine)};
-    return out;
-}
+using signal_test::random_samples;
 
 // Independent direct-form reference, accumulated in long double.
 lib_iq_data_arr_t reference_convolution(const lib_iq_data_arr_t& x, const lib_iq_data_arr_t& h)

@@ -1,4 +1,5 @@
 #include "lib_filter.h"
+#include "signal_test_data.h"
 
 #include "lib_convolution.h"
 #include "plib.h"
@@ -20,6 +21,8 @@ using dsq::uint32;
 using dsq::common_lib::lib_filter_t;
 
 namespace {
+
+using signal_test::random_samples;
 
 const fp64 k_pi = 3.14159265358979323846;
 
@@ -46,16 +49,6 @@ void expect_real_and_symmetric(const lib_iq_data_arr_t& taps)
         EXPECT_EQ(taps[i].imag(), 0.0) << i;
         EXPECT_NEAR(taps[i].real(), taps[n - 1 - i].real(), 1e-15) << i;
     }
-}
-
-lib_iq_data_arr_t random_samples(std::size_t n, unsigned seed)
-{
-    std::mt19937 engine(seed);
-    std::uniform_real_distribution<fp64> value(-1.0, 1.0);
-    lib_iq_data_arr_t out(n);
-    for (auto& sample : out)
-        sample = {value(engine), value(engine)};
-    return out;
 }
 
 // y_i = sum_k h_k x[(i + M/2 - k) mod N]: cyclic filtering with the filter delay removed.

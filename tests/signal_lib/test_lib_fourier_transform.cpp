@@ -1,4 +1,5 @@
 #include "lib_fourier_transform.h"
+#include "signal_test_data.h"
 
 #include "test_support.h"
 
@@ -9,6 +10,8 @@
 
 namespace {
 
+using signal_test::random_samples;
+
 using dsq::lib_iq_data_arr_t;
 using dsq::uint32;
 using dsq::common_lib::lib_fourier_transform_t;
@@ -16,15 +19,6 @@ using brimvale_test::capture_stdout;
 using cplx = std::complex<double>;
 
 constexpr double k_two_pi = 6.283185307179586476925286766559;
-
-lib_iq_data_arr_t random_samples(std::size_t n, unsigned seed)
-{
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<double> value(-1.0, 1.0);
-    lib_iq_data_arr_t data(n);
-    for (auto& x : data) x = cplx(value(rng), value(rng));
-    return data;
-}
 
 lib_iq_data_arr_t tone(std::size_t n, double cycles)
 {
