@@ -1,0 +1,66 @@
+#pragma once
+// A parameter value with its bounds, its default and a short history of earlier states. Owners
+// read the members directly and build their setters on set_clamped; they may rewrite the bounds
+// directly where a range depends on other parameters (that records no history).
+#include <cstdint>
+#include <deque>
+
+namespace dsq {
+
+template <typename value_t>
+struct bounded_state_t {
+    value_t minimum{};
+    value_t maximum{};
+    value_t default_value{};
+    value_t value{};
+};
+
+template <typename value_t>
+class bounded_value_t {
+public:
+    static constexpr std::uint32_t k_default_history_limit = 20;
+
+    bounded_value_t() = default;
+    bounded_value_t(value_t minimum_, value_t maximum_, value_t default_, value_t value_)
+        : minimum(minimum_), maximum(maximum_), default_value(default_), value(value_)
+    {
+    }
+
+    // Records the current state; the oldest state goes first once more than history_limit are
+    // held, so the history settles at history_limit + 1 states.
+    void push_history()
+    {
+        if (history.size() > history_limit)
+            history.pop_front();
+        history.push_back(bounded_state_t<value_t>{minimum, maximum, default_value, value});
+    }
+
+    // Stores v clamped into [minimum, maximum] (the maximum is tested first). True when the
+    // stored value stayed as it was, false when it changed (the previous state is then recorded).
+    bool set_clamped(value_t v)
+    {
+        if (v == value)
+            return true;
+        if (v > maximum) {
+            if (value == maximum)
+                return true;
+            v = maximum;
+        } else if (v < minimum) {
+            if (value == minimum)
+                return true;
+            v = minimum;
+        }
+        push_history();
+        value = v;
+        return false;
+    }
+
+    value_t minimum{};
+    value_t maximum{};
+    value_t default_value{};
+    value_t value{};
+    std::deque<bounded_state_t<value_t>> history;
+    std::uint32_t history_limit = k_default_history_limit;
+};
+
+} // namespace dsq

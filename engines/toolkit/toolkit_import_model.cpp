@@ -1,0 +1,300 @@
+#include "toolkit_import_model.h"
+
+#include "files_io/arb_file_writer.h"
+#include "signal_lib/lib_normalization.h"
+#include "signal_lib/lib_report.h"
+#include "signal_lib/lib_resample.h"
+#include "signal_lib/lib_sample_limit.h"
+#include "signal_lib/plib.h"
+#include "toolkit_ascii_reader.h"
+
+#include <algorithm>
+#include <new>
+
+namespace dsq {
+
+namespace {
+
+// Protocol texts that toolkit ".ARB" headers carry (the common header has none for the toolkit).
+constexpr int k_header_protocol_type = 8;
+
+} // namespace
+
+toolkit_import_model_t::toolkit_import_model_t() = default;
+
+uint32 toolkit_import_model_t::get_mat_variable_count() const
+{
+    return uint32(mat_variables.size());
+}
+
+std::string toolkit_import_model_t::get_mat_variable_name(uint32 i) const
+{
+    return i < mat_variables.size() ? mat_variables[i].name : std::string();
+}
+
+fp64 toolkit_import_model_t::get_mat_variable_size(uint32 i) const
+{
+    return i < mat_variables.size() ? mat_variables[i].count : 0.0;
+}
+
+std::vector<int32> toolkit_import_model_t::get_mat_variable_dimensions(uint32 i) const
+{
+    return i < mat_variables.size() ? mat_variables[i].dims : std::vector<int32>();
+}
+
+void toolkit_import_model_t::set_source_file_type(int32 type)
+{
+    if (source_file_type.set_clamped(type))
+        return;
+    update_number_of_points();
+    notify_update();
+}
+
+void toolkit_import_model_t::set_sample_rate(fp64 rate)
+{
+    if (sample_rate.set_clamped(rate))
+        return;
+    waveform_length = fp64(total_sample_points) / (fp64(oversampling_ratio.value) * sample_rate.value);
+    notify_update();
+}
+
+void toolkit_import_model_t::set_oversampling_ratio(uint32 ratio)
+{
+    if (oversampling_ratio.set_clamped(ratio))
+        return;
+    notify_update();
+}
+
+void toolkit_import_model_t::set_i_data_index(uint32 index)
+{
+    if (index >= mat_variables.size()) {
+        report_line("m_idata_index err");
+        return;
+    }
+    i_data_index = index;
+    notify_update();
+}
+
+void toolkit_import_model_t::set_q_data_index(uint32 index)
+{
+    if (index >= mat_variables.size()) {
+        report_line("m_qdata_index err");
+        return;
+    }
+    q_data_index = index;
+    notify_update();
+}
+
+void toolkit_import_model_t::_set_flag(bool& flag, bool enable)
+{
+    if (flag == enable)
+        return;
+    flag = enable;
+    notify_update();
+}
+
+void toolkit_import_model_t::set_separate_q_file_enable(bool enable) { _set_flag(separate_q_file_enable, enable); }
+void toolkit_import_model_t::set_hexadecimal_enable(bool enable) { _set_flag(hexadecimal_enable, enable); }
+void toolkit_import_model_t::set_little_endian_enable(bool enable) { _set_flag(little_endian_enable, enable); }
+void toolkit_import_model_t::set_unsigned_number_enable(bool enable) { _set_flag(unsigned_number_enable, enable); }
+void toolkit_import_model_t::set_swap_iq_enable(bool enable) { _set_flag(swap_iq_enable, enable); }
+void toolkit_import_model_t::set_mirror_spectrum_enable(bool enable) { _set_flag(mirror_spectrum_enable, enable); }
+
+bool toolkit_import_model_t::set_q_source_file_path(const std::string& path)
+{
+    q_source_file_path = path;
+    if (separate_q_file_enable)
+        notify_update();
+    return true;
+}
+
+bool toolkit_import_model_t::load_mat_file(const std::string& path)
+{
+    mat_file_path = path;
+    mat_variables.clear();
+    bool ok = false;
+    try {
+        ok = toolkit_mat_reader_read(path, mat_variables);
+    } catch (const std::bad_alloc&) {
+        mat_variables.clear();
+        report("toolkit_import_model_t", "load_mat_file", "Not enough memory to read the file.");
+    }
+    if (ok) {
+        set_i_data_index(0);
+        set_q_data_index(0);
+    }
+    update_number_of_points();
+    return ok;
+}
+
+bool toolkit_import_model_t::load_ascii_file(const std::string& path)
+{
+    ascii_file_path = path;
+    toolkit_ascii_reader_count_lines(path, ascii_line_count);
+    update_number_of_points();
+    notify_update();
+    return true;
+}
+
+void toolkit_import_model_t::update_number_of_points()
+{
+    if (source_file_type.value == k_source_ascii) {
+        number_of_points = ascii_line_count;
+        return;
+    }
+    uint32 largest = 0;
+    for (const toolkit_mat_variable_t& v : mat_variables) {
+        if (v.dims.size() >= 2 && v.dims[0] == 1)
+            largest = std::max(largest, uint32(v.dims[1]));
+    }
+    number_of_points = largest;
+}
+
+void toolkit_import_model_t::_get_mat_iq_columns(const column_t*& i_column, const column_t*& q_column) const
+{
+    if (source_file_type.value != k_source_mat || mat_variables.empty())
+        return;
+    // Indices always address a record while records are held; checked again all the same.
+    if (i_data_index < mat_variables.size() && mat_variables[i_data_index].is_complex == 0)
+        i_column = &mat_variables[i_data_index].real_data;
+    if (q_data_index < mat_variables.size() && mat_variables[q_data_index].is_complex == 0)
+        q_column = &mat_variables[q_data_index].real_data;
+}
+
+void toolkit_import_model_t::_get_ascii_iq_columns(column_t& i_column, column_t& q_column) const
+{
+    if (source_file_type.value != k_source_ascii)
+        return;
+    // No column may hold more values than the ratio lets the built waveform have.
+    const std::uint64_t max_values = max_waveform_samples() / oversampling_ratio.value;
+    toolkit_ascii_columns_t columns(2);
+    auto read = [&](const std::string& path, int n) {
+        if (hexadecimal_enable)
+            toolkit_ascii_reader_read_hex(path, columns, n, little_endian_enable, unsigned_number_enable, max_values);
+        else
+            toolkit_ascii_reader_read_decimal(path, columns, n, max_values);
+    };
+    if (separate_q_file_enable) {
+        read(ascii_file_path, 1);
+        i_column = std::move(columns[0]);
+        columns[0].clear();
+        read(q_source_file_path, 1);
+        q_column = std::move(columns[0]);
+    } else {
+        read(ascii_file_path, 2);
+        i_column = std::move(columns[0]);
+        q_column = std::move(columns[1]);
+    }
+}
+
+void toolkit_import_model_t::build_iq_data()
+{
+    if (progress_callback)
+        progress_callback(33);
+    iq_data.clear();
+    bool built = false;
+    try {
+        column_t ascii_i;
+        column_t ascii_q;
+        const column_t* i_column = &ascii_i;
+        const column_t* q_column = &ascii_q;
+        _get_mat_iq_columns(i_column, q_column);
+        _get_ascii_iq_columns(ascii_i, ascii_q);
+        built = _build(*i_column, *q_column);
+    } catch (const std::bad_alloc&) {
+        report("toolkit_import_model_t", "build_iq_data", "Not enough memory to build the waveform.");
+    }
+    if (!built) {
+        lib_iq_data_arr_t().swap(iq_data);
+        return;
+    }
+    total_sample_points = uint32(iq_data.size());
+    waveform_length = fp64(total_sample_points) / (fp64(oversampling_ratio.value) * sample_rate.value);
+    if (progress_callback)
+        progress_callback(100);
+}
+
+bool toolkit_import_model_t::_build(const column_t& i_column, const column_t& q_column)
+{
+    if (i_column.empty() || i_column.size() != q_column.size())
+        return false;
+    if (!is_within_sample_limit(std::uint64_t(i_column.size()) * oversampling_ratio.value)) {
+        report("toolkit_import_model_t", "build_iq_data",
+               "The waveform is too large to build; reduce the oversampling ratio or the source length.");
+        return false;
+    }
+    const fp64 sign = mirror_spectrum_enable ? -1.0 : 1.0;
+    const bool swap = source_file_type.value == k_source_ascii && swap_iq_enable;
+    lib_iq_data_arr_t samples;
+    samples.reserve(i_column.size());
+    for (std::size_t n = 0; n < i_column.size(); ++n) {
+        if (swap)
+            samples.emplace_back(q_column[n], sign * i_column[n]);
+        else
+            samples.emplace_back(i_column[n], sign * q_column[n]);
+    }
+    if (!_resample_iq_data(samples))
+        return false;
+    common_lib::lib_normalization_t::max_normalize(iq_data);
+    return true;
+}
+
+bool toolkit_import_model_t::_resample_iq_data(const lib_iq_data_arr_t& samples)
+{
+    return common_lib::lib_resample_t::deal_resampling(samples, iq_data, oversampling_ratio.value, 1) &&
+           !iq_data.empty();
+}
+
+bool toolkit_import_model_t::get_iq_data(lib_iq_data_arr_t& iq) const
+{
+    if (iq_data.empty())
+        return false;
+    iq = iq_data;
+    return true;
+}
+
+std::string toolkit_import_model_t::get_arb_file_header() const
+{
+    const std::string file_name = waveform_name.empty() ? "CurrentSettings" : waveform_name + ".ARB";
+    std::string header = dsq::get_arb_file_header(file_name, k_header_protocol_type);
+    header += "SampleRate,";
+    header += double_to_string(fp64(oversampling_ratio.value) * sample_rate.value);
+    header += ",RMS,";
+    // Before any build there is nothing to measure (and nothing to report about it).
+    header += double_to_string(iq_data.empty() ? 0.0 : common_lib::plib_t::get_complex_array_rms(iq_data));
+    header += ",IQData,";
+    report_line("file_header = ", header);
+    return header;
+}
+
+void toolkit_import_model_t::preset()
+{
+    set_source_file_type(k_source_mat);
+    set_sample_rate(1e8);
+    waveform_length = 0;
+    number_of_points = 0;
+    total_sample_points = 0;
+    lib_iq_data_arr_t().swap(iq_data);
+    mat_file_path.clear();
+    std::vector<toolkit_mat_variable_t>().swap(mat_variables);
+    i_data_index = 0;
+    q_data_index = 0;
+    ascii_file_path.clear();
+    set_separate_q_file_enable(false);
+    q_source_file_path.clear();
+    set_hexadecimal_enable(false);
+    set_little_endian_enable(false);
+    set_unsigned_number_enable(false);
+    set_swap_iq_enable(false);
+    waveform_name = "tmp";
+    set_mirror_spectrum_enable(false);
+    set_oversampling_ratio(1);
+}
+
+void toolkit_import_model_t::notify_update() const
+{
+    if (update_callback)
+        update_callback(true);
+}
+
+} // namespace dsq

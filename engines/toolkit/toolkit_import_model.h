@@ -1,0 +1,120 @@
+#pragma once
+// The model behind the waveform-import toolkit: the settings of one import (source file and how to
+// read it, sample rate, oversampling ratio, name, mirroring), what was learned from the source file,
+// and the IQ waveform built from it on request.
+#include "engines/bluetooth/bounded_value.h"
+#include "signal_lib/lib_types.h"
+#include "toolkit_mat_reader.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace dsq {
+
+class toolkit_import_model_t {
+public:
+    using update_callback_t = std::function<void(bool)>;
+    using progress_callback_t = std::function<void(int)>;
+
+    static constexpr int32 k_source_mat = 0;
+    static constexpr int32 k_source_ascii = 1;
+
+    toolkit_import_model_t();
+
+    fp64 get_waveform_length() const { return waveform_length; }
+    uint32 get_number_of_points() const { return number_of_points; }
+    uint32 get_total_sample_points() const { return total_sample_points; }
+    std::string get_mat_file_path() const { return mat_file_path; }
+    std::string get_ascii_file_path() const { return ascii_file_path; }
+    std::string get_q_source_file_path() const { return q_source_file_path; }
+    int32 get_source_file_type() const { return source_file_type.value; }
+    fp64 get_sample_rate() const { return sample_rate.value; }
+    uint32 get_i_data_index() const { return i_data_index; }
+    uint32 get_q_data_index() const { return q_data_index; }
+    bool get_separate_q_file_enable() const { return separate_q_file_enable; }
+    bool get_hexadecimal_enable() const { return hexadecimal_enable; }
+    bool get_little_endian_enable() const { return little_endian_enable; }
+    bool get_unsigned_number_enable() const { return unsigned_number_enable; }
+    bool get_swap_iq_enable() const { return swap_iq_enable; }
+    std::string get_waveform_name() const { return waveform_name; }
+    bool get_mirror_spectrum_enable() const { return mirror_spectrum_enable; }
+    uint32 get_oversampling_ratio() const { return oversampling_ratio.value; }
+
+    // Variables of the MAT file last loaded; an index not below the count gives "", 0 or {}.
+    uint32 get_mat_variable_count() const;
+    std::string get_mat_variable_name(uint32 i) const;
+    fp64 get_mat_variable_size(uint32 i) const;
+    std::vector<int32> get_mat_variable_dimensions(uint32 i) const;
+
+    void set_source_file_type(int32 type);
+    void set_sample_rate(fp64 rate);
+    void set_oversampling_ratio(uint32 ratio);
+    void set_i_data_index(uint32 index);
+    void set_q_data_index(uint32 index);
+    void set_separate_q_file_enable(bool enable);
+    void set_hexadecimal_enable(bool enable);
+    void set_little_endian_enable(bool enable);
+    void set_unsigned_number_enable(bool enable);
+    void set_swap_iq_enable(bool enable);
+    void set_mirror_spectrum_enable(bool enable);
+    void set_mat_file_path(const std::string& path) { mat_file_path = path; }
+    void set_ascii_file_path(const std::string& path) { ascii_file_path = path; }
+    void store_q_source_file_path(const std::string& path) { q_source_file_path = path; }
+    void set_waveform_name(const std::string& name) { waveform_name = name; }
+    // Stores the path and notifies when the separate Q file is in use; always true.
+    bool set_q_source_file_path(const std::string& path);
+    void set_update_callback(update_callback_t callback) { update_callback = std::move(callback); }
+    void set_progress_callback(progress_callback_t callback) { progress_callback = std::move(callback); }
+
+    // Reads every variable of a MAT-5 file; false when it cannot be opened or is not one.
+    bool load_mat_file(const std::string& path);
+    // Counts the lines of a text file (its values are read at every build); always true.
+    bool load_ascii_file(const std::string& path);
+    void update_number_of_points();
+    // Pairs I and Q, mirrors, interpolates by the ratio and normalises the peak to 1. On any
+    // failure the waveform stays empty (see get_iq_data).
+    void build_iq_data();
+    // A copy of the last built waveform; false, iq untouched, when there is none.
+    bool get_iq_data(lib_iq_data_arr_t& iq) const;
+    // The last built waveform without a copy (empty when there is none).
+    const lib_iq_data_arr_t& get_iq_data_ref() const { return iq_data; }
+    // The ".ARB" header of the built waveform (custom IQ protocol texts).
+    std::string get_arb_file_header() const;
+    void preset();
+    void notify_update() const;
+
+private:
+    using column_t = std::vector<fp64>;
+    void _get_mat_iq_columns(const column_t*& i_column, const column_t*& q_column) const;
+    void _get_ascii_iq_columns(column_t& i_column, column_t& q_column) const;
+    bool _resample_iq_data(const lib_iq_data_arr_t& samples);
+    bool _build(const column_t& i_column, const column_t& q_column);
+    void _set_flag(bool& flag, bool enable);
+
+    bounded_value_t<int32> source_file_type{k_source_mat, k_source_ascii, k_source_mat, k_source_mat};
+    bounded_value_t<fp64> sample_rate{100.0, 2e8, 1e8, 1e8};
+    fp64 waveform_length = 0;
+    uint32 ascii_line_count = 0;
+    uint32 number_of_points = 0;
+    uint32 total_sample_points = 0;
+    lib_iq_data_arr_t iq_data;
+    std::string mat_file_path;
+    std::vector<toolkit_mat_variable_t> mat_variables;
+    uint32 i_data_index = 0;
+    uint32 q_data_index = 0;
+    std::string ascii_file_path;
+    bool separate_q_file_enable = false;
+    std::string q_source_file_path;
+    bool hexadecimal_enable = false;
+    bool little_endian_enable = false;
+    bool unsigned_number_enable = false;
+    bool swap_iq_enable = false;
+    std::string waveform_name = "tmp";
+    bool mirror_spectrum_enable = false;
+    bounded_value_t<uint32> oversampling_ratio{1, 10, 1, 1};
+    update_callback_t update_callback;
+    progress_callback_t progress_callback;
+};
+
+} // namespace dsq

@@ -1,0 +1,429 @@
+#include "toolkit_mat_reader.h"
+
+#include "signal_lib/lib_report.h"
+#include "signal_lib/lib_sample_limit.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <limits>
+#include <memory>
+#include <new>
+
+namespace dsq {
+
+namespace {
+
+constexpr std::size_t k_header_bytes = 128;
+constexpr char k_header_text[] = "MATLAB 5.0 MAT-file";
+constexpr std::size_t k_header_text_bytes = sizeof(k_header_text) - 1;
+constexpr std::uint64_t k_inflation_ratio = 30;
+
+std::uint64_t load_le(const std::uint8_t* p, int width)
+{
+    std::uint64_t value = 0;
+    for (int i = 0; i < width; ++i)
+        value |= std::uint64_t(p[i]) << (8 * i);
+    return value;
+}
+
+std::uint32_t load_le32(const std::uint8_t* p)
+{
+    return std::uint32_t(load_le(p, 4));
+}
+
+void report_malformed()
+{
+    report_line("Error: Malformed .mat file element skipped.");
+}
+
+// Byte width of one value of a numeric type; 0 for a type that is not numeric.
+int numeric_width(int32 type)
+{
+    switch (type) {
+    case k_mat_int8: case k_mat_uint8: case k_mat_utf8: return 1;
+    case k_mat_int16: case k_mat_uint16: return 2;
+    case k_mat_int32: case k_mat_uint32: case k_mat_single: return 4;
+    case k_mat_double: case k_mat_int64: case k_mat_uint64: return 8;
+    default: return 0;
+    }
+}
+
+fp64 convert_value(int32 type, const std::uint8_t* p)
+{
+    switch (type) {
+    case k_mat_int8: case k_mat_utf8: return fp64(std::int8_t(p[0]));
+    case k_mat_uint8: return fp64(p[0]);
+    case k_mat_int16: return fp64(std::int16_t(load_le(p, 2)));
+    case k_mat_uint16: return fp64(std::uint16_t(load_le(p, 2)));
+    case k_mat_int32: return fp64(std::int32_t(load_le32(p)));
+    case k_mat_uint32: return fp64(load_le32(p));
+    case k_mat_single: {
+        const std::uint32_t bits = load_le32(p);
+        float value;
+        std::memcpy(&value, &bits, sizeof value);
+        return fp64(value);
+    }
+    case k_mat_double: {
+        const std::uint64_t bits = load_le(p, 8);
+        fp64 value;
+        std::memcpy(&value, &bits, sizeof value);
+        return value;
+    }
+    case k_mat_int64: return fp64(std::int64_t(load_le(p, 8)));
+    default: return fp64(load_le(p, 8)); // k_mat_uint64
+    }
+}
+
+// Product of the dimensions in 64 bits; false when a dimension is negative or the product
+// overflows.
+bool dimension_product(const std::vector<int32>& dims, std::uint64_t& product)
+{
+    product = 1;
+    for (const int32 dim : dims) {
+        if (dim < 0 || __builtin_mul_overflow(product, std::uint64_t(dim), &product))
+            return false;
+    }
+    return true;
+}
+
+bool read_element(std::istream& in, std::uint64_t& left, toolkit_mat_variable_t& record);
+
+} // namespace
+
+std::uint64_t toolkit_mat_reader_max_file_bytes()
+{
+    return 2 * sizeof(fp64) * max_waveform_samples() + 64 * 1024;
+}
+
+bool toolkit_mat_reader_read(const std::string& path, std::vector<toolkit_mat_variable_t>& records)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::streamoff size = -1;
+    if (in) {
+        in.seekg(0, std::ios::end);
+        size = in.tellg();
+        in.seekg(0, std::ios::beg);
+    }
+    if (!in || size < 0) {
+        report_line("Error: Failed to open .mat file.");
+        return false;
+    }
+    if (std::uint64_t(size) > toolkit_mat_reader_max_file_bytes()) {
+        report_line("Error: The .mat file is too large to import.");
+        return false;
+    }
+    return toolkit_mat_reader_read_stream(in, std::uint64_t(size), records);
+}
+
+bool toolkit_mat_reader_read_stream(std::istream& in, std::uint64_t size,
+                                    std::vector<toolkit_mat_variable_t>& records)
+{
+    if (!toolkit_mat_reader_read_header(in)) {
+        report_line("Error: Failed to read .mat file.");
+        return false;
+    }
+    std::uint64_t left = size > k_header_bytes ? size - k_header_bytes : 0;
+    while (left > 0) {
+        toolkit_mat_variable_t record;
+        try {
+            if (!read_element(in, left, record))
+                left = 0; // the stream ended early: nothing more to read
+        } catch (const std::bad_alloc&) {
+            record = toolkit_mat_variable_t{};
+            report_line("Error: Not enough memory to read a .mat file element.");
+        }
+        records.push_back(std::move(record));
+    }
+    return true;
+}
+
+bool toolkit_mat_reader_read_header(std::istream& in)
+{
+    char header[k_header_bytes];
+    in.read(header, sizeof header);
+    if (std::size_t(in.gcount()) != sizeof header)
+        return false;
+    if (std::memcmp(header, k_header_text, k_header_text_bytes) != 0) {
+        std::cerr << "文件不是MATLAB文件" << std::endl;
+        return false;
+    }
+    // Every number is read as little-endian; a big-endian file would give garbage.
+    if (header[126] == 'M' && header[127] == 'I') {
+        report_line("Error: Big-endian .mat files are not supported; save the file little-endian.");
+        return false;
+    }
+    return true;
+}
+
+bool toolkit_mat_reader_read_tag(std::istream& in, toolkit_mat_tag_t& tag)
+{
+    std::uint8_t bytes[8] = {};
+    in.read(reinterpret_cast<char*>(bytes), 4);
+    bool complete = in.gcount() == 4;
+    const std::uint32_t word = load_le32(bytes);
+    if ((word >> 16) != 0) {
+        tag.type = int32(word & 0xFFFF);
+        tag.size = word >> 16;
+        tag.small = true;
+        return complete;
+    }
+    if (complete) {
+        in.read(reinterpret_cast<char*>(bytes + 4), 4);
+        complete = in.gcount() == 4;
+    }
+    tag.type = int32(word);
+    tag.size = load_le32(bytes + 4);
+    tag.small = false;
+    return complete;
+}
+
+bool toolkit_mat_reader_take_tag(toolkit_mat_buffer_t& buffer, toolkit_mat_tag_t& tag)
+{
+    if (buffer.remaining() < 4)
+        return false;
+    const std::uint32_t word = load_le32(buffer.front());
+    if ((word >> 16) != 0) {
+        tag.type = int32(word & 0xFFFF);
+        tag.size = word >> 16;
+        tag.small = true;
+        buffer.drop(4);
+        return true;
+    }
+    if (buffer.remaining() < 8)
+        return false;
+    tag.type = int32(word);
+    tag.size = load_le32(buffer.front() + 4);
+    tag.small = false;
+    buffer.drop(8);
+    return true;
+}
+
+bool toolkit_mat_reader_data_fits(const toolkit_mat_buffer_t& buffer, const toolkit_mat_tag_t& tag)
+{
+    if (tag.small && tag.size > 4)
+        return false;
+    return tag.size <= buffer.remaining();
+}
+
+bool toolkit_mat_reader_skip_data(toolkit_mat_buffer_t& buffer, const toolkit_mat_tag_t& tag)
+{
+    if (buffer.empty()) {
+        report_line("vec err");
+        return false;
+    }
+    if (!toolkit_mat_reader_data_fits(buffer, tag))
+        return false;
+    // Padding that a file leaves out at the very end of an element is tolerated.
+    const std::uint64_t padded = tag.small ? 4 : (std::uint64_t(tag.size) + 7) & ~std::uint64_t(7);
+    buffer.drop(std::size_t(std::min<std::uint64_t>(padded, buffer.remaining())));
+    return true;
+}
+
+bool toolkit_mat_reader_read_flags(toolkit_mat_buffer_t& buffer, std::vector<uint32>& flags)
+{
+    toolkit_mat_tag_t tag;
+    if (!toolkit_mat_reader_take_tag(buffer, tag) || tag.type != k_mat_uint32)
+        return false;
+    if (!toolkit_mat_reader_data_fits(buffer, tag) || tag.size < 4)
+        return false;
+    flags.clear();
+    for (std::uint32_t i = 0; i + 4 <= tag.size; i += 4)
+        flags.push_back(load_le32(buffer.front() + i));
+    toolkit_mat_reader_skip_data(buffer, tag);
+    return true;
+}
+
+bool toolkit_mat_reader_read_dimensions(toolkit_mat_buffer_t& buffer, std::vector<int32>& dims)
+{
+    toolkit_mat_tag_t tag;
+    if (!toolkit_mat_reader_take_tag(buffer, tag) || tag.type != k_mat_int32)
+        return false;
+    if (!toolkit_mat_reader_data_fits(buffer, tag))
+        return false;
+    dims.clear();
+    for (std::uint32_t i = 0; i + 4 <= tag.size; i += 4)
+        dims.push_back(int32(load_le32(buffer.front() + i)));
+    toolkit_mat_reader_skip_data(buffer, tag);
+    // Every value takes at least one byte of what follows, so larger dimensions cannot be true.
+    std::uint64_t product = 0;
+    if (!dimension_product(dims, product))
+        return false;
+    return dims.empty() || product <= buffer.remaining();
+}
+
+bool toolkit_mat_reader_read_name(toolkit_mat_buffer_t& buffer, std::string& name)
+{
+    toolkit_mat_tag_t tag;
+    if (!toolkit_mat_reader_take_tag(buffer, tag) || !toolkit_mat_reader_data_fits(buffer, tag))
+        return false;
+    name.assign(reinterpret_cast<const char*>(buffer.front()), tag.size);
+    toolkit_mat_reader_skip_data(buffer, tag);
+    return true;
+}
+
+bool toolkit_mat_reader_read_numeric(toolkit_mat_buffer_t& buffer, const toolkit_mat_tag_t& tag,
+                                     std::vector<fp64>& values)
+{
+    if (!toolkit_mat_reader_data_fits(buffer, tag))
+        return false;
+    const int width = numeric_width(tag.type);
+    if (width == 0) {
+        report_line("default type = ", tag.type);
+    } else {
+        const std::size_t n = tag.size / std::size_t(width);
+        if (n > max_waveform_samples())
+            return false;
+        values.reserve(values.size() + n);
+        const std::uint8_t* p = buffer.front();
+        for (std::size_t i = 0; i < n; ++i, p += width)
+            values.push_back(convert_value(tag.type, p));
+    }
+    toolkit_mat_reader_skip_data(buffer, tag);
+    return true;
+}
+
+namespace {
+
+bool take_numeric(toolkit_mat_buffer_t& buffer, std::vector<fp64>& values)
+{
+    toolkit_mat_tag_t tag;
+    return toolkit_mat_reader_take_tag(buffer, tag) && toolkit_mat_reader_read_numeric(buffer, tag, values);
+}
+
+bool parse_array(toolkit_mat_buffer_t& buffer, toolkit_mat_variable_t& record)
+{
+    std::vector<uint32> flags;
+    if (!toolkit_mat_reader_read_flags(buffer, flags) ||
+        !toolkit_mat_reader_read_dimensions(buffer, record.dims) ||
+        !toolkit_mat_reader_read_name(buffer, record.name))
+        return false;
+    if ((flags[0] & k_mat_complex_flag) == 0) {
+        if (!take_numeric(buffer, record.real_data))
+            return false;
+        record.is_complex = 0;
+        record.count = fp64(record.real_data.size());
+        return true;
+    }
+    std::vector<fp64> real_part;
+    std::vector<fp64> imag_part;
+    if (!take_numeric(buffer, real_part) || !take_numeric(buffer, imag_part))
+        return false;
+    record.is_complex = 1;
+    if (real_part.size() == imag_part.size() && !real_part.empty()) {
+        record.complex_data.reserve(real_part.size());
+        for (std::size_t i = 0; i < real_part.size(); ++i)
+            record.complex_data.emplace_back(real_part[i], imag_part[i]);
+    }
+    record.count = fp64(record.complex_data.size());
+    return true;
+}
+
+} // namespace
+
+bool toolkit_mat_reader_read_array(toolkit_mat_buffer_t& buffer, toolkit_mat_variable_t& record)
+{
+    record = toolkit_mat_variable_t{};
+    if (parse_array(buffer, record))
+        return true;
+    record = toolkit_mat_variable_t{};
+    report_malformed();
+    return false;
+}
+
+bool toolkit_mat_reader_uncompress(toolkit_mat_buffer_t& buffer)
+{
+    return toolkit_mat_reader_uncompress(buffer, max_waveform_samples());
+}
+
+bool toolkit_mat_reader_uncompress(toolkit_mat_buffer_t& buffer, std::uint64_t max_bytes)
+{
+    const std::uint64_t input_bytes = buffer.remaining();
+    std::uint64_t capacity = std::min(k_inflation_ratio * input_bytes, max_bytes);
+    capacity = std::min<std::uint64_t>(capacity, std::numeric_limits<uLongf>::max());
+    // Left uninitialised: zlib writes what it produces and the rest is never read.
+    std::unique_ptr<Bytef[]> output;
+    if (input_bytes <= std::numeric_limits<uLong>::max())
+        output.reset(new (std::nothrow) Bytef[std::size_t(capacity)]);
+    uLongf output_bytes = uLongf(capacity);
+    if (!output ||
+        ::uncompress(output.get(), &output_bytes, buffer.front(), uLong(input_bytes)) != Z_OK) {
+        std::cerr << "Error uncompressing data\n" << std::flush;
+        return false;
+    }
+    buffer.assign(std::vector<std::uint8_t>(output.get(), output.get() + output_bytes));
+    return true;
+}
+
+bool toolkit_mat_reader_read_compressed(toolkit_mat_buffer_t& buffer, toolkit_mat_variable_t& record)
+{
+    record = toolkit_mat_variable_t{};
+    if (!toolkit_mat_reader_uncompress(buffer))
+        return false;
+    toolkit_mat_tag_t tag;
+    if (!toolkit_mat_reader_take_tag(buffer, tag) || tag.small) {
+        report_malformed();
+        return false;
+    }
+    if (tag.type != k_mat_matrix) {
+        report_line("ERR:var_data_type =  ", tag.type);
+        return true;
+    }
+    if (tag.size > buffer.remaining()) {
+        report_malformed();
+        return false;
+    }
+    return toolkit_mat_reader_read_array(buffer, record);
+}
+
+uint32 toolkit_mat_reader_file_size(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? std::streamoff(in.tellg()) : -1;
+    if (size < 0) {
+        report_line("Error: Failed to open .mat file.");
+        return 0;
+    }
+    return uint32(std::min<std::uint64_t>(std::uint64_t(size), std::numeric_limits<uint32>::max()));
+}
+
+namespace {
+
+// Reads one top-level element into record; false when the stream ended before the element did.
+bool read_element(std::istream& in, std::uint64_t& left, toolkit_mat_variable_t& record)
+{
+    toolkit_mat_tag_t tag;
+    bool complete = toolkit_mat_reader_read_tag(in, tag);
+    const std::uint64_t tag_bytes = tag.small ? 4 : 8;
+    left = left > tag_bytes ? left - tag_bytes : 0;
+    // A small tag carries its data in the next 4 bytes; a normal one is followed by size bytes,
+    // of which only those the file still holds are read.
+    const std::uint64_t announced = tag.small ? 4 : tag.size;
+    std::vector<std::uint8_t> bytes(complete ? std::size_t(std::min(announced, left)) : 0);
+    if (!bytes.empty()) {
+        in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
+        complete = std::size_t(in.gcount()) == bytes.size();
+        bytes.resize(std::size_t(in.gcount()));
+    }
+    left -= std::min<std::uint64_t>(announced, left);
+    if (tag.small && tag.size < bytes.size())
+        bytes.resize(tag.size);
+
+    toolkit_mat_buffer_t buffer(std::move(bytes));
+    if (tag.type == k_mat_matrix && !tag.small)
+        toolkit_mat_reader_read_array(buffer, record);
+    else if (tag.type == k_mat_compressed && !tag.small)
+        toolkit_mat_reader_read_compressed(buffer, record);
+    else if (tag.type == k_mat_matrix || tag.type == k_mat_compressed)
+        report_malformed();
+    else
+        report_line("ERR:data_type =  ", tag.type);
+    return complete;
+}
+
+} // namespace
+
+} // namespace dsq

@@ -1,0 +1,402 @@
+#include "toolkit_mat_reader.h"
+
+#include "mat_file_builder.h"
+#include "signal_lib/lib_sample_limit.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <limits>
+
+using namespace mat_fixture;
+using dsq::toolkit_mat_variable_t;
+
+namespace {
+
+struct mat_read_t {
+    bool ok = false;
+    std::vector<toolkit_mat_variable_t> records;
+    std::string out;
+    std::string err;
+};
+
+mat_read_t read_mat(const bytes_t& bytes)
+{
+    brimvale_test::temp_dir_t dir;
+    const std::string path = dir.file("input.mat");
+    write(path, bytes);
+    mat_read_t result;
+    testing::internal::CaptureStderr();
+    result.out = brimvale_test::capture_stdout([&] { result.ok = dsq::toolkit_mat_reader_read(path, result.records); });
+    result.err = testing::internal::GetCapturedStderr();
+    return result;
+}
+
+void expect_empty_record(const toolkit_mat_variable_t& r)
+{
+    EXPECT_EQ(r.is_complex, 0);
+    EXPECT_TRUE(r.name.empty());
+    EXPECT_TRUE(r.dims.empty());
+    EXPECT_EQ(r.count, 0.0);
+    EXPECT_TRUE(r.real_data.empty());
+    EXPECT_TRUE(r.complex_data.empty());
+}
+
+void expect_real(const toolkit_mat_variable_t& r, const std::string& name, const std::vector<std::int32_t>& dims,
+                 const std::vector<double>& values)
+{
+    EXPECT_EQ(r.name, name);
+    EXPECT_EQ(r.dims, dims);
+    EXPECT_EQ(r.is_complex, 0);
+    EXPECT_EQ(r.count, double(values.size()));
+    EXPECT_EQ(r.real_data, values);
+    EXPECT_TRUE(r.complex_data.empty());
+}
+
+} // namespace
+
+TEST(ToolkitMatReader, HeaderFailuresLeaveTheListAlone)
+{
+    bytes_t short_file = header();
+    short_file.resize(100);
+    struct case_t {
+        const char* what;
+        bytes_t bytes;
+        bool not_mat_message;
+        const char* extra_line;
+    } cases[] = {
+        {"version 7.3", file({}, header("MATLAB 7.3 MAT-file, Platform: test")), true, nullptr},
+        {"shorter than a header", short_file, false, nullptr},
+        {"big-endian", file({real_double("x", {1.0})}, header("MATLAB 5.0 MAT-file", "MI")), false,
+         "Error: Big-endian .mat files are not supported; save the file little-endian."},
+    };
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(c.what);
+        brimvale_test::temp_dir_t dir;
+        write(dir.file("a.mat"), c.bytes);
+        std::vector<toolkit_mat_variable_t> records(1);
+        records[0].name = "kept";
+        bool ok = true;
+        testing::internal::CaptureStderr();
+        const std::string out = brimvale_test::capture_stdout([&] { ok = dsq::toolkit_mat_reader_read(dir.file("a.mat"), records); });
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(ok);
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].name, "kept");
+        EXPECT_EQ(err, c.not_mat_message ? "文件不是MATLAB文件\n" : "");
+        std::string expected = c.extra_line ? std::string(c.extra_line) + "\n" : "";
+        EXPECT_EQ(out, expected + "Error: Failed to read .mat file.\n");
+    }
+}
+
+TEST(ToolkitMatReader, MissingFileAndFileSize)
+{
+    std::vector<toolkit_mat_variable_t> records;
+    bool ok = true;
+    std::string out = brimvale_test::capture_stdout([&] { ok = dsq::toolkit_mat_reader_read("/nonexistent/x.mat", records); });
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(out, "Error: Failed to open .mat file.\n");
+
+    dsq::uint32 size = 1;
+    out = brimvale_test::capture_stdout([&] { size = dsq::toolkit_mat_reader_file_size("/nonexistent/x.mat"); });
+    EXPECT_EQ(size, 0u);
+    EXPECT_EQ(out, "Error: Failed to open .mat file.\n");
+
+    brimvale_test::temp_dir_t dir;
+    write(dir.file("a.mat"), file({real_double("x", {1, 2})}));
+    EXPECT_EQ(dsq::toolkit_mat_reader_file_size(dir.file("a.mat")), 128u + 8 + 16 + 16 + 8 + 8 + 16);
+}
+
+TEST(ToolkitMatReader, FileAboveTheSizeCapIsRefusedBeforeReading)
+{
+    brimvale_test::temp_dir_t dir;
+    const std::string path = dir.file("huge.mat");
+    write(path, header());
+    // Sparse: no disk space is used and nothing may be read from it.
+    std::filesystem::resize_file(path, dsq::toolkit_mat_reader_max_file_bytes() + 1);
+    std::vector<toolkit_mat_variable_t> records;
+    bool ok = true;
+    const std::string out = brimvale_test::capture_stdout([&] { ok = dsq::toolkit_mat_reader_read(path, records); });
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(records.empty());
+    EXPECT_EQ(out, "Error: The .mat file is too large to import.\n");
+}
+
+TEST(ToolkitMatReader, HeaderOnlyGivesNoRecords)
+{
+    const mat_read_t r = read_mat(header());
+    EXPECT_TRUE(r.ok);
+    EXPECT_TRUE(r.records.empty());
+    EXPECT_EQ(r.out, "");
+}
+
+TEST(ToolkitMatReader, RealDoubleRowWithSmallName)
+{
+    const bytes_t array = real_double("x", {1.5, -2.0, 3.25, 1e300});
+    // The one-letter name sits in the small form: type miINT8, byte count 1.
+    EXPECT_EQ(array[8 + 16 + 16], 1);
+    EXPECT_EQ(array[8 + 16 + 16 + 2], 1);
+    const mat_read_t r = read_mat(file({array}));
+    ASSERT_TRUE(r.ok);
+    ASSERT_EQ(r.records.size(), 1u);
+    expect_real(r.records[0], "x", {1, 4}, {1.5, -2.0, 3.25, 1e300});
+    EXPECT_EQ(r.out, "");
+}
+
+TEST(ToolkitMatReader, EveryNumericStorageTypeConverts)
+{
+    struct case_t {
+        const char* what;
+        part_t part;
+        std::vector<double> expected;
+    } cases[] = {
+        {"int8", {mi_int8, raw<std::int8_t>({-128, 0, 127})}, {-128, 0, 127}},
+        {"utf8 read as int8", {mi_utf8, raw<std::uint8_t>({0x41, 0xC3})}, {65, -61}},
+        {"uint8 in a small element", {mi_uint8, raw<std::uint8_t>({200, 7})}, {200, 7}},
+        {"single int16 in a small element", {mi_int16, raw<std::int16_t>({-300})}, {-300}},
+        {"uint16", {mi_uint16, raw<std::uint16_t>({65535, 1, 2})}, {65535, 1, 2}},
+        {"int32", {mi_int32, raw<std::int32_t>({-2147483647 - 1, 5})}, {-2147483648.0, 5}},
+        {"uint32", {mi_uint32, raw<std::uint32_t>({4294967295u, 6})}, {4294967295.0, 6}},
+        {"single", {mi_single, raw<float>({0.1f, -2.5f})}, {double(0.1f), -2.5}},
+        {"int64", {mi_int64, raw<std::int64_t>({-(std::int64_t{1} << 62), 3})}, {-4611686018427387904.0, 3}},
+        {"uint64 2^63", {mi_uint64, raw<std::uint64_t>({std::uint64_t{1} << 63})}, {9223372036854775808.0}},
+        {"odd byte count: remainder ignored", {mi_int16, bytes_t{1, 0, 2, 0, 9}}, {1, 2}},
+    };
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::int32_t n = std::int32_t(c.expected.size());
+        const mat_read_t r = read_mat(file({matrix("v", {1, n}, class_double, c.part)}));
+        ASSERT_TRUE(r.ok);
+        ASSERT_EQ(r.records.size(), 1u);
+        expect_real(r.records[0], "v", {1, n}, c.expected);
+    }
+}
+
+TEST(ToolkitMatReader, ComplexArrays)
+{
+    const part_t re{mi_double, raw<double>({1, 2, 3})};
+    const part_t im{mi_double, raw<double>({-1, -2, -3})};
+    const part_t short_im{mi_double, raw<double>({-1, -2})};
+    const mat_read_t r = read_mat(file({matrix("z", {1, 3}, class_double, re, &im),
+                                        matrix("w", {1, 3}, class_double, re, &short_im)}));
+    ASSERT_TRUE(r.ok);
+    ASSERT_EQ(r.records.size(), 2u);
+    const toolkit_mat_variable_t& z = r.records[0];
+    EXPECT_EQ(z.is_complex, 1);
+    EXPECT_EQ(z.count, 3.0);
+    EXPECT_TRUE(z.real_data.empty());
+    ASSERT_EQ(z.complex_data.size(), 3u);
+    EXPECT_EQ(z.complex_data[2], std::complex<double>(3, -3));
+    const toolkit_mat_variable_t& w = r.records[1];
+    EXPECT_EQ(w.name, "w");
+    EXPECT_EQ(w.is_complex, 1);
+    EXPECT_EQ(w.count, 0.0);
+    EXPECT_TRUE(w.complex_data.empty());
+}
+
+TEST(ToolkitMatReader, CompressedAndUncompressedInFileOrder)
+{
+    const mat_read_t r = read_mat(file({real_double("a", {1, 2, 3}), compressed(real_double("bb", {4, 5}, false))}));
+    ASSERT_TRUE(r.ok);
+    ASSERT_EQ(r.records.size(), 2u);
+    expect_real(r.records[0], "a", {1, 3}, {1, 2, 3});
+    expect_real(r.records[1], "bb", {2, 1}, {4, 5});
+    EXPECT_EQ(r.out, "");
+}
+
+TEST(ToolkitMatReader, InflationLimits)
+{
+    // 64 KiB of zeros deflate to far less than 1/30 of their size.
+    const bytes_t bomb = compressed(real_double("big", std::vector<double>(8192, 0.0)));
+    const mat_read_t r = read_mat(file({bomb, real_double("after", {7})}));
+    ASSERT_TRUE(r.ok);
+    ASSERT_EQ(r.records.size(), 2u);
+    expect_empty_record(r.records[0]);
+    expect_real(r.records[1], "after", {1, 1}, {7});
+    EXPECT_EQ(r.err, "Error uncompressing data\n");
+
+    // The absolute cap holds even within the 30x rule.
+    const bytes_t packed = deflate(real_double("x", {1, 2, 3, 4}));
+    dsq::toolkit_mat_buffer_t buffer(packed);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(dsq::toolkit_mat_reader_uncompress(buffer, 16));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error uncompressing data\n");
+    dsq::toolkit_mat_buffer_t again(packed);
+    EXPECT_TRUE(dsq::toolkit_mat_reader_uncompress(again, 4096));
+    EXPECT_EQ(again.remaining(), real_double("x", {1, 2, 3, 4}).size());
+}
+
+TEST(ToolkitMatReader, CorruptOrTruncatedStreamIsAFailedElement)
+{
+    bytes_t packed = deflate(real_double("x", {1, 2, 3, 4, 5, 6}));
+    bytes_t cut(packed.begin(), packed.begin() + std::ptrdiff_t(packed.size() / 2));
+    bytes_t flipped = packed;
+    flipped[flipped.size() / 2] ^= 0x5A;
+    bytes_t garbage(40, 0xAB);
+    for (const bytes_t* stream : {&cut, &flipped, &garbage}) {
+        const mat_read_t r = read_mat(file({element(mi_compressed, *stream, false), real_double("ok", {1})}));
+        ASSERT_TRUE(r.ok);
+        ASSERT_EQ(r.records.size(), 2u);
+        expect_empty_record(r.records[0]);
+        EXPECT_EQ(r.records[1].name, "ok");
+        EXPECT_EQ(r.err, "Error uncompressing data\n");
+    }
+}
+
+TEST(ToolkitMatReader, ElementsThatHoldNoArray)
+{
+    const mat_read_t r = read_mat(file({element(99, bytes_t(12, 1), false),
+                                        compressed(element(mi_double, raw<double>({1}))),
+                                        real_double("last", {2})}));
+    ASSERT_TRUE(r.ok);
+    ASSERT_EQ(r.records.size(), 3u);
+    expect_empty_record(r.records[0]);
+    expect_empty_record(r.records[1]);
+    EXPECT_EQ(r.records[2].name, "last");
+    EXPECT_EQ(r.out, "ERR:data_type =  99\nERR:var_data_type =  9\n");
+}
+
+TEST(ToolkitMatReader, UnknownNumericTypeKeepsNameAndDimensions)
+{
+    // A cell array: its first cell is itself an array element.
+    const bytes_t cell = element(mi_matrix, array_body("c1", {1, 1}, class_double, {mi_double, raw<double>({1})}), false);
+    const mat_read_t r = read_mat(file({matrix("cells", {1, 1}, 1, {mi_matrix, bytes_t(cell.begin() + 8, cell.end())})}));
+    ASSERT_TRUE(r.ok);
+    ASSERT_EQ(r.records.size(), 1u);
+    EXPECT_EQ(r.records[0].name, "cells");
+    EXPECT_EQ(r.records[0].dims, (std::vector<std::int32_t>{1, 1}));
+    EXPECT_EQ(r.records[0].count, 0.0);
+    EXPECT_EQ(r.out, "default type = 14\n");
+}
+
+TEST(ToolkitMatReader, EmptyArrayEndingItsBufferPrintsVecErrOnce)
+{
+    bytes_t body = array_body("e", {0, 0}, class_double, {mi_double, {1}});
+    body.resize(body.size() - 8); // the real part: a normal tag with byte count 0 and no data
+    put_u32(body, mi_double);
+    put_u32(body, 0);
+    const mat_read_t r = read_mat(file({element(mi_matrix, body, false)}));
+    ASSERT_TRUE(r.ok);
+    ASSERT_EQ(r.records.size(), 1u);
+    expect_real(r.records[0], "e", {0, 0}, {});
+    EXPECT_EQ(r.out, "vec err\n");
+}
+
+// Every malformed element gives one empty record, and the element after it is read normally.
+TEST(ToolkitMatReader, MalformedElementsGiveOneEmptyRecordEach)
+{
+    const part_t one{mi_double, raw<double>({1})};
+    bytes_t flags_wrong_type = array_body("a", {1, 1}, class_double, one);
+    flags_wrong_type[0] = mi_int32;
+    bytes_t dims_wrong_type = array_body("a", {1, 1}, class_double, one);
+    dims_wrong_type[16] = mi_uint32;
+    bytes_t real_size_beyond = array_body("a", {1, 1}, class_double, one);
+    real_size_beyond[real_size_beyond.size() - 12] = 0xF0; // byte count of the real part
+    bytes_t small_too_big = array_body("a", {1, 1}, class_double, one);
+    small_too_big[32 + 2] = 9; // small name tag claiming 9 bytes
+    bytes_t complex_without_imag = array_body("a", {1, 1}, class_double, one);
+    complex_without_imag[9] = 0x08;
+    bytes_t flags_too_short;
+    append(flags_too_short, element(mi_uint32, {}));
+    append(flags_too_short, element(mi_int32, raw<std::int32_t>({1, 1})));
+    bytes_t no_real_part;
+    bytes_t full = array_body("a", {1, 1}, class_double, one);
+    no_real_part.assign(full.begin(), full.end() - 16);
+
+    const struct case_t {
+        const char* what;
+        bytes_t element_bytes;
+    } cases[] = {
+        {"flags not uint32", element(mi_matrix, flags_wrong_type, false)},
+        {"dimensions not int32", element(mi_matrix, dims_wrong_type, false)},
+        {"real part beyond the element", element(mi_matrix, real_size_beyond, false)},
+        {"small tag longer than 4 bytes", element(mi_matrix, small_too_big, false)},
+        {"complex flag without imaginary part", element(mi_matrix, complex_without_imag, false)},
+        {"flags without a word", element(mi_matrix, flags_too_short, false)},
+        {"no real part", element(mi_matrix, no_real_part, false)},
+        {"negative dimension", matrix("a", {1, -1}, class_double, one)},
+        {"dimension product overflows", matrix("a", {2147483647, 2147483647, 2147483647}, class_double, one)},
+        {"dimensions larger than the data", matrix("a", {1, 1000000}, class_double, one)},
+        {"array tag only", element(mi_matrix, {}, false)},
+        {"small-form array at top level", small_element(mi_matrix, {1, 2, 3, 4})},
+        {"compressed array beyond its inflated bytes",
+         compressed(bytes_t{mi_matrix, 0, 0, 0, 0xFF, 0xFF, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8})},
+        {"compressed tag cut short", compressed(bytes_t{mi_matrix, 0, 0})},
+    };
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(c.what);
+        const mat_read_t r = read_mat(file({c.element_bytes, real_double("next", {5, 6})}));
+        ASSERT_TRUE(r.ok);
+        ASSERT_EQ(r.records.size(), 2u);
+        expect_empty_record(r.records[0]);
+        expect_real(r.records[1], "next", {1, 2}, {5, 6});
+        EXPECT_EQ(r.out, "Error: Malformed .mat file element skipped.\n");
+    }
+}
+
+// Cutting a valid file anywhere: the reader stays true, each complete element is read exactly, the
+// cut one yields an empty record, and a huge announced byte count allocates nothing beyond the file.
+TEST(ToolkitMatReader, TruncatedFilesAtEveryLength)
+{
+    const bytes_t first = real_double("first", {1, 2, 3});
+    const bytes_t whole = file({first, compressed(real_double("second", {4, 5}))});
+    for (std::size_t length = 128; length <= whole.size(); ++length) {
+        SCOPED_TRACE(length);
+        const mat_read_t r = read_mat(bytes_t(whole.begin(), whole.begin() + std::ptrdiff_t(length)));
+        ASSERT_TRUE(r.ok);
+        const std::size_t first_end = 128 + first.size();
+        const std::size_t expected = length == 128 ? 0 : length <= first_end ? 1 : 2;
+        ASSERT_EQ(r.records.size(), expected);
+        if (expected >= 1 && length >= first_end)
+            expect_real(r.records[0], "first", {1, 3}, {1, 2, 3});
+        else if (expected >= 1)
+            expect_empty_record(r.records[0]);
+        if (expected == 2 && length < whole.size())
+            expect_empty_record(r.records[1]);
+        if (length == whole.size())
+            expect_real(r.records[1], "second", {1, 2}, {4, 5});
+    }
+
+    bytes_t huge = file({});
+    put_u32(huge, mi_matrix);
+    put_u32(huge, 0xFFFFFFF8u);
+    append(huge, bytes_t(24, 0));
+    const mat_read_t r = read_mat(huge);
+    EXPECT_TRUE(r.ok);
+    ASSERT_EQ(r.records.size(), 1u);
+    expect_empty_record(r.records[0]);
+}
+
+TEST(ToolkitMatReader, SubElementHelpersRefuseToReadPastTheBuffer)
+{
+    dsq::toolkit_mat_tag_t tag;
+    dsq::toolkit_mat_buffer_t three(bytes_t{1, 2, 3});
+    EXPECT_FALSE(dsq::toolkit_mat_reader_take_tag(three, tag));
+    EXPECT_EQ(three.remaining(), 3u);
+    dsq::toolkit_mat_buffer_t six(bytes_t{9, 0, 0, 0, 8, 0});
+    EXPECT_FALSE(dsq::toolkit_mat_reader_take_tag(six, tag));
+
+    dsq::toolkit_mat_buffer_t small(small_element(mi_uint8, {7, 8}));
+    ASSERT_TRUE(dsq::toolkit_mat_reader_take_tag(small, tag));
+    EXPECT_TRUE(tag.small);
+    EXPECT_EQ(tag.type, 2);
+    EXPECT_EQ(tag.size, 2u);
+    EXPECT_TRUE(dsq::toolkit_mat_reader_skip_data(small, tag));
+    EXPECT_TRUE(small.empty());
+    std::string out = brimvale_test::capture_stdout([&] { EXPECT_FALSE(dsq::toolkit_mat_reader_skip_data(small, tag)); });
+    EXPECT_EQ(out, "vec err\n");
+
+    // Data beyond the buffer: nothing read, nothing dropped. Missing padding at the end is fine.
+    dsq::toolkit_mat_buffer_t cut(bytes_t{9, 0, 0, 0, 16, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8});
+    ASSERT_TRUE(dsq::toolkit_mat_reader_take_tag(cut, tag));
+    std::vector<double> values;
+    EXPECT_FALSE(dsq::toolkit_mat_reader_read_numeric(cut, tag, values));
+    EXPECT_EQ(cut.remaining(), 8u);
+    EXPECT_TRUE(values.empty());
+    dsq::toolkit_mat_buffer_t unpadded(element(mi_uint8, {1, 2, 3}, false));
+    ASSERT_TRUE(dsq::toolkit_mat_reader_take_tag(unpadded, tag));
+    EXPECT_TRUE(dsq::toolkit_mat_reader_read_numeric(unpadded, tag, values));
+    EXPECT_EQ(values, (std::vector<double>{1, 2, 3}));
+    EXPECT_TRUE(unpadded.empty());
+}
