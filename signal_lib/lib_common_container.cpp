@@ -59,5 +59,15 @@ void lib_common_container_t::append_missing_values(const std::vector<int>& sourc
     }
 }
 
+bool lib_common_container_t::add_arr_at_offset(const lib_iq_data_arr_t& source, lib_iq_data_arr_t& target,
+                                               std::size_t offset)
+{
+    if (offset > target.size() || target.size() - offset < source.size())
+        return false;
+    for (std::size_t k = 0; k < source.size(); ++k)
+        target[offset + k] += source[k];
+    return true;
+}
+
 } // namespace common_lib
 } // namespace dsq

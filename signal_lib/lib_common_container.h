@@ -16,6 +16,9 @@ public:
     static bool set_map_value_arr(const std::vector<std::complex<fp64>>& values, std::map<int, std::complex<fp64>>& map);
     static bool has_repeated_value(const std::vector<uint32>& values);
     static void append_missing_values(const std::vector<int>& source, std::vector<int>& destination);
+    // Adds source sample k to target sample offset + k; false (target unchanged) when the
+    // target is shorter than offset + the source's length.
+    static bool add_arr_at_offset(const lib_iq_data_arr_t& source, lib_iq_data_arr_t& target, std::size_t offset);
 };
 
 } // namespace common_lib

@@ -1,0 +1,100 @@
+#include "lib_multicarrier.h"
+
+#include "lib_common_signal_process.h"
+#include "lib_report.h"
+#include "plib.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <random>
+
+namespace dsq {
+namespace common_lib {
+
+lib_multicarrier_t::lib_multicarrier_t()
+{
+    _init_carrier_arr();
+}
+
+void lib_multicarrier_t::_init_carrier_arr()
+{
+    frequency_offset_arr.assign(1, 0.0);
+    power_offset_arr.assign(1, 0.0);
+}
+
+void lib_multicarrier_t::_resize_power_offset_arr()
+{
+    const fp64 fill = power_offset_arr.empty() ? 0.0 : power_offset_arr.back();
+    power_offset_arr.resize(frequency_offset_arr.size(), fill);
+}
+
+bool lib_multicarrier_t::set_frequency_offset_arr(const std::vector<fp64>& offsets)
+{
+    if (offsets.empty())
+        return false;
+    const std::size_t count = std::min(offsets.size(), k_max_carrier_number);
+    frequency_offset_arr.assign(offsets.begin(), offsets.begin() + std::ptrdiff_t(count));
+    _resize_power_offset_arr();
+    return true;
+}
+
+bool lib_multicarrier_t::set_power_offset_arr(const std::vector<fp64>& offsets)
+{
+    if (offsets.empty())
+        return false;
+    power_offset_arr = offsets;
+    for (auto& offset : power_offset_arr) {
+        if (offset > 0.0)
+            offset = 0.0;
+    }
+    _resize_power_offset_arr();
+    return true;
+}
+
+void lib_multicarrier_t::set_multicarrier_setting(const lib_multicarrier_t& setting)
+{
+    *this = setting;
+}
+
+bool lib_multicarrier_t::deal_multicarrier(fp64 sample_rate, const lib_iq_data_arr_t& input,
+                                           lib_iq_data_arr_t& output) const
+{
+    if (!multicarrier_enable) {
+        if (&output != &input)
+            output = input;
+        return true;
+    }
+    if (!(sample_rate > 0.0) || !std::isfinite(sample_rate)) {
+        report("lib_multicarrier_t", "deal_multicarrier", "Sample rate must be positive!");
+        if (&output != &input)
+            output = input;
+        return false;
+    }
+    // Every offset is checked before any work; the first one out of range fails the call.
+    for (fp64 offset : frequency_offset_arr) {
+        if (!(std::fabs(offset) <= 0.5 * sample_rate)) {
+            report_line("lib_multicarrier_t::deal_multicarrier Report : Carrier Freq Offset Out of Range!");
+            if (&output != &input)
+                output = input;
+            return false;
+        }
+    }
+    std::mt19937 engine(static_cast<std::mt19937::result_type>(std::time(nullptr)));
+    lib_iq_data_arr_t sum(input.size(), {0.0, 0.0});
+    lib_iq_data_arr_t carrier;
+    for (std::size_t k = 0; k < frequency_offset_arr.size(); ++k) {
+        // A whole number of radians, 0 to 6.
+        const fp64 phase = phase_random_enable ? fp64((engine() % 6283) / 1000) : 0.0;
+        carrier = input;
+        lib_common_signal_process_t::frequency_shift(carrier, frequency_offset_arr[k] / sample_rate, phase);
+        const fp64 gain = plib_t::db_to_amplitude(power_offset_arr[k]);
+        for (std::size_t i = 0; i < sum.size(); ++i)
+            sum[i] += gain * carrier[i];
+    }
+    output.swap(sum);
+    return true;
+}
+
+} // namespace common_lib
+} // namespace dsq
