@@ -1,0 +1,147 @@
+#include "visa_resource.h"
+
+#include "visa_resource_manager.h"
+
+#include "signal_lib/lib_report.h"
+
+#include <QDebug>
+
+namespace dsq {
+
+namespace {
+constexpr ViUInt32 k_read_chunk = 256;
+}
+
+visa_resource_t* visa_resource_t::create(QObject* parent, const QString& resource_name)
+{
+    return new visa_resource_t(parent, resource_name);
+}
+
+visa_resource_t::visa_resource_t(QObject* parent, const QString& resource_name)
+    : QObject(parent), resource_name_(resource_name)
+{
+}
+
+visa_resource_t::~visa_resource_t()
+{
+    close();
+}
+
+bool visa_resource_t::open(ViAccessMode mode, ViUInt32 timeout_ms)
+{
+    if (is_open())
+        return true;
+    auto* manager = qobject_cast<visa_resource_manager_t*>(parent());
+    if (!manager)
+        return false;
+    ViSession session = VI_NULL;
+    ViStatus status = viOpen(manager->session(), resource_name_.toUtf8().constData(), mode, timeout_ms, &session);
+    if (status != VI_SUCCESS) {
+        qDebug() << "Open resource" << resource_name_ << "failed:" << status;
+        if (status > VI_SUCCESS && session != VI_NULL)
+            viClose(session); // opened with a warning: counted as failed, so not kept open
+        session_ = VI_NULL;
+        return false;
+    }
+    session_ = session;
+    store_identity(query(QStringLiteral("*IDN?")));
+    return true;
+}
+
+bool visa_resource_t::close()
+{
+    if (!is_open()) {
+        identity_.clear();
+        return true;
+    }
+    ViStatus status = viClose(session_);
+    if (status == VI_WARN_NULL_OBJECT)
+        qDebug() << "[Warning] visa_resource_t::close() >> The specified object reference is uninitialized.";
+    session_ = VI_NULL;
+    return status == VI_SUCCESS || status == VI_WARN_NULL_OBJECT;
+}
+
+bool visa_resource_t::reopen()
+{
+    close();
+    return open(VI_NO_LOCK, k_open_timeout_ms);
+}
+
+ViUInt32 visa_resource_t::write(const QString& command)
+{
+    if (!is_open())
+        return 0;
+    // All the bytes of the UTF-8 text, so a command with a non-ASCII character is not cut short.
+    QByteArray text = command.toUtf8();
+    ViUInt32 written = 0;
+    ViStatus status = viWrite(session_, reinterpret_cast<ViConstBuf>(text.constData()),
+                              static_cast<ViUInt32>(text.size()), &written);
+    if (status == VI_SUCCESS)
+        return written;
+    report_line("cmd: '", command.toStdString(), "' exec error -> ", status);
+    return 0;
+}
+
+ViUInt32 visa_resource_t::write_bytes(const QByteArray& bytes)
+{
+    if (!is_open())
+        return 0;
+    ViUInt32 written = 0;
+    ViStatus status = viWrite(session_, reinterpret_cast<ViConstBuf>(bytes.constData()),
+                              static_cast<ViUInt32>(bytes.size()), &written);
+    return status == VI_SUCCESS ? written : 0;
+}
+
+QByteArray visa_resource_t::read()
+{
+    QByteArray answer;
+    if (!is_open())
+        return answer;
+    for (;;) {
+        ViByte chunk[k_read_chunk] = {};
+        ViUInt32 got = 0;
+        ViStatus status = viRead(session_, chunk, k_read_chunk, &got);
+        if (status != VI_SUCCESS && status != VI_SUCCESS_TERM_CHAR && status != VI_SUCCESS_MAX_CNT)
+            return QByteArray();
+        int room = k_max_answer_bytes - answer.size();
+        answer.append(reinterpret_cast<const char*>(chunk), std::min(static_cast<int>(got), room));
+        if (status == VI_SUCCESS)
+            return answer; // the instrument ended its message
+        if (static_cast<int>(got) >= room) {
+            report("visa_resource_t", "read", "answer of ", resource_name_.toStdString(), " longer than ",
+                   k_max_answer_bytes, " bytes, cut off");
+            return answer;
+        }
+    }
+}
+
+QByteArray visa_resource_t::query(const QString& command)
+{
+    if (write(command) == 0)
+        return QByteArray();
+    return read();
+}
+
+QString visa_resource_t::identity() const
+{
+    return is_open() ? identity_ : QString();
+}
+
+bool visa_resource_t::check_alive()
+{
+    store_identity(query(QStringLiteral("*IDN?")));
+    return !identity_.isEmpty();
+}
+
+ViStatus visa_resource_t::set_attribute(ViAttr attribute, ViAttrState value)
+{
+    return viSetAttribute(session_, attribute, value);
+}
+
+void visa_resource_t::store_identity(const QByteArray& answer)
+{
+    int length = answer.indexOf('\0');
+    identity_ = QString::fromLatin1(answer.constData(), length < 0 ? answer.size() : length).trimmed();
+}
+
+} // namespace dsq

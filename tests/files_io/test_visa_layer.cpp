@@ -1,0 +1,286 @@
+// The VISA C layer: resource strings, discovery from the environment, sessions over VXI-11 and
+// the raw socket against the loopback instrument, and forwarding to an installed library.
+#include "visa_lan_transport.h"
+#include "visa_layer.h"
+#include "visa_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+
+using brimvale_test::scoped_env_t;
+using dsq::visa_lan_address_t;
+
+namespace {
+
+using kind_t = visa_lan_address_t::kind_t;
+
+struct parse_case_t {
+    const char* name;
+    bool valid;
+    kind_t kind;
+    const char* host;
+    std::uint16_t port;
+    const char* device;
+};
+
+TEST(VisaLanResource, ParsesTheLanResourceForms)
+{
+    const parse_case_t cases[] = {
+        {"TCPIP0::192.168.1.5::inst0::INSTR", true, kind_t::vxi11, "192.168.1.5", 0, "inst0"},
+        {"tcpip::bench-gen.example::INSTR", true, kind_t::vxi11, "bench-gen.example", 0, "inst0"},
+        {"TCPIP1::gen", true, kind_t::vxi11, "gen", 0, "inst0"},
+        {"TCPIP0::gen::gpib0,5", true, kind_t::vxi11, "gen", 0, "gpib0,5"},
+        {"TCPIP0::[fe80::1]::inst1::INSTR", true, kind_t::vxi11, "fe80::1", 0, "inst1"},
+        {"TCPIP0::10.0.0.2::5025::SOCKET", true, kind_t::socket, "10.0.0.2", 5025, ""},
+        {"TCPIP::[::1]::5025::socket", true, kind_t::socket, "::1", 5025, ""},
+        {"LOCALHOST", true, kind_t::vxi11, "127.0.0.1", 0, "inst0"},
+        {"localhost", true, kind_t::vxi11, "127.0.0.1", 0, "inst0"},
+        {"TCPIP0::gen::0::SOCKET", false, kind_t::socket, "", 0, ""},
+        {"TCPIP0::gen::70000::SOCKET", false, kind_t::socket, "", 0, ""},
+        {"TCPIP0::gen::SOCKET", false, kind_t::socket, "", 0, ""},
+        {"TCPIP0::gen::a::b::INSTR", false, kind_t::vxi11, "", 0, ""},
+        {"TCPIP0::::INSTR", false, kind_t::vxi11, "", 0, ""},
+        {"TCPIP0::[::1::INSTR", false, kind_t::vxi11, "", 0, ""},
+        {"TCPIPx::gen::INSTR", false, kind_t::vxi11, "", 0, ""},
+        {"GPIB0::5::INSTR", false, kind_t::vxi11, "", 0, ""},
+        {"", false, kind_t::vxi11, "", 0, ""},
+    };
+    for (const parse_case_t& c : cases) {
+        SCOPED_TRACE(c.name);
+        visa_lan_address_t address;
+        ASSERT_EQ(dsq::visa_lan_transport_t::parse_resource(c.name, address), c.valid);
+        if (!c.valid)
+            continue;
+        EXPECT_EQ(address.kind, c.kind);
+        EXPECT_EQ(address.host, c.host);
+        EXPECT_EQ(address.port, c.port);
+        if (c.kind == kind_t::vxi11) {
+            EXPECT_EQ(address.device, c.device);
+        }
+    }
+}
+
+// Every name viFindRsrc and viFindNext hand out for the expression, or the failing status.
+ViStatus find_all(ViSession manager, const char* expression, std::vector<std::string>& names)
+{
+    names.clear();
+    ViFindList list = VI_NULL;
+    ViUInt32 count = 0;
+    ViChar description[VI_FIND_BUFLEN];
+    ViStatus status = viFindRsrc(manager, expression, &list, &count, description);
+    if (status != VI_SUCCESS)
+        return status;
+    names.push_back(description);
+    for (ViUInt32 i = 1; i < count; ++i) {
+        EXPECT_EQ(viFindNext(list, description), VI_SUCCESS);
+        names.push_back(description);
+    }
+    EXPECT_EQ(viFindNext(list, description), VI_ERROR_RSRC_NFOUND);
+    EXPECT_EQ(viClose(list), VI_SUCCESS);
+    return status;
+}
+
+TEST(VisaLayerDiscovery, MatchesTheListedResourcesAgainstTheExpression)
+{
+    scoped_env_t library("BRIMVALE_VISA_LIBRARY", std::string());
+    scoped_env_t listed("BRIMVALE_VISA_RESOURCES",
+                        " TCPIP0::gen-a::inst0::INSTR, TCPIP0::gen-b::5025::SOCKET,,GPIB0::3::INSTR ");
+    ViSession manager = VI_NULL;
+    ASSERT_EQ(viOpenDefaultRM(&manager), VI_SUCCESS);
+    struct {
+        const char* expression;
+        std::vector<std::string> names;
+    } const cases[] = {
+        {"?*::INSTR", {"TCPIP0::gen-a::inst0::INSTR", "GPIB0::3::INSTR"}},
+        {"?*", {"TCPIP0::gen-a::inst0::INSTR", "TCPIP0::gen-b::5025::SOCKET", "GPIB0::3::INSTR"}},
+        {"tcpip?*", {"TCPIP0::gen-a::inst0::INSTR", "TCPIP0::gen-b::5025::SOCKET"}},
+        {"TCPIP[0-9]::?*::SOCKET", {"TCPIP0::gen-b::5025::SOCKET"}},
+        {"(GPIB|VXI)?*", {"GPIB0::3::INSTR"}},
+        {"TCPIP0::gen.a::inst0::INSTR", {}}, // '.' is no wildcard
+        {"ASRL?*", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expression);
+        std::vector<std::string> names;
+        ViStatus status = find_all(manager, c.expression, names);
+        EXPECT_EQ(status, c.names.empty() ? VI_ERROR_RSRC_NFOUND : VI_SUCCESS);
+        EXPECT_EQ(names, c.names);
+    }
+    std::vector<std::string> names;
+    EXPECT_EQ(find_all(manager, "?*{VI_ATTR_INTF_NUM==0}", names), VI_ERROR_INV_EXPR);
+    EXPECT_EQ(find_all(manager, "[abc", names), VI_ERROR_INV_EXPR);
+    {
+        scoped_env_t unset("BRIMVALE_VISA_RESOURCES", std::nullopt);
+        EXPECT_EQ(find_all(manager, "?*", names), VI_ERROR_RSRC_NFOUND);
+    }
+    EXPECT_EQ(viClose(manager), VI_SUCCESS);
+    EXPECT_EQ(viClose(manager), VI_ERROR_INV_OBJECT);
+    EXPECT_EQ(viClose(VI_NULL), VI_WARN_NULL_OBJECT);
+}
+
+TEST(VisaLayerOpen, NameNobodyServesFailsPromptly)
+{
+    scoped_env_t library("BRIMVALE_VISA_LIBRARY", std::string());
+    // A port that was free a moment ago: nobody answers there.
+    int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    ASSERT_EQ(::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const std::string port = std::to_string(ntohs(address.sin_port));
+    ::close(probe);
+    scoped_env_t portmapper("BRIMVALE_VXI11_PORTMAPPER_PORT", port);
+
+    ViSession manager = VI_NULL;
+    ASSERT_EQ(viOpenDefaultRM(&manager), VI_SUCCESS);
+    const std::vector<std::string> names{"TCPIP0::127.0.0.1::inst0::INSTR", "LOCALHOST",
+                                         "TCPIP0::127.0.0.1::" + port + "::SOCKET"};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        ViSession session = 42;
+        EXPECT_EQ(viOpen(manager, name.c_str(), VI_NO_LOCK, 2000, &session), VI_ERROR_RSRC_NFOUND);
+        EXPECT_EQ(session, VI_NULL);
+    }
+    ViSession session = VI_NULL;
+    EXPECT_EQ(viOpen(manager, "GPIB0::1::INSTR", VI_NO_LOCK, 2000, &session), VI_ERROR_INV_RSRC_NAME);
+    viClose(manager);
+}
+
+// Sessions against the instrument, over both transports.
+class VisaLayerSession : public brimvale_test::visa_instrument_test_t,
+                         public ::testing::WithParamInterface<kind_t> {
+protected:
+    std::string resource() const
+    {
+        return GetParam() == kind_t::vxi11 ? std::string("TCPIP0::127.0.0.1::inst0::INSTR")
+                                           : instrument_->socket_resource();
+    }
+    void open_session()
+    {
+        ASSERT_EQ(viOpenDefaultRM(&manager_), VI_SUCCESS);
+        ASSERT_EQ(viOpen(manager_, resource().c_str(), VI_NO_LOCK, 2000, &session_), VI_SUCCESS);
+    }
+    void TearDown() override
+    {
+        if (manager_ != VI_NULL)
+            viClose(manager_);
+        visa_instrument_test_t::TearDown();
+    }
+    ViUInt32 write_text(const std::string& text, ViStatus expected = VI_SUCCESS)
+    {
+        ViUInt32 written = 0;
+        EXPECT_EQ(viWrite(session_, reinterpret_cast<ViConstBuf>(text.data()), static_cast<ViUInt32>(text.size()),
+                          &written),
+                  expected);
+        return written;
+    }
+
+    ViSession manager_ = VI_NULL;
+    ViSession session_ = VI_NULL;
+};
+
+TEST_P(VisaLayerSession, ReadsTheAnswerInPiecesUntilItsEnd)
+{
+    open_session();
+    EXPECT_EQ(write_text("*IDN?\n"), 6u);
+    std::string answer;
+    ViStatus status = VI_SUCCESS_MAX_CNT;
+    for (int reads = 0; status == VI_SUCCESS_MAX_CNT && reads < 100; ++reads) {
+        ViByte piece[8];
+        ViUInt32 got = 0;
+        status = viRead(session_, piece, sizeof(piece), &got);
+        ASSERT_LE(got, sizeof(piece));
+        if (status == VI_SUCCESS_MAX_CNT) {
+            EXPECT_EQ(got, sizeof(piece));
+        }
+        answer.append(reinterpret_cast<const char*>(piece), got);
+    }
+    EXPECT_EQ(status, VI_SUCCESS);
+    EXPECT_EQ(answer, std::string(k_identity) + "\n");
+}
+
+TEST_P(VisaLayerSession, SilentInstrumentEndsInATimeout)
+{
+    open_session();
+    ASSERT_EQ(viSetAttribute(session_, VI_ATTR_TMO_VALUE, 200), VI_SUCCESS);
+    EXPECT_EQ(viSetAttribute(session_, 0x3FFF0018UL, '\n'), VI_ERROR_NSUP_ATTR);
+    ASSERT_TRUE(instrument_->command("silent on"));
+    ViUInt32 written = 0;
+    ViStatus status = viWrite(session_, reinterpret_cast<ViConstBuf>("*IDN?\n"), 6, &written);
+    if (status == VI_SUCCESS) { // a raw socket takes the bytes; the answer is what never comes
+        ViByte answer[256];
+        ViUInt32 got = 0;
+        status = viRead(session_, answer, sizeof(answer), &got);
+        EXPECT_EQ(got, 0u);
+    }
+    EXPECT_EQ(status, VI_ERROR_TMO);
+}
+
+TEST_P(VisaLayerSession, VanishedInstrumentLosesTheConnection)
+{
+    open_session();
+    instrument_->kill_now();
+    ViUInt32 written = 0;
+    ViStatus status = viWrite(session_, reinterpret_cast<ViConstBuf>("*IDN?\n"), 6, &written);
+    ViByte answer[256];
+    ViUInt32 got = 0;
+    if (status == VI_SUCCESS) // the raw socket may still take the bytes
+        status = viRead(session_, answer, sizeof(answer), &got);
+    EXPECT_EQ(status, VI_ERROR_CONN_LOST);
+    EXPECT_EQ(viRead(session_, answer, sizeof(answer), &got), VI_ERROR_CONN_LOST);
+}
+
+TEST_P(VisaLayerSession, ClosingTheResourceManagerClosesItsSessions)
+{
+    open_session();
+    ASSERT_EQ(viClose(manager_), VI_SUCCESS);
+    manager_ = VI_NULL;
+    ViUInt32 written = 7;
+    EXPECT_EQ(viWrite(session_, reinterpret_cast<ViConstBuf>("*IDN?\n"), 6, &written), VI_ERROR_INV_OBJECT);
+    EXPECT_EQ(written, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, VisaLayerSession, ::testing::Values(kind_t::vxi11, kind_t::socket),
+                         [](const auto& info) { return info.param == kind_t::vxi11 ? "Vxi11" : "Socket"; });
+
+TEST(VisaLayerForwarding, ForwardsEveryCallToTheNamedLibrary)
+{
+    scoped_env_t library("BRIMVALE_VISA_LIBRARY",
+                         std::string(BRIMVALE_BINARY_DIR "/tools/visa_echo_library/libbrimvale_visa_echo.so"));
+    ViSession manager = VI_NULL;
+    ASSERT_EQ(viOpenDefaultRM(&manager), VI_SUCCESS);
+    std::vector<std::string> names;
+    EXPECT_EQ(find_all(manager, "?*::INSTR", names), VI_SUCCESS);
+    EXPECT_EQ(names, (std::vector<std::string>{"ECHO0::1::INSTR", "ECHO0::2::INSTR"}));
+
+    ViSession session = VI_NULL;
+    ASSERT_EQ(viOpen(manager, "ECHO0::2::INSTR", VI_NO_LOCK, 2000, &session), VI_SUCCESS);
+    auto query = [&](const std::string& command) {
+        ViUInt32 count = 0;
+        EXPECT_EQ(viWrite(session, reinterpret_cast<ViConstBuf>(command.data()), static_cast<ViUInt32>(command.size()),
+                          &count),
+                  VI_SUCCESS);
+        EXPECT_EQ(count, command.size());
+        ViByte answer[256];
+        EXPECT_EQ(viRead(session, answer, sizeof(answer), &count), VI_SUCCESS);
+        return std::string(reinterpret_cast<const char*>(answer), count);
+    };
+    EXPECT_EQ(query("*IDN?"), "Brimvale,VISA echo library,ECHO0::2::INSTR,1\n");
+    EXPECT_EQ(viSetAttribute(session, VI_ATTR_TMO_VALUE, 1234), VI_SUCCESS);
+    EXPECT_EQ(query("TMO?"), "1234\n");
+    EXPECT_EQ(viClose(session), VI_SUCCESS);
+    EXPECT_EQ(viClose(manager), VI_SUCCESS);
+}
+
+TEST(VisaLayerForwarding, ALibraryThatCannotLoadFailsTheResourceManager)
+{
+    scoped_env_t library("BRIMVALE_VISA_LIBRARY", std::string("/nonexistent/libvisa.so"));
+    ViSession manager = 42;
+    EXPECT_EQ(viOpenDefaultRM(&manager), VI_ERROR_LIBRARY_NFOUND);
+    EXPECT_EQ(manager, VI_NULL);
+}
+
+} // namespace

@@ -1,0 +1,172 @@
+// visa_resource_manager_t and visa_resource_t against the loopback instrument, over VXI-11 and
+// the raw socket.
+#include "visa_resource.h"
+#include "visa_resource_manager.h"
+#include "visa_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QObject>
+
+#include <memory>
+
+using brimvale_test::capture_stdout;
+using brimvale_test::scoped_env_t;
+using brimvale_test::split_lines;
+using dsq::visa_resource_manager_t;
+using dsq::visa_resource_t;
+
+namespace {
+
+TEST(VisaResourceManager, FailedOpeningGivesAnEmptyDiscoveryWithOneReport)
+{
+    scoped_env_t library("BRIMVALE_VISA_LIBRARY", std::string("/nonexistent/libvisa.so"));
+    scoped_env_t listed("BRIMVALE_VISA_RESOURCES", std::string("TCPIP0::gen::inst0::INSTR"));
+    visa_resource_manager_t manager;
+    EXPECT_EQ(manager.open_status(), VI_ERROR_LIBRARY_NFOUND);
+    QStringList names{"stale"};
+    const auto lines = split_lines(capture_stdout([&] { names = manager.find_resources("?*::INSTR"); }));
+    EXPECT_TRUE(names.isEmpty());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("visa_resource_manager_t::find_resources Report: ", 0), 0u) << lines[0];
+}
+
+TEST(VisaResourceManager, FindsTheMatchingNamesInListedOrder)
+{
+    scoped_env_t library("BRIMVALE_VISA_LIBRARY", std::string());
+    scoped_env_t listed("BRIMVALE_VISA_RESOURCES",
+                        std::string("TCPIP0::gen-b::inst0::INSTR,TCPIP0::gen-a::5025::SOCKET,TCPIP0::gen-a::inst0::INSTR"));
+    visa_resource_manager_t manager;
+    EXPECT_EQ(manager.find_resources("?*::INSTR"),
+              (QStringList{"TCPIP0::gen-b::inst0::INSTR", "TCPIP0::gen-a::inst0::INSTR"}));
+    EXPECT_TRUE(manager.find_resources("ASRL?*::INSTR").isEmpty());
+}
+
+TEST(VisaResource, UnopenedResourceWritesAndReadsNothing)
+{
+    scoped_env_t library("BRIMVALE_VISA_LIBRARY", std::string());
+    visa_resource_manager_t manager;
+    std::unique_ptr<visa_resource_t> resource(visa_resource_t::create(&manager, "TCPIP0::gen::inst0::INSTR"));
+    const std::string out = capture_stdout([&] {
+        EXPECT_FALSE(resource->is_open());
+        EXPECT_EQ(resource->write("*IDN?"), 0u);
+        EXPECT_EQ(resource->write_bytes(QByteArray("IQDA x")), 0u);
+        EXPECT_TRUE(resource->read().isEmpty());
+        EXPECT_TRUE(resource->query("*IDN?").isEmpty());
+        EXPECT_TRUE(resource->identity().isEmpty());
+        EXPECT_TRUE(resource->close());
+    });
+    EXPECT_EQ(out, "");
+
+    // Without a resource manager as its parent a resource cannot open.
+    QObject stranger;
+    std::unique_ptr<visa_resource_t> orphan(visa_resource_t::create(&stranger, "LOCALHOST"));
+    EXPECT_FALSE(orphan->open(VI_NO_LOCK, 2000));
+}
+
+enum class transport_t { vxi11, socket };
+
+class VisaResourceSession : public brimvale_test::visa_instrument_test_t,
+                            public ::testing::WithParamInterface<transport_t> {
+protected:
+    void SetUp() override
+    {
+        visa_instrument_test_t::SetUp();
+        if (HasFatalFailure())
+            return;
+        manager_ = std::make_unique<visa_resource_manager_t>();
+        QString name = GetParam() == transport_t::vxi11 ? QStringLiteral("TCPIP0::127.0.0.1::inst0::INSTR")
+                                                         : QString::fromStdString(instrument_->socket_resource());
+        resource_ = visa_resource_t::create(manager_.get(), name);
+    }
+    void TearDown() override
+    {
+        manager_.reset(); // deletes the resource, which closes its session
+        visa_instrument_test_t::TearDown();
+    }
+
+    std::unique_ptr<visa_resource_manager_t> manager_;
+    visa_resource_t* resource_ = nullptr;
+};
+
+TEST_P(VisaResourceSession, OpenReadsTheTrimmedIdentity)
+{
+    ASSERT_TRUE(instrument_->command("identity  \t ACME,Model 7,42,1.0 \t  "));
+    ASSERT_TRUE(resource_->open(VI_NO_LOCK, 2000));
+    EXPECT_TRUE(resource_->is_open());
+    EXPECT_EQ(resource_->identity(), "ACME,Model 7,42,1.0");
+    EXPECT_TRUE(resource_->check_alive());
+    EXPECT_TRUE(resource_->open(VI_NO_LOCK, 2000)); // already open
+    EXPECT_TRUE(resource_->close());
+    EXPECT_FALSE(resource_->is_open());
+    EXPECT_TRUE(resource_->identity().isEmpty());
+}
+
+TEST_P(VisaResourceSession, ReopenRefreshesTheIdentity)
+{
+    ASSERT_TRUE(resource_->open(VI_NO_LOCK, 2000));
+    EXPECT_EQ(resource_->identity(), k_identity);
+    ASSERT_TRUE(instrument_->command("identity Brimvale,Second Identity,2,2.0"));
+    EXPECT_EQ(resource_->identity(), k_identity);
+    ASSERT_TRUE(resource_->reopen());
+    EXPECT_EQ(resource_->identity(), "Brimvale,Second Identity,2,2.0");
+}
+
+TEST_P(VisaResourceSession, BlankIdentityFailsTheLivenessCheck)
+{
+    ASSERT_TRUE(resource_->open(VI_NO_LOCK, 2000));
+    ASSERT_TRUE(instrument_->command("identity  \t  "));
+    EXPECT_FALSE(resource_->check_alive());
+    EXPECT_TRUE(resource_->identity().isEmpty());
+}
+
+TEST_P(VisaResourceSession, LongAnswerIsCutOffAtTheCap)
+{
+    ASSERT_TRUE(resource_->open(VI_NO_LOCK, 2000));
+    ASSERT_TRUE(instrument_->command("identity " + std::string(70000, 'x')));
+    QByteArray answer;
+    const auto lines = split_lines(capture_stdout([&] { answer = resource_->query("*IDN?"); }));
+    EXPECT_EQ(answer, QByteArray(visa_resource_t::k_max_answer_bytes, 'x'));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("visa_resource_t::read Report: ", 0), 0u) << lines[0];
+}
+
+TEST_P(VisaResourceSession, WrittenBytesArriveByteForByte)
+{
+    ASSERT_TRUE(resource_->open(VI_NO_LOCK, 2000));
+    QByteArray message("IQDA ");
+    for (int i = 0; i < 3 * 256 * 1024 + 7; ++i) // several VXI-11 pieces, every byte value
+        message.append(static_cast<char>((i * 7 + i / 256) & 0xFF));
+    EXPECT_EQ(resource_->write_bytes(message), static_cast<ViUInt32>(message.size()));
+    ASSERT_TRUE(instrument_->wait_for_stored(1));
+    EXPECT_EQ(instrument_->stored_message(0), message.toStdString());
+}
+
+TEST_P(VisaResourceSession, TransferTheInstrumentDropsCountsNothing)
+{
+    ASSERT_TRUE(resource_->open(VI_NO_LOCK, 2000));
+    ASSERT_TRUE(instrument_->command("drop 100000"));
+    // Larger than what the sockets can buffer, so the raw socket notices the drop too.
+    QByteArray message = QByteArray("IQDA ") + QByteArray(16 * 1024 * 1024, '\x5a');
+    EXPECT_EQ(resource_->write_bytes(message), 0u);
+    EXPECT_TRUE(instrument_->stored_files().empty());
+}
+
+TEST_P(VisaResourceSession, SilentInstrumentFailsTheLivenessCheck)
+{
+    ASSERT_TRUE(resource_->open(VI_NO_LOCK, 2000));
+    ASSERT_EQ(resource_->set_attribute(VI_ATTR_TMO_VALUE, 200), VI_SUCCESS);
+    ASSERT_TRUE(instrument_->command("silent on"));
+    bool alive = true;
+    const auto lines = split_lines(capture_stdout([&] { alive = resource_->check_alive(); }));
+    EXPECT_FALSE(alive);
+    EXPECT_TRUE(resource_->identity().isEmpty());
+    if (GetParam() == transport_t::vxi11) { // the write itself found no answer
+        EXPECT_EQ(lines, std::vector<std::string>{"cmd: '*IDN?' exec error -> " + std::to_string(VI_ERROR_TMO)});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, VisaResourceSession, ::testing::Values(transport_t::vxi11, transport_t::socket),
+                         [](const auto& info) { return info.param == transport_t::vxi11 ? "Vxi11" : "Socket"; });
+
+} // namespace
