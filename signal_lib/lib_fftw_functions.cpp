@@ -51,6 +51,15 @@ void store_fftw_output(const fftw_complex* buffer, uint32 n, bool backward, lib_
     }
     const fp64 scale = static_cast<fp64>(n);
     output.resize(n);
+    if ((n & (n - 1)) == 0) {
+        // 1/n is exact for a power of two, so the product equals the quotient bit for bit and
+        // spares a division per value on the hot block-convolution path.
+        const fp64 inverse = 1.0 / scale;
+        for (uint32 i = 0; i < n; ++i) {
+            output[i] = std::complex<fp64>(first[i].real() * inverse, first[i].imag() * inverse);
+        }
+        return;
+    }
     for (uint32 i = 0; i < n; ++i) {
         output[i] = std::complex<fp64>(first[i].real() / scale, first[i].imag() / scale);
     }
