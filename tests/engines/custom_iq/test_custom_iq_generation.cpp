@@ -1,0 +1,233 @@
+#include "custom_iq.h"
+#include "dp_main.h"
+
+#include "signal_lib/lib_fourier_transform.h"
+#include "signal_lib/lib_sample_limit.h"
+#include "test_support.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <memory>
+#include <string>
+#include <vector>
+
+using dsq::custom_iq_t;
+using dsq::lfm_sweep_segment_t;
+using dsq::lib_iq_data_arr_t;
+
+namespace {
+
+class CustomIqGeneration : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        quiet([&] { model.preset(); });
+        model.set_error_callback([this] { ++errors; });
+        waveform = std::make_unique<QSignalSpy>(&model, &custom_iq_t::sig_update_waveform_data);
+    }
+
+    // Runs fn and returns what it printed.
+    static std::string quiet(const std::function<void()>& fn) { return brimvale_test::capture_stdout(fn); }
+
+    custom_iq_t model;
+    std::unique_ptr<QSignalSpy> waveform;
+    int errors = 0;
+};
+
+// Bins of the spectrum holding more than a millionth of the strongest bin's power.
+std::vector<std::size_t> occupied_bins(const lib_iq_data_arr_t& iq)
+{
+    lib_iq_data_arr_t spectrum;
+    EXPECT_TRUE(dsq::common_lib::lib_fourier_transform_t::deal_fft(iq, spectrum));
+    double strongest = 0.0;
+    for (const auto& bin : spectrum)
+        strongest = std::max(strongest, std::norm(bin));
+    std::vector<std::size_t> bins;
+    for (std::size_t k = 0; k < spectrum.size(); ++k) {
+        if (std::norm(spectrum[k]) > 1e-6 * strongest)
+            bins.push_back(k);
+    }
+    return bins;
+}
+
+} // namespace
+
+TEST_F(CustomIqGeneration, PresetGenerates16QamWithItsRate)
+{
+    EXPECT_EQ(model.get_iq_data().size(), 1024u);
+    EXPECT_DOUBLE_EQ(model.get_iq_sample_rate(), 2e6);
+    EXPECT_GT(model.get_iq_rms(), 0.0);
+}
+
+TEST_F(CustomIqGeneration, MirrorGivesTheComplexConjugate)
+{
+    quiet([&] { model.generate_waveform(); });
+    const lib_iq_data_arr_t plain = model.get_iq_data();
+    model.set_mirror_spectrum_enable(true);
+    quiet([&] { model.generate_waveform(); });
+    const lib_iq_data_arr_t& mirrored = model.get_iq_data();
+    ASSERT_EQ(mirrored.size(), plain.size());
+    for (std::size_t i = 0; i < plain.size(); ++i)
+        ASSERT_EQ(mirrored[i], std::conj(plain[i])) << i;
+    EXPECT_EQ(waveform->count(), 2);
+}
+
+TEST_F(CustomIqGeneration, MultitoneTonesSitInTheirBins)
+{
+    model.set_modulation_type(custom_iq_t::k_mode_multitone);
+    // Spacing 5e6 with two tones: 1.25 MHz and 2.5 MHz, 8192 bins of 1220.7 Hz.
+    model.set_multitone_single_side(true);
+    quiet([&] { model.generate_waveform(); });
+    ASSERT_EQ(model.get_iq_data().size(), 8192u);
+    EXPECT_DOUBLE_EQ(model.get_iq_sample_rate(), 1e7);
+    EXPECT_EQ(occupied_bins(model.get_iq_data()), (std::vector<std::size_t>{1024, 2048}));
+
+    // Notch [2 MHz, 3 MHz) over four tones from 1 to 4 MHz at 2e7: 3 MHz stays (the stop is open).
+    model.set_multitone_sample_rate(2e7);
+    model.set_multitone_mode(true);
+    model.set_multitone_start_freq(1e6);
+    model.set_multitone_stop_freq(4e6);
+    model.set_multitone_number(4);
+    model.set_multitone_notch_enable(true);
+    model.set_multitone_notch_stop_freq(3e6);
+    model.set_multitone_notch_start_freq(2e6);
+    quiet([&] { model.generate_waveform(); });
+    ASSERT_EQ(model.get_iq_data().size(), 8192u);
+    const double bin = 2e7 / 8192;
+    const std::vector<std::size_t> expected{std::size_t(std::lround(1e6 / bin)), std::size_t(std::lround(3e6 / bin)),
+                                            std::size_t(std::lround(4e6 / bin))};
+    EXPECT_EQ(occupied_bins(model.get_iq_data()), expected);
+    EXPECT_EQ(errors, 0);
+}
+
+TEST_F(CustomIqGeneration, RefusedMultitoneListIsReported)
+{
+    model.set_modulation_type(custom_iq_t::k_mode_multitone);
+    model.set_multitone_mode(true);
+    model.set_multitone_start_freq(0.0); // a tone at 0 Hz is refused by the generator
+    model.set_multitone_stop_freq(1e6);
+    model.set_multitone_notch_enable(true);
+    model.set_multitone_notch_start_freq(5e5);
+    model.set_multitone_notch_stop_freq(6e5);
+    const std::string printed = quiet([&] { model.generate_waveform(); });
+    EXPECT_NE(printed.find("custom_iq_t::update_waveform Report: The multitone tone list was refused"),
+              std::string::npos);
+    EXPECT_TRUE(model.get_iq_data().empty());
+    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(waveform->count(), 0);
+}
+
+TEST_F(CustomIqGeneration, LfmGeneratesTheDerivedSweep)
+{
+    model.set_modulation_type(custom_iq_t::k_mode_lfm);
+    quiet([&] { model.generate_waveform(); });
+    EXPECT_EQ(model.get_iq_data().size(), 200000u); // two 0.001 s segments at 1e8
+    EXPECT_DOUBLE_EQ(model.get_iq_sample_rate(), 1e8);
+    EXPECT_DOUBLE_EQ(std::abs(model.get_iq_data()[12345]), 1.0);
+
+    model.set_lfm_mode(true); // the three default segments
+    quiet([&] { model.generate_waveform(); });
+    EXPECT_EQ(model.get_iq_data().size(), 400001u);
+    EXPECT_EQ(waveform->count(), 2);
+}
+
+TEST_F(CustomIqGeneration, LfmLimitIsStrictlyAbove32MillionSamples)
+{
+    using sweep_t = std::vector<lfm_sweep_segment_t>;
+    const sweep_t triangle_1ms{{-1e6, 1e6, 0.001}, {1e6, -1e6, 0.001}};
+    const sweep_t triangle_2ms{{-1e6, 1e6, 0.002}, {1e6, -1e6, 0.002}};
+    EXPECT_TRUE(custom_iq_t::is_lfm_sample_count_valid(1.2e10, triangle_1ms)); // 2.4e7
+    EXPECT_FALSE(custom_iq_t::is_lfm_sample_count_valid(1.2e10, triangle_2ms)); // 4.8e7
+    EXPECT_EQ(custom_iq_t::is_lfm_sample_count_valid(8e9, triangle_2ms),       // exactly 3.2e7
+              dsq::is_within_sample_limit(32000010));
+
+    model.set_modulation_type(custom_iq_t::k_mode_lfm);
+    model.set_lfm_sample_rate(1.2e10);
+    model.set_lfm_sweep_time(0.002);
+    const std::string printed = quiet([&] { model.generate_waveform(); });
+    EXPECT_EQ(printed, "custom_iq_t::update_waveform Report: The waveform is too large to generate.\n");
+    EXPECT_TRUE(model.get_iq_data().empty());
+    EXPECT_DOUBLE_EQ(model.get_iq_sample_rate(), 0.0);
+    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(waveform->count(), 0);
+}
+
+TEST_F(CustomIqGeneration, EveryFamilyChecksTheSharedSampleLimit)
+{
+    // 100000 symbols x 300 frames x 32 samples: beyond what a waveform file can hold.
+    model.set_symbol_length(100000);
+    model.set_waveform_frame_number(300);
+    model.set_oversampling(32);
+    ASSERT_EQ(model.get_total_sample_points(), 960000000u);
+    ASSERT_FALSE(dsq::is_within_sample_limit(model.get_total_sample_points()));
+    const std::string printed = quiet([&] { model.generate_waveform(); });
+    EXPECT_EQ(printed, "custom_iq_t::update_waveform Report: The waveform is too large to generate.\n");
+    EXPECT_TRUE(model.get_iq_data().empty());
+    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(waveform->count(), 0);
+}
+
+TEST_F(CustomIqGeneration, RefusedModulationSettingIsReported)
+{
+    quiet([&] { model.set_modulation_type(custom_iq_t::k_mode_custom); }); // no custom constellation yet
+    const std::string printed = quiet([&] { model.generate_waveform(); });
+    EXPECT_NE(printed.find("custom_iq_t::update_waveform Report: The modulation setting was refused."),
+              std::string::npos);
+    EXPECT_TRUE(model.get_iq_data().empty());
+    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(waveform->count(), 0);
+
+    dsq::lib_constellation_map_t map{{0, {-1.0, 0.0}}, {1, {0.0, 1.0}}, {2, {1.0, 0.0}}, {3, {0.0, -1.0}}};
+    model.set_custom_constellation_data(map);
+    quiet([&] { model.generate_waveform(); });
+    EXPECT_EQ(model.get_iq_data().size(), 1024u);
+    EXPECT_EQ(waveform->count(), 1);
+}
+
+TEST(DpMain, TransfersTheRecordToTheModulationSettings)
+{
+    dsq::custom_iq_config_t record;
+    record.modulation_mode = custom_iq_t::k_mode_custom;
+    record.symbol_rate = 250000;
+    record.oversampling = 4;
+    record.pn_type = 3;
+    record.symbol_count = 1024;
+    record.custom_bits = {1, 0, 1};
+    record.constellation_code = custom_iq_t::k_code_custom;
+    record.custom_constellation = {{0, {1.0, 0.0}}, {1, {-1.0, 0.0}}};
+    record.fsk_deviation = 12345.0;
+    record.gray = true;
+    record.filter_type = 3;
+    record.filter_alpha = 0.3;
+    record.filter_length = 8;
+    const auto config = dsq::dp_main_t::_transfer_modulation_config(record);
+    EXPECT_EQ(config.modulator_type, 2);
+    EXPECT_EQ(config.constellation_type, 31);
+    EXPECT_EQ(config.custom_constellation, record.custom_constellation);
+    EXPECT_EQ(config.symbol_rate, 250000u);
+    EXPECT_EQ(config.oversampling_ratio, 4u);
+    EXPECT_EQ(config.data_source_type, 3);
+    EXPECT_EQ(config.symbol_length, 1024);
+    EXPECT_EQ(config.custom_bit_arr, record.custom_bits);
+    EXPECT_DOUBLE_EQ(config.fsk_deviation, 12345.0);
+    EXPECT_TRUE(config.gray_code_enable);
+    EXPECT_EQ(config.filter_type, 3);
+    EXPECT_DOUBLE_EQ(config.filter_alpha, 0.3);
+    EXPECT_EQ(config.filter_length, 8u);
+
+    record.modulation_mode = custom_iq_t::k_mode_mfsk;
+    record.constellation_code = 28;
+    const auto fsk = dsq::dp_main_t::_transfer_modulation_config(record);
+    EXPECT_EQ(fsk.modulator_type, 1);
+    EXPECT_EQ(fsk.constellation_type, 28);
+    EXPECT_TRUE(fsk.custom_constellation.empty()); // only the custom type carries the map
+
+    record.modulation_mode = custom_iq_t::k_mode_multitone;
+    const std::string printed =
+        brimvale_test::capture_stdout([&] { dsq::dp_main_t::_transfer_modulation_config(record); });
+    EXPECT_EQ(printed, "dp_main_t::_transfer_modulation_config Report: Illegal modulatior type!\n");
+}
