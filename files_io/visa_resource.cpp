@@ -103,6 +103,14 @@ QByteArray visa_resource_t::read()
         ViStatus status = viRead(session_, chunk, k_read_chunk, &got);
         if (status != VI_SUCCESS && status != VI_SUCCESS_TERM_CHAR && status != VI_SUCCESS_MAX_CNT)
             return QByteArray();
+        // A count beyond the buffer would read past it, and a piece that neither ends the message
+        // nor brings a byte would make this loop spin for ever: both come from a broken library
+        // or instrument, so the answer is dropped.
+        if (got > k_read_chunk || (got == 0 && status != VI_SUCCESS)) {
+            report("visa_resource_t", "read", "invalid answer piece from ", resource_name_.toStdString(), " (",
+                   got, " bytes, status ", status, "), answer dropped");
+            return QByteArray();
+        }
         int room = k_max_answer_bytes - answer.size();
         answer.append(reinterpret_cast<const char*>(chunk), std::min(static_cast<int>(got), room));
         if (status == VI_SUCCESS)

@@ -64,6 +64,28 @@ TEST(VisaResource, UnopenedResourceWritesAndReadsNothing)
     EXPECT_FALSE(orphan->open(VI_NO_LOCK, 2000));
 }
 
+// Reads that claim more bytes than the buffer holds, or go on without bringing a byte, end the
+// answer instead of overrunning the buffer or spinning for ever.
+TEST(VisaResource, BrokenReadPiecesDropTheAnswer)
+{
+    scoped_env_t library("BRIMVALE_VISA_LIBRARY",
+                         std::string(BRIMVALE_BINARY_DIR "/tools/visa_echo_library/libbrimvale_visa_echo.so"));
+    visa_resource_manager_t manager;
+    std::unique_ptr<visa_resource_t> resource(visa_resource_t::create(&manager, "ECHO0::1::INSTR"));
+    ASSERT_TRUE(resource->open(VI_NO_LOCK, 2000));
+    EXPECT_EQ(resource->identity(), "Brimvale,VISA echo library,ECHO0::1::INSTR,1");
+    for (const char* command : {"STALL?", "OVER?"}) {
+        SCOPED_TRACE(command);
+        QByteArray answer = "stale";
+        const auto lines = split_lines(capture_stdout([&] { answer = resource->query(command); }));
+        EXPECT_TRUE(answer.isEmpty()) << answer.size() << " bytes";
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].rfind("visa_resource_t::read Report: invalid answer piece from ECHO0::1::INSTR", 0), 0u)
+            << lines[0];
+        EXPECT_TRUE(resource->check_alive()) << "the session answers normally again";
+    }
+}
+
 enum class transport_t { vxi11, socket };
 
 class VisaResourceSession : public brimvale_test::visa_instrument_test_t,

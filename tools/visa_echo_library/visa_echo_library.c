@@ -1,6 +1,9 @@
 /* A stand-in VISA library. It knows the resources "ECHO0::1::INSTR" and "ECHO0::2::INSTR";
  * "*IDN?" is answered with "Brimvale,VISA echo library,<resource>,1" and a line feed, any other
- * write is answered with the written bytes. The I/O timeout set last is answered to "TMO?". */
+ * write is answered with the written bytes. The I/O timeout set last is answered to "TMO?".
+ * Two commands make it misbehave the way a broken library or instrument might: after "STALL?"
+ * the next ECHO_STALL_READS reads bring no byte yet claim the message goes on (then the answer
+ * "stalled" follows), and after "OVER?" the next read claims more bytes than the buffer holds. */
 #include "visa_layer.h"
 
 #include <stdio.h>
@@ -11,6 +14,7 @@
 #define ECHO_FIRST_SESSION 3000u
 #define ECHO_SESSIONS 16u
 #define ECHO_ANSWER 512u
+#define ECHO_STALL_READS 10000u
 
 static const char* const echo_resources[] = {"ECHO0::1::INSTR", "ECHO0::2::INSTR"};
 static unsigned echo_next_match;
@@ -21,6 +25,8 @@ struct echo_session {
     char answer[ECHO_ANSWER];
     size_t answer_length, answer_read;
     ViUInt32 timeout;
+    unsigned stall_left;
+    int over_count;
 };
 static struct echo_session echo_sessions[ECHO_SESSIONS];
 
@@ -104,11 +110,17 @@ ViStatus viWrite(ViSession vi, ViConstBuf buf, ViUInt32 cnt, ViPUInt32 retCnt)
         snprintf(answer, sizeof(answer), "Brimvale,VISA echo library,%s,1\n", session->name);
     else if (cnt == 4 && memcmp(buf, "TMO?", 4) == 0)
         snprintf(answer, sizeof(answer), "%u\n", (unsigned)session->timeout);
+    else if (cnt == 6 && memcmp(buf, "STALL?", 6) == 0)
+        snprintf(answer, sizeof(answer), "stalled\n");
+    else if (cnt == 5 && memcmp(buf, "OVER?", 5) == 0)
+        snprintf(answer, sizeof(answer), "over\n");
     else
         snprintf(answer, sizeof(answer), "%.*s", (int)(cnt < ECHO_ANSWER ? cnt : ECHO_ANSWER - 1), (const char*)buf);
     memcpy(session->answer, answer, sizeof(answer));
     session->answer_length = strlen(session->answer);
     session->answer_read = 0;
+    session->stall_left = cnt == 6 && memcmp(buf, "STALL?", 6) == 0 ? ECHO_STALL_READS : 0;
+    session->over_count = cnt == 5 && memcmp(buf, "OVER?", 5) == 0;
     *retCnt = cnt;
     return VI_SUCCESS;
 }
@@ -119,10 +131,19 @@ ViStatus viRead(ViSession vi, ViPBuf buf, ViUInt32 cnt, ViPUInt32 retCnt)
     size_t left, take;
     if (!session)
         return VI_ERROR_INV_OBJECT;
+    if (session->stall_left > 0) {
+        --session->stall_left;
+        *retCnt = 0;
+        return VI_SUCCESS_TERM_CHAR;
+    }
     left = session->answer_length - session->answer_read;
     take = left < cnt ? left : cnt;
     memcpy(buf, session->answer + session->answer_read, take);
     session->answer_read += take;
     *retCnt = (ViUInt32)take;
+    if (session->over_count) {
+        session->over_count = 0;
+        *retCnt = cnt + 100u;
+    }
     return session->answer_read == session->answer_length ? VI_SUCCESS : VI_SUCCESS_MAX_CNT;
 }
