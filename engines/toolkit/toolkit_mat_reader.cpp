@@ -237,7 +237,7 @@ bool toolkit_mat_reader_read_flags(toolkit_mat_buffer_t& buffer, std::vector<uin
     return true;
 }
 
-bool toolkit_mat_reader_read_dimensions(toolkit_mat_buffer_t& buffer, std::vector<int32>& dims)
+bool toolkit_mat_reader_read_dimensions(toolkit_mat_buffer_t& buffer, std::vector<int32>& dims, bool dense)
 {
     toolkit_mat_tag_t tag;
     if (!toolkit_mat_reader_take_tag(buffer, tag) || tag.type != k_mat_int32)
@@ -248,11 +248,13 @@ bool toolkit_mat_reader_read_dimensions(toolkit_mat_buffer_t& buffer, std::vecto
     for (std::uint32_t i = 0; i + 4 <= tag.size; i += 4)
         dims.push_back(int32(load_le32(buffer.front() + i)));
     toolkit_mat_reader_skip_data(buffer, tag);
-    // Every value takes at least one byte of what follows, so larger dimensions cannot be true.
+    // Every value of a dense array takes at least one byte of what follows, so larger dimensions
+    // cannot be true. A sparse array stores only its non-zero entries: its dimensions may exceed
+    // the file.
     std::uint64_t product = 0;
     if (!dimension_product(dims, product))
         return false;
-    return dims.empty() || product <= buffer.remaining();
+    return !dense || dims.empty() || product <= buffer.remaining();
 }
 
 bool toolkit_mat_reader_read_name(toolkit_mat_buffer_t& buffer, std::string& name)
@@ -298,7 +300,7 @@ bool parse_array(toolkit_mat_buffer_t& buffer, toolkit_mat_variable_t& record)
 {
     std::vector<uint32> flags;
     if (!toolkit_mat_reader_read_flags(buffer, flags) ||
-        !toolkit_mat_reader_read_dimensions(buffer, record.dims) ||
+        !toolkit_mat_reader_read_dimensions(buffer, record.dims, (flags[0] & 0xFF) != k_mat_sparse_class) ||
         !toolkit_mat_reader_read_name(buffer, record.name))
         return false;
     if ((flags[0] & k_mat_complex_flag) == 0) {

@@ -33,6 +33,7 @@ enum toolkit_mat_type_t : int32 {
 
 // Array-flags bit of a complex array.
 constexpr uint32 k_mat_complex_flag = 0x800;
+constexpr uint32 k_mat_sparse_class = 5;
 
 // The tag of one data element.
 struct toolkit_mat_tag_t {
@@ -107,7 +108,7 @@ bool toolkit_mat_reader_skip_data(toolkit_mat_buffer_t& buffer, const toolkit_ma
 // Sub-element readers; false when the sub-element is malformed (wrong type for flags and
 // dimensions, data beyond the buffer, dimensions negative or larger than the element can hold).
 bool toolkit_mat_reader_read_flags(toolkit_mat_buffer_t& buffer, std::vector<uint32>& flags);
-bool toolkit_mat_reader_read_dimensions(toolkit_mat_buffer_t& buffer, std::vector<int32>& dims);
+bool toolkit_mat_reader_read_dimensions(toolkit_mat_buffer_t& buffer, std::vector<int32>& dims, bool dense = true);
 bool toolkit_mat_reader_read_name(toolkit_mat_buffer_t& buffer, std::string& name);
 bool toolkit_mat_reader_read_numeric(toolkit_mat_buffer_t& buffer, const toolkit_mat_tag_t& tag,
                                      std::vector<fp64>& values);

@@ -400,3 +400,20 @@ TEST(ToolkitMatReader, SubElementHelpersRefuseToReadPastTheBuffer)
     EXPECT_EQ(values, (std::vector<double>{1, 2, 3}));
     EXPECT_TRUE(unpadded.empty());
 }
+
+TEST(ToolkitMatReader, SparseArrayLargerThanTheFileYieldsItsRowIndices)
+{
+    // A 100000 x 100000 sparse matrix with three non-zero entries: its dimensions describe far
+    // more values than the file holds, which is fine for the sparse class (5).
+    const std::vector<std::int32_t> rows = {7, 42, 99999};
+    const bytes_t array = matrix("s", {100000, 100000}, 5, {mi_int32, raw(rows)});
+    const mat_read_t r = read_mat(file({array}));
+    ASSERT_TRUE(r.ok);
+    ASSERT_EQ(r.records.size(), 1u);
+    expect_real(r.records[0], "s", {100000, 100000}, {7, 42, 99999});
+
+    // The same dimensions on a dense array cannot be true: one empty record.
+    const mat_read_t dense = read_mat(file({matrix("d", {100000, 100000}, 6, {mi_int32, raw(rows)})}));
+    ASSERT_EQ(dense.records.size(), 1u);
+    EXPECT_TRUE(dense.records[0].real_data.empty());
+}
