@@ -94,6 +94,23 @@ std::string _fixed6(double value)
     return out.str();
 }
 
+// Six decimals where they give the value back exactly, else 17 significant digits: stored
+// constellation points keep their values, and plain points keep their familiar form.
+std::string _point_part(double value)
+{
+    const std::string fixed = _fixed6(value);
+    double back = 0.0;
+    std::istringstream in(fixed);
+    in.imbue(std::locale::classic());
+    if ((in >> back) && back == value)
+        return fixed;
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    out.precision(17);
+    out << value;
+    return out.str();
+}
+
 } // namespace
 
 const std::map<int, std::string>& prbs_type_names()
@@ -287,12 +304,12 @@ bool plib_func_t::string_to_constellation_map(const std::string& text, lib_const
 
 std::string plib_func_t::complex_to_string(const std::complex<fp64>& point)
 {
-    std::string text = _fixed6(point.real());
+    std::string text = _point_part(point.real());
     if (point.imag() < 0.0) {
-        text += _fixed6(point.imag());
+        text += _point_part(point.imag());
     } else {
         text += '+';
-        text += _fixed6(point.imag());
+        text += _point_part(point.imag());
     }
     text += 'j';
     return text;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include <cmath>
 #include <limits>
 
@@ -172,6 +174,23 @@ TEST(PlibFunc, ConstellationTextRoundTrips)
     ASSERT_TRUE(plib_func_t::string_to_constellation_map(plib_func_t::constellation_map_to_string(far), read));
     EXPECT_EQ(read, far) << "every index the writer produces reads back";
     EXPECT_EQ(plib_func_t::constellation_map_to_string({}), "");
+}
+
+TEST(PlibFunc, ConstellationPointsKeepEveryBit)
+{
+    // Points that six decimals cannot hold (normalised maps, tiny and huge values) are written
+    // with 17 significant digits and read back exactly.
+    lib_constellation_map_t map = {{0, {0.70710678118654757, -0.70710678118654757}},
+                                   {1, {1e-9, -3.0e-7}},
+                                   {2, {-123456.789012345, 2.5e10}},
+                                   {3, {1.0 / 3.0, 0.0}}};
+    std::mt19937 engine(5);
+    std::uniform_real_distribution<double> value(-2.0, 2.0);
+    for (dsq::uint32 k = 4; k < 200; ++k)
+        map[k] = {value(engine), value(engine)};
+    lib_constellation_map_t read;
+    ASSERT_TRUE(plib_func_t::string_to_constellation_map(plib_func_t::constellation_map_to_string(map), read));
+    EXPECT_EQ(read, map);
 }
 
 TEST(PlibFunc, ConstellationTextReadingRules)
