@@ -55,18 +55,24 @@ void lib_ccdf_calculator_t::_deal_amplitude_histogram_analysis(int bins, fp64 lo
     const fp64 high = rms * plib_t::db_to_amplitude(high_db);
     const fp64 bin_width_db = (high_db - low_db) / bins;
     for (fp64 m : magnitudes) {
-        if (m < low) {
+        // Written so that a magnitude or RMS that is not a number counts as below the lowest
+        // level instead of reaching the conversion to a bin index.
+        if (!(m >= low)) {
             ++histogram[0];
         } else if (m >= high) {
             ++histogram[std::size_t(bins) + 1];
         } else {
             // Rounding in the logarithm can put a level just inside the top edge onto bin K.
-            int index = int((plib_t::amplitude_to_db(m / rms, k_zero_floor) - low_db) / bin_width_db);
-            if (index < 0 || index >= bins) {
-                report_line(index, ",", bins);
-                index = std::clamp(index, 0, bins - 1);
+            const fp64 position =
+                std::trunc((plib_t::amplitude_to_db(m / rms, k_zero_floor) - low_db) / bin_width_db);
+            std::size_t index = 0;
+            if (position >= 0.0 && position < fp64(bins)) {
+                index = std::size_t(position);
+            } else {
+                report_line(position, ",", bins);
+                index = position < 0.0 ? 0 : std::size_t(bins) - 1;
             }
-            ++histogram[std::size_t(index) + 1];
+            ++histogram[index + 1];
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "lib_report.h"
 #include "plib.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace dsq {
@@ -15,7 +16,7 @@ fp64 magnitude(fp64 x) { return std::fabs(x); }
 fp64 magnitude(const std::complex<fp64>& x) { return plib_t::get_complex_amplitude(x); }
 
 template <typename array_t>
-bool zero_segment(const array_t& data, int start, uint32 count)
+bool zero_segment(const array_t& data, std::int64_t start, uint32 count)
 {
     const std::int64_t last = std::int64_t(start) + std::int64_t(count) - 1;
     if (last >= std::int64_t(data.size()))
@@ -34,7 +35,7 @@ void remove_zero_runs(const array_t& in, array_t& out)
     out.reserve(in.size());
     std::size_t i = 0;
     while (i < in.size()) {
-        if (zero_segment(in, int(i), 3)) {
+        if (zero_segment(in, std::int64_t(i), 3)) { // 64-bit: no wrap on long arrays
             i += 3;
             while (i < in.size() && magnitude(in[i]) <= k_zero_floor)
                 ++i;
@@ -92,9 +93,10 @@ uint32 lib_common_signal_process_t::pad_array_crc(lib_iq_data_arr_t& data, uint3
     if (length >= n)
         return uint32(length);
     const std::size_t copies = std::size_t(std::ceil(fp64(n) / fp64(length)));
-    data.reserve(copies * length);
+    // Grown first, then filled: inserting a range of the vector into itself is not allowed.
+    data.resize(copies * length);
     for (std::size_t k = 1; k < copies; ++k)
-        data.insert(data.end(), data.begin(), data.begin() + std::ptrdiff_t(length));
+        std::copy_n(data.begin(), length, data.begin() + std::ptrdiff_t(k * length));
     return uint32(data.size());
 }
 

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <set>
 
 namespace dsq {
@@ -37,11 +36,14 @@ bool has_coincident_points(lib_iq_data_arr_t points)
         const std::complex<fp64>& p = points[k];
         for (; left < k && !(p.real() - points[left].real() < k_zero_floor); ++left)
             window.erase(window.find(points[left].imag()));
-        auto near = window.lower_bound(p.imag() - k_zero_floor);
-        if (near != window.end() && points_coincide(p, {p.real(), *near}))
-            return true;
-        if (near != window.begin() && points_coincide(p, {p.real(), *std::prev(near)}))
-            return true;
+        // Every window entry near p in Q, not only the nearest one on each side: an entry just at
+        // the tolerance may hide a coincident one behind it. The band is twice the tolerance so
+        // that rounding of its ends never drops a candidate; points_coincide decides.
+        for (auto near = window.lower_bound(p.imag() - 2 * k_zero_floor);
+             near != window.end() && *near <= p.imag() + 2 * k_zero_floor; ++near) {
+            if (points_coincide(p, {p.real(), *near}))
+                return true;
+        }
         window.insert(p.imag());
     }
     return false;

@@ -223,7 +223,11 @@ bool add_symbol_timing_error(lib_iq_data_arr_t& data, fp64 sample_rate, int32 er
         report_refusal("add_symbol_timing_error", "At least ", k_compress_flush, " samples needed!");
         return false;
     }
-    lib_iq_data_arr_t input(data);
+    // A copy keeps the array unchanged on refusal; its room for the compression's flush samples
+    // saves that extension a second whole-array copy.
+    lib_iq_data_arr_t input;
+    input.reserve(count + k_compress_flush);
+    input.assign(data.begin(), data.end());
     lib_iq_data_arr_t output;
     const bool done = sample_rate > target_rate
                           ? _timing_resample_expand(k_timing_accumulator_bits, target_rate, sample_rate, input,

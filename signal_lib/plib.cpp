@@ -16,6 +16,23 @@ bool is_integral(fp64 x)
 {
     return std::fabs(x - std::round(x)) < k_zero_floor;
 }
+
+// Wraps into [-half, half) by whole periods. Angles more than about a million periods away are
+// first brought near the range with fmod (exact), since stepping would take that many passes and
+// stops moving at all once a period falls below the angle's rounding step; an infinite angle has
+// no wrapped value and gives NaN.
+fp64 wrap_by_periods(fp64 angle, fp64 half, fp64 period)
+{
+    if (!std::isfinite(angle))
+        return std::nan("");
+    if (std::fabs(angle) > period * 1048576.0)
+        angle = std::fmod(angle, period);
+    while (angle < -half)
+        angle += period;
+    while (angle >= half)
+        angle -= period;
+    return angle;
+}
 } // namespace
 
 bool plib_t::is_power_of_2(uint32 n)
@@ -63,20 +80,12 @@ uint32 plib_t::get_nearest_pow2(uint32 n, uint32 minimum)
 
 fp64 plib_t::wrap_radian(fp64 angle)
 {
-    while (angle < -k_pi)
-        angle += 2 * k_pi;
-    while (angle >= k_pi)
-        angle -= 2 * k_pi;
-    return angle;
+    return wrap_by_periods(angle, k_pi, 2 * k_pi);
 }
 
 fp64 plib_t::wrap_degree(fp64 angle)
 {
-    while (angle < -180.0)
-        angle += 360.0;
-    while (angle >= 180.0)
-        angle -= 360.0;
-    return angle;
+    return wrap_by_periods(angle, 180.0, 360.0);
 }
 
 fp64 plib_t::degree_to_radian(fp64 degrees)

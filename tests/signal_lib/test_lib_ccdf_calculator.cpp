@@ -158,6 +158,19 @@ TEST(lib_ccdf_calculator, histogram_index_rounded_onto_the_top_edge_goes_to_the_
     EXPECT_EQ(histogram, (std::vector<dsq::int32>{0, 0, 0, 0, 4, 0}));
 }
 
+TEST(lib_ccdf_calculator, samples_that_are_not_numbers_never_reach_a_bin_index)
+{
+    // A NaN sample makes the RMS NaN: every sample then counts below the lowest level, with no
+    // out-of-range index line (converting a NaN level to an index is undefined).
+    lib_iq_data_arr_t data(8, {1.0, 0.0});
+    data[3] = {std::nan(""), 0.0};
+    std::vector<dsq::int32> histogram;
+    const auto out = capture_stdout(
+        [&] { lib_ccdf_calculator_t::_deal_amplitude_histogram_analysis(4, 0.0, 20.0, data, histogram); });
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(histogram, (std::vector<dsq::int32>{8, 0, 0, 0, 0, 0}));
+}
+
 TEST(lib_ccdf_calculator, gaussian_reference_curve)
 {
     std::vector<double> curve;

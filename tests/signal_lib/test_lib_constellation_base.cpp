@@ -105,6 +105,10 @@ TEST(lib_constellation_base, validity_check_codes_and_reports)
         {numbered({{1, 0}, {0, 1}, {1 + 5e-13, -5e-13}, {0, -1}}), -4,
          k_validity + "Duplicate IQ value for different symbols!\n"},
         {numbered({{1, 0}, {0, 1}, {1, 2e-12}, {0, -1}}), 0, ""},
+        // Same I: the point at (0, 0) coincides with the first one, while the second one lies
+        // exactly at the tolerance below it and must not hide the first.
+        {numbered({{0, 0.5e-12}, {0, -1e-12}, {0, 0}, {5, 5}}), -4,
+         k_validity + "Duplicate IQ value for different symbols!\n"},
         {numbered({{1, 0}, {0, std::nan("")}}), -3, k_validity + "Non-finite IQ value for symbol 1.\n"},
         {numbered({{0.25, -3}}), 0, ""},
     };

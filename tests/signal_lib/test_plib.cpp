@@ -66,6 +66,24 @@ TEST(plib, angle_wrapping)
     EXPECT_DOUBLE_EQ(plib_t::degree_to_radian(90.0), k_pi / 2);
 }
 
+TEST(plib, huge_and_infinite_angles_wrap_without_endless_stepping)
+{
+    // Stepping by whole periods alone would run for ages (or forever, once a period is below the
+    // angle's rounding step); the result must still land in the range, on the same angle.
+    const double rest = std::fmod(1e20, 360.0); // 1e20 is a whole number: so is its rest
+    EXPECT_DOUBLE_EQ(plib_t::wrap_degree(1e20), rest >= 180.0 ? rest - 360.0 : rest);
+    EXPECT_DOUBLE_EQ(plib_t::wrap_degree(-3600000000.0 - 90.0), -90.0);
+    for (double angle : {1e300, -1e300, 1e17, -7.5e12}) {
+        const double wrapped = plib_t::wrap_radian(angle);
+        EXPECT_GE(wrapped, -k_pi) << angle;
+        EXPECT_LT(wrapped, k_pi) << angle;
+        EXPECT_NEAR(std::remainder(wrapped - std::fmod(angle, 2 * k_pi), 2 * k_pi), 0.0, 1e-9) << angle;
+    }
+    EXPECT_TRUE(std::isnan(plib_t::wrap_radian(INFINITY)));
+    EXPECT_TRUE(std::isnan(plib_t::wrap_degree(-INFINITY)));
+    EXPECT_TRUE(std::isnan(plib_t::degree_to_radian(INFINITY)));
+}
+
 TEST(plib, levels)
 {
     EXPECT_DOUBLE_EQ(plib_t::amplitude_to_db(10.0, 1e-6), 20.0);
