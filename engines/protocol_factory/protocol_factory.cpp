@@ -1,0 +1,33 @@
+#include "protocol_factory.h"
+
+#include "engines/custom_iq/cfg_custom_iq.h"
+#include "engines/toolkit/cfg_toolkit.h"
+#include "signal_lib/lib_report.h"
+
+#include <iostream>
+
+namespace dsq {
+
+std::unique_ptr<cfg_protocol_base_t> create_protocol_config(int protocol_type)
+{
+    // Negative codes compare as large unsigned numbers.
+    if (static_cast<unsigned>(protocol_type) > static_cast<unsigned>(protocol_type::toolkit)) {
+        std::cerr << "Unknown Protocol Type!" << std::endl;
+        return nullptr;
+    }
+    switch (protocol_type) {
+    case protocol_type::empty:
+        return nullptr;
+    case protocol_type::custom_iq:
+        return std::make_unique<cfg_custom_iq_t>();
+    case protocol_type::toolkit:
+        return std::make_unique<cfg_toolkit_t>();
+    default:
+        // Codes 1 to 7: their engines add their configurations here.
+        report_line("create_protocol_config Report: no configuration for protocol type ", protocol_type, " (",
+                    get_protocol_type_name(protocol_type), ") in this build.");
+        return nullptr;
+    }
+}
+
+} // namespace dsq

@@ -1,0 +1,304 @@
+#include "protocol_state_file.h"
+
+#include "md5_digest.h"
+#include "signal_lib/lib_report.h"
+#include "zip_entry_guard.h"
+
+#include <QtCore/QBuffer>
+#include <QtCore/QFile>
+#include <QtCore/QSaveFile>
+#include <QtGui/private/qzipreader_p.h>
+#include <QtGui/private/qzipwriter_p.h>
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+#include <iostream>
+
+namespace dsq {
+
+namespace {
+
+const char* const k_root_name = "Brimvale";
+const char* const k_section_name = "ProtocolConfiguration";
+const char* const k_message_format = "The file format is incorrect:";
+const char* const k_message_check = "Check failure:";
+const char* const k_message_open = "could not open the file :";
+
+// Standard entity expansion, CDATA kept, attribute values whitespace-normalised, line ends and
+// whitespace-only element text kept as written, so every saved text reads back identical.
+constexpr unsigned k_parse_options =
+    pugi::parse_cdata | pugi::parse_escapes | pugi::parse_wnorm_attribute | pugi::parse_ws_pcdata_single;
+
+// The state-file code reports on standard error.
+void write_error_line(const std::string& text, const std::string& path)
+{
+    std::cerr << text << path << std::endl;
+}
+
+struct string_writer_t : pugi::xml_writer {
+    explicit string_writer_t(std::string& out) : text(out) {}
+    void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
+    std::string& text;
+};
+
+// The whole file, unless it is larger than the archive limit (a device or pipe is read only up
+// to that limit).
+bool read_archive_file(const std::string& path, QByteArray& bytes)
+{
+    QFile file(QString::fromLocal8Bit(path.c_str()));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    if (!file.isSequential() && std::uint64_t(file.size()) > protocol_state_file_t::k_max_archive_bytes)
+        return false;
+    for (;;) {
+        const QByteArray part = file.read(1 << 20);
+        if (part.isEmpty())
+            break;
+        if (std::uint64_t(bytes.size()) + std::uint64_t(part.size()) > protocol_state_file_t::k_max_archive_bytes)
+            return false;
+        bytes += part;
+    }
+    return file.error() == QFileDevice::NoError;
+}
+
+// The two entries, each read with QZipReader::fileData once the guard found it bounded.
+bool read_entries(const QByteArray& archive, QByteArray& document, QByteArray& check_text)
+{
+    if (std::uint64_t(archive.size()) > protocol_state_file_t::k_max_archive_bytes)
+        return false;
+    const zip_entry_guard_t guard(archive);
+    std::uint64_t document_bytes = 0;
+    std::uint64_t check_bytes = 0;
+    if (!guard.check_entry(protocol_state_file_t::k_document_entry, protocol_state_file_t::k_max_document_bytes,
+                           document_bytes) ||
+        !guard.check_entry(protocol_state_file_t::k_check_entry, protocol_state_file_t::k_max_check_text_bytes,
+                           check_bytes) ||
+        document_bytes + check_bytes > protocol_state_file_t::k_max_total_bytes)
+        return false;
+    QBuffer device;
+    device.setData(archive);
+    if (!device.open(QIODevice::ReadOnly))
+        return false;
+    const QZipReader reader(&device);
+    document = reader.fileData(QString::fromLatin1(protocol_state_file_t::k_document_entry));
+    check_text = reader.fileData(QString::fromLatin1(protocol_state_file_t::k_check_entry));
+    return std::uint64_t(document.size()) == document_bytes && std::uint64_t(check_text.size()) == check_bytes;
+}
+
+// The check passes when the document's digest stands between the entry name and the first ";"
+// after it.
+bool verify_check_text(const QByteArray& document, const QByteArray& check_text)
+{
+    const std::string digest = md5_string(document.constData(), std::size_t(document.size()));
+    const std::string text(check_text.constData(), std::size_t(check_text.size()));
+    const std::size_t name_at = text.find(protocol_state_file_t::k_document_entry);
+    if (name_at == std::string::npos)
+        return false;
+    const std::size_t end_at = text.find(';', name_at);
+    if (end_at == std::string::npos)
+        return false;
+    const std::string span = text.substr(name_at, end_at - name_at + 1);
+    report_line("md5Value = ", digest);
+    report_line("effective = ", span);
+    return span.find(digest) != std::string::npos;
+}
+
+// Elements and attributes cost memory once parsed; every one needs a '<' or a '='.
+bool markup_within_limit(const QByteArray& document)
+{
+    std::uint64_t markup = 0;
+    for (const char c : document)
+        markup += (c == '<' || c == '=') ? 1 : 0;
+    return markup <= protocol_state_file_t::k_max_markup;
+}
+
+struct depth_walker_t : pugi::xml_tree_walker {
+    bool for_each(pugi::xml_node&) override
+    {
+        too_deep = depth() >= int(protocol_state_file_t::k_max_depth);
+        return !too_deep;
+    }
+    bool too_deep = false;
+};
+
+// Parses in place (the document bytes stay alive with doc) and refuses absurd nesting or section
+// counts before anything walks the sections.
+bool parse_document(QByteArray& document, pugi::xml_document& doc)
+{
+    if (!markup_within_limit(document))
+        return false;
+    if (!doc.load_buffer_inplace(document.data(), std::size_t(document.size()), k_parse_options, pugi::encoding_auto))
+        return false;
+    const pugi::xml_node root = doc.document_element();
+    if (std::strcmp(root.name(), k_root_name) != 0)
+        return false;
+    depth_walker_t walker;
+    doc.traverse(walker);
+    if (walker.too_deep)
+        return false;
+    std::size_t sections = 0;
+    for (const pugi::xml_node child : root.child("ProtocolConfigurationList").children())
+        sections += child.type() == pugi::node_element ? 1 : 0;
+    return sections <= protocol_state_file_t::k_max_sections;
+}
+
+} // namespace
+
+std::string md5_string(const char* bytes, std::size_t count)
+{
+    return md5_digest_t::to_hex(md5_digest_t::digest(reinterpret_cast<const std::uint8_t*>(bytes), count,
+                                                     md5_digest_t::k_rfc_start_word,
+                                                     md5_digest_t::word_load_t::sign_extended));
+}
+
+std::string protocol_state_file_t::build_check_text(const std::string& document)
+{
+    return std::string(k_document_entry) + ": md5 value =" + md5_string(document.data(), document.size()) + ";";
+}
+
+bool protocol_state_file_t::build_document(std::string& document) const
+{
+    pugi::xml_document doc;
+    pugi::xml_node declaration = doc.append_child(pugi::node_declaration);
+    declaration.append_attribute("version").set_value("1.0");
+    declaration.append_attribute("encoding").set_value("UTF-8");
+    declaration.append_attribute("standalone").set_value("yes");
+    pugi::xml_node root = doc.append_child(k_root_name);
+    root.append_attribute("SoftwareVersion").set_value(k_software_version);
+    root.append_child("CurrentTabIndex").text().set(current_tab_index);
+    pugi::xml_node list = root.append_child("ProtocolConfigurationList");
+    for (cfg_protocol_base_t* config : cfg_list) {
+        pugi::xml_node section = list.append_child(k_section_name);
+        if (config == nullptr)
+            section.append_attribute("ProtocolType").set_value(get_protocol_type_name(protocol_type::empty).c_str());
+        else if (!config->save_state(section))
+            return false;
+    }
+    document.clear();
+    string_writer_t writer(document);
+    doc.save(writer, "\t", pugi::format_indent, pugi::encoding_utf8);
+    return true;
+}
+
+bool protocol_state_file_t::save_state_file() const
+{
+    try {
+        std::string document;
+        if (!build_document(document)) {
+            write_error_line("protocol_state_file_t::save_state_file Report: a configuration could not write its "
+                             "section: ",
+                             file_name);
+            return false;
+        }
+        // The reader's limits hold for what is written, so the file can always be recalled.
+        QByteArray copy(document.data(), int(std::min<std::size_t>(document.size(), k_max_document_bytes)));
+        pugi::xml_document parsed;
+        if (document.size() > k_max_document_bytes || !parse_document(copy, parsed)) {
+            write_error_line("protocol_state_file_t::save_state_file Report: the document exceeds what a recall "
+                             "accepts: ",
+                             file_name);
+            return false;
+        }
+        const std::string check_text = build_check_text(document);
+        QByteArray archive;
+        {
+            QBuffer device(&archive);
+            device.open(QIODevice::WriteOnly);
+            QZipWriter writer(&device);
+            writer.addFile(QString::fromLatin1(k_document_entry), QByteArray(document.data(), int(document.size())));
+            writer.addFile(QString::fromLatin1(k_check_entry), QByteArray(check_text.data(), int(check_text.size())));
+            writer.close();
+            if (writer.status() != QZipWriter::NoError) {
+                write_error_line(k_message_open, file_name);
+                return false;
+            }
+        }
+        // Written beside the target and renamed over it only when complete.
+        QSaveFile file(QString::fromLocal8Bit(file_name.c_str()));
+        if (!file.open(QIODevice::WriteOnly) || file.write(archive) != archive.size() || !file.commit()) {
+            write_error_line(k_message_open, file_name);
+            return false;
+        }
+        return true;
+    } catch (const std::exception& failure) {
+        write_error_line(std::string("protocol_state_file_t::save_state_file Report: ") + failure.what() + ": ",
+                         file_name);
+        return false;
+    }
+}
+
+bool protocol_state_file_t::load_state_file(protocol_config_creator_t create_config)
+{
+    QByteArray archive;
+    try {
+        if (!read_archive_file(file_name, archive)) {
+            write_error_line(k_message_format, file_name);
+            return false;
+        }
+    } catch (const std::exception& failure) {
+        write_error_line(std::string("protocol_state_file_t::load_state_file Report: ") + failure.what() + ": ",
+                         file_name);
+        return false;
+    }
+    return load_state_archive(archive, create_config);
+}
+
+bool protocol_state_file_t::load_state_archive(const QByteArray& archive, protocol_config_creator_t create_config)
+{
+    try {
+        QByteArray document;
+        QByteArray check_text;
+        if (!read_entries(archive, document, check_text)) {
+            write_error_line(k_message_format, file_name);
+            return false;
+        }
+        if (!verify_check_text(document, check_text)) {
+            write_error_line(k_message_check, file_name);
+            return false;
+        }
+        pugi::xml_document doc;
+        if (!parse_document(document, doc))
+            return false;
+        const pugi::xml_node root = doc.document_element();
+        if (std::strcmp(root.attribute("SoftwareVersion").value(), k_software_version) != 0)
+            std::cerr << "Warning: Software Version Not Equal!" << std::endl;
+
+        std::vector<std::unique_ptr<cfg_protocol_base_t>> recalled;
+        for (const pugi::xml_node section : root.child("ProtocolConfigurationList").children()) {
+            int code = protocol_type::empty;
+            if (section.type() != pugi::node_element || std::strcmp(section.name(), k_section_name) != 0 ||
+                !get_protocol_type_by_name(section.attribute("ProtocolType").value(), &code))
+                continue;
+            std::unique_ptr<cfg_protocol_base_t> config = create_config ? create_config(code) : nullptr;
+            if (config)
+                config->load_state(section);
+            recalled.push_back(std::move(config));
+        }
+        const unsigned tab_index = root.child("CurrentTabIndex").text().as_uint(0);
+
+        // Nothing below fails: the earlier configurations go and the recalled ones take their place.
+        std::vector<cfg_protocol_base_t*> list(recalled.size(), nullptr);
+        for (std::size_t i = 0; i < recalled.size(); ++i)
+            list[i] = recalled[i].release();
+        clear_cfg_list();
+        cfg_list.swap(list);
+        current_tab_index = tab_index < cfg_list.size() ? tab_index : 0;
+        return true;
+    } catch (const std::exception& failure) {
+        write_error_line(std::string("protocol_state_file_t::load_state_file Report: ") + failure.what() + ": ",
+                         file_name);
+        return false;
+    }
+}
+
+void protocol_state_file_t::clear_cfg_list()
+{
+    for (cfg_protocol_base_t* config : cfg_list)
+        delete config;
+    cfg_list.clear();
+}
+
+} // namespace dsq

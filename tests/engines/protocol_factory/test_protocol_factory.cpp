@@ -1,0 +1,209 @@
+#include "protocol_factory.h"
+
+#include "engines/custom_iq/cfg_custom_iq.h"
+#include "engines/toolkit/cfg_toolkit.h"
+#include "files_io/protocol_state_file.h"
+#include "test_support.h"
+
+#include <QtCore/QBuffer>
+#include <QtGui/private/qzipwriter_p.h>
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <iostream>
+#include <sstream>
+
+using dsq::cfg_custom_iq_t;
+using dsq::cfg_toolkit_t;
+using dsq::create_protocol_config;
+using dsq::protocol_state_file_t;
+
+namespace {
+
+struct output_t {
+    std::string out;
+    std::string err;
+};
+
+output_t capture(const std::function<void()>& fn)
+{
+    output_t result;
+    result.out = brimvale_test::capture_stdout([&] {
+        std::cerr.flush();
+        testing::internal::CaptureStderr();
+        fn();
+        std::cerr.flush();
+        result.err = testing::internal::GetCapturedStderr();
+    });
+    return result;
+}
+
+} // namespace
+
+TEST(ProtocolFactory, CodeZeroIsNullWithoutMessage)
+{
+    std::unique_ptr<dsq::cfg_protocol_base_t> config;
+    const output_t output = capture([&] { config = create_protocol_config(0); });
+    EXPECT_EQ(config, nullptr);
+    EXPECT_EQ(output.out, "");
+    EXPECT_EQ(output.err, "");
+}
+
+TEST(ProtocolFactory, UnknownCodesAreNullWithMessage)
+{
+    for (const int code : {10, -1, INT_MIN, INT_MAX}) {
+        std::unique_ptr<dsq::cfg_protocol_base_t> config;
+        const output_t output = capture([&] { config = create_protocol_config(code); });
+        EXPECT_EQ(config, nullptr) << code;
+        EXPECT_EQ(output.err, "Unknown Protocol Type!\n") << code;
+        EXPECT_EQ(output.out, "") << code;
+    }
+}
+
+TEST(ProtocolFactory, CodesWithoutConfigurationYetReport)
+{
+    for (int code = 1; code <= 7; ++code) {
+        std::unique_ptr<dsq::cfg_protocol_base_t> config;
+        const output_t output = capture([&] { config = create_protocol_config(code); });
+        EXPECT_EQ(config, nullptr) << code;
+        EXPECT_EQ(output.out, "create_protocol_config Report: no configuration for protocol type " +
+                                  std::to_string(code) + " (" + dsq::get_protocol_type_name(code) +
+                                  ") in this build.\n");
+        EXPECT_EQ(output.err, "");
+    }
+}
+
+TEST(ProtocolFactory, NineIsTheToolkitAtItsDefaults)
+{
+    const std::unique_ptr<dsq::cfg_protocol_base_t> config = create_protocol_config(9);
+    auto* toolkit = dynamic_cast<cfg_toolkit_t*>(config.get());
+    ASSERT_NE(toolkit, nullptr);
+    const cfg_toolkit_t fresh;
+    EXPECT_EQ(toolkit->get_sample_rate(), fresh.get_sample_rate());
+    EXPECT_EQ(toolkit->get_waveform_name(), fresh.get_waveform_name());
+    pugi::xml_document doc;
+    pugi::xml_node section = doc.append_child("ProtocolConfiguration");
+    ASSERT_TRUE(toolkit->save_state(section));
+    EXPECT_STREQ(section.attribute("ProtocolType").value(), "Toolkit");
+}
+
+TEST(ProtocolFactory, ProjectOfToolkitPagesRoundTrips)
+{
+    brimvale_test::temp_dir_t folder;
+    cfg_toolkit_t first;
+    first.set_waveform_name("R&D <test> \"1\"");
+    first.set_sample_rate(12.5e6);
+    first.set_oversampling_ratio(4);
+    first.set_mirror_spectrum_enable(true);
+    cfg_toolkit_t second;
+    second.set_waveform_name("second");
+    protocol_state_file_t saved;
+    saved.file_name = folder.file("toolkit.project");
+    saved.cfg_list = {nullptr, &first, &second};
+    saved.current_tab_index = 1;
+    ASSERT_TRUE(saved.save_state_file());
+
+    protocol_state_file_t record;
+    record.file_name = saved.file_name;
+    bool ok = false;
+    const output_t output = capture([&] { ok = record.load_state_file(create_protocol_config); });
+    ASSERT_TRUE(ok) << output.err;
+    EXPECT_EQ(output.err, "");
+    ASSERT_EQ(record.cfg_list.size(), 3u);
+    EXPECT_EQ(record.cfg_list[0], nullptr);
+    EXPECT_EQ(record.current_tab_index, 1u);
+    auto* a = dynamic_cast<cfg_toolkit_t*>(record.cfg_list[1]);
+    auto* b = dynamic_cast<cfg_toolkit_t*>(record.cfg_list[2]);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->get_waveform_name(), first.get_waveform_name());
+    EXPECT_EQ(a->get_sample_rate(), first.get_sample_rate());
+    EXPECT_EQ(a->get_oversampling_ratio(), first.get_oversampling_ratio());
+    EXPECT_EQ(a->get_mirror_spectrum_enable(), true);
+    EXPECT_EQ(b->get_waveform_name(), "second");
+    record.clear_cfg_list();
+}
+
+TEST(ProtocolFactory, SectionOfAProtocolWithoutConfigurationRecallsAsEmptyTab)
+{
+    const std::string document = "<Brimvale SoftwareVersion=\"2.0.0.1.2\"><CurrentTabIndex>1</CurrentTabIndex>"
+                                 "<ProtocolConfigurationList><ProtocolConfiguration ProtocolType=\"Bluetooth LE\"/>"
+                                 "<ProtocolConfiguration ProtocolType=\"Toolkit\"/></ProtocolConfigurationList>"
+                                 "</Brimvale>";
+    const std::string check = protocol_state_file_t::build_check_text(document);
+    QByteArray archive;
+    {
+        QBuffer device(&archive);
+        device.open(QIODevice::WriteOnly);
+        QZipWriter writer(&device);
+        writer.addFile("AutoXmlFileName.xml", QByteArray::fromStdString(document));
+        writer.addFile("Md5CheckoutCode.txt", QByteArray::fromStdString(check));
+    }
+    protocol_state_file_t record;
+    record.file_name = "le.project";
+    bool ok = false;
+    const output_t output = capture([&] { ok = record.load_state_archive(archive, create_protocol_config); });
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(record.cfg_list.size(), 2u);
+    EXPECT_EQ(record.cfg_list[0], nullptr);
+    EXPECT_NE(dynamic_cast<cfg_toolkit_t*>(record.cfg_list[1]), nullptr);
+    EXPECT_NE(output.out.find("create_protocol_config Report: no configuration for protocol type 1 (Bluetooth LE)"),
+              std::string::npos);
+    record.clear_cfg_list();
+}
+
+TEST(ProtocolFactory, EightIsCustomIqAtItsDefaults)
+{
+    const std::unique_ptr<dsq::cfg_protocol_base_t> config = create_protocol_config(8);
+    auto* custom_iq = dynamic_cast<cfg_custom_iq_t*>(config.get());
+    ASSERT_NE(custom_iq, nullptr);
+    pugi::xml_document made, fresh;
+    ASSERT_TRUE(custom_iq->save_state(made.append_child("ProtocolConfiguration")));
+    cfg_custom_iq_t reference;
+    ASSERT_TRUE(reference.save_state(fresh.append_child("ProtocolConfiguration")));
+    std::ostringstream a, b;
+    made.save(a);
+    fresh.save(b);
+    EXPECT_EQ(a.str(), b.str());
+    EXPECT_STREQ(made.first_child().attribute("ProtocolType").value(), "Custom IQ");
+}
+
+TEST(ProtocolFactory, ProjectOfCustomIqAndToolkitRoundTrips)
+{
+    brimvale_test::temp_dir_t folder;
+    cfg_custom_iq_t custom_iq;
+    custom_iq.preset(); // as the page does when it creates its configuration
+    custom_iq.get_engine()->set_waveform_name("R&D <chirp>");
+    custom_iq.get_engine()->set_symbol_rate(2500000);
+    cfg_toolkit_t toolkit;
+    toolkit.set_waveform_name("imported");
+    toolkit.set_sample_rate(30.72e6);
+    pugi::xml_document custom_before;
+    ASSERT_TRUE(custom_iq.save_state(custom_before.append_child("ProtocolConfiguration")));
+
+    protocol_state_file_t saved;
+    saved.file_name = folder.file("mixed.project");
+    saved.cfg_list = {nullptr, &custom_iq, &toolkit};
+    saved.current_tab_index = 2;
+    ASSERT_TRUE(saved.save_state_file());
+
+    protocol_state_file_t record;
+    record.file_name = saved.file_name;
+    bool ok = false;
+    const output_t output = capture([&] { ok = record.load_state_file(create_protocol_config); });
+    ASSERT_TRUE(ok) << output.err;
+    ASSERT_EQ(record.cfg_list.size(), 3u);
+    EXPECT_EQ(record.current_tab_index, 2u);
+    auto* custom_after = dynamic_cast<cfg_custom_iq_t*>(record.cfg_list[1]);
+    auto* toolkit_after = dynamic_cast<cfg_toolkit_t*>(record.cfg_list[2]);
+    ASSERT_TRUE(custom_after && toolkit_after);
+    pugi::xml_document custom_recalled;
+    ASSERT_TRUE(custom_after->save_state(custom_recalled.append_child("ProtocolConfiguration")));
+    std::ostringstream before, after;
+    custom_before.save(before);
+    custom_recalled.save(after);
+    EXPECT_EQ(after.str(), before.str());
+    EXPECT_EQ(toolkit_after->get_waveform_name(), "imported");
+    EXPECT_EQ(toolkit_after->get_sample_rate(), 30.72e6);
+    record.clear_cfg_list();
+}

@@ -1,0 +1,254 @@
+// Archives made to hurt the reader: foreign entry names, sizes that lie, bombs, truncation, foreign
+// files and absurd documents. Every one is refused (or its extra entries ignored) without writing
+// anything, without large memory and without long work.
+#include "state_file_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+
+using namespace state_test;
+using dsq::protocol_state_file_t;
+
+namespace {
+
+const std::string k_document = "<?xml version=\"1.0\"?>\n<Brimvale SoftwareVersion=\"2.0.0.1.2\">"
+                               "<CurrentTabIndex>0</CurrentTabIndex><ProtocolConfigurationList>"
+                               "<ProtocolConfiguration ProtocolType=\"Toolkit\"/>"
+                               "</ProtocolConfigurationList></Brimvale>\n";
+
+std::string check_text()
+{
+    return protocol_state_file_t::build_check_text(k_document);
+}
+
+raw_entry_t document_entry()
+{
+    return raw_deflated("AutoXmlFileName.xml", k_document);
+}
+
+raw_entry_t check_entry()
+{
+    return raw_deflated("Md5CheckoutCode.txt", check_text());
+}
+
+std::string current_folder()
+{
+    return std::filesystem::current_path().string();
+}
+
+// Counts the configurations the reader asks for.
+int g_created = 0;
+std::unique_ptr<dsq::cfg_protocol_base_t> counting_creator(int code)
+{
+    ++g_created;
+    return create_test_config(code);
+}
+
+bool recall_counting(const QByteArray& archive, protocol_state_file_t& record)
+{
+    g_created = 0;
+    bool ok = false;
+    capture_stderr([&] {
+        brimvale_test::capture_stdout([&] { ok = record.load_state_archive(archive, counting_creator); });
+    });
+    return ok;
+}
+
+} // namespace
+
+TEST(StateFileHostile, ForeignEntriesAreIgnoredAndNothingIsWritten)
+{
+    brimvale_test::temp_dir_t folder;
+    const std::string absolute = "/tmp/brimvale-absolute-" + std::to_string(getpid()) + ".txt";
+    const std::string archive_path = folder.file("inner/hostile.state");
+    std::filesystem::create_directory(folder.file("inner"));
+    write_file(archive_path,
+               make_archive({{"../escaped.txt", "up"},
+                             {absolute, "absolute"},
+                             {"sub/../../../escaped2.txt", "deep"},
+                             {"AutoXmlFileName.xml", k_document},
+                             {"Md5CheckoutCode.txt", check_text()},
+                             {"../AutoXmlFileName.xml", "<Other/>"}}));
+    const std::string before = current_folder();
+    protocol_state_file_t record;
+    record.file_name = archive_path;
+    const recall_t result = recall(record);
+    ASSERT_TRUE(result.ok) << result.err;
+    ASSERT_EQ(record.cfg_list.size(), 1u);
+    record.clear_cfg_list();
+    EXPECT_EQ(current_folder(), before);
+    EXPECT_FALSE(std::filesystem::exists(absolute));
+    EXPECT_FALSE(std::filesystem::exists(folder.file("escaped.txt")));
+    EXPECT_FALSE(std::filesystem::exists(folder.file("AutoXmlFileName.xml")));
+    EXPECT_FALSE(std::filesystem::exists(folder.file("inner/AutoXmlFileName.xml")));
+    EXPECT_FALSE(std::filesystem::exists(before + "/AutoXmlFileName.xml"));
+    std::size_t files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path()))
+        files += entry.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, 1u);
+}
+
+TEST(StateFileHostile, StoredEntriesAreAccepted)
+{
+    raw_entry_t document{"AutoXmlFileName.xml", k_document, 0, std::uint32_t(k_document.size()),
+                         std::uint32_t(k_document.size())};
+    raw_entry_t check{"Md5CheckoutCode.txt", check_text(), 0, std::uint32_t(check_text().size()),
+                      std::uint32_t(check_text().size())};
+    protocol_state_file_t record;
+    record.file_name = "stored.state";
+    const QByteArray archive = make_raw_archive({document, check});
+    EXPECT_TRUE(recall(record, &archive).ok);
+    EXPECT_EQ(record.cfg_list.size(), 1u);
+    record.clear_cfg_list();
+}
+
+TEST(StateFileHostile, ArchivesThatWouldInflateWithoutBoundAreRefused)
+{
+    // 4 GiB of zeros in about 4 MB of deflate data.
+    const std::string bomb = deflate_zero_mebibytes(4096);
+    raw_entry_t declared_huge = document_entry();
+    declared_huge.data = bomb;
+    declared_huge.compressed = std::uint32_t(bomb.size());
+    declared_huge.declared = 0xffffffffu;
+    raw_entry_t lying = declared_huge;
+    lying.declared = std::uint32_t(k_document.size());
+    raw_entry_t just_over = document_entry();
+    just_over.data = deflate_zero_mebibytes(65);
+    just_over.compressed = std::uint32_t(just_over.data.size());
+    just_over.declared = std::uint32_t(65u << 20);
+    raw_entry_t huge_compressed = document_entry();
+    huge_compressed.compressed = 0x80000000u;
+    raw_entry_t past_the_end = document_entry();
+    past_the_end.compressed += 100000;
+    raw_entry_t stored_over_cap = document_entry();
+    stored_over_cap.method = 0;
+    stored_over_cap.declared = std::uint32_t(protocol_state_file_t::k_max_document_bytes + 1);
+    raw_entry_t big_check = check_entry();
+    big_check.data = deflate_raw(std::string(protocol_state_file_t::k_max_check_text_bytes + 1, ';'));
+    big_check.compressed = std::uint32_t(big_check.data.size());
+    big_check.declared = std::uint32_t(protocol_state_file_t::k_max_check_text_bytes + 1);
+    raw_entry_t encrypted = document_entry();
+    encrypted.flags = 1;
+    raw_entry_t newer_format = document_entry();
+    newer_format.version_needed = 45;
+    raw_entry_t unknown_method = document_entry();
+    unknown_method.method = 12;
+    raw_entry_t corrupt = document_entry();
+    corrupt.data.assign(corrupt.data.size(), '\xff');
+
+    const struct {
+        const char* what;
+        raw_entry_t document;
+    } cases[] = {
+        {"declares 4 GiB", declared_huge},
+        {"declares a few bytes, inflates to 4 GiB", lying},
+        {"declares and inflates just over the cap", just_over},
+        {"compressed size of 2 GiB", huge_compressed},
+        {"data past the end of the archive", past_the_end},
+        {"stored entry over the cap", stored_over_cap},
+        {"encrypted", encrypted},
+        {"needs a newer format", newer_format},
+        {"unknown method", unknown_method},
+        {"corrupt deflate data", corrupt},
+    };
+    for (const auto& c : cases) {
+        const QByteArray archive = make_raw_archive({c.document, check_entry()});
+        protocol_state_file_t record;
+        record.file_name = "hostile.state";
+        const recall_t result = recall(record, &archive);
+        EXPECT_FALSE(result.ok) << c.what;
+        EXPECT_EQ(result.err, "The file format is incorrect:hostile.state\n") << c.what;
+    }
+    const QByteArray archive = make_raw_archive({document_entry(), big_check});
+    protocol_state_file_t record;
+    record.file_name = "check.state";
+    EXPECT_FALSE(recall(record, &archive).ok) << "check text over its cap";
+    // The same fields, honest, are read.
+    const QByteArray honest = make_raw_archive({document_entry(), check_entry()});
+    EXPECT_TRUE(recall(record, &honest).ok);
+    record.clear_cfg_list();
+}
+
+TEST(StateFileHostile, TruncatedOrForeignBytesAreRefused)
+{
+    const QByteArray archive = archive_for_document(k_document);
+    std::vector<QByteArray> inputs;
+    for (int cut = 0; cut < archive.size(); ++cut)
+        inputs.push_back(archive.left(cut));
+    inputs.push_back(archive.left(archive.size() / 2) + archive.mid(archive.size() / 2 + 7));   // a hole
+    inputs.push_back(to_bytes("PK\x05\x06 not really an archive"));
+    inputs.push_back(to_bytes(std::string(4096, 'A')));
+    inputs.push_back(archive + to_bytes("trailing bytes after the end record"));
+    QByteArray noise(8192, '\0');
+    std::uint32_t state = 12345;
+    for (char& byte : noise) {
+        state = state * 1103515245u + 12345u;
+        byte = char(state >> 24);
+    }
+    inputs.push_back(noise);
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        protocol_state_file_t record;
+        record.file_name = "cut.state";
+        const recall_t result = recall(record, &inputs[i]);
+        EXPECT_FALSE(result.ok) << "input " << i << " of " << inputs.size();
+        EXPECT_EQ(result.err, "The file format is incorrect:cut.state\n") << "input " << i;
+    }
+    // An archive file past the archive limit is not read at all.
+    brimvale_test::temp_dir_t folder;
+    const std::string path = folder.file("large.state");
+    write_file(path, archive);
+    std::filesystem::resize_file(path, protocol_state_file_t::k_max_archive_bytes + 1);
+    protocol_state_file_t record;
+    record.file_name = path;
+    EXPECT_EQ(recall(record).err, "The file format is incorrect:" + path + "\n");
+}
+
+TEST(StateFileHostile, AbsurdDocumentsAreRefusedBeforeTheSectionsAreRead)
+{
+    const auto document = [](const std::string& sections, const std::string& extra = "") {
+        return "<Brimvale SoftwareVersion=\"2.0.0.1.2\"><CurrentTabIndex>0</CurrentTabIndex>" + extra +
+               "<ProtocolConfigurationList>" + sections + "</ProtocolConfigurationList></Brimvale>";
+    };
+    const auto nested = [&](std::size_t depth) {
+        std::string inner;
+        for (std::size_t i = 0; i < depth; ++i)
+            inner += "<a>";
+        for (std::size_t i = 0; i < depth; ++i)
+            inner += "</a>";
+        return document("<ProtocolConfiguration ProtocolType=\"Toolkit\">" + inner + "</ProtocolConfiguration>");
+    };
+    const auto sections = [&](std::size_t count) {
+        std::string text;
+        for (std::size_t i = 0; i < count; ++i)
+            text += "<ProtocolConfiguration ProtocolType=\"Empty Protocol\"/>";
+        return document(text);
+    };
+    std::string many_elements;
+    for (std::uint64_t i = 0; i <= protocol_state_file_t::k_max_markup; ++i)
+        many_elements += "<x/>";
+    // The section's first child sits at depth 3 below the document.
+    const std::size_t deepest = protocol_state_file_t::k_max_depth - 3;
+    const struct {
+        const char* what;
+        std::string document;
+        bool ok;
+    } cases[] = {
+        {"nesting at the limit", nested(deepest), true},
+        {"nesting one past the limit", nested(deepest + 1), false},
+        {"nesting 100000 deep", nested(100000), false},
+        {"sections at the limit", sections(protocol_state_file_t::k_max_sections), true},
+        {"one section too many", sections(protocol_state_file_t::k_max_sections + 1), false},
+        {"a million elements elsewhere",
+         document("<ProtocolConfiguration ProtocolType=\"Empty Protocol\"/>", many_elements), false},
+    };
+    for (const auto& c : cases) {
+        protocol_state_file_t record;
+        record.file_name = "absurd.state";
+        EXPECT_EQ(recall_counting(archive_for_document(c.document), record), c.ok) << c.what;
+        EXPECT_EQ(g_created > 0, c.ok) << c.what;
+        record.clear_cfg_list();
+    }
+}
