@@ -52,6 +52,13 @@ void add_double(pugi::xml_node parent, const char* name, fp64 value)
     add_text(parent, name, text.str());
 }
 
+// The custom constellation (code 32) has no word: it is stored as an empty word, which no code of
+// the table gives.
+std::string apsk_qam_word(int code)
+{
+    return code == plib_func_t::k_custom_modulation_type ? std::string() : plib_func_t::get_modulation_type_name(code);
+}
+
 // ---- Reading ------------------------------------------------------------------------------------
 
 std::string child_text(pugi::xml_node parent, const char* name)
@@ -122,12 +129,20 @@ void read_multitone(pugi::xml_node section, custom_iq_values_t& v)
     v.multitone_notch_stop_freq = child_double(section, "multitoneNotchStopFreq");
 }
 
+// An empty word is the custom constellation; a missing element still falls back to code 0.
+int read_apsk_qam_code(pugi::xml_node section)
+{
+    const pugi::xml_node element = section.child("ApskQamModulation");
+    if (element && *element.text().get() == '\0')
+        return plib_func_t::k_custom_modulation_type;
+    return child_code(section, "ApskQamModulation", common_lib::modulation_type_names(), 0, k_last_apsk_qam_code, 0);
+}
+
 // False, with a report, for a constellation text that is malformed or holds too many points.
 bool read_constellation(pugi::xml_node section, custom_iq_values_t& v)
 {
     v.modulation_type = child_code(section, "modulationType", common_lib::modulation_mode_names());
-    v.apsk_qam_modulation =
-        child_code(section, "ApskQamModulation", common_lib::modulation_type_names(), 0, k_last_apsk_qam_code, 0);
+    v.apsk_qam_modulation = read_apsk_qam_code(section);
     v.gray_enable = child_bool(section, "grayEnable");
     v.mfsk_modulation = child_code(section, "MfskModulation", common_lib::modulation_type_names(), k_first_mfsk_code,
                                    k_last_mfsk_code, k_first_mfsk_code);
@@ -235,7 +250,7 @@ bool cfg_custom_iq_t::save_state(pugi::xml_node element)
 
     pugi::xml_node modulation = element.append_child("Modulation");
     add_text(modulation, "modulationType", plib_func_t::get_modulation_mode_name(v.modulation_type));
-    add_text(modulation, "ApskQamModulation", plib_func_t::get_modulation_type_name(v.apsk_qam_modulation));
+    add_text(modulation, "ApskQamModulation", apsk_qam_word(v.apsk_qam_modulation));
     add_bool(modulation, "grayEnable", v.gray_enable);
     add_text(modulation, "MfskModulation", plib_func_t::get_modulation_type_name(v.mfsk_modulation));
     add_double(modulation, "fskDeviation", v.fsk_deviation);

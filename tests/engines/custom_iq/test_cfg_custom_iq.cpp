@@ -1,13 +1,16 @@
 #include "cfg_custom_iq.h"
 
 #include "files_io/arb_file_writer.h"
+#include "files_io/protocol_state_file.h"
 #include "signal_lib/plib.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -291,6 +294,17 @@ TEST_F(CfgCustomIq, RecallRestoresEverySavedValue)
              m.set_modulation_type(custom_iq_t::k_mode_lfm);
              m.set_lfm_sweep_type(custom_iq_t::k_sweep_up);
          }},
+        {"custom family",
+         [](custom_iq_t& m) {
+             m.set_custom_constellation_data({{0, {std::sqrt(0.5), -std::sqrt(0.5)}}, {1, {-1.0 / 3.0, 0.25}}});
+             m.set_custom_constellation_name("Pair");
+             m.set_modulation_type(custom_iq_t::k_mode_custom);
+         }},
+        {"custom code in the APSK/QAM family",
+         [](custom_iq_t& m) {
+             m.set_custom_constellation_data({{0, {1.0, 0.0}}, {1, {0.0, 1.0}}, {2, {-1.0, 0.0}}, {3, {0.0, -1.0}}});
+             m.set_apsk_qam_modulation(custom_iq_t::k_code_custom);
+         }},
     };
     for (const scenario_t& scenario : scenarios) {
         SCOPED_TRACE(scenario.name);
@@ -371,6 +385,44 @@ TEST_F(CfgCustomIq, WordsCountOnlyForTheirOwnField)
         quiet([&] { ASSERT_TRUE(target.load_state(section.element)); });
         EXPECT_EQ(c.read(*target.get_engine()), c.expected);
     }
+}
+
+TEST_F(CfgCustomIq, CustomConstellationCodeIsStoredAsAnEmptyWord)
+{
+    quiet([&] { model().set_apsk_qam_modulation(custom_iq_t::k_code_custom); });
+    section_t section;
+    // The code without a word is a legal selection: saved quietly, not as a failed lookup.
+    EXPECT_EQ(quiet([&] { EXPECT_TRUE(cfg.save_state(section.element)); }), "");
+    ASSERT_TRUE(section.element.child("Modulation").child("ApskQamModulation"));
+    EXPECT_EQ(section.text("Modulation", "ApskQamModulation"), "");
+
+    cfg_custom_iq_t target;
+    quiet([&] { ASSERT_TRUE(target.load_state(section.element)); });
+    EXPECT_EQ(target.get_engine()->get_apsk_qam_modulation(), custom_iq_t::k_code_custom);
+
+    // The same through a whole state file, with the reader's own parse options.
+    brimvale_test::temp_dir_t dir;
+    dsq::protocol_state_file_t file;
+    file.file_name = dir.file("custom.state");
+    file.cfg_list = {&cfg};
+    ASSERT_TRUE(file.save_state_file());
+    dsq::protocol_state_file_t recalled;
+    recalled.file_name = file.file_name;
+    const auto create = [](int type) -> std::unique_ptr<dsq::cfg_protocol_base_t> {
+        return type == 8 ? std::make_unique<cfg_custom_iq_t>() : nullptr;
+    };
+    quiet([&] { ASSERT_TRUE(recalled.load_state_file(create)); });
+    ASSERT_EQ(recalled.cfg_list.size(), 1u);
+    auto* loaded = dynamic_cast<cfg_custom_iq_t*>(recalled.cfg_list.front());
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->get_engine()->get_apsk_qam_modulation(), custom_iq_t::k_code_custom);
+    recalled.clear_cfg_list();
+
+    // A missing element still reads as the fallback code.
+    section.element.child("Modulation").remove_child("ApskQamModulation");
+    cfg_custom_iq_t missing;
+    quiet([&] { ASSERT_TRUE(missing.load_state(section.element)); });
+    EXPECT_EQ(missing.get_engine()->get_apsk_qam_modulation(), 0);
 }
 
 TEST_F(CfgCustomIq, MissingFilterSectionGivesTheLowerBounds)
