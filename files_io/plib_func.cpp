@@ -1,6 +1,7 @@
 #include "plib_func.h"
 
 #include "lib_xml_common.h"
+#include "state_xml.h"
 #include "signal_lib/lib_report.h"
 
 #include <cctype>
@@ -104,11 +105,7 @@ std::string _point_part(double value)
     in.imbue(std::locale::classic());
     if ((in >> back) && back == value)
         return fixed;
-    std::ostringstream out;
-    out.imbue(std::locale::classic());
-    out.precision(17);
-    out << value;
-    return out.str();
+    return state_xml::full_precision_text(value);
 }
 
 } // namespace
@@ -227,13 +224,13 @@ std::vector<std::uint8_t> plib_func_t::string_to_bit_arr(const std::string& text
 
 std::string plib_func_t::lfm_sweep_data_to_string(const std::vector<lfm_sweep_segment_t>& segments)
 {
-    std::ostringstream out;
-    out.imbue(std::locale::classic());
-    out.precision(17);   // the shortest precision that reads back every double exactly
+    std::string text;
     for (const auto& segment : segments) {
-        out << segment.start_frequency << ',' << segment.stop_frequency << ',' << segment.duration << ',';
+        for (const fp64 value : {segment.start_frequency, segment.stop_frequency, segment.duration}) {
+            text += state_xml::full_precision_text(value);
+            text += ',';
+        }
     }
-    std::string text = out.str();
     if (!text.empty()) {
         text.pop_back();
     }

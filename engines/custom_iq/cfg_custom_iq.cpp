@@ -4,6 +4,7 @@
 #include "files_io/arb_file_writer.h"
 #include "files_io/lib_xml_common.h"
 #include "files_io/plib_func.h"
+#include "files_io/state_xml.h"
 #include "signal_lib/lib_report.h"
 
 #include <cstring>
@@ -11,6 +12,8 @@
 #include <sstream>
 
 namespace dsq {
+
+using namespace state_xml; // the section's element texts
 
 namespace {
 
@@ -26,32 +29,6 @@ constexpr int k_last_mfsk_code = 30;
 
 // ---- Writing ------------------------------------------------------------------------------------
 
-void add_text(pugi::xml_node parent, const char* name, const std::string& text)
-{
-    parent.append_child(name).text().set(text.c_str());
-}
-
-void add_bool(pugi::xml_node parent, const char* name, bool value)
-{
-    add_text(parent, name, value ? "true" : "false");
-}
-
-template <typename integer_t>
-void add_unsigned(pugi::xml_node parent, const char* name, integer_t value)
-{
-    add_text(parent, name, std::to_string(value));
-}
-
-// Seventeen significant digits ("%.17g") keep every double exact; the classic locale keeps the point.
-void add_double(pugi::xml_node parent, const char* name, fp64 value)
-{
-    std::ostringstream text;
-    text.imbue(std::locale::classic());
-    text.precision(17);
-    text << value;
-    add_text(parent, name, text.str());
-}
-
 // The custom constellation (code 32) has no word: it is stored as an empty word, which no code of
 // the table gives.
 std::string apsk_qam_word(int code)
@@ -60,30 +37,6 @@ std::string apsk_qam_word(int code)
 }
 
 // ---- Reading ------------------------------------------------------------------------------------
-
-std::string child_text(pugi::xml_node parent, const char* name)
-{
-    return parent.child(name).text().get();
-}
-
-bool child_bool(pugi::xml_node parent, const char* name)
-{
-    return parent.child(name).text().as_bool(); // true for '1', 't', 'T', 'y', 'Y' first
-}
-
-uint32 child_uint(pugi::xml_node parent, const char* name)
-{
-    return parent.child(name).text().as_uint();
-}
-
-// Any precision, in any process locale; a missing or unreadable number reads as 0.
-fp64 child_double(pugi::xml_node parent, const char* name)
-{
-    std::istringstream text(child_text(parent, name));
-    text.imbue(std::locale::classic());
-    fp64 value = 0.0;
-    return text >> value ? value : 0.0;
-}
 
 // The code of a word of table, when it lies in [first, last]; fallback otherwise.
 int child_code(pugi::xml_node parent, const char* name, const std::map<int, std::string>& table, int first,
@@ -236,17 +189,17 @@ bool cfg_custom_iq_t::save_state(pugi::xml_node element)
 
     pugi::xml_node basic = element.append_child("Basic");
     add_text(basic, "WaveformName", v.waveform_name);
-    add_unsigned(basic, "WaveformFrameNumber", v.frame_number);
-    add_unsigned(basic, "TotalSamplePoints", m.get_total_sample_points());
+    add_integer(basic, "WaveformFrameNumber", v.frame_number);
+    add_integer(basic, "TotalSamplePoints", m.get_total_sample_points());
     add_double(basic, "WaveformLength", m.get_waveform_length());
     add_bool(basic, "MirrorSpectrumEnable", v.mirror_spectrum);
 
     pugi::xml_node source = element.append_child("DataSource");
     add_text(source, "DataSourceType", plib_func_t::get_prbs_type_name(v.data_source_type));
-    add_unsigned(source, "symbolLength", v.symbol_length);
-    add_unsigned(source, "symbolRate", v.symbol_rate);
+    add_integer(source, "symbolLength", v.symbol_length);
+    add_integer(source, "symbolRate", v.symbol_rate);
     add_text(source, "customBits", v.custom_bits);
-    add_unsigned(source, "bitsPerSymbol", m.get_bits_per_symbol());
+    add_integer(source, "bitsPerSymbol", m.get_bits_per_symbol());
 
     pugi::xml_node modulation = element.append_child("Modulation");
     add_text(modulation, "modulationType", plib_func_t::get_modulation_mode_name(v.modulation_type));
@@ -259,7 +212,7 @@ bool cfg_custom_iq_t::save_state(pugi::xml_node element)
     add_double(modulation, "multitoneFreqSpacing", v.multitone_freq_spacing);
     add_double(modulation, "multitoneStartFreq", v.multitone_start_freq);
     add_double(modulation, "multitoneStopFreq", v.multitone_stop_freq);
-    add_unsigned(modulation, "multitoneNumber", v.multitone_number);
+    add_integer(modulation, "multitoneNumber", v.multitone_number);
     add_bool(modulation, "multitoneSingleSide", v.multitone_single_side);
     add_bool(modulation, "multitoneNotchEnable", v.multitone_notch_enable);
     add_double(modulation, "multitoneNotchStartFreq", v.multitone_notch_start_freq);
@@ -273,15 +226,15 @@ bool cfg_custom_iq_t::save_state(pugi::xml_node element)
     add_double(modulation, "lfmBandWidth", v.lfm_band_width);
     add_double(modulation, "lfmFreqOffset", v.lfm_freq_offset);
     add_text(modulation, "lfmSweepType", plib_func_t::get_lfm_sweep_type_name(v.lfm_sweep_type));
-    add_unsigned(modulation, "lfmSegments", v.lfm_segments);
+    add_integer(modulation, "lfmSegments", v.lfm_segments);
     add_double(modulation, "lfmTotalTime", m.get_lfm_total_sweep_time());
     add_text(modulation, "lfmSweepData", plib_func_t::lfm_sweep_data_to_string(v.lfm_sweep_data));
 
     pugi::xml_node filter = element.append_child("Filter");
     add_text(filter, "filterType", plib_func_t::get_filter_type_name(v.filter_type));
     add_double(filter, "filterAlpha", v.filter_alpha);
-    add_unsigned(filter, "filterLength", v.filter_length);
-    add_unsigned(filter, "oversampling", v.oversampling);
+    add_integer(filter, "filterLength", v.filter_length);
+    add_integer(filter, "oversampling", v.oversampling);
     return true;
 }
 

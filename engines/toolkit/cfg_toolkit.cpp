@@ -3,6 +3,7 @@
 #include "files_io/arb_download.h"
 #include "files_io/arb_file_writer.h"
 #include "files_io/lib_xml_common.h"
+#include "files_io/state_xml.h"
 #include "signal_lib/lib_report.h"
 #include "toolkit_ascii_reader.h"
 
@@ -14,6 +15,8 @@
 
 namespace dsq {
 
+using namespace state_xml; // the section's element texts
+
 const std::map<int, std::string> toolkit_source_file_type_names = {
     {toolkit_import_model_t::k_source_mat, "Mat-File 5"},
     {toolkit_import_model_t::k_source_ascii, "ASCII/CSV/DAT"},
@@ -22,36 +25,6 @@ const std::map<int, std::string> toolkit_source_file_type_names = {
 namespace {
 
 const char* const k_section_name = "ProtocolConfiguration";
-
-void add_text(pugi::xml_node parent, const char* name, const std::string& text)
-{
-    parent.append_child(name).text().set(text.c_str());
-}
-
-void add_bool(pugi::xml_node parent, const char* name, bool value)
-{
-    add_text(parent, name, value ? "true" : "false");
-}
-
-// Seventeen significant digits keep every double exact; the classic locale keeps the point.
-void add_double(pugi::xml_node parent, const char* name, fp64 value)
-{
-    std::ostringstream text;
-    text.imbue(std::locale::classic());
-    text.precision(17);
-    text << value;
-    add_text(parent, name, text.str());
-}
-
-std::string child_text(pugi::xml_node parent, const char* name)
-{
-    return parent.child(name).text().get();
-}
-
-bool child_bool(pugi::xml_node parent, const char* name)
-{
-    return parent.child(name).text().as_bool();
-}
 
 // A number read from the start of the text; no number (or NaN, infinity, out of range) reads as 0.
 fp64 number_from_text(const std::string& text)
