@@ -191,9 +191,11 @@ bool lib_iq_waveform_t::_generate()
     if (!_check_modulation_inst())
         return false;
     _update_rate_settings();
+    // The waveform is handed over instead of copied. The previous waveform's buffer goes to the
+    // modulation as its output buffer and comes back holding the new waveform, so a
+    // regeneration of the same size allocates nothing and no spare waveform buffer is kept.
+    iq_data_.swap(current_->get_modulated_data());
     const bool modulated = current_->deal_modulation();
-    // The waveform is handed over instead of copied; the two arrays trade buffers, so a
-    // regeneration of the same size allocates nothing.
     iq_data_.swap(current_->get_modulated_data());
     current_->clear_output();
     if (!modulated || iq_data_.empty()) {

@@ -18,6 +18,14 @@ namespace {
 constexpr const char* k_class = "lib_modulation_base_t";
 // Below this many samples a parallel pass costs more than it saves.
 constexpr std::ptrdiff_t k_parallel_min = std::ptrdiff_t(1) << 16;
+
+// Empties a working array; one kept from a much larger run is released rather than held on to.
+void fit_buffer(lib_iq_data_arr_t& buffer, uint64 needed)
+{
+    buffer.clear();
+    if (buffer.capacity() / 2 > needed)
+        lib_iq_data_arr_t().swap(buffer);
+}
 } // namespace
 
 lib_modulation_base_t::lib_modulation_base_t(int32 modulator_type) : modulator_type_(modulator_type)
@@ -69,7 +77,7 @@ bool lib_modulation_base_t::set_oversampling_ratio(uint32 ratio)
 bool lib_modulation_base_t::deal_modulation()
 {
     return _run_chain(k_class, [this] {
-        if (!_deal_symbols_to_samples(output_))
+        if (!_deal_symbols_to_samples())
             return false;
         if (!_deal_shaping_stage(k_class))
             return false;
@@ -194,7 +202,7 @@ uint64 lib_modulation_base_t::_expected_sample_count() const
     return length > 0 ? uint64(length) * oversampling_ratio_ : 0;
 }
 
-bool lib_modulation_base_t::_deal_symbols_to_samples(lib_iq_data_arr_t& out)
+bool lib_modulation_base_t::_deal_symbols_to_samples()
 {
     symbol_data_.generate_symbol_arr();
     const std::vector<uint32>& symbols = symbol_data_.get_symbol_arr();
@@ -205,15 +213,14 @@ bool lib_modulation_base_t::_deal_symbols_to_samples(lib_iq_data_arr_t& out)
     }
     // The custom constellation keeps the user's map and reports false here by design.
     constellation_->update_constellation();
-    lib_iq_data_arr_t points;
-    if (!constellation_->get_symbol_iq_data(symbols, points) || points.size() != symbols.size()) {
+    if (!constellation_->get_symbol_iq_data(symbols, points_) || points_.size() != symbols.size()) {
         report(k_class, "deal_modulation", "Symbols could not be mapped onto the constellation!");
         return false;
     }
-    constellation_->deal_oversampling(points, oversampling_ratio_, out);
-    if (out.size() != _expected_sample_count()) {
-        report(k_class, "deal_modulation", "Oversampling produced ", out.size(), " of ", _expected_sample_count(),
-               " samples!");
+    constellation_->deal_oversampling(points_, oversampling_ratio_, oversampled_);
+    if (oversampled_.size() != _expected_sample_count()) {
+        report(k_class, "deal_modulation", "Oversampling produced ", oversampled_.size(), " of ",
+               _expected_sample_count(), " samples!");
         return false;
     }
     return true;
@@ -221,10 +228,15 @@ bool lib_modulation_base_t::_deal_symbols_to_samples(lib_iq_data_arr_t& out)
 
 bool lib_modulation_base_t::_deal_shaping_stage(const char* class_name)
 {
-    if (!_deal_pulse_shaping(output_, output_)) {
+    // Filtering in place would make the filter work through a fresh array; without a filter
+    // the shaping is a copy, done in place, and the two arrays trade buffers instead.
+    const bool in_place = filter_.get_filter_type() == lib_filter_t::k_filter_none;
+    if (!_deal_pulse_shaping(oversampled_, in_place ? oversampled_ : output_)) {
         report(class_name, "deal_modulation", "Pulse shaping failed!");
         return false;
     }
+    if (in_place)
+        output_.swap(oversampled_);
     if (output_.size() != _expected_sample_count()) {
         report(class_name, "deal_modulation", "Pulse shaping produced ", output_.size(), " of ",
                _expected_sample_count(), " samples!");
@@ -247,10 +259,12 @@ void lib_modulation_base_t::_deal_output_normalization()
 bool lib_modulation_base_t::_run_chain(const char* class_name, const std::function<bool()>& body)
 {
     try {
-        output_.clear();
+        const uint64 expected = _expected_sample_count();
+        fit_buffer(output_, expected);
+        fit_buffer(oversampled_, expected);
+        fit_buffer(points_, expected / oversampling_ratio_);
         if (!_check_constellation_inst())
             return false;
-        const uint64 expected = _expected_sample_count();
         if (expected == 0) {
             report(class_name, "deal_modulation", "No symbols to modulate!");
             return false;
@@ -265,7 +279,8 @@ bool lib_modulation_base_t::_run_chain(const char* class_name, const std::functi
             return true;
         output_.clear();
     } catch (const std::bad_alloc&) {
-        lib_iq_data_arr_t().swap(output_);
+        for (lib_iq_data_arr_t* buffer : {&output_, &oversampled_, &points_})
+            lib_iq_data_arr_t().swap(*buffer);
         report(class_name, "deal_modulation", "Not enough memory for the waveform!");
     } catch (const std::exception& error) {
         lib_iq_data_arr_t().swap(output_);

@@ -84,9 +84,9 @@ protected:
     void _sync_filter_type(lib_constellation_base_t& constellation) const;
     // Steps of set_modulation_config after the modulator type check.
     bool _apply_modulation_config(const lib_modulation_config_t& config);
-    // Chain steps 2 to 5: symbols, points, oversampling into out.
-    bool _deal_symbols_to_samples(lib_iq_data_arr_t& out);
-    // Chain step 6 in place on the output, with its checks.
+    // Chain steps 2 to 5: symbols, points, oversampling into the oversampled stream.
+    bool _deal_symbols_to_samples();
+    // Chain step 6: the oversampled stream shaped into the output, with its checks.
     bool _deal_shaping_stage(const char* class_name);
     // Chain step 7: the largest component becomes k_output_peak.
     void _deal_output_normalization();
@@ -105,6 +105,10 @@ protected:
     lib_constellation_base_t* constellation_ = nullptr;
     lib_filter_t filter_;
     lib_iq_data_arr_t output_;
+    // Working arrays of the chain, kept so that a regeneration of a similar size allocates (and
+    // faults in) no fresh waveform-sized memory: the points and the oversampled stream.
+    lib_iq_data_arr_t points_;
+    lib_iq_data_arr_t oversampled_;
 };
 
 } // namespace common_lib

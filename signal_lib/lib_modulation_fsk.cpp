@@ -43,9 +43,9 @@ bool lib_modulation_fsk_t::deal_modulation()
             report(k_class, "deal_modulation", "Symbol rate must be positive!");
             return false;
         }
-        if (!_deal_symbols_to_samples(output_))
+        if (!_deal_symbols_to_samples())
             return false;
-        // Shaped in place into frequency values, then turned into the phase signal in place.
+        // Shaped into frequency values in the output, then turned into the phase signal in place.
         if (!_deal_shaping_stage(k_class))
             return false;
         _deal_fsk_modulation(output_, output_);

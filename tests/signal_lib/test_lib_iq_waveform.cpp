@@ -114,6 +114,52 @@ TEST(lib_iq_waveform, settings_survive_a_modulation_switch)
     EXPECT_EQ(builder.get_current_modulation(), apsk);
 }
 
+TEST(lib_iq_waveform, a_reused_builder_gives_what_a_fresh_one_gives)
+{
+    // Regenerations reuse their working arrays: growing, shrinking, unfiltered (the shaping
+    // done in place), another modulation and the resample path must all come out exactly as
+    // from a new builder, and the modulation's own output array stays empty.
+    struct {
+        int32 modulator;
+        int32 constellation;
+        int32 symbols;
+        uint32 ratio;
+        int32 filter;
+        bool resample;
+    } steps[] = {
+        {0, 3, 3000, 8, 2, false}, {0, 17, 40, 4, 2, false}, {0, 3, 3000, 8, 0, false}, {0, 19, 2500, 8, 1, false},
+        {1, 26, 900, 4, 3, false}, {1, 27, 900, 4, 0, false}, {2, 31, 3000, 8, 2, false}, {0, 4, 700, 6, 4, true},
+        {0, 3, 3000, 8, 2, false},
+    };
+    lib_iq_waveform_t reused;
+    for (const auto& step : steps) {
+        SCOPED_TRACE("constellation " + std::to_string(step.constellation) + ", filter " + std::to_string(step.filter));
+        lib_modulation_config_t config = qpsk_config(step.symbols, step.ratio);
+        config.modulator_type = step.modulator;
+        config.constellation_type = step.constellation;
+        config.filter_type = step.filter;
+        config.custom_constellation = {{0, {1.0, 0.5}}, {1, {-0.25, 1.0}}, {2, {-1.0, -0.5}}, {3, {0.5, -1.0}}};
+        config.rate_is_sample_rate = step.resample;
+        config.iq_rate = 30000; // from 5000 x 6: up 1, down 1
+        config.carrier_freq = 1.0;
+        lib_iq_waveform_t fresh;
+        ASSERT_TRUE(fresh.set_iq_waveform_config(config));
+        ASSERT_TRUE(fresh.generate_iq_waveform());
+        ASSERT_TRUE(reused.set_iq_waveform_config(config));
+        ASSERT_TRUE(reused.generate_iq_waveform());
+        EXPECT_EQ(reused.get_iq_data().size(), fresh.get_iq_data().size());
+        EXPECT_TRUE(reused.get_iq_data() == fresh.get_iq_data());
+        EXPECT_TRUE(reused.get_current_modulation()->get_modulated_data().empty());
+
+        // The modulation run on its own keeps its output the same way.
+        lib_modulation_base_t& modulation = *reused.get_current_modulation();
+        ASSERT_TRUE(modulation.deal_modulation());
+        if (!step.resample) {
+            EXPECT_TRUE(modulation.get_modulated_data() == fresh.get_iq_data());
+        }
+    }
+}
+
 TEST(lib_iq_waveform, configuration_selects_the_modulation)
 {
     lib_iq_waveform_t builder;
