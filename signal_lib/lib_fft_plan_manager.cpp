@@ -98,6 +98,7 @@ lib_fft_plan_manager_t& lib_fft_plan_manager_t::get_instance()
 
 lib_fft_plan_manager_t::lib_fft_plan_manager_t()
 {
+    _advance_generation();
     _init_buffer();
 }
 
@@ -116,7 +117,7 @@ bool lib_fft_plan_manager_t::deal_transform(uint32 n, const lib_iq_data_arr_t& i
         return false;
     }
     // Planned before the length check, so a refused request still leaves its plan cached.
-    const fftw_plan plan = _get_plan(n, backward);
+    const fftw_plan plan = _get_cached_plan(n, backward);
     if (plan == nullptr) {
         return false;
     }
@@ -140,6 +141,7 @@ bool lib_fft_plan_manager_t::clear_up()
     // The busy check and the destruction happen under the mutex: a transform counts itself busy
     // before it asks for its plan, so none can pick up a plan that is about to go.
     std::lock_guard<std::mutex> lock(mutex);
+    _advance_generation();
     if (fft_busy_count.load() != 0) {
         report("lib_fftw_plan_manager_t", "clear_up", "Try to clear fftw plan during calculation!");
         return false;
@@ -159,6 +161,40 @@ void lib_fft_plan_manager_t::reset()
 {
     clear_up();
     _init_buffer();
+}
+
+fftw_plan lib_fft_plan_manager_t::_get_cached_plan(uint32 n, bool backward)
+{
+    // Block convolutions run hundreds of thousands of short transforms on several threads; a
+    // per-thread copy of the plan pointers keeps them off the shared mutex.
+    struct thread_cache_t {
+        uint64 generation = 0;
+        std::unordered_map<uint64, fftw_plan> plans;
+    };
+    thread_local thread_cache_t cache;
+    const uint64 generation = plan_generation.load();
+    if (cache.generation != generation) {
+        cache.plans.clear();
+        cache.generation = generation;
+    }
+    const uint64 key = (uint64(n) << 1) | (backward ? 1u : 0u);
+    const auto found = cache.plans.find(key);
+    if (found != cache.plans.end()) {
+        return found->second;
+    }
+    const fftw_plan plan = _get_plan(n, backward);
+    if (plan != nullptr) {
+        cache.plans.emplace(key, plan);
+    }
+    return plan;
+}
+
+void lib_fft_plan_manager_t::_advance_generation()
+{
+    // Generations are unique across every manager ever made, so a thread cache filled by one
+    // manager is never taken for another's.
+    static std::atomic<uint64> last_generation{0};
+    plan_generation.store(++last_generation);
 }
 
 fftw_plan lib_fft_plan_manager_t::_get_plan(uint32 n, bool backward)

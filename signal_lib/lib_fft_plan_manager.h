@@ -49,8 +49,17 @@ private:
     void _free_buffer();
     void _init_buffer();
 
+    // Plan of that length and direction from the calling thread's own cache, which is filled
+    // from the shared maps and dropped whenever clear_up may have destroyed plans.
+    fftw_plan _get_cached_plan(uint32 n, bool backward);
+    // A value no manager has used, stored in plan_generation.
+    void _advance_generation();
+
     std::mutex mutex;                     // plan maps and scratch pair
     std::atomic<int32> fft_busy_count{0}; // transforms in progress
+    // Changes before clear_up looks at fft_busy_count: a transform that counted itself busy
+    // afterwards sees the new value and so never uses a plan from a thread cache that is gone.
+    std::atomic<uint64> plan_generation{0};
     uint32 scratch_capacity = 0;
     // Only planned on (FFTW_ESTIMATE never touches them); no transform runs on them.
     fftw_complex* scratch_in = nullptr;
