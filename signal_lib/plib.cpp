@@ -17,15 +17,15 @@ bool is_integral(fp64 x)
     return std::fabs(x - std::round(x)) < k_zero_floor;
 }
 
-// Wraps into [-half, half) by whole periods. Angles more than about a million periods away are
-// first brought near the range with fmod (exact), since stepping would take that many passes and
-// stops moving at all once a period falls below the angle's rounding step; an infinite angle has
-// no wrapped value and gives NaN.
+// Wraps into [-half, half) by whole periods. Angles more than 64 periods away are first brought
+// near the range with fmod (exact), since stepping would take that many passes per call (a phase
+// accumulator with a huge step calls this for every sample) and stops moving at all once a period
+// falls below the angle's rounding step; an infinite angle has no wrapped value and gives NaN.
 fp64 wrap_by_periods(fp64 angle, fp64 half, fp64 period)
 {
     if (!std::isfinite(angle))
         return std::nan("");
-    if (std::fabs(angle) > period * 1048576.0)
+    if (std::fabs(angle) > period * 64.0)
         angle = std::fmod(angle, period);
     while (angle < -half)
         angle += period;
