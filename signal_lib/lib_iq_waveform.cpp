@@ -208,6 +208,14 @@ bool lib_iq_waveform_t::_generate()
     return true;
 }
 
+void lib_iq_waveform_t::take_iq_data(lib_iq_data_arr_t& out)
+{
+    out.swap(iq_data_);
+    iq_data_.clear();
+    spectrum_.clear();
+    spectrum_current_ = true;
+}
+
 const lib_iq_data_arr_t& lib_iq_waveform_t::get_spectrum_data()
 {
     if (spectrum_current_)

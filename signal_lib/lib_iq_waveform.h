@@ -28,6 +28,9 @@ public:
     bool generate_iq_waveform();
 
     const lib_iq_data_arr_t& get_iq_data() const { return iq_data_; }
+    // Hands the generated waveform to out without copying it; out's old buffer is kept (empty)
+    // for the next generation, and the builder holds no waveform and no spectrum afterwards.
+    void take_iq_data(lib_iq_data_arr_t& out);
     // The peak-normalised spectrum of the IQ data. It is taken on the first request after a
     // generation, not during it: a full-length transform costs several times the generation
     // itself and most generations are never looked at in the frequency domain.

@@ -166,8 +166,7 @@ bool custom_iq_t::_generate_by_family(const custom_iq_config_t& record, fp64& sa
         _fail_generation("The modulated waveform could not be generated.");
         return false;
     }
-    const lib_iq_data_arr_t& modulated = iq_waveform_.get_iq_data();
-    iq_data_.assign(modulated.begin(), modulated.end());
+    iq_waveform_.take_iq_data(iq_data_);
     sample_rate = fp64(record.symbol_rate) * fp64(record.oversampling);
     return true;
 }

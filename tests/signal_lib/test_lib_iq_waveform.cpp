@@ -69,6 +69,25 @@ TEST(lib_iq_waveform, defaults_and_a_plain_generation)
     EXPECT_EQ(builder.get_iq_data(), first);
 }
 
+TEST(lib_iq_waveform, taking_the_waveform_hands_it_over_and_leaves_nothing_stale)
+{
+    lib_iq_waveform_t builder;
+    ASSERT_TRUE(builder.generate_iq_waveform());
+    const lib_iq_data_arr_t expected = builder.get_iq_data();
+    const lib_iq_data_arr_t spectrum = builder.get_spectrum_data();
+
+    lib_iq_data_arr_t taken(5, {1.0, 1.0});
+    builder.take_iq_data(taken);
+    EXPECT_EQ(taken, expected);
+    EXPECT_TRUE(builder.get_iq_data().empty());
+    EXPECT_TRUE(builder.get_spectrum_data().empty());
+
+    // The next generation is the same waveform, and its spectrum is taken afresh.
+    ASSERT_TRUE(builder.generate_iq_waveform());
+    EXPECT_EQ(builder.get_iq_data(), expected);
+    EXPECT_EQ(builder.get_spectrum_data(), spectrum);
+}
+
 TEST(lib_iq_waveform, settings_survive_a_modulation_switch)
 {
     lib_iq_waveform_t builder;
