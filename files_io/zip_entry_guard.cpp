@@ -1,9 +1,10 @@
 #include "zip_entry_guard.h"
 
+#include <QtCore/QString>
+
 #include <zlib.h>
 
 #include <algorithm>
-#include <cstring>
 
 namespace dsq {
 
@@ -53,7 +54,8 @@ std::uint32_t zip_entry_guard_t::_u32(std::uint64_t at) const
 bool zip_entry_guard_t::_find_directory()
 {
     const std::uint64_t size = static_cast<std::uint64_t>(archive_.size());
-    if (size < k_end_record_bytes || size >= k_int_limit)
+    // QZipReader reads no further unless the archive starts with a local record.
+    if (size < k_end_record_bytes || size >= k_int_limit || _u32(0) != k_local_signature)
         return false;
     // The same search as QZipReader: the last end record within the comment range.
     std::uint64_t end_at = 0;
@@ -91,12 +93,17 @@ bool zip_entry_guard_t::check_entry(const std::string& name, std::uint64_t max_b
     inflated_size = 0;
     if (!directory_ok_)
         return false;
+    const QString wanted = QString::fromLatin1(name.data(), int(name.size()));
     std::uint64_t at = directory_at_;
     for (std::uint32_t i = 0; i < record_count_; ++i) {
         const std::uint32_t name_bytes = _u16(at + 28);
         const std::uint64_t next = at + k_central_record_bytes + name_bytes + _u16(at + 30) + _u16(at + 32);
-        if (name_bytes != name.size() ||
-            std::memcmp(archive_.constData() + at + k_central_record_bytes, name.data(), name.size()) != 0) {
+        // Names compare as fileData compares them: decoded from the local 8-bit encoding, which
+        // stops at a zero byte and drops a leading byte-order mark, so other bytes than the name's
+        // own can select the entry.
+        const QByteArray stored =
+            QByteArray::fromRawData(archive_.constData() + at + k_central_record_bytes, int(name_bytes));
+        if (QString::fromLocal8Bit(stored) != wanted) {
             at = next;
             continue;
         }

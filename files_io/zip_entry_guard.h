@@ -18,13 +18,13 @@ public:
     // The archive, whole, in memory; it must outlive the guard.
     explicit zip_entry_guard_t(const QByteArray& archive);
 
-    // True when the end record was found and every central directory record lies whole inside the
-    // archive (so QZipReader sees exactly the records listed here).
+    // True when the archive starts with a local record, the end record was found and every central
+    // directory record lies whole inside the archive (so QZipReader sees exactly these records).
     bool directory_ok() const { return directory_ok_; }
 
-    // True when an entry of this exact name exists (the first record of that name, as fileData
-    // picks it), is neither encrypted nor of a newer format, declares at most max_bytes, and its data
-    // lies inside the archive and is stored or inflates, without error, to no more than it declares.
+    // True when an entry of this name exists (the first record whose name fileData takes for it),
+    // is neither encrypted nor of a newer format, declares at most max_bytes, and its data lies
+    // inside the archive and is stored or inflates, without error, to no more than it declares.
     // inflated_size receives what fileData will return. False for a missing or refused entry.
     bool check_entry(const std::string& name, std::uint64_t max_bytes, std::uint64_t& inflated_size) const;
 

@@ -184,6 +184,8 @@ struct raw_entry_t {
     std::uint32_t declared = 0;
     std::uint32_t flags = 0;
     std::uint32_t version_needed = 20;
+    std::string local_extra;         // extra field of the local record only
+    bool descriptor = false;         // sizes after the data (flag bit 3), zeros in the local record
 };
 
 inline raw_entry_t raw_deflated(const std::string& name, const std::string& content)
@@ -193,6 +195,17 @@ inline raw_entry_t raw_deflated(const std::string& name, const std::string& cont
     entry.data = deflate_raw(content);
     entry.compressed = std::uint32_t(entry.data.size());
     entry.declared = std::uint32_t(content.size());
+    return entry;
+}
+
+inline raw_entry_t raw_stored(const std::string& name, const std::string& content)
+{
+    raw_entry_t entry;
+    entry.name = name;
+    entry.data = content;
+    entry.method = 0;
+    entry.compressed = entry.declared = std::uint32_t(content.size());
+    entry.version_needed = 10;
     return entry;
 }
 
@@ -208,24 +221,32 @@ inline void put32(std::string& out, std::uint32_t value)
     put16(out, value >> 16);
 }
 
-// Local records and data, then the central directory and its end record.
-inline QByteArray make_raw_archive(const std::vector<raw_entry_t>& entries)
+// Local records and data, then the central directory and its end record with the comment. A
+// prefix goes before the first local record (offsets count from the start of the whole file).
+inline QByteArray make_raw_archive(const std::vector<raw_entry_t>& entries, const std::string& comment = "",
+                                   const std::string& prefix = "")
 {
-    std::string out;
+    std::string out = prefix;
     std::vector<std::uint32_t> offsets;
     for (const raw_entry_t& e : entries) {
         offsets.push_back(std::uint32_t(out.size()));
         put32(out, 0x04034b50u);
         put16(out, e.version_needed);
-        put16(out, e.flags);
+        put16(out, e.flags | (e.descriptor ? 8u : 0u));
         put16(out, e.method);
         put32(out, 0);   // time and date
         put32(out, 0);   // crc
-        put32(out, e.compressed);
-        put32(out, e.declared);
+        put32(out, e.descriptor ? 0 : e.compressed);
+        put32(out, e.descriptor ? 0 : e.declared);
         put16(out, std::uint32_t(e.name.size()));
-        put16(out, 0);
-        out += e.name + e.data;
+        put16(out, std::uint32_t(e.local_extra.size()));
+        out += e.name + e.local_extra + e.data;
+        if (e.descriptor) {
+            put32(out, 0x08074b50u);
+            put32(out, 0);
+            put32(out, e.compressed);
+            put32(out, e.declared);
+        }
     }
     const std::uint32_t directory_at = std::uint32_t(out.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -233,7 +254,7 @@ inline QByteArray make_raw_archive(const std::vector<raw_entry_t>& entries)
         put32(out, 0x02014b50u);
         put16(out, 20);
         put16(out, e.version_needed);
-        put16(out, e.flags);
+        put16(out, e.flags | (e.descriptor ? 8u : 0u));
         put16(out, e.method);
         put32(out, 0);
         put32(out, 0);
@@ -256,7 +277,8 @@ inline QByteArray make_raw_archive(const std::vector<raw_entry_t>& entries)
     put16(out, std::uint32_t(entries.size()));
     put32(out, directory_bytes);
     put32(out, directory_at);
-    put16(out, 0);
+    put16(out, std::uint32_t(comment.size()));
+    out += comment;
     return to_bytes(out);
 }
 

@@ -2,6 +2,9 @@
 // files and absurd documents. Every one is refused (or its extra entries ignored) without writing
 // anything, without large memory and without long work.
 #include "state_file_test_support.h"
+#include "zip_entry_guard.h"
+
+#include <QtGui/private/qzipreader_p.h>
 
 #include <gtest/gtest.h>
 
@@ -93,16 +96,105 @@ TEST(StateFileHostile, ForeignEntriesAreIgnoredAndNothingIsWritten)
 
 TEST(StateFileHostile, StoredEntriesAreAccepted)
 {
-    raw_entry_t document{"AutoXmlFileName.xml", k_document, 0, std::uint32_t(k_document.size()),
-                         std::uint32_t(k_document.size())};
-    raw_entry_t check{"Md5CheckoutCode.txt", check_text(), 0, std::uint32_t(check_text().size()),
-                      std::uint32_t(check_text().size())};
     protocol_state_file_t record;
     record.file_name = "stored.state";
-    const QByteArray archive = make_raw_archive({document, check});
+    const QByteArray archive = make_raw_archive(
+        {raw_stored("AutoXmlFileName.xml", k_document), raw_stored("Md5CheckoutCode.txt", check_text())});
     EXPECT_TRUE(recall(record, &archive).ok);
     EXPECT_EQ(record.cfg_list.size(), 1u);
     record.clear_cfg_list();
+}
+
+TEST(StateFileHostile, ArchivesOfOtherWritersAreAccepted)
+{
+    // Deflate as other tools write it: fixed Huffman codes, several blocks, an empty stored block.
+    const auto deflated_with = [](int level, int strategy, int flush_every) {
+        raw_entry_t entry = document_entry();
+        z_stream stream{};
+        deflateInit2(&stream, level, Z_DEFLATED, -MAX_WBITS, 8, strategy);
+        std::string out(deflateBound(&stream, uLong(k_document.size())) + 256, '\0');
+        stream.next_out = reinterpret_cast<Bytef*>(&out[0]);
+        stream.avail_out = uInt(out.size());
+        for (std::size_t at = 0; at < k_document.size(); at += std::size_t(flush_every)) {
+            const std::size_t take = std::min(std::size_t(flush_every), k_document.size() - at);
+            stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(k_document.data() + at));
+            stream.avail_in = uInt(take);
+            deflate(&stream, at + take < k_document.size() ? Z_SYNC_FLUSH : Z_FINISH);
+        }
+        out.resize(stream.total_out);
+        deflateEnd(&stream);
+        entry.data = out;
+        entry.compressed = std::uint32_t(out.size());
+        return entry;
+    };
+    raw_entry_t with_descriptor = document_entry();
+    with_descriptor.descriptor = true;
+    raw_entry_t check_with_descriptor = check_entry();
+    check_with_descriptor.descriptor = true;
+    raw_entry_t with_local_extra = document_entry();
+    with_local_extra.local_extra = std::string("UT\x05\x00\x03\x01\x02\x03\x04", 9);
+
+    const struct {
+        const char* what;
+        std::vector<raw_entry_t> entries;
+        std::string comment;
+    } cases[] = {
+        {"stored, version 1.0", {raw_stored("AutoXmlFileName.xml", k_document), check_entry()}, ""},
+        {"sizes in data descriptors", {with_descriptor, check_with_descriptor}, ""},
+        {"local extra field", {with_local_extra, check_entry()}, ""},
+        {"archive comment", {document_entry(), check_entry()}, "made elsewhere"},
+        {"fixed Huffman codes in flushed blocks", {deflated_with(1, Z_FIXED, 7), check_entry()}, ""},
+        {"stored deflate blocks", {deflated_with(0, Z_DEFAULT_STRATEGY, 1000), check_entry()}, ""},
+        {"check text first, a folder and an empty file",
+         {raw_stored("sub/", ""), check_entry(), raw_deflated("empty.txt", ""), document_entry()},
+         ""},
+    };
+    for (const auto& c : cases) {
+        const QByteArray archive = make_raw_archive(c.entries, c.comment);
+        protocol_state_file_t record;
+        record.file_name = "elsewhere.state";
+        const recall_t result = recall(record, &archive);
+        EXPECT_TRUE(result.ok) << c.what;
+        EXPECT_EQ(result.err, "") << c.what;
+        EXPECT_EQ(record.cfg_list.size(), 1u) << c.what;
+        record.clear_cfg_list();
+    }
+}
+
+TEST(StateFileHostile, TheGuardMeasuresTheRecordThatFileDataReads)
+{
+    // QZipReader decodes stored names from the local 8-bit encoding: a name cut by a zero byte, or
+    // led by a byte-order mark, selects the entry before the record of the plain name.
+    const std::string aliases[] = {std::string("AutoXmlFileName.xml\0.txt", 24),
+                                   "\xEF\xBB\xBF"
+                                   "AutoXmlFileName.xml"};
+    const std::string other = "<Brimvale SoftwareVersion=\"2.0.0.1.2\"><CurrentTabIndex>0</CurrentTabIndex>"
+                              "<ProtocolConfigurationList/><!-- a longer document than the plain one --></Brimvale>";
+    const std::string bomb = deflate_zero_mebibytes(64);
+    for (const std::string& alias : aliases) {
+        // An honest entry under the alias: the guard reports what fileData returns.
+        const QByteArray archive = make_raw_archive({raw_deflated(alias, other), document_entry(), check_entry()});
+        QBuffer device;
+        device.setData(archive);
+        device.open(QIODevice::ReadOnly);
+        ASSERT_EQ(QZipReader(&device).fileData("AutoXmlFileName.xml").toStdString(), other);
+        std::uint64_t size = 0;
+        EXPECT_TRUE(dsq::zip_entry_guard_t(archive).check_entry("AutoXmlFileName.xml", 1 << 20, size));
+        EXPECT_EQ(size, other.size());
+
+        // A bomb under the alias is refused, although a harmless plain entry follows.
+        raw_entry_t hidden = document_entry();
+        hidden.name = alias;
+        hidden.data = bomb;
+        hidden.compressed = std::uint32_t(bomb.size());
+        const QByteArray hostile = make_raw_archive({hidden, document_entry(), check_entry()});
+        EXPECT_FALSE(dsq::zip_entry_guard_t(hostile).check_entry("AutoXmlFileName.xml", 1 << 20, size));
+        protocol_state_file_t record;
+        record.file_name = "alias.state";
+        const recall_t result = recall(record, &hostile);
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.err, "The file format is incorrect:alias.state\n");
+    }
 }
 
 TEST(StateFileHostile, ArchivesThatWouldInflateWithoutBoundAreRefused)
@@ -182,6 +274,8 @@ TEST(StateFileHostile, TruncatedOrForeignBytesAreRefused)
     inputs.push_back(to_bytes("PK\x05\x06 not really an archive"));
     inputs.push_back(to_bytes(std::string(4096, 'A')));
     inputs.push_back(archive + to_bytes("trailing bytes after the end record"));
+    // Whole, but behind a foreign header: QZipReader reads nothing from it.
+    inputs.push_back(make_raw_archive({document_entry(), check_entry()}, "", "MZ foreign header"));
     QByteArray noise(8192, '\0');
     std::uint32_t state = 12345;
     for (char& byte : noise) {
