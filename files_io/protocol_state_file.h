@@ -40,6 +40,13 @@ struct protocol_state_file_t {
     static constexpr std::size_t k_max_sections = 256;
     static constexpr unsigned k_max_depth = 64;
 
+    // Recalled configurations belong to one record at a time: a copy could release them twice.
+    protocol_state_file_t() = default;
+    protocol_state_file_t(const protocol_state_file_t&) = delete;
+    protocol_state_file_t& operator=(const protocol_state_file_t&) = delete;
+    protocol_state_file_t(protocol_state_file_t&&) = default;
+    protocol_state_file_t& operator=(protocol_state_file_t&&) = default;
+
     // Path of the archive, in the local 8-bit encoding.
     std::string file_name;
     // Writing: the configurations in tab order (borrowed), null for a tab without one. Reading:
