@@ -1,0 +1,80 @@
+// The whole road of a waveform without the GUI: a configuration generates (or imports) its
+// samples, writes them as an ".ARB" file and downloads the same bytes to an instrument, here the
+// loopback instrument reached over VXI-11 through the built-in VISA backend.
+#include "engines/custom_iq/cfg_custom_iq.h"
+#include "engines/custom_iq/custom_iq.h"
+#include "engines/toolkit/cfg_toolkit.h"
+#include "files_io/visa_comm_facade.h"
+#include "test_support.h"
+#include "visa_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+class WaveformRoad : public brimvale_test::visa_registry_test_t {
+protected:
+    void connect()
+    {
+        facade_.add_lan_resource("127.0.0.1");
+        ASSERT_TRUE(facade_.connect_resource(k_lan_name));
+    }
+
+    // Saves the configuration's waveform as name + ".ARB", downloads it, and checks that the
+    // instrument received "IQDA " followed by exactly the bytes of the file.
+    void expect_download_matches_file(dsq::cfg_protocol_base_t& cfg, const std::string& name)
+    {
+        const std::string path = files_.file(name + ".ARB");
+        bool saved = false;
+        brimvale_test::capture_stdout([&] { saved = cfg.save_waveform_file(path); });
+        ASSERT_TRUE(saved);
+        const std::size_t before = instrument_->stored_files().size();
+        bool sent = false;
+        brimvale_test::capture_stdout([&] { sent = cfg.download_waveform_to_instrument(); });
+        ASSERT_TRUE(sent);
+        ASSERT_TRUE(instrument_->wait_for_stored(before + 1));
+        const std::string message = instrument_->stored_message(before);
+        EXPECT_EQ(message, "IQDA " + brimvale_test::read_file_text(path));
+    }
+
+    dsq::visa_comm_facade_t facade_;
+    brimvale_test::temp_dir_t files_;
+};
+
+TEST_F(WaveformRoad, CustomIqWaveformReachesTheInstrumentAsSaved)
+{
+    connect();
+    dsq::cfg_custom_iq_t cfg;
+    cfg.preset(); // generates the default 16QAM waveform
+    cfg.get_engine()->set_waveform_name("road");
+    cfg.get_engine()->generate_waveform();
+    dsq::lib_iq_data_arr_t iq;
+    ASSERT_TRUE(cfg.generate_iq_data(iq));
+    ASSERT_FALSE(iq.empty());
+    expect_download_matches_file(cfg, "road");
+}
+
+TEST_F(WaveformRoad, ImportedWaveformReachesTheInstrumentAsSaved)
+{
+    connect();
+    const std::string source = files_.file("import.csv");
+    {
+        std::ofstream out(source);
+        for (int n = 0; n < 500; ++n)
+            out << 0.5 * std::cos(0.1 * n) << "," << 0.5 * std::sin(0.1 * n) << "\n";
+    }
+    dsq::cfg_toolkit_t cfg;
+    cfg.set_source_file_type(1);
+    ASSERT_TRUE(cfg.load_ascii_file(source));
+    cfg.set_oversampling_ratio(2);
+    cfg.set_waveform_name("imported");
+    cfg.build_iq_data();
+    dsq::lib_iq_data_arr_t iq;
+    ASSERT_TRUE(cfg.generate_iq_data(iq));
+    EXPECT_EQ(iq.size(), 1000u);
+    expect_download_matches_file(cfg, "imported");
+}
+
+} // namespace
