@@ -179,11 +179,12 @@ bool run_chunk(const block_job_t& job, std::size_t begin, std::size_t end, lib_i
     lib_iq_data_arr_t block;
     lib_iq_data_arr_t spectrum;
     lib_iq_data_arr_t result;
-    block.reserve(hop);
+    block.reserve(length);
     last.clear();
     for (std::size_t j = begin; j < end && !failed.load(std::memory_order_relaxed); ++j) {
         const std::size_t start = j * hop;
         job.source.copy(start, std::min(hop, job.source.length - start), block);
+        block.resize(length); // zero-padded here, so the transform runs on the block itself
         if (!lib_fourier_transform_t::deal_fft(block, spectrum, uint32(length)))
             return false;
         for (std::size_t k = 0; k < length; ++k)

@@ -125,6 +125,9 @@ bool lib_fft_plan_manager_t::deal_transform(uint32 n, const lib_iq_data_arr_t& i
         report_line("lib_fft_plan_manager_t::deal_transform Report : Input data length NOT match!");
         return false;
     }
+    if (_deal_in_place_of_caller(plan, n, input, output, backward)) {
+        return true;
+    }
     call_buffers_t buffers;
     if (!buffers.acquire(n)) {
         report_line("lib_fft_plan_manager_t::deal_transform Report : Fail to memory allocation!");
@@ -133,6 +136,30 @@ bool lib_fft_plan_manager_t::deal_transform(uint32 n, const lib_iq_data_arr_t& i
     load_fftw_input(input, buffers.in(), n);
     fftw.execute_dft(plan, buffers.in(), buffers.out()); // thread-safe: runs outside every lock
     store_fftw_output(buffers.out(), n, backward, output);
+    return true;
+}
+
+bool lib_fft_plan_manager_t::_deal_in_place_of_caller(fftw_plan plan, uint32 n, const lib_iq_data_arr_t& input,
+                                                      lib_iq_data_arr_t& output, bool backward)
+{
+    // A cached plan may run on the caller's own arrays, without the copies through the thread's
+    // buffers, when they are what the plan was made for: n input samples (nothing to pad), two
+    // distinct arrays (the plans are out of place, and an out-of-place complex transform leaves
+    // its input as it was), both with the alignment of FFTW's own allocations.
+    if (input.size() != n || &input == &output) {
+        return false;
+    }
+    output.resize(n);
+    auto* in = reinterpret_cast<fftw_complex*>(const_cast<std::complex<fp64>*>(input.data()));
+    auto* out = reinterpret_cast<fftw_complex*>(output.data());
+    if (fftw.alignment_of(reinterpret_cast<double*>(in)) != 0 ||
+        fftw.alignment_of(reinterpret_cast<double*>(out)) != 0) {
+        return false;
+    }
+    fftw.execute_dft(plan, in, out);
+    if (backward) {
+        scale_fftw_backward(output.data(), n);
+    }
     return true;
 }
 

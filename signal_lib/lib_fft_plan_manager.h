@@ -52,6 +52,10 @@ private:
     // Plan of that length and direction from the calling thread's own cache, which is filled
     // from the shared maps and dropped whenever clear_up may have destroyed plans.
     fftw_plan _get_cached_plan(uint32 n, bool backward);
+    // Runs the plan straight on the caller's arrays when they allow it; false to go through the
+    // thread's buffers instead.
+    bool _deal_in_place_of_caller(fftw_plan plan, uint32 n, const lib_iq_data_arr_t& input,
+                                  lib_iq_data_arr_t& output, bool backward);
     // A value no manager has used, stored in plan_generation.
     void _advance_generation();
 

@@ -8,7 +8,7 @@ namespace common_lib {
 
 const lib_fftw_plan_manager_functions_t k_plan_manager_fftw = {
     &fftw_alloc_complex, &fftw_plan_dft_1d, &fftw_execute_dft,
-    &fftw_free,          &fftw_destroy_plan, &fftw_cleanup,
+    &fftw_free,          &fftw_destroy_plan, &fftw_cleanup,     &fftw_alignment_of,
 };
 
 // cleanup is bound for completeness; this engine never calls it, since it keeps no plans.
@@ -42,6 +42,26 @@ void load_fftw_input(const lib_iq_data_arr_t& input, fftw_complex* buffer, uint3
     std::memset(buffer + count, 0, (n - count) * sizeof(fftw_complex));
 }
 
+namespace {
+// to[i] = from[i] / n; from and to may be the same array.
+void copy_divided(const std::complex<fp64>* from, std::complex<fp64>* to, uint32 n)
+{
+    const fp64 scale = static_cast<fp64>(n);
+    if ((n & (n - 1)) == 0) {
+        // 1/n is exact for a power of two, so the product equals the quotient bit for bit and
+        // spares a division per value on the hot block-convolution path.
+        const fp64 inverse = 1.0 / scale;
+        for (uint32 i = 0; i < n; ++i) {
+            to[i] = std::complex<fp64>(from[i].real() * inverse, from[i].imag() * inverse);
+        }
+        return;
+    }
+    for (uint32 i = 0; i < n; ++i) {
+        to[i] = std::complex<fp64>(from[i].real() / scale, from[i].imag() / scale);
+    }
+}
+} // namespace
+
 void store_fftw_output(const fftw_complex* buffer, uint32 n, bool backward, lib_iq_data_arr_t& output)
 {
     const auto* first = reinterpret_cast<const std::complex<fp64>*>(buffer);
@@ -49,20 +69,13 @@ void store_fftw_output(const fftw_complex* buffer, uint32 n, bool backward, lib_
         output.assign(first, first + n); // one pass, also when output must grow
         return;
     }
-    const fp64 scale = static_cast<fp64>(n);
     output.resize(n);
-    if ((n & (n - 1)) == 0) {
-        // 1/n is exact for a power of two, so the product equals the quotient bit for bit and
-        // spares a division per value on the hot block-convolution path.
-        const fp64 inverse = 1.0 / scale;
-        for (uint32 i = 0; i < n; ++i) {
-            output[i] = std::complex<fp64>(first[i].real() * inverse, first[i].imag() * inverse);
-        }
-        return;
-    }
-    for (uint32 i = 0; i < n; ++i) {
-        output[i] = std::complex<fp64>(first[i].real() / scale, first[i].imag() / scale);
-    }
+    copy_divided(first, output.data(), n);
+}
+
+void scale_fftw_backward(std::complex<fp64>* data, uint32 n)
+{
+    copy_divided(data, data, n);
 }
 
 } // namespace common_lib

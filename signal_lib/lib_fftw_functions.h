@@ -20,6 +20,7 @@ struct lib_fftw_plan_manager_functions_t {
     void (*free)(void* buffer);
     void (*destroy_plan)(fftw_plan plan);
     void (*cleanup)();
+    int (*alignment_of)(double* address);
 };
 
 struct lib_fftw_multi_thread_functions_t {
@@ -51,6 +52,8 @@ bool is_fftw_length(uint32 n);
 void load_fftw_input(const lib_iq_data_arr_t& input, fftw_complex* buffer, uint32 n);
 // Output becomes exactly the n results; a backward transform divides them by n.
 void store_fftw_output(const fftw_complex* buffer, uint32 n, bool backward, lib_iq_data_arr_t& output);
+// The division of a backward result by n, in place.
+void scale_fftw_backward(std::complex<fp64>* data, uint32 n);
 
 } // namespace common_lib
 } // namespace dsq

@@ -83,6 +83,25 @@ TEST(LibFourierTransform, InverseZeroPadsLongerLengthsLikeForward)
     EXPECT_EQ(out.size(), 3u);
 }
 
+TEST(LibFourierTransform, CallerArraysAndThreadBuffersGiveTheSameBits)
+{
+    // A full-length input and a separate output run the plan on the caller's arrays; the same
+    // data transformed in place (one array) or zero-padded goes through the thread's buffers.
+    for (const uint32 n : {uint32(16), uint32(100), uint32(1024), uint32(65536)}) {
+        SCOPED_TRACE(n);
+        const lib_iq_data_arr_t x = random_samples(n, n);
+        for (const bool backward : {false, true}) {
+            lib_iq_data_arr_t direct;
+            ASSERT_TRUE(backward ? lib_fourier_transform_t::deal_ifft(x, direct) : lib_fourier_transform_t::deal_fft(x, direct));
+            lib_iq_data_arr_t same = x;
+            ASSERT_TRUE(backward ? lib_fourier_transform_t::deal_ifft(same, same) : lib_fourier_transform_t::deal_fft(same, same));
+            EXPECT_EQ(direct, same);
+            // The input is left as it was.
+            EXPECT_EQ(x, random_samples(n, n));
+        }
+    }
+}
+
 TEST(LibFourierTransform, ToneLandsInItsBin)
 {
     constexpr std::size_t n = 256;
