@@ -10,6 +10,8 @@
 #include "lib_iq_waveform.h"
 #include "plib.h"
 
+#include "bench_ratio_reporter.h"
+
 #include <benchmark/benchmark.h>
 #include <omp.h>
 
@@ -234,19 +236,6 @@ void bm_liquid(benchmark::State& state, const modulation_case_t* c)
 }
 #endif
 
-// Console output as usual, and the real time of every run kept for the ratios.
-class ratio_reporter_t : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const auto& run : runs)
-            if (!run.error_occurred)
-                real_ms[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, fp64> real_ms;
-};
-
 std::string ours_name(const modulation_case_t& c, int threads)
 {
     return std::string("ours_iq_waveform/") + c.name + "/threads:" + std::to_string(threads);
@@ -274,7 +263,7 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark(liquid_name(c).c_str(), bm_liquid, &c)->Unit(benchmark::kMillisecond)->UseRealTime();
 #endif
     }
-    ratio_reporter_t reporter;
+    bench_ratio_reporter_t reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 

@@ -5,6 +5,8 @@
 #include "lib_filter.h"
 #include "plib.h"
 
+#include "bench_ratio_reporter.h"
+
 #include <benchmark/benchmark.h>
 #include <omp.h>
 
@@ -90,19 +92,6 @@ void bm_liquid_firinterp(benchmark::State& state)
 }
 #endif
 
-// Console output as usual, and the real time of every run kept for the ratios.
-class ratio_reporter_t : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const auto& run : runs)
-            if (!run.error_occurred)
-                real_ms[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, fp64> real_ms;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -122,7 +111,7 @@ int main(int argc, char** argv)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
 #endif
-    ratio_reporter_t reporter;
+    bench_ratio_reporter_t reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
