@@ -178,7 +178,10 @@ int visa_lan_transport_t::connect_tcp(const std::string& host, std::uint16_t por
     hints.ai_flags = AI_NUMERICSERV;
     addrinfo* found = nullptr;
     status = VI_ERROR_RSRC_NFOUND;
-    if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0)
+    // "localhost" is the loopback address whatever the name service says (a minimal system may
+    // have no hosts file at all); the loopback instrument and most LAN stacks listen on IPv4.
+    const std::string lookup = equals_ignoring_case(host, "localhost") ? std::string("127.0.0.1") : host;
+    if (getaddrinfo(lookup.c_str(), std::to_string(port).c_str(), &hints, &found) != 0)
         return -1;
     int connected = -1;
     for (addrinfo* ai = found; ai && connected < 0; ai = ai->ai_next) {
