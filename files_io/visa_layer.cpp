@@ -235,6 +235,29 @@ ViStatus built_in_find(ViSession manager, const std::string& expression, ViPFind
     return VI_SUCCESS;
 }
 
+// One write or read on a session: the checks every VISA call makes, then either the loaded
+// library or our own transport (one transfer at a time per session).
+template <typename buffer_t, typename library_call_t, typename transport_call_t>
+ViStatus session_io(ViSession vi, buffer_t buf, ViUInt32 cnt, ViPUInt32 retCnt, library_call_t library_call,
+                    transport_call_t transport_call)
+{
+    object_ptr session = objects().get(vi, object_kind_t::session);
+    if (retCnt)
+        *retCnt = 0;
+    if (!session)
+        return VI_ERROR_INV_OBJECT;
+    if (!buf && cnt > 0)
+        return VI_ERROR_INV_PARAMETER;
+    if (session->library)
+        return (session->library->*library_call)(session->foreign, buf, cnt, retCnt);
+    std::lock_guard<std::mutex> lock(session->io_mutex);
+    ViUInt32 done = 0;
+    const ViStatus status = ((*session->transport).*transport_call)(buf, cnt, done);
+    if (retCnt)
+        *retCnt = done;
+    return status;
+}
+
 } // namespace
 
 extern "C" {
@@ -355,40 +378,12 @@ ViStatus viSetAttribute(ViObject vi, ViAttr attrName, ViAttrState attrValue)
 
 ViStatus viWrite(ViSession vi, ViConstBuf buf, ViUInt32 cnt, ViPUInt32 retCnt)
 {
-    object_ptr session = objects().get(vi, object_kind_t::session);
-    if (retCnt)
-        *retCnt = 0;
-    if (!session)
-        return VI_ERROR_INV_OBJECT;
-    if (!buf && cnt > 0)
-        return VI_ERROR_INV_PARAMETER;
-    if (session->library)
-        return session->library->write(session->foreign, buf, cnt, retCnt);
-    std::lock_guard<std::mutex> lock(session->io_mutex);
-    ViUInt32 written = 0;
-    ViStatus status = session->transport->write(buf, cnt, written);
-    if (retCnt)
-        *retCnt = written;
-    return status;
+    return session_io(vi, buf, cnt, retCnt, &visa_library_t::write, &visa_lan_transport_t::write);
 }
 
 ViStatus viRead(ViSession vi, ViPBuf buf, ViUInt32 cnt, ViPUInt32 retCnt)
 {
-    object_ptr session = objects().get(vi, object_kind_t::session);
-    if (retCnt)
-        *retCnt = 0;
-    if (!session)
-        return VI_ERROR_INV_OBJECT;
-    if (!buf && cnt > 0)
-        return VI_ERROR_INV_PARAMETER;
-    if (session->library)
-        return session->library->read(session->foreign, buf, cnt, retCnt);
-    std::lock_guard<std::mutex> lock(session->io_mutex);
-    ViUInt32 got = 0;
-    ViStatus status = session->transport->read(buf, cnt, got);
-    if (retCnt)
-        *retCnt = got;
-    return status;
+    return session_io(vi, buf, cnt, retCnt, &visa_library_t::read, &visa_lan_transport_t::read);
 }
 
 } // extern "C"
