@@ -2,6 +2,7 @@
 #include "arb_file_writer.h"
 #include "arb_test_support.h"
 #include "md5_digest.h"
+#include "md5_test_vectors.h"
 
 #include <gtest/gtest.h>
 
@@ -42,23 +43,11 @@ bool is_code_text(const std::string& code)
 
 TEST(ArbCheckCode, DigestWithStandardStartWordIsMd5OfRfc1321)
 {
-    const struct {
-        const char* text;
-        const char* md5;
-    } vectors[] = {
-        {"", "d41d8cd98f00b204e9800998ecf8427e"},
-        {"a", "0cc175b9c0f1b6a831c399e269772661"},
-        {"abc", "900150983cd24fb0d6963f7d28e17f72"},
-        {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
-        {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
-        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "d174ab98d277d9f5a5611c2c9f419d9f"},
-        {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
-         "57edf4a22be3c955ac49da2e2107b67a"}};
-    for (const auto& v : vectors) {
+    for (const auto& v : brimvale_test::rfc1321_vectors()) {
         const std::string text = v.text;
         const auto digest = calc_check_digest_bytes(reinterpret_cast<const std::uint8_t*>(text.data()),
                                                     static_cast<std::uint32_t>(text.size()), md5_digest_t::k_rfc_start_word);
-        EXPECT_EQ(hex_of(digest), v.md5) << '"' << text << '"';
+        EXPECT_EQ(hex_of(digest), v.digest) << '"' << text << '"';
     }
 }
 

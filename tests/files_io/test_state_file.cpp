@@ -1,3 +1,4 @@
+#include "md5_test_vectors.h"
 #include "state_file_test_support.h"
 
 #include <QtGui/private/qzipreader_p.h>
@@ -52,20 +53,7 @@ std::vector<int> codes_of(const protocol_state_file_t& record)
 
 TEST(StateFileDigest, EqualsRfc1321ForAscii)
 {
-    const struct {
-        std::string text;
-        const char* digest;
-    } cases[] = {
-        {"", "d41d8cd98f00b204e9800998ecf8427e"},
-        {"a", "0cc175b9c0f1b6a831c399e269772661"},
-        {"abc", "900150983cd24fb0d6963f7d28e17f72"},
-        {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
-        {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
-        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "d174ab98d277d9f5a5611c2c9f419d9f"},
-        {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
-         "57edf4a22be3c955ac49da2e2107b67a"},
-    };
-    for (const auto& c : cases)
+    for (const auto& c : brimvale_test::rfc1321_vectors())
         EXPECT_EQ(digest_of(c.text), c.digest) << '"' << c.text << '"';
 }
 

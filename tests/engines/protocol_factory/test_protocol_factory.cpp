@@ -39,6 +39,35 @@ output_t capture(const std::function<void()>& fn)
     return result;
 }
 
+// Saves the pages as a project at path, then recalls it through the factory into record.
+::testing::AssertionResult save_and_recall(const std::string& path, std::vector<dsq::cfg_protocol_base_t*> pages,
+                                           std::uint32_t tab, protocol_state_file_t& record, output_t& output)
+{
+    protocol_state_file_t saved;
+    saved.file_name = path;
+    saved.cfg_list = std::move(pages);
+    saved.current_tab_index = tab;
+    if (!saved.save_state_file())
+        return ::testing::AssertionFailure() << "the project was not written";
+    record.file_name = path;
+    bool ok = false;
+    output = capture([&] { ok = record.load_state_file(create_protocol_config); });
+    if (!ok)
+        return ::testing::AssertionFailure() << "the project was not recalled: " << output.err;
+    return ::testing::AssertionSuccess();
+}
+
+// The configuration's state section as text.
+std::string section_text(dsq::cfg_protocol_base_t& config)
+{
+    pugi::xml_document document;
+    if (!config.save_state(document.append_child("ProtocolConfiguration")))
+        return "(not saved)";
+    std::ostringstream text;
+    document.save(text);
+    return text.str();
+}
+
 } // namespace
 
 TEST(ProtocolFactory, CodeZeroIsNullWithoutMessage)
@@ -98,17 +127,9 @@ TEST(ProtocolFactory, ProjectOfToolkitPagesRoundTrips)
     first.set_mirror_spectrum_enable(true);
     cfg_toolkit_t second;
     second.set_waveform_name("second");
-    protocol_state_file_t saved;
-    saved.file_name = folder.file("toolkit.project");
-    saved.cfg_list = {nullptr, &first, &second};
-    saved.current_tab_index = 1;
-    ASSERT_TRUE(saved.save_state_file());
-
     protocol_state_file_t record;
-    record.file_name = saved.file_name;
-    bool ok = false;
-    const output_t output = capture([&] { ok = record.load_state_file(create_protocol_config); });
-    ASSERT_TRUE(ok) << output.err;
+    output_t output;
+    ASSERT_TRUE(save_and_recall(folder.file("toolkit.project"), {nullptr, &first, &second}, 1, record, output));
     EXPECT_EQ(output.err, "");
     ASSERT_EQ(record.cfg_list.size(), 3u);
     EXPECT_EQ(record.cfg_list[0], nullptr);
@@ -157,15 +178,10 @@ TEST(ProtocolFactory, EightIsCustomIqAtItsDefaults)
     const std::unique_ptr<dsq::cfg_protocol_base_t> config = create_protocol_config(8);
     auto* custom_iq = dynamic_cast<cfg_custom_iq_t*>(config.get());
     ASSERT_NE(custom_iq, nullptr);
-    pugi::xml_document made, fresh;
-    ASSERT_TRUE(custom_iq->save_state(made.append_child("ProtocolConfiguration")));
     cfg_custom_iq_t reference;
-    ASSERT_TRUE(reference.save_state(fresh.append_child("ProtocolConfiguration")));
-    std::ostringstream a, b;
-    made.save(a);
-    fresh.save(b);
-    EXPECT_EQ(a.str(), b.str());
-    EXPECT_STREQ(made.first_child().attribute("ProtocolType").value(), "Custom IQ");
+    const std::string made = section_text(*custom_iq);
+    EXPECT_EQ(made, section_text(reference));
+    EXPECT_NE(made.find("<ProtocolConfiguration ProtocolType=\"Custom IQ\">"), std::string::npos);
 }
 
 TEST(ProtocolFactory, ProjectOfCustomIqAndToolkitRoundTrips)
@@ -178,31 +194,17 @@ TEST(ProtocolFactory, ProjectOfCustomIqAndToolkitRoundTrips)
     cfg_toolkit_t toolkit;
     toolkit.set_waveform_name("imported");
     toolkit.set_sample_rate(30.72e6);
-    pugi::xml_document custom_before;
-    ASSERT_TRUE(custom_iq.save_state(custom_before.append_child("ProtocolConfiguration")));
-
-    protocol_state_file_t saved;
-    saved.file_name = folder.file("mixed.project");
-    saved.cfg_list = {nullptr, &custom_iq, &toolkit};
-    saved.current_tab_index = 2;
-    ASSERT_TRUE(saved.save_state_file());
+    const std::string custom_before = section_text(custom_iq);
 
     protocol_state_file_t record;
-    record.file_name = saved.file_name;
-    bool ok = false;
-    const output_t output = capture([&] { ok = record.load_state_file(create_protocol_config); });
-    ASSERT_TRUE(ok) << output.err;
+    output_t output;
+    ASSERT_TRUE(save_and_recall(folder.file("mixed.project"), {nullptr, &custom_iq, &toolkit}, 2, record, output));
     ASSERT_EQ(record.cfg_list.size(), 3u);
     EXPECT_EQ(record.current_tab_index, 2u);
     auto* custom_after = dynamic_cast<cfg_custom_iq_t*>(record.cfg_list[1]);
     auto* toolkit_after = dynamic_cast<cfg_toolkit_t*>(record.cfg_list[2]);
     ASSERT_TRUE(custom_after && toolkit_after);
-    pugi::xml_document custom_recalled;
-    ASSERT_TRUE(custom_after->save_state(custom_recalled.append_child("ProtocolConfiguration")));
-    std::ostringstream before, after;
-    custom_before.save(before);
-    custom_recalled.save(after);
-    EXPECT_EQ(after.str(), before.str());
+    EXPECT_EQ(section_text(*custom_after), custom_before);
     EXPECT_EQ(toolkit_after->get_waveform_name(), "imported");
     EXPECT_EQ(toolkit_after->get_sample_rate(), 30.72e6);
     record.clear_cfg_list();
