@@ -2,6 +2,8 @@
 // Test signals shared by the signal library suites.
 #include "lib_types.h"
 
+#include <algorithm>
+#include <cmath>
 #include <random>
 
 namespace signal_test {
@@ -26,6 +28,18 @@ inline dsq::lib_iq_data_arr_t complex_gaussian_noise(std::size_t n, unsigned see
     for (auto& sample : out)
         sample = {normal(engine), normal(engine)};
     return out;
+}
+
+// The final scaling of every modulated waveform puts its largest I or Q value here.
+constexpr double k_modulation_peak = 0.89996337890625;
+
+// The largest |I| or |Q| of the array.
+inline double largest_component(const dsq::lib_iq_data_arr_t& data)
+{
+    double peak = 0.0;
+    for (const auto& x : data)
+        peak = std::max({peak, std::fabs(x.real()), std::fabs(x.imag())});
+    return peak;
 }
 
 } // namespace signal_test

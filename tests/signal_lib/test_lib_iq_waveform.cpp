@@ -1,5 +1,6 @@
 #include "lib_iq_waveform.h"
 
+#include "signal_test_data.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -18,15 +19,8 @@ using brimvale_test::capture_stdout;
 
 namespace {
 
-constexpr fp64 k_peak = 0.89996337890625;
-
-fp64 largest_component(const lib_iq_data_arr_t& data)
-{
-    fp64 peak = 0.0;
-    for (const auto& x : data)
-        peak = std::max({peak, std::fabs(x.real()), std::fabs(x.imag())});
-    return peak;
-}
+constexpr fp64 k_peak = signal_test::k_modulation_peak;
+using signal_test::largest_component;
 
 lib_modulation_config_t qpsk_config(int32 symbols, uint32 ratio)
 {

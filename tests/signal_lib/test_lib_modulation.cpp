@@ -3,6 +3,7 @@
 #include "lib_modulation_fsk.h"
 #include "lib_sample_limit.h"
 
+#include "signal_test_data.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -24,15 +25,8 @@ using bits_t = std::vector<std::uint8_t>;
 
 namespace {
 
-constexpr fp64 k_peak = 0.89996337890625;
-
-fp64 largest_component(const lib_iq_data_arr_t& data)
-{
-    fp64 peak = 0.0;
-    for (const auto& x : data)
-        peak = std::max({peak, std::fabs(x.real()), std::fabs(x.imag())});
-    return peak;
-}
+constexpr fp64 k_peak = signal_test::k_modulation_peak;
+using signal_test::largest_component;
 
 lib_modulation_config_t make_config(int32 modulator, int32 constellation, uint32 ratio, int32 symbols,
                                     int32 filter)
