@@ -1,5 +1,7 @@
 #include "toolkit_ascii_reader.h"
 
+#include "toolkit_input_file.h"
+
 #include "signal_lib/lib_report.h"
 #include "signal_lib/lib_sample_limit.h"
 
@@ -20,19 +22,14 @@ enum class load_result_t { ok, open_failed, too_large };
 
 load_result_t load_text_file(const std::string& path, std::string& text)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::streamoff size = -1;
-    if (in) {
-        in.seekg(0, std::ios::end);
-        size = in.tellg();
-        in.seekg(0, std::ios::beg);
-    }
-    if (!in || size < 0)
+    std::ifstream in;
+    std::uint64_t size = 0;
+    if (!toolkit_open_input_file(path, in, size))
         return load_result_t::open_failed;
-    if (std::uint64_t(size) > toolkit_ascii_reader_max_file_bytes())
+    if (size > toolkit_ascii_reader_max_file_bytes())
         return load_result_t::too_large;
     text.resize(std::size_t(size));
-    in.read(text.data(), size);
+    in.read(text.data(), std::streamsize(size));
     text.resize(std::size_t(in.gcount()));
     return load_result_t::ok;
 }

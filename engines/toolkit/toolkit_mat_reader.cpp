@@ -1,5 +1,7 @@
 #include "toolkit_mat_reader.h"
 
+#include "toolkit_input_file.h"
+
 #include "signal_lib/lib_report.h"
 #include "signal_lib/lib_sample_limit.h"
 
@@ -101,22 +103,17 @@ std::uint64_t toolkit_mat_reader_max_file_bytes()
 
 bool toolkit_mat_reader_read(const std::string& path, std::vector<toolkit_mat_variable_t>& records)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::streamoff size = -1;
-    if (in) {
-        in.seekg(0, std::ios::end);
-        size = in.tellg();
-        in.seekg(0, std::ios::beg);
-    }
-    if (!in || size < 0) {
+    std::ifstream in;
+    std::uint64_t size = 0;
+    if (!toolkit_open_input_file(path, in, size)) {
         report_line("Error: Failed to open .mat file.");
         return false;
     }
-    if (std::uint64_t(size) > toolkit_mat_reader_max_file_bytes()) {
+    if (size > toolkit_mat_reader_max_file_bytes()) {
         report_line("Error: The .mat file is too large to import.");
         return false;
     }
-    return toolkit_mat_reader_read_stream(in, std::uint64_t(size), records);
+    return toolkit_mat_reader_read_stream(in, size, records);
 }
 
 bool toolkit_mat_reader_read_stream(std::istream& in, std::uint64_t size,
@@ -383,13 +380,13 @@ bool toolkit_mat_reader_read_compressed(toolkit_mat_buffer_t& buffer, toolkit_ma
 
 uint32 toolkit_mat_reader_file_size(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    const std::streamoff size = in ? std::streamoff(in.tellg()) : -1;
-    if (size < 0) {
+    std::ifstream in;
+    std::uint64_t size = 0;
+    if (!toolkit_open_input_file(path, in, size)) {
         report_line("Error: Failed to open .mat file.");
         return 0;
     }
-    return uint32(std::min<std::uint64_t>(std::uint64_t(size), std::numeric_limits<uint32>::max()));
+    return uint32(std::min<std::uint64_t>(size, std::numeric_limits<uint32>::max()));
 }
 
 namespace {
