@@ -4,6 +4,7 @@
 // directly where a range depends on other parameters (that records no history).
 #include <cstdint>
 #include <deque>
+#include <type_traits>
 
 namespace dsq {
 
@@ -37,8 +38,13 @@ public:
 
     // Stores v clamped into [minimum, maximum] (the maximum is tested first). True when the
     // stored value stayed as it was, false when it changed (the previous state is then recorded).
+    // A NaN compares with no bound and would be stored as it is: it is refused (no change).
     bool set_clamped(value_t v)
     {
+        if constexpr (std::is_floating_point_v<value_t>) {
+            if (v != v)
+                return true;
+        }
         if (v == value)
             return true;
         if (v > maximum) {

@@ -106,3 +106,16 @@ TEST(BoundedValue, InvertedBoundsClampToTheMaximumFirst)
     EXPECT_EQ(v.history.size(), 1u);
     expect_state<std::int32_t>(v.history.front(), 10, 0, 5, 5);
 }
+
+TEST(BoundedValue, NanIsRefusedWithoutAHistoryEntry)
+{
+    bounded_value_t<double> d(0.0, 1.0, 0.5, 0.25);
+    EXPECT_TRUE(d.set_clamped(std::nan("")));
+    EXPECT_EQ(d.value, 0.25);
+    EXPECT_TRUE(d.history.empty());
+    // Infinities are ordinary values above or below the bounds.
+    EXPECT_FALSE(d.set_clamped(HUGE_VAL));
+    EXPECT_EQ(d.value, 1.0);
+    EXPECT_FALSE(d.set_clamped(-HUGE_VAL));
+    EXPECT_EQ(d.value, 0.0);
+}

@@ -1,0 +1,301 @@
+#include "bluetooth_gfsk.h"
+
+#include "lib_report.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+
+namespace dsq {
+
+namespace {
+
+constexpr const char* k_module = "bluetooth_gfsk";
+constexpr fp64 k_pi = 3.14159265358979323846;
+// The shaping filter spans 8 symbols; one output sample sees 9 neighbouring held symbols.
+constexpr int k_span_symbols = 8;
+constexpr std::size_t k_window_symbols = 9;
+constexpr std::size_t k_half_window = 4;
+constexpr std::size_t k_patterns = std::size_t(1) << k_window_symbols;
+// Below this many symbols the per-pattern phase table costs more than it saves.
+constexpr std::size_t k_min_table_symbols = 1024;
+
+bool positive_finite(fp64 value)
+{
+    return std::isfinite(value) && value > 0.0;
+}
+
+// The span times ovs must stay an int for the filter design.
+bool usable_ovs(unsigned ovs)
+{
+    return ovs > 0 && ovs <= unsigned(std::numeric_limits<int>::max() / k_span_symbols);
+}
+
+bool all_bipolar(const std::vector<std::int8_t>& symbols)
+{
+    for (const std::int8_t s : symbols)
+        if (s != 1 && s != -1)
+            return false;
+    return true;
+}
+
+// The held, optionally rotated symbol train filtered by the Gaussian taps, without building the
+// held train. A held sample belongs to one symbol, so away from the ends every output sample is
+// a sum over the 9 symbols its window covers, each weighted by the taps lying on that symbol:
+// 9 multiply-adds instead of 8 * ovs + 1. The ends, where the window reaches past the train or
+// into its rotated part, take the direct sum.
+class gaussian_shaper_t {
+public:
+    gaussian_shaper_t(const std::vector<std::int8_t>& symbols, unsigned ovs, const std::vector<fp64>& taps, bool shift)
+        : symbols_(symbols), ovs_(ovs), shift_(shift ? ovs / 2 : 0), taps_(taps),
+          weights_(std::size_t(ovs) * k_window_symbols, 0.0)
+    {
+        // Tap j of output phase q lies on symbol k0 - 4 + (q + 8 * ovs - j) / ovs.
+        for (std::size_t q = 0; q < ovs_; ++q)
+            for (std::size_t j = 0; j < taps_.size(); ++j)
+                weights_[q * k_window_symbols + (q + k_span_symbols * ovs_ - j) / ovs_] += taps_[j];
+    }
+
+    std::size_t size() const { return symbols_.size() * ovs_; }
+    // Symbols k0 whose whole window lies on unrotated held symbols: [5, N - 4).
+    std::size_t middle_begin() const { return k_half_window + 1; }
+    std::size_t middle_end() const
+    {
+        return symbols_.size() >= 2 * k_half_window + 2 ? symbols_.size() - k_half_window : middle_begin();
+    }
+    // Output index of phase 0 of symbol k0.
+    std::size_t first_output(std::size_t k0) const { return k0 * ovs_ - shift_; }
+    std::size_t head_end() const { return first_output(middle_begin()); }
+    std::size_t tail_begin() const { return middle_end() > middle_begin() ? first_output(middle_end()) : head_end(); }
+
+    fp64 direct(std::size_t n) const
+    {
+        const std::size_t centre = n + k_half_window * ovs_; // held index under tap 0
+        const std::size_t last_held = size() - 1;
+        const std::size_t j_first = centre > last_held ? centre - last_held : 0;
+        const std::size_t j_last = std::min(taps_.size() - 1, centre);
+        fp64 sum = 0.0;
+        for (std::size_t j = j_first; j <= j_last; ++j)
+            sum += taps_[j] * held(centre - j);
+        return sum;
+    }
+
+    fp64 middle(std::size_t k0, std::size_t q) const
+    {
+        const fp64* w = &weights_[q * k_window_symbols];
+        const std::int8_t* s = &symbols_[k0 - k_half_window];
+        fp64 sum = 0.0;
+        for (std::size_t d = 0; d < k_window_symbols; ++d)
+            sum += w[d] * fp64(s[d]);
+        return sum;
+    }
+
+    // Bit d set when symbol k0 - 4 + d is +1.
+    std::size_t pattern(std::size_t k0) const
+    {
+        std::size_t p = 0;
+        for (std::size_t d = 0; d < k_window_symbols; ++d)
+            p |= std::size_t(symbols_[k0 - k_half_window + d] > 0) << d;
+        return p;
+    }
+    std::size_t next_pattern(std::size_t p, std::size_t k0) const
+    {
+        return (p >> 1) | (std::size_t(symbols_[k0 + k_half_window + 1] > 0) << (k_window_symbols - 1));
+    }
+    // The middle value of phase q for a +1/-1 pattern, summed as middle() sums it.
+    fp64 pattern_value(std::size_t p, std::size_t q) const
+    {
+        const fp64* w = &weights_[q * k_window_symbols];
+        fp64 sum = 0.0;
+        for (std::size_t d = 0; d < k_window_symbols; ++d)
+            sum += w[d] * ((p >> d) & 1u ? 1.0 : -1.0);
+        return sum;
+    }
+
+    unsigned ovs() const { return ovs_; }
+
+private:
+    // Held sample i after the rotation: symbol (i + shift) / ovs, the first symbol again past the end.
+    fp64 held(std::size_t i) const
+    {
+        const std::size_t k = (i + shift_) / ovs_;
+        return fp64(symbols_[k == symbols_.size() ? 0 : k]);
+    }
+
+    const std::vector<std::int8_t>& symbols_;
+    const std::size_t ovs_;
+    const std::size_t shift_;
+    const std::vector<fp64>& taps_;
+    std::vector<fp64> weights_;
+};
+
+void shape(const gaussian_shaper_t& shaper, fp64* out)
+{
+    for (std::size_t n = 0; n < shaper.head_end() && n < shaper.size(); ++n)
+        out[n] = shaper.direct(n);
+    for (std::size_t k0 = shaper.middle_begin(); k0 < shaper.middle_end(); ++k0) {
+        fp64* row = out + shaper.first_output(k0);
+        for (std::size_t q = 0; q < shaper.ovs(); ++q)
+            row[q] = shaper.middle(k0, q);
+    }
+    for (std::size_t n = shaper.tail_begin(); n < shaper.size(); ++n)
+        out[n] = shaper.direct(n);
+}
+
+// Running phase over the given outputs: sum += f(n), sample = (cos K sum, sin K sum).
+template <typename value_of_t>
+void modulate_direct(std::size_t first, std::size_t last, fp64 k, fp64& sum, std::complex<fp64>* out, value_of_t value_of)
+{
+    for (std::size_t n = first; n < last; ++n) {
+        sum += value_of(n);
+        out[n] = {std::cos(k * sum), std::sin(k * sum)};
+    }
+}
+
+// +1/-1 symbols: the middle phase advance inside a symbol depends only on the 9-symbol pattern,
+// so its unit phasors are tabled once per pattern and phase; each symbol then costs one
+// sine/cosine pair for its starting phase and one complex product per sample.
+void modulate_by_table(const gaussian_shaper_t& shaper, fp64 k, std::complex<fp64>* out)
+{
+    const std::size_t ovs = shaper.ovs();
+    std::vector<std::complex<fp64>> rotation(k_patterns * ovs);
+    std::vector<fp64> advance(k_patterns);
+    for (std::size_t p = 0; p < k_patterns; ++p) {
+        fp64 partial = 0.0;
+        for (std::size_t q = 0; q < ovs; ++q) {
+            partial += shaper.pattern_value(p, q);
+            rotation[p * ovs + q] = {std::cos(k * partial), std::sin(k * partial)};
+        }
+        advance[p] = partial;
+    }
+
+    fp64 sum = 0.0;
+    modulate_direct(0, shaper.head_end(), k, sum, out, [&](std::size_t n) { return shaper.direct(n); });
+    std::size_t p = shaper.pattern(shaper.middle_begin());
+    for (std::size_t k0 = shaper.middle_begin(); k0 < shaper.middle_end(); ++k0) {
+        const fp64 c = std::cos(k * sum);
+        const fp64 s = std::sin(k * sum);
+        const std::complex<fp64>* r = &rotation[p * ovs];
+        std::complex<fp64>* row = out + shaper.first_output(k0);
+        for (std::size_t q = 0; q < ovs; ++q)
+            row[q] = {c * r[q].real() - s * r[q].imag(), c * r[q].imag() + s * r[q].real()};
+        sum += advance[p];
+        if (k0 + 1 < shaper.middle_end())
+            p = shaper.next_pattern(p, k0);
+    }
+    modulate_direct(shaper.tail_begin(), shaper.size(), k, sum, out, [&](std::size_t n) { return shaper.direct(n); });
+}
+
+} // namespace
+
+bool design_gaussian_filter(fp64 bt, int span, int ovs, std::vector<fp64>& taps)
+{
+    if (ovs <= 0 || !positive_finite(bt)) {
+        report(k_module, "design_gaussian_filter", "Illegal oversampling ratio or BT!");
+        return false;
+    }
+    const long long length = static_cast<long long>(span) * ovs;
+    if (length % 2 != 0) {
+        report_line("error filter len(", span, ") or oversimple(", ovs, ")");
+        return false;
+    }
+    taps.clear();
+    if (length < 0)
+        return true;
+    taps.reserve(std::size_t(length) + 1);
+    const fp64 a = 0.5887050112577373 / bt; // sqrt(ln 2 / 2) / BT
+    for (long long i = 0; i <= length; ++i) {
+        const fp64 t = fp64(i) / ovs - span * 0.5;
+        const fp64 x = k_pi * t / a;
+        taps.push_back(1.7724538509055159 / a * std::exp(-x * x) / ovs); // sqrt(pi) / a
+    }
+    return true;
+}
+
+void bits_to_nrz(const std::vector<bool>& bits, std::vector<std::int8_t>& symbols)
+{
+    if (symbols.capacity() - symbols.size() < bits.size())
+        symbols.reserve(symbols.size() + bits.size());
+    for (const bool bit : bits)
+        symbols.push_back(bit ? 1 : -1);
+}
+
+void repeat_samples(const std::vector<std::int8_t>& symbols, std::vector<fp64>& samples, unsigned count)
+{
+    samples.reserve(samples.size() + symbols.size() * std::size_t(count));
+    for (const std::int8_t s : symbols)
+        samples.insert(samples.end(), count, fp64(s));
+}
+
+bool gaussian_shape_nrz(const std::vector<std::int8_t>& symbols, std::vector<fp64>& shaped, unsigned ovs, fp64 bt,
+                        bool half_symbol_shift)
+{
+    if (!usable_ovs(ovs) || !positive_finite(bt)) {
+        report(k_module, "gaussian_shape_nrz", "Illegal oversampling ratio or BT!");
+        return false;
+    }
+    std::vector<fp64> taps;
+    design_gaussian_filter(bt, k_span_symbols, int(ovs), taps);
+    const gaussian_shaper_t shaper(symbols, ovs, taps, half_symbol_shift);
+    shaped.assign(shaper.size(), 0.0);
+    shape(shaper, shaped.data());
+    return true;
+}
+
+bool gfsk_modulate(const std::vector<std::int8_t>& symbols, fp64 h, unsigned ovs, fp64 bt, lib_iq_data_arr_t& iq,
+                   bool half_symbol_shift)
+{
+    if (!usable_ovs(ovs) || !positive_finite(bt) || !positive_finite(h)) {
+        report(k_module, "gfsk_modulate", "Illegal oversampling ratio, BT or modulation index!");
+        return false;
+    }
+    if (symbols.empty())
+        return true;
+    std::vector<fp64> taps;
+    design_gaussian_filter(bt, k_span_symbols, int(ovs), taps);
+    const gaussian_shaper_t shaper(symbols, ovs, taps, half_symbol_shift);
+    const fp64 k = h * 0.5 * 2.0 * k_pi / ovs;
+    const std::size_t first = iq.size();
+    iq.resize(first + shaper.size());
+    std::complex<fp64>* out = iq.data() + first;
+    if (symbols.size() >= k_min_table_symbols && all_bipolar(symbols)) {
+        modulate_by_table(shaper, k, out);
+        return true;
+    }
+    std::vector<fp64> shaped(shaper.size());
+    shape(shaper, shaped.data());
+    fp64 sum = 0.0;
+    modulate_direct(0, shaped.size(), k, sum, out, [&](std::size_t n) { return shaped[n]; });
+    return true;
+}
+
+bool apply_sine_ramp(lib_iq_data_arr_t& iq, fp64 n)
+{
+    std::vector<fp64> ramp_up;
+    if (positive_finite(n)) {
+        // The ramp has about n values: refuse before building one that cannot fit.
+        if (n > fp64(iq.size()) + 1.0) {
+            report(k_module, "apply_sine_ramp", "Ramp length ", n, " exceeds the ", iq.size(), " samples!");
+            return false;
+        }
+        const fp64 step = k_pi / n;
+        const fp64 limit = k_pi / 2 + step;
+        for (fp64 angle = step - k_pi / 2; limit > angle; angle += step)
+            ramp_up.push_back((std::sin(angle) + 1.0) * 0.5);
+        if (ramp_up.size() > iq.size()) {
+            report(k_module, "apply_sine_ramp", "Ramp length ", n, " exceeds the ", iq.size(), " samples!");
+            return false;
+        }
+    }
+    report_line("sin_wave_up.size() = ", ramp_up.size());
+    const std::size_t len = ramp_up.size();
+    const std::size_t size = iq.size();
+    for (std::size_t k = 0; k < len; ++k)
+        iq[k] *= ramp_up[k];
+    for (std::size_t k = 0; k < len; ++k)
+        iq[size - len + k] *= ramp_up[len - 1 - k];
+    return true;
+}
+
+} // namespace dsq
