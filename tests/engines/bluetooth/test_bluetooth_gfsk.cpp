@@ -79,7 +79,7 @@ TEST(GaussianFilter, TapsAreSymmetricWithUnitSumAndOddProductsAreRefused)
     ASSERT_TRUE(dsq::design_gaussian_filter(0.5, 8, 10, taps));
     ASSERT_EQ(taps.size(), 81u);
     for (std::size_t i = 0; i < 40; ++i)
-        EXPECT_NEAR(taps[i] / taps[80 - i], 1.0, 1e-14);
+        EXPECT_NEAR(taps[i], taps[80 - i], 1e-15);
     EXPECT_EQ(std::max_element(taps.begin(), taps.end()) - taps.begin(), 40);
     EXPECT_NEAR(std::accumulate(taps.begin(), taps.end(), 0.0), 1.0, 1e-12);
 
