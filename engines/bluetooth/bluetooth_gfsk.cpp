@@ -143,20 +143,22 @@ void shape(const gaussian_shaper_t& shaper, fp64* out)
         out[n] = shaper.direct(n);
 }
 
-// Running phase over the given outputs: sum += f(n), sample = (cos K sum, sin K sum).
+// Running phase over the given outputs, appended in order: sum += f(n), sample =
+// (cos K sum, sin K sum).
 template <typename value_of_t>
-void modulate_direct(std::size_t first, std::size_t last, fp64 k, fp64& sum, std::complex<fp64>* out, value_of_t value_of)
+void modulate_direct(std::size_t first, std::size_t last, fp64 k, fp64& sum, lib_iq_data_arr_t& out,
+                     value_of_t value_of)
 {
     for (std::size_t n = first; n < last; ++n) {
         sum += value_of(n);
-        out[n] = {std::cos(k * sum), std::sin(k * sum)};
+        out.emplace_back(std::cos(k * sum), std::sin(k * sum));
     }
 }
 
 // +1/-1 symbols: the middle phase advance inside a symbol depends only on the 9-symbol pattern,
 // so its unit phasors are tabled once per pattern and phase; each symbol then costs one
 // sine/cosine pair for its starting phase and one complex product per sample.
-void modulate_by_table(const gaussian_shaper_t& shaper, fp64 k, std::complex<fp64>* out)
+void modulate_by_table(const gaussian_shaper_t& shaper, fp64 k, lib_iq_data_arr_t& out)
 {
     const std::size_t ovs = shaper.ovs();
     std::vector<std::complex<fp64>> rotation(k_patterns * ovs);
@@ -177,9 +179,8 @@ void modulate_by_table(const gaussian_shaper_t& shaper, fp64 k, std::complex<fp6
         const fp64 c = std::cos(k * sum);
         const fp64 s = std::sin(k * sum);
         const std::complex<fp64>* r = &rotation[p * ovs];
-        std::complex<fp64>* row = out + shaper.first_output(k0);
         for (std::size_t q = 0; q < ovs; ++q)
-            row[q] = {c * r[q].real() - s * r[q].imag(), c * r[q].imag() + s * r[q].real()};
+            out.emplace_back(c * r[q].real() - s * r[q].imag(), c * r[q].imag() + s * r[q].real());
         sum += advance[p];
         if (k0 + 1 < shaper.middle_end())
             p = shaper.next_pattern(p, k0);
@@ -256,17 +257,15 @@ bool gfsk_modulate(const std::vector<std::int8_t>& symbols, fp64 h, unsigned ovs
     design_gaussian_filter(bt, k_span_symbols, int(ovs), taps);
     const gaussian_shaper_t shaper(symbols, ovs, taps, half_symbol_shift);
     const fp64 k = h * 0.5 * 2.0 * k_pi / ovs;
-    const std::size_t first = iq.size();
-    iq.resize(first + shaper.size());
-    std::complex<fp64>* out = iq.data() + first;
+    iq.reserve(iq.size() + shaper.size());
     if (symbols.size() >= k_min_table_symbols && all_bipolar(symbols)) {
-        modulate_by_table(shaper, k, out);
+        modulate_by_table(shaper, k, iq);
         return true;
     }
     std::vector<fp64> shaped(shaper.size());
     shape(shaper, shaped.data());
     fp64 sum = 0.0;
-    modulate_direct(0, shaped.size(), k, sum, out, [&](std::size_t n) { return shaped[n]; });
+    modulate_direct(0, shaped.size(), k, sum, iq, [&](std::size_t n) { return shaped[n]; });
     return true;
 }
 
