@@ -1,0 +1,33 @@
+#include "message_box.h"
+
+#include <utility>
+
+namespace {
+
+message_box_hook_t& installed_hook()
+{
+    static message_box_hook_t hook;
+    return hook;
+}
+
+} // namespace
+
+QMessageBox::StandardButton show_message_box(QWidget* parent, QMessageBox::Icon icon, const QString& title,
+                                             const QString& text, QMessageBox::StandardButtons buttons,
+                                             QMessageBox::StandardButton default_button)
+{
+    if (const message_box_hook_t& hook = installed_hook())
+        return hook({parent, icon, title, text, buttons, default_button});
+
+    QMessageBox box(icon, title, text, buttons, parent);
+    if (default_button != QMessageBox::NoButton)
+        box.setDefaultButton(default_button);
+    if (box.exec() == -1)
+        return QMessageBox::Cancel;
+    return box.standardButton(box.clickedButton());
+}
+
+message_box_hook_t set_message_box_hook(message_box_hook_t hook)
+{
+    return std::exchange(installed_hook(), std::move(hook));
+}

@@ -1,0 +1,28 @@
+#pragma once
+// Every message box of the program goes through show_message_box, so that a hook can answer in
+// its place (tests record the boxes without showing them).
+#include <QtWidgets/QMessageBox>
+
+#include <functional>
+
+struct message_box_request_t {
+    QWidget* parent = nullptr;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString title;
+    QString text;
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+    QMessageBox::StandardButton default_button = QMessageBox::NoButton;
+};
+
+using message_box_hook_t = std::function<QMessageBox::StandardButton(const message_box_request_t&)>;
+
+// Shows a modal box like QMessageBox::warning and its siblings and returns the button chosen
+// (Escape gives the escape button's answer, as with the static QMessageBox functions).
+QMessageBox::StandardButton show_message_box(QWidget* parent, QMessageBox::Icon icon, const QString& title,
+                                             const QString& text,
+                                             QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                             QMessageBox::StandardButton default_button = QMessageBox::NoButton);
+
+// Installs the hook that answers every later box instead of showing it; an empty hook restores
+// the real boxes. Returns the hook it replaces.
+message_box_hook_t set_message_box_hook(message_box_hook_t hook);

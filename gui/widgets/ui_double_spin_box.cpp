@@ -1,0 +1,16 @@
+#include "ui_double_spin_box.h"
+
+#include "ui_metrics.h"
+
+ui_double_spin_box_t::ui_double_spin_box_t(QWidget* parent) : QDoubleSpinBox(parent)
+{
+    setFixedHeight(k_ui_control_height);
+    setFixedWidth(200);
+    setDecimals(6);
+}
+
+void ui_double_spin_box_t::stepBy(int steps)
+{
+    QDoubleSpinBox::stepBy(steps);
+    emit sig_stepped(steps);
+}

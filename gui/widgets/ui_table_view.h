@@ -1,0 +1,18 @@
+#pragma once
+#include <QtWidgets/QTableView>
+
+// A table that scrolls per pixel and by dragging, reports every mouse press with the row under
+// it (-1 below the last row) and, once it had a current cell, always keeps one.
+class ui_table_view_t : public QTableView {
+    Q_OBJECT
+public:
+    explicit ui_table_view_t(QWidget* parent = nullptr);
+    ~ui_table_view_t() override;
+
+signals:
+    void sig_click(int row);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+};
