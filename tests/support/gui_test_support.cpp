@@ -84,7 +84,7 @@ void modal_dialog_handler_t::_fail(const char* what)
 message_box_recorder_t::message_box_recorder_t(QMessageBox::StandardButton answer)
 {
     previous_ = set_message_box_hook([this, answer](const message_box_request_t& request) {
-        records.push_back({request.icon, request.title, request.text});
+        records.push_back({request.parent, request.icon, request.title, request.text});
         return answer;
     });
 }

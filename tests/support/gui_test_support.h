@@ -16,7 +16,13 @@
 #include <functional>
 #include <ostream>
 
-// Colours print as their names in test failures.
+// Texts and colours print readably in test failures.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+
 inline void PrintTo(const QColor& colour, std::ostream* out)
 {
     *out << colour.name(QColor::HexArgb).toStdString();
@@ -60,6 +66,7 @@ private:
 class message_box_recorder_t {
 public:
     struct record_t {
+        QWidget* parent;
         QMessageBox::Icon icon;
         QString title;
         QString text;

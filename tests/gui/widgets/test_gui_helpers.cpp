@@ -1,0 +1,238 @@
+// The shared file and dialog helpers: whole-file reads with their size cap, bit-pattern files,
+// text writes and their warning, the file dialogs' start folders, the main window as parent,
+// and the message-box and modal-dialog machinery the GUI tests rely on.
+#include "gui_helpers.h"
+#include "gui_test_support.h"
+#include "message_box.h"
+#include "test_support.h"
+
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtCore/QStandardPaths>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
+
+#include <sys/stat.h>
+
+namespace {
+
+using brimvale_test::temp_dir_t;
+
+QString path_in(const temp_dir_t& dir, const char* name)
+{
+    return QString::fromStdString(dir.file(name));
+}
+
+void write_bytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+} // namespace
+
+// The main window the helpers look for: only its class name matters to them.
+class ui_main_window_t : public QWidget {
+    Q_OBJECT
+};
+
+TEST(gui_helpers, bit_pattern_files)
+{
+    struct bit_case_t {
+        QByteArray content;
+        bool accepted;
+    };
+    const bit_case_t cases[] = {
+        {"0101\n", true}, {"0101", true},      {"", true},        {"0101\r\n", false},
+        {"0121", false},  {"0101\n\n", false}, {"01\n01", false}, {" 0101", false},
+    };
+    temp_dir_t dir;
+    const QString path = path_in(dir, "bits.txt");
+    for (const bit_case_t& c : cases) {
+        write_bytes(path, c.content);
+        QString pattern = "unchanged";
+        EXPECT_EQ(read_bit_pattern_file(path, pattern), c.accepted) << c.content.toStdString();
+        EXPECT_EQ(pattern, c.accepted ? QString::fromLatin1(c.content) : QString("unchanged"));
+    }
+}
+
+TEST(gui_helpers, unreadable_files_are_not_patterns_and_read_empty)
+{
+    temp_dir_t dir;
+    const QString fifo = path_in(dir, "fifo");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString paths[] = {path_in(dir, "missing.txt"), QString::fromStdString(dir.path()), fifo, "/dev/zero"};
+    for (const QString& path : paths) {
+        QString pattern = "unchanged";
+        EXPECT_FALSE(read_bit_pattern_file(path, pattern)) << qPrintable(path);
+        EXPECT_EQ(pattern, "unchanged");
+        EXPECT_TRUE(read_text_file(path, 1 << 20).isEmpty());
+        EXPECT_TRUE(read_binary_file(path, 1 << 20).isEmpty());
+    }
+}
+
+// A sparse file claims its size without holding data: the cap refuses it before reading.
+TEST(gui_helpers, the_size_cap_refuses_a_large_sparse_file_without_reading_it)
+{
+    temp_dir_t dir;
+    const QString path = path_in(dir, "sparse.bin");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(qint64(1) << 30));
+    }
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray bytes = "old";
+    EXPECT_FALSE(read_capped_file(path, 1 << 20, bytes));
+    EXPECT_TRUE(bytes.isEmpty());
+    EXPECT_TRUE(read_binary_file(path, 1 << 20).isEmpty());
+    QString pattern;
+    EXPECT_FALSE(read_bit_pattern_file(path, pattern));
+    EXPECT_LT(clock.elapsed(), 1000);
+
+    // At the cap the file is read whole.
+    write_bytes(path, QByteArray(4096, '1'));
+    EXPECT_EQ(read_binary_file(path, 4096).size(), 4096);
+    EXPECT_TRUE(read_binary_file(path, 4095).isEmpty());
+    ASSERT_TRUE(QFile::resize(path, k_bit_pattern_max_bytes + 1));
+    EXPECT_FALSE(read_bit_pattern_file(path, pattern));
+}
+
+TEST(gui_helpers, text_reads_keep_line_ends_and_text_writes_round_trip)
+{
+    temp_dir_t dir;
+    const QString path = path_in(dir, "text.txt");
+    write_bytes(path, "a\r\nb\n\xc3\xa9");
+    EXPECT_EQ(read_text_file(path, 100), QString::fromUtf8("a\r\nb\n\xc3\xa9"));
+    EXPECT_EQ(read_binary_file(path, 100), QByteArray("a\r\nb\n\xc3\xa9"));
+
+    brimvale_test::message_box_recorder_t boxes;
+    EXPECT_TRUE(write_text_file(path, "first"));
+    EXPECT_TRUE(write_text_file(path, QString::fromUtf8("1,2,3\n-1,0.5,\xc3\xa9\n")));
+    EXPECT_EQ(read_text_file(path, 100), QString::fromUtf8("1,2,3\n-1,0.5,\xc3\xa9\n"));
+    EXPECT_TRUE(boxes.records.isEmpty());
+    // Nothing but the target is left in the folder.
+    EXPECT_EQ(QDir(QString::fromStdString(dir.path())).entryList(QDir::Files | QDir::Hidden), QStringList{"text.txt"});
+}
+
+TEST(gui_helpers, a_failed_write_returns_false_with_the_warning)
+{
+    temp_dir_t dir;
+    const QString missing_folder = path_in(dir, "no/such/folder.txt");
+    struct write_case_t {
+        QString path;
+        const char* why;
+    };
+    const write_case_t cases[] = {
+        {"/dev/full", "the device refuses the data at the flush"},
+        {missing_folder, "the folder does not exist"},
+        {QString::fromStdString(dir.path()), "the target is a folder"},
+    };
+    for (const write_case_t& c : cases) {
+        SCOPED_TRACE(c.why);
+        brimvale_test::message_box_recorder_t boxes;
+        EXPECT_FALSE(write_text_file(c.path, QString(70000, 'x')));
+        ASSERT_EQ(boxes.records.size(), 1);
+        EXPECT_EQ(boxes.records[0].icon, QMessageBox::Warning);
+        EXPECT_EQ(boxes.records[0].title, "Warning");
+        const QString prefix = QStringLiteral("Cannot write file %1:\n").arg(QDir::toNativeSeparators(c.path));
+        EXPECT_TRUE(boxes.records[0].text.startsWith(prefix)) << qPrintable(boxes.records[0].text);
+        EXPECT_GT(boxes.records[0].text.size(), prefix.size() + 1);
+        EXPECT_TRUE(boxes.records[0].text.endsWith('.'));
+    }
+    EXPECT_FALSE(QFile::exists(missing_folder));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST(gui_helpers, the_warning_and_dialogs_are_parented_to_the_main_window)
+{
+    EXPECT_EQ(find_main_window(), nullptr);
+    QWidget other;
+    ui_main_window_t window;
+    EXPECT_EQ(find_main_window(), &window);
+
+    brimvale_test::message_box_recorder_t boxes;
+    EXPECT_FALSE(write_text_file("/dev/full", "x"));
+    ASSERT_EQ(boxes.records.size(), 1);
+    EXPECT_EQ(boxes.records[0].parent, &window);
+}
+
+// Each kind of dialog starts on the desktop the first time it is given an empty folder.
+TEST(gui_helpers, file_dialogs_start_on_the_desktop_once_per_kind)
+{
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    reset_file_dialog_start_folders();
+    brimvale_test::file_dialog_stub_t dialogs("/tmp/chosen.state");
+
+    struct dialog_case_t {
+        bool save;
+        QString folder;
+        QString expected_folder;
+    };
+    const dialog_case_t sequence[] = {
+        {false, "/data", "/data"},  // a folder given: the flag stays set
+        {false, "", desktop},
+        {false, "", ""},
+        {true, "", desktop},
+        {true, "", ""},
+        {true, "/data", "/data"},
+    };
+    for (const dialog_case_t& step : sequence) {
+        const QString chosen = step.save ? get_save_file_name(nullptr, "Save", step.folder, "State (*.state)")
+                                         : get_open_file_name(nullptr, "Open", step.folder, "State (*.state)");
+        EXPECT_EQ(chosen, "/tmp/chosen.state");
+        ASSERT_FALSE(dialogs.requests.isEmpty());
+        const file_dialog_request_t& request = dialogs.requests.last();
+        EXPECT_EQ(request.kind, step.save ? file_dialog_request_t::kind_t::save : file_dialog_request_t::kind_t::open);
+        EXPECT_EQ(request.folder, step.expected_folder);
+        EXPECT_EQ(request.filter, "State (*.state)");
+    }
+}
+
+TEST(gui_helpers, a_message_box_without_hook_is_modal_and_answers_the_button_clicked)
+{
+    brimvale_test::modal_dialog_handler_t handler([](QWidget* dialog) {
+        auto* box = qobject_cast<QMessageBox*>(dialog);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text(), "Replace the file?");
+        box->button(QMessageBox::No)->click();
+    });
+    EXPECT_EQ(show_message_box(nullptr, QMessageBox::Question, "Question", "Replace the file?",
+                               QMessageBox::Yes | QMessageBox::No),
+              QMessageBox::No);
+    EXPECT_TRUE(handler.done());
+}
+
+TEST(gui_helpers, the_modal_dialog_handler_fails_instead_of_hanging)
+{
+    // No dialog ever opens.
+    {
+        testing::TestPartResultArray failures;
+        testing::ScopedFakeTestPartResultReporter reporter(
+            testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        brimvale_test::modal_dialog_handler_t handler([](QWidget*) {}, 50);
+        EXPECT_FALSE(handler.wait());
+        ASSERT_EQ(failures.size(), 1);
+        EXPECT_TRUE(failures.GetTestPartResult(0).failed());
+    }
+    // The action leaves the dialog open: the handler closes it after the wait.
+    {
+        testing::TestPartResultArray failures;
+        testing::ScopedFakeTestPartResultReporter reporter(
+            testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        brimvale_test::modal_dialog_handler_t handler([](QWidget*) {}, 50);
+        QMessageBox box(QMessageBox::Information, "Stuck", "Nobody answers");
+        box.exec();
+        EXPECT_FALSE(handler.done());
+        EXPECT_FALSE(box.isVisible());
+        ASSERT_EQ(failures.size(), 1);
+    }
+}
+
+#include "test_gui_helpers.moc"
