@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config git
-  qtbase5-dev qtbase5-private-dev libqt5svg5-dev
+  qtbase5-dev qtbase5-private-dev libqt5svg5-dev libqt5svg5 qttools5-dev-tools
   libfftw3-dev libpugixml-dev zlib1g-dev libtirpc-dev
   libgtest-dev libgmock-dev libbenchmark-dev libliquid-dev
   libmatio-dev libbtbb-dev python3-pyvisa-py

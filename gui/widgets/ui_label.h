@@ -12,6 +12,8 @@ public:
 
     // Use this, not QLabel::setText, for every text that is to be kept.
     void set_text(const QString& text);
+    // A label whose text is elided reports the elided text's width as its size hint; in a layout,
+    // give it a horizontal size policy that lets it shrink (QSizePolicy::Ignored).
     void set_elide_enabled(bool enabled);
     void set_auto_fit_enabled(bool enabled);
 
