@@ -66,9 +66,15 @@ bool write_stream(QFileDevice& file, const QString& text, QString& reason)
 
 bool write_text(const QString& file_name, const QString& text, QString& reason)
 {
-    const QFileInfo info(file_name);
-    if (info.exists() && !info.isFile() && !info.isDir()) {
-        // A device cannot be replaced by a renamed file: write it in place.
+    struct stat status {};
+    const bool exists = ::stat(QFile::encodeName(file_name).constData(), &status) == 0;
+    if (exists && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) {
+        // A pipe or socket could block the GUI until a reader comes: refused.
+        if (!S_ISCHR(status.st_mode)) {
+            reason = QCoreApplication::translate("gui_helpers", "Not a regular file");
+            return false;
+        }
+        // A character device such as /dev/null cannot be replaced by a renamed file: written in place.
         QFile file(file_name);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
             reason = file.errorString();

@@ -33,9 +33,9 @@ file_dialog_hook_t set_file_dialog_hook(file_dialog_hook_t hook);
 // Sets both start-folder flags again, as at program start (for tests).
 void reset_file_dialog_start_folders();
 
-// Writes the text through a temporary file renamed over the target (a device such as /dev/null is
-// written in place). On any failure shows the warning "Cannot write file <path>:\n<reason>." and
-// returns false.
+// Writes the text through a temporary file renamed over the target (a character device such as
+// /dev/null is written in place; pipes and sockets are refused). On any failure shows the warning
+// "Cannot write file <path>:\n<reason>." and returns false; an earlier file then stays as it was.
 bool write_text_file(const QString& file_name, const QString& text);
 
 // The whole regular file, when it exists and holds at most max_bytes; false otherwise (also for

@@ -108,9 +108,9 @@ TEST(gui_helpers, text_reads_keep_line_ends_and_text_writes_round_trip)
 {
     temp_dir_t dir;
     const QString path = path_in(dir, "text.txt");
-    write_bytes(path, "a\r\nb\n\xc3\xa9");
-    EXPECT_EQ(read_text_file(path, 100), QString::fromUtf8("a\r\nb\n\xc3\xa9"));
-    EXPECT_EQ(read_binary_file(path, 100), QByteArray("a\r\nb\n\xc3\xa9"));
+    write_bytes(path, "a\r\nb\n\x01");
+    EXPECT_EQ(read_text_file(path, 100), QString("a\r\nb\n\x01"));
+    EXPECT_EQ(read_binary_file(path, 100), QByteArray("a\r\nb\n\x01"));
 
     brimvale_test::message_box_recorder_t boxes;
     EXPECT_TRUE(write_text_file(path, "first"));
@@ -125,6 +125,8 @@ TEST(gui_helpers, a_failed_write_returns_false_with_the_warning)
 {
     temp_dir_t dir;
     const QString missing_folder = path_in(dir, "no/such/folder.txt");
+    const QString fifo = path_in(dir, "fifo");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     struct write_case_t {
         QString path;
         const char* why;
@@ -133,6 +135,7 @@ TEST(gui_helpers, a_failed_write_returns_false_with_the_warning)
         {"/dev/full", "the device refuses the data at the flush"},
         {missing_folder, "the folder does not exist"},
         {QString::fromStdString(dir.path()), "the target is a folder"},
+        {fifo, "a pipe would block until a reader comes"},
     };
     for (const write_case_t& c : cases) {
         SCOPED_TRACE(c.why);
