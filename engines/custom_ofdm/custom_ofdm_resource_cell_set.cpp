@@ -11,9 +11,6 @@ namespace {
 // A bitmap of at most 128 MB, and of at most about one byte per candidate cell.
 constexpr std::uint64_t k_max_bitmap_bits = std::uint64_t{1} << 30;
 constexpr std::uint64_t k_bitmap_slack_bits = 65536;
-// Reserving is only a hint: never more than 64 Mi elements up front.
-constexpr std::uint64_t k_max_reserved_elements = std::uint64_t{1} << 26;
-
 std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b)
 {
     return a > std::numeric_limits<std::uint64_t>::max() - b ? std::numeric_limits<std::uint64_t>::max() : a + b;
@@ -51,35 +48,29 @@ custom_ofdm_resource_cell_set_t::custom_ofdm_resource_cell_set_t(const std::vect
     use_bitmap_ = small_box && area / 8 <= saturating_add(candidates, k_bitmap_slack_bits / 8);
     if (use_bitmap_)
         bitmap_.assign(static_cast<std::size_t>((area + 63) / 64), 0);
-    upper_count_ = static_cast<std::size_t>(std::min({candidates, area, k_max_reserved_elements}));
-}
-
-bool custom_ofdm_resource_cell_set_t::insert(int32 symbol, int32 subcarrier)
-{
-    const std::uint64_t row = static_cast<std::uint64_t>(symbol - symbol_lowest_);
-    const std::uint64_t column = static_cast<std::uint64_t>(subcarrier - subcarrier_lowest_);
-    if (!use_bitmap_)
-        return hashed_.insert((row << 32) | column).second;
-    const std::uint64_t bit = row * width_ + column;
-    std::uint64_t& word = bitmap_[static_cast<std::size_t>(bit >> 6)];
-    const std::uint64_t mask = std::uint64_t{1} << (bit & 63);
-    if (word & mask)
-        return false;
-    word |= mask;
-    return true;
+    upper_count_ = std::min(candidates, area);
 }
 
 bool custom_ofdm_resource_cell_set_t::list_in_resource_order(std::vector<custom_ofdm_resource_element_t>& elements) const
 {
     if (!use_bitmap_)
         return false;
-    elements.clear();
+    std::size_t count = 0;
+    for (std::uint64_t word : bitmap_)
+        count += static_cast<std::size_t>(__builtin_popcountll(word));
+    elements.resize(count);
+    custom_ofdm_resource_element_t* out = elements.data();
+    std::int64_t symbol = symbol_lowest_;
+    std::uint64_t row_start = 0;
     for (std::size_t w = 0; w < bitmap_.size(); ++w)
         for (std::uint64_t bits = bitmap_[w]; bits != 0; bits &= bits - 1) {
             const std::uint64_t bit = std::uint64_t{w} * 64 + static_cast<std::uint64_t>(__builtin_ctzll(bits));
-            elements.push_back(custom_ofdm_resource_element_t{
-                static_cast<int32>(symbol_lowest_ + static_cast<std::int64_t>(bit / width_)),
-                static_cast<int32>(subcarrier_lowest_ + static_cast<std::int64_t>(bit % width_))});
+            while (bit >= row_start + width_) {
+                row_start += width_;
+                ++symbol;
+            }
+            *out++ = custom_ofdm_resource_element_t{
+                static_cast<int32>(symbol), static_cast<int32>(subcarrier_lowest_ + static_cast<std::int64_t>(bit - row_start))};
         }
     return true;
 }

@@ -225,11 +225,15 @@ bool custom_ofdm_resource_group_list_t::update_fft_length(int32 fft_length)
     return set_subcarrier_index_list_string(fft_length, text);
 }
 
+// Rebuilt in place, so that regenerating a large list reuses its element buffer.
 void custom_ofdm_resource_group_list_t::update_resource_elements()
 {
-    element_arr_t elements;
-    _make_resource_elements(group_arr, mapping_order, elements);
-    element_arr.swap(elements);
+    try {
+        _make_resource_elements(group_arr, mapping_order, element_arr);
+    } catch (const std::bad_alloc&) {
+        element_arr_t().swap(element_arr);
+        report_line("custom_ofdm_resource_group_list_t::update_resource_elements Report : Out of Memory!");
+    }
 }
 
 // Items are separated by commas; a braced item must have nothing but spaces before its '{',
@@ -432,22 +436,30 @@ group_arr_t custom_ofdm_resource_group_list_t::_spread_common_group(const group_
     return spread;
 }
 
+// Written into the element vector in place (its capacity is reused): sized for every candidate
+// cell first, cut to the cells taken at the end.
 void custom_ofdm_resource_group_list_t::_build_resource_elements(const group_arr_t& groups, int32 order,
                                                                  element_arr_t& elements)
 {
-    elements.clear();
     custom_ofdm_resource_cell_set_t cells(groups);
-    elements.reserve(cells.get_upper_element_count());
+    // Ascending symbols, and subcarriers within a symbol: a cell bitmap holds that order already.
+    if (order == k_resource_order && cells.has_bitmap()) {
+        for (const custom_ofdm_resource_group_t& group : groups)
+            for (int32 symbol : group.symbol_index_arr)
+                cells.mark_row(symbol, group.subcarrier_index_arr);
+        cells.list_in_resource_order(elements);
+        return;
+    }
+    if (cells.get_upper_element_count() > elements.max_size())
+        throw std::bad_alloc();
+    elements.resize(static_cast<std::size_t>(cells.get_upper_element_count()));
+    custom_ofdm_resource_element_t* const first = elements.data();
+    custom_ofdm_resource_element_t* out = first;
     for (const custom_ofdm_resource_group_t& group : groups)
         for (int32 symbol : group.symbol_index_arr)
-            for (int32 subcarrier : group.subcarrier_index_arr)
-                if (cells.insert(symbol, subcarrier))
-                    elements.push_back(custom_ofdm_resource_element_t{symbol, subcarrier});
-    if (order != k_resource_order)
-        return;
-    // Ascending symbols, and subcarriers within a symbol: the cell bitmap holds that order
-    // already; without one the elements are sorted.
-    if (!cells.list_in_resource_order(elements))
+            out = cells.append_row(symbol, group.subcarrier_index_arr, out);
+    elements.resize(static_cast<std::size_t>(out - first));
+    if (order == k_resource_order)
         std::sort(elements.begin(), elements.end(),
                   [](const custom_ofdm_resource_element_t& a, const custom_ofdm_resource_element_t& b) {
                       return a.symbol_index != b.symbol_index ? a.symbol_index < b.symbol_index
