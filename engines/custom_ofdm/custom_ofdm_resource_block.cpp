@@ -240,8 +240,8 @@ bool custom_ofdm_resource_block_t::generate_block_data()
         _generate_payload_bits();
         if (payload_type == k_payload_bit_pattern) {
             _deal_iq_modulation();
-            if (!custom_ofdm_common_t::is_psk_modulation(modulation_type) &&
-                !custom_ofdm_common_t::is_qam_modulation(modulation_type))
+            // One point per element, unless the bits or their mapping failed (each reported).
+            if (payload_iq_data.size() != get_resource_element_list().size())
                 return false;
         }
         _deal_boost_level();

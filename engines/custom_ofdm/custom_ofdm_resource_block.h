@@ -68,7 +68,8 @@ public:
     const custom_ofdm_resource_group_list_t& get_resource_group_list() const { return resource_group_list; }
 
     // Regenerates the payload and the block points from the settings.
-    // False, with the points left empty, when the modulation is unknown or memory runs out.
+    // False, with no points, when a bit-pattern block gets fewer points than elements (unknown
+    // modulation, bits that could not be made or mapped) or memory runs out.
     bool generate_block_data();
 
     // Plain settings, read and written directly.

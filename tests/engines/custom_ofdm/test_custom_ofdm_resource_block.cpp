@@ -208,6 +208,24 @@ TEST(CustomOfdmResourceBlock, ModulationCodesOutsideTheTableAreRefused)
     expect_near(block.get_block_data(), expected_points(qam32, shift_register_bits(9, 5, 50), 10, 5));
 }
 
+TEST(CustomOfdmResourceBlock, BitsThatMapToNoPointFailTheGeneration)
+{
+    block_t block = block_with_cells(ofdm::k_block_data, 3);
+    block.set_bit_pattern_type(ofdm::k_pattern_user_defined);
+    ASSERT_TRUE(block.set_payload_bit_data({1, 2, 0})); // a byte that is not a bit
+    bool generated = true;
+    brimvale_test::capture_stdout([&] { generated = block.generate_block_data(); });
+    EXPECT_FALSE(generated);
+    EXPECT_TRUE(block.get_block_data().empty());
+
+    block_t empty_frame(ofdm::k_block_data); // no element in the frame: nothing to make
+    ASSERT_TRUE(empty_frame.set_resource_group_list({{1, {}, {0}}}));
+    ASSERT_TRUE(empty_frame.get_resource_element_list().empty());
+    brimvale_test::capture_stdout([&] { generated = empty_frame.generate_block_data(); });
+    EXPECT_TRUE(generated);
+    EXPECT_TRUE(empty_frame.get_block_data().empty());
+}
+
 TEST(CustomOfdmResourceBlock, RotationTurnsModulatedPointsOnly)
 {
     block_t bits = block_with_cells(ofdm::k_block_data, 6);
