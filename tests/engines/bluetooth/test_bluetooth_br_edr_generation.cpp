@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -80,6 +82,11 @@ const count_case_t k_count_cases[] = {
      },
      10, 155 * 10, -5},
 };
+
+void PrintTo(const count_case_t& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class br_edr_count_table : public ::testing::TestWithParam<count_case_t> {};
 

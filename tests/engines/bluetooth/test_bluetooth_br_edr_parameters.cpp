@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -35,6 +37,11 @@ struct setter_case_t {
     std::function<bool(const counting_parameters_t&)> stored;
     int notifications;
 };
+
+void PrintTo(const setter_case_t& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class br_edr_setter_table : public ::testing::TestWithParam<setter_case_t> {};
 
