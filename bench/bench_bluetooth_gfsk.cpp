@@ -2,11 +2,20 @@
 // Bluetooth shape): gfsk_modulate against liquid-dsp's CP-FSK modulator with its GMSK pulse
 // (bps 1, k 8, m 4, beta 0.5; single precision). Both run on one thread; the runs are repeated
 // and interleaved so that the ratio compares like with like on a shared machine.
+//
+// A BR DH5 train (multiple packets, continuous PN15, bursting off, no impairments, ovs 8) through
+// the whole BR/EDR generation, at one thread and at all cores, against liquid-dsp modulating the
+// same packet bits; and the generation's steps timed alone for their shares.
+#include "bluetooth_br_edr_waveform.h"
 #include "bluetooth_gfsk.h"
+#include "lib_impairments.h"
+#include "lib_normalization.h"
 
 #include "bench_ratio_reporter.h"
 
 #include <benchmark/benchmark.h>
+
+#include <omp.h>
 
 #include <complex>
 #include <cstdio>
@@ -59,7 +68,138 @@ void bm_ours(benchmark::State& state)
     state.counters["bits/s"] = benchmark::Counter(fp64(k_bit_count), benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// The DH5 train and the bits of each of its packets, as the generation assembles them.
+constexpr unsigned k_train_ovs = 8;
+const char* const k_train_one = "ours_br_dh5_train_1_thread";
+const char* const k_train_all = "ours_br_dh5_train_all_cores";
+const char* const k_train_liquid = "liquid_br_dh5_train";
+const char* const k_step_shaping = "step_gfsk_shaping";
+const char* const k_step_impairments = "step_impairments";
+const char* const k_step_normalisation = "step_normalisation";
+
+struct train_t {
+    dsq::bluetooth_br_edr_waveform_t generator;
+    std::vector<std::vector<bool>> packets;
+    std::size_t bit_count = 0;
+};
+
+train_t& dh5_train()
+{
+    static train_t* train = [] {
+        auto* t = new train_t;
+        dsq::bluetooth_br_edr_waveform_t& w = t->generator;
+        w.set_br_acl_packet_type(15);
+        w.set_bursting_active(false);
+        w.set_oversampling_ratio(k_train_ovs);
+        dsq::br_edr_payload_setting_t plan = w.get_payload_setting();
+        plan.payload_distribution = plan.k_multiple_packet;
+        w.set_payload_setting(plan);
+        plan = w.get_payload_setting();
+        plan.payload_data_type = dsq::bluetooth_br_edr_packet_parameters_t::k_pn15;
+        plan.payload_continuous = true;
+        w.set_payload_setting(plan);
+        plan = w.get_payload_setting();
+        // Full packets with alternating SEQN, then the partial and the padding packet.
+        const std::uint16_t full_bits = std::uint16_t(w.get_user_payload_length() * 8u);
+        dsq::uint32 offset = 0;
+        bool seqn = true;
+        const auto add = [&](std::uint16_t count, bool s) {
+            w.set_seqn(s);
+            t->packets.emplace_back();
+            w.build_br_packet_bits(t->packets.back(), {offset, count});
+            t->bit_count += t->packets.back().size();
+            offset += count;
+        };
+        for (dsq::uint32 j = 0; j < plan.payload_num_of_full_packets; ++j, seqn = !seqn)
+            add(full_bits, seqn);
+        if (plan.payload_num_of_partial_packets)
+            add(std::uint16_t(plan.payload_partial_packets_length), seqn);
+        if (plan.payload_num_of_padding_packets)
+            add(0, false);
+        w.set_seqn(false);
+        return t;
+    }();
+    return *train;
+}
+
+void run_train(benchmark::State& state, int threads)
+{
+    train_t& train = dh5_train();
+    omp_set_num_threads(threads);
+    static dsq::lib_iq_data_arr_t iq;
+    for (auto _ : state) {
+        iq.clear();
+        if (!train.generator.generate(iq, k_train_ovs)) {
+            state.SkipWithError("generate failed");
+            break;
+        }
+        benchmark::DoNotOptimize(iq.data());
+        benchmark::ClobberMemory();
+    }
+    omp_set_num_threads(omp_get_num_procs());
+    state.counters["bits/s"] =
+        benchmark::Counter(fp64(train.bit_count), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void bm_train_one_thread(benchmark::State& state)
+{
+    run_train(state, 1);
+}
+
+void bm_train_all_cores(benchmark::State& state)
+{
+    run_train(state, omp_get_num_procs());
+}
+
+// The steps of the generation alone, packet by packet as it runs them.
+void bm_step(benchmark::State& state, int step)
+{
+    train_t& train = dh5_train();
+    std::vector<std::vector<std::int8_t>> symbols(train.packets.size());
+    std::vector<dsq::lib_iq_data_arr_t> packets(train.packets.size());
+    for (std::size_t i = 0; i < symbols.size(); ++i) {
+        dsq::bits_to_nrz(train.packets[i], symbols[i]);
+        dsq::gfsk_modulate(symbols[i], 0.315, k_train_ovs, k_bt, packets[i], true);
+    }
+    const fp64 fs = k_train_ovs * 1e6;
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < packets.size(); ++i) {
+            if (step == 0) {
+                packets[i].clear();
+                dsq::gfsk_modulate(symbols[i], 0.315, k_train_ovs, k_bt, packets[i], true);
+            } else if (step == 1) {
+                dsq::common_lib::add_frequency_offset(packets[i], 0, fs);
+            } else {
+                dsq::common_lib::lib_normalization_t::max_normalize(packets[i]);
+            }
+        }
+        benchmark::ClobberMemory();
+    }
+}
+
 #ifdef BRIMVALE_HAVE_LIQUID
+void bm_train_liquid(benchmark::State& state)
+{
+    train_t& train = dh5_train();
+    cpfskmod modulator = cpfskmod_create(1, 0.315f, k_train_ovs, 4, float(k_bt), LIQUID_CPFSK_GMSK);
+    static std::vector<std::complex<float>> iq(train.bit_count * k_train_ovs);
+    for (auto _ : state) {
+        std::size_t n = 0;
+        for (const std::vector<bool>& bits : train.packets) {
+            cpfskmod_reset(modulator);
+            for (const bool bit : bits) {
+                cpfskmod_modulate(modulator, bit ? 1u : 0u, &iq[n]);
+                n += k_train_ovs;
+            }
+        }
+        benchmark::DoNotOptimize(iq.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["bits/s"] =
+        benchmark::Counter(fp64(train.bit_count), benchmark::Counter::kIsIterationInvariantRate);
+    cpfskmod_destroy(modulator);
+}
+
 void bm_liquid(benchmark::State& state)
 {
     cpfskmod modulator = cpfskmod_create(1, float(k_modulation_index), k_samples_per_symbol, 4, float(k_bt),
@@ -91,20 +231,41 @@ int main(int argc, char** argv)
     benchmark::Initialize(&arg_count, args.data());
 
     benchmark::RegisterBenchmark(k_ours, bm_ours)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark(k_train_one, bm_train_one_thread)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark(k_train_all, bm_train_all_cores)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark(k_step_shaping, bm_step, 0)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark(k_step_impairments, bm_step, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark(k_step_normalisation, bm_step, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 #ifdef BRIMVALE_HAVE_LIQUID
     benchmark::RegisterBenchmark(k_liquid, bm_liquid)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark(k_train_liquid, bm_train_liquid)->Unit(benchmark::kMillisecond)->UseRealTime();
 #endif
     bench_ratio_reporter_t reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    const auto ours = reporter.real_ms.find(k_ours);
-    const auto liquid = reporter.real_ms.find(k_liquid);
-    if (ours == reporter.real_ms.end() || liquid == reporter.real_ms.end()) {
+    const auto time_of = [&reporter](const char* name) {
+        const auto found = reporter.real_ms.find(name);
+        return found == reporter.real_ms.end() ? -1.0 : found->second;
+    };
+    const double train_one = time_of(k_train_one);
+    if (train_one > 0) {
+        std::printf("BR DH5 train, shares of the 1-thread generation: shaping %.1f %%, impairments %.1f %%, "
+                    "normalisation %.1f %%\n",
+                    100 * time_of(k_step_shaping) / train_one, 100 * time_of(k_step_impairments) / train_one,
+                    100 * time_of(k_step_normalisation) / train_one);
+    }
+    const double liquid = time_of(k_liquid);
+    const double train_liquid = time_of(k_train_liquid);
+    if (liquid <= 0 || train_liquid <= 0) {
         std::printf("liquid-dsp not measured: no ratio\n");
         return 0;
     }
-    std::printf("ratio ours/liquid, 1 thread: %.3f  (%.1f ms / %.1f ms)\n", ours->second / liquid->second,
-                ours->second, liquid->second);
+    std::printf("ratio ours/liquid, 1 thread: %.3f  (%.1f ms / %.1f ms)\n", time_of(k_ours) / liquid, time_of(k_ours),
+                liquid);
+    std::printf("BR DH5 train ratio ours/liquid, 1 thread: %.3f  (%.2f ms / %.2f ms)\n", train_one / train_liquid,
+                train_one, train_liquid);
+    std::printf("BR DH5 train ratio ours/liquid, all cores: %.3f  (%.2f ms / %.2f ms)\n",
+                time_of(k_train_all) / train_liquid, time_of(k_train_all), train_liquid);
     return 0;
 }
