@@ -269,6 +269,40 @@ lib_iq_data_arr_t bluetooth_br_edr_parameters_t::bezier_curve(const lib_iq_data_
     return curve;
 }
 
+void bluetooth_br_edr_parameters_t::build_dpsk_symbols(const std::vector<bool>& tail,
+                                                       std::vector<std::complex<fp64>>& symbols) const
+{
+    std::vector<bool> bits;
+    if (packet_data_type.value == k_standard) {
+        const std::vector<bool>& sync = edr_sync_bits(modulation_type);
+        const std::vector<bool>& trailer = edr_trailer_bits(modulation_type);
+        bits.reserve(sync.size() + tail.size() + trailer.size());
+        bits.insert(bits.end(), sync.begin(), sync.end());
+        bits.insert(bits.end(), tail.begin(), tail.end());
+        bits.insert(bits.end(), trailer.begin(), trailer.end());
+    } else {
+        bits = tail;
+    }
+    symbols.assign(k_tail_guard_symbols, 0.0);
+    if (modulation_type == info_t::k_d8psk)
+        d8psk_modulate(bits, symbols, 0.0);
+    else
+        dqpsk_modulate(bits, symbols, 0.0);
+    if (bursting_active)
+        symbols.insert(symbols.end(), power_ramp.value, 0.0);
+}
+
+void bluetooth_br_edr_parameters_t::smooth_junction(lib_iq_data_arr_t& g, lib_iq_data_arr_t& p)
+{
+    if (g.size() < k_junction_half || p.size() < k_junction_half)
+        return;
+    lib_iq_data_arr_t control(g.end() - k_junction_half, g.end());
+    control.insert(control.end(), p.begin(), p.begin() + k_junction_half);
+    const lib_iq_data_arr_t curve = bezier_curve(control, 2 * k_junction_half);
+    std::copy(curve.begin(), curve.begin() + k_junction_half, g.end() - k_junction_half);
+    std::copy(curve.begin() + k_junction_half, curve.end(), p.begin());
+}
+
 bool bluetooth_br_edr_parameters_t::modulate_edr_psk_packet(const std::vector<bool>& head,
                                                             const std::vector<bool>& tail, lib_iq_data_arr_t& out,
                                                             const br_edr_dirty_transmitter_set_t& set,
@@ -285,36 +319,13 @@ bool bluetooth_br_edr_parameters_t::modulate_edr_psk_packet(const std::vector<bo
     for (std::size_t i = 0; i < fall_len; ++i)
         g[g.size() - fall_len + i] *= fall[i];
 
-    std::vector<bool> bits;
-    if (packet_data_type.value == k_standard) {
-        const std::vector<bool>& sync = edr_sync_bits(modulation_type);
-        const std::vector<bool>& trailer = edr_trailer_bits(modulation_type);
-        bits.reserve(sync.size() + tail.size() + trailer.size());
-        bits = sync;
-        bits.insert(bits.end(), tail.begin(), tail.end());
-        bits.insert(bits.end(), trailer.begin(), trailer.end());
-    } else {
-        bits = tail;
-    }
-    std::vector<std::complex<fp64>> symbols(k_tail_guard_symbols, 0.0);
-    if (modulation_type == info_t::k_d8psk)
-        d8psk_modulate(bits, symbols, 0.0);
-    else
-        dqpsk_modulate(bits, symbols, 0.0);
-    if (bursting_active)
-        symbols.insert(symbols.end(), power_ramp.value, 0.0);
-
+    std::vector<std::complex<fp64>> symbols;
+    build_dpsk_symbols(tail, symbols);
     lib_iq_data_arr_t p;
     psk_pulse_shape(symbols, p, ovs);
     for (std::complex<fp64>& v : p)
         v *= fp64(ovs);
-    if (g.size() >= k_junction_half && p.size() >= k_junction_half) {
-        lib_iq_data_arr_t control(g.end() - k_junction_half, g.end());
-        control.insert(control.end(), p.begin(), p.begin() + k_junction_half);
-        const lib_iq_data_arr_t curve = bezier_curve(control, 2 * k_junction_half);
-        std::copy(curve.begin(), curve.begin() + k_junction_half, g.end() - k_junction_half);
-        std::copy(curve.begin() + k_junction_half, curve.end(), p.begin());
-    }
+    smooth_junction(g, p);
     if (relative_power.value != 0.0) {
         const fp64 scale = std::pow(10.0, relative_power.value / 20.0);
         report_line("scale = ", scale);

@@ -120,6 +120,11 @@ protected:
                               const br_edr_dirty_transmitter_set_t& set, uint32 ovs) const;
     bool modulate_edr_psk_packet(const std::vector<bool>& head, const std::vector<bool>& tail,
                                  lib_iq_data_arr_t& out, const br_edr_dirty_transmitter_set_t& set, uint32 ovs) const;
+    // The DPSK symbols of the tail: 2 guard symbols, the reference, the data (with the
+    // synchronization sequence and trailer for Standard packets) and, bursting, the ramp.
+    void build_dpsk_symbols(const std::vector<bool>& tail, std::vector<std::complex<fp64>>& symbols) const;
+    // Replaces the last 5 GFSK and the first 5 DPSK samples by the Bezier curve through them.
+    static void smooth_junction(lib_iq_data_arr_t& g, lib_iq_data_arr_t& p);
     // Zeros up to the end of the window of the packet's slots plus the return slot; nothing
     // when the packet already fills it.
     void append_idle_time(lib_iq_data_arr_t& out, uint32 ovs) const;
