@@ -3,6 +3,8 @@
 // the size refusal, and the RF settings measured back from the instantaneous frequency.
 #include "br_edr_demodulator.h"
 #include "br_edr_generation_support.h"
+#include "lib_convolution.h"
+#include "lib_filter.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -167,6 +169,34 @@ TEST(br_edr_generation, dpsk_symbols_with_short_last_group)
     ASSERT_EQ(3u, e.size());
     for (std::size_t i = 0; i < e.size(); ++i)
         EXPECT_NEAR(0.0, std::abs(e[i] - std::polar(1.0, e_phases[i])), 1e-12) << i;
+}
+
+// The shaping is the full convolution of the unit-sum taps with the zero-stuffed symbols,
+// without its first and last 4 * ovs samples.
+TEST(br_edr_generation, psk_pulse_shape_is_the_trimmed_convolution)
+{
+    for (const unsigned ovs : {2u, 5u, 10u}) {
+        std::vector<std::complex<double>> symbols = {0.0, 0.0, 1.0};
+        dsq::bluetooth_br_edr_parameters_t::d8psk_modulate(from_text("011100101110001"), symbols, 0.0);
+        lib_iq_data_arr_t taps;
+        dsq::common_lib::lib_filter_t::_root_raised_cosine_filter(0.4, 8, ovs, taps, false);
+        double sum = 0.0;
+        for (const auto& t : taps)
+            sum += std::abs(t);
+        for (auto& t : taps)
+            t /= sum;
+        lib_iq_data_arr_t stuffed;
+        for (const auto& s : symbols) {
+            stuffed.push_back(s);
+            stuffed.insert(stuffed.end(), ovs - 1, 0.0);
+        }
+        const lib_iq_data_arr_t full = dsq::common_lib::deal_complex_convolution(taps, stuffed);
+        lib_iq_data_arr_t shaped;
+        dsq::bluetooth_br_edr_parameters_t::psk_pulse_shape(symbols, shaped, ovs);
+        ASSERT_EQ(symbols.size() * ovs, shaped.size());
+        for (std::size_t n = 0; n < shaped.size(); ++n)
+            ASSERT_NEAR(0.0, std::abs(full[n + 4 * ovs] - shaped[n]), 1e-12) << ovs << " " << n;
+    }
 }
 
 TEST(br_edr_generation, junction_curve_keeps_its_end_points)
