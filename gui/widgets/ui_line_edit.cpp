@@ -8,6 +8,7 @@
 #include <QtGui/QRegExpValidator>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -79,8 +80,12 @@ void ui_line_edit_t::set_value_type(int type)
 {
     value_type_ = type;
     const QString pattern = validator_pattern(type);
-    if (!pattern.isEmpty())
-        setValidator(new QRegExpValidator(QRegExp(pattern), this));
+    if (pattern.isEmpty())
+        return;
+    auto* validator = new QRegExpValidator(QRegExp(pattern), this);
+    setValidator(validator);
+    // A type set again replaces the validator it installed before.
+    delete std::exchange(own_validator_, validator);
 }
 
 void ui_line_edit_t::set_value(double value, int decimals, const QString& suffix)

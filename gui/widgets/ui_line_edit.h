@@ -3,6 +3,8 @@
 #include <QtCore/QtGlobal>
 #include <QtWidgets/QLineEdit>
 
+class QValidator;
+
 // Value types of ui_line_edit_t. Codes not listed (0 and 3 included) behave like the unit types
 // with an empty unit.
 enum ui_line_value_type_t : int {
@@ -79,4 +81,5 @@ private:
 
     int value_type_ = line_value_none;
     double last_value_ = 0;
+    QValidator* own_validator_ = nullptr;
 };

@@ -233,6 +233,12 @@ TEST(line_edit, validators_of_the_typed_fields)
     field.set_value_type(1);
     EXPECT_EQ(field.validator(), time_validator);
     EXPECT_EQ(field.get_value_type(), 1);
+    // Switching to another typed field replaces it.
+    field.set_value_type(4);
+    QString text = "2.4 GHz";
+    int position = 0;
+    EXPECT_EQ(field.validator()->validate(text, position), QValidator::Acceptable);
+    EXPECT_EQ(field.findChildren<QValidator*>().size(), 1);
 }
 
 TEST(line_edit, hex_values_are_padded_never_cut)
