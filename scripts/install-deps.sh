@@ -8,7 +8,7 @@ packages=(
   qtbase5-dev qtbase5-private-dev libqt5svg5-dev libqt5svg5 qttools5-dev-tools
   libfftw3-dev libpugixml-dev zlib1g-dev libtirpc-dev
   libgtest-dev libgmock-dev libbenchmark-dev libliquid-dev
-  libmatio-dev libbtbb-dev python3-pyvisa-py
+  libmatio-dev libbtbb-dev python3-pyvisa-py python3-scapy
   clang libclang-rt-14-dev
   xvfb xauth
 )
