@@ -31,12 +31,13 @@ void append_zero_bytes(std::vector<std::uint8_t>& bytes, int32 count)
         bytes.insert(bytes.end(), std::size_t(count), 0);
 }
 
-// count bytes of 8 source bits each, first bit in bit 0, wrapping at the end of the source.
+// count bytes of 8 source bits each, first bit in bit 0, wrapping at the end of the source. The
+// position may come from a longer source: it is taken modulo this one's length.
 int32 append_source_bytes(std::vector<std::uint8_t>& bytes, const std::vector<std::uint8_t>& source, int32 position,
                           int32 count)
 {
     const std::size_t size = source.size();
-    std::size_t at = std::size_t(position) < size ? std::size_t(position) : 0;
+    std::size_t at = std::size_t(std::max(position, 0)) % size;
     bytes.reserve(bytes.size() + std::size_t(std::max(count, 0)));
     for (int32 i = 0; i < count; ++i) {
         std::uint8_t byte = 0;
