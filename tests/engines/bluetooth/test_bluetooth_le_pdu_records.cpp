@@ -550,3 +550,30 @@ TEST(LePduRecords, LlDataDistributionFollowsWhatChanged)
     p.set_ll_data_pdu(got);
     EXPECT_FALSE(std::isnan(p.get_ll_data_pdu().payload.data_repetition));
 }
+
+TEST(LePduRecords, TestPacketDistributionNeverPads)
+{
+    probe_t p;
+    bluetooth_le_test_pdu_t pdu = p.get_test_pdu();
+    pdu.payload.payload_distribution = 1;
+    p.set_test_pdu(pdu);
+    bluetooth_le_test_pdu_t got = p.get_test_pdu();
+    EXPECT_EQ(got.header.length, 255);
+    EXPECT_EQ(got.payload.data_length, 8u * 511); // continuous PRBS9: eight whole periods
+    EXPECT_EQ(got.payload.number_of_full_packets, 2u);
+    EXPECT_EQ(got.payload.partial_packets_length, 8u);
+    EXPECT_EQ(got.payload.number_of_padding_packets, 0); // three packets, still no padding
+
+    got.payload.data_continuous = false;
+    got.payload.data_length = 1022;
+    p.set_test_pdu(got);
+    got = p.get_test_pdu();
+    EXPECT_DOUBLE_EQ(got.payload.data_repetition, 2.0);
+    EXPECT_EQ(got.payload.number_of_full_packets, 0u);
+    EXPECT_EQ(got.payload.partial_packets_length, 1022u);
+
+    got.payload.number_of_padding_packets = 1;
+    p.set_test_pdu(got);
+    EXPECT_EQ(p.get_test_pdu().payload.number_of_padding_packets, 0);
+    EXPECT_EQ(p.get_test_pdu().payload.data_length, 1022u);
+}
