@@ -7,7 +7,6 @@
 #include "lib_report.h"
 
 #include <algorithm>
-#include <type_traits>
 
 namespace dsq {
 

@@ -247,7 +247,7 @@ int32 bluetooth_le_packet_parameters::get_cte_duration() const
 
 int32 bluetooth_le_packet_parameters::airtime_for(uint64 pdu_bytes, int32 cte_microseconds) const
 {
-    const int64_t n = int64_t(pdu_bytes);
+    const std::int64_t n = std::int64_t(pdu_bytes);
     switch (packet_format.value) {
     case k_le_2m: return int32(4 * n + 36 + cte_microseconds);
     case k_le_coded: return int32((coding_indicator ? 16 * n + 54 : 64 * n + 216) + 376);
