@@ -2,6 +2,7 @@
 
 #include "arb_check_code.h"
 #include "arb_scrambler.h"
+#include "atomic_file_save.h"
 #include "signal_lib/lib_report.h"
 
 #include <cmath>
@@ -213,18 +214,17 @@ bool save_arb_file(const std::string& header, const lib_iq_data_arr_t& iq, const
     if (!build_arb_stream(file_header, iq, std::string(), stream)) {
         return false;
     }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out.is_open()) {
-        report_line("error can't open the file ", path);
-        return false;
+    // Never truncated in place: a full disk or a crash leaves the earlier file as it was.
+    file_save_error_t error;
+    if (save_file_atomically(path, stream.bytes.data(), stream.bytes.size(), error)) {
+        return true;
     }
-    out.write(reinterpret_cast<const char*>(stream.bytes.data()), static_cast<std::streamsize>(stream.bytes.size()));
-    out.close();
-    if (out.fail()) {
-        report(k_module, "save_arb_file", "The file could not be written completely: ", path);
-        return false;
+    if (!error.opened) {
+        report_line("error can't open the file ", path, ": ", error.reason);
+    } else {
+        report(k_module, "save_arb_file", "The file could not be written completely: ", path, ": ", error.reason);
     }
-    return true;
+    return false;
 }
 
 bool write_iq_text_files(const lib_iq_data_arr_t& iq, const std::string& path_i, const std::string& path_q)

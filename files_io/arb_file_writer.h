@@ -67,8 +67,9 @@ struct arb_stream_t {
 bool build_arb_stream(const std::string& header, const lib_iq_data_arr_t& iq, const std::string& prefix,
                       arb_stream_t& stream);
 
-// Writes the ".ARB" file: base name of the path into "FileName", check code, scrambling. False when
-// the waveform is too large, or the file cannot be opened, written or closed.
+// Writes the ".ARB" file: base name of the path into "FileName", check code, scrambling. The file is
+// replaced whole or not at all. False, with a line naming the path and the reason, when the
+// waveform is too large or the file cannot be written.
 bool save_arb_file(const std::string& header, const lib_iq_data_arr_t& iq, const std::string& path);
 
 // Diagnostic dump: I values to one text file, Q values to the other, one per line. False when a

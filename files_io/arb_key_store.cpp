@@ -8,11 +8,11 @@
 // Each of the three entries exactly once, nothing else. A file that breaks any rule is refused as
 // a whole; the values in use stay. The values themselves are never printed.
 #include "arb_key_store.h"
+#include "regular_file_reader.h"
 
 #include "signal_lib/lib_report.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <mutex>
 #include <sstream>
 #include <vector>
@@ -112,23 +112,15 @@ bool _is_char_map(const std::string& text)
 
 bool _read_capped(const std::string& path, std::string& content, std::string& why)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        why = "it cannot be opened";
+    regular_file_reader_t file;
+    if (!file.open(path)) {
+        why = file.not_regular() ? "it is not a regular file" : "it cannot be opened";
         return false;
     }
-    std::vector<char> buffer(k_key_file_cap + 1);
-    in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-    const auto got = static_cast<std::size_t>(in.gcount());
-    if (in.bad()) {
-        why = "it cannot be read";
+    if (!file.read_all(k_key_file_cap, content)) {
+        why = file.too_large() ? "it is larger than 4096 bytes" : "it cannot be read";
         return false;
     }
-    if (got > k_key_file_cap) {
-        why = "it is larger than 4096 bytes";
-        return false;
-    }
-    content.assign(buffer.data(), got);
     return true;
 }
 

@@ -1,12 +1,12 @@
 #include "protocol_state_file.h"
 
+#include "atomic_file_save.h"
 #include "md5_digest.h"
+#include "regular_file_reader.h"
 #include "signal_lib/lib_report.h"
 #include "zip_entry_guard.h"
 
 #include <QtCore/QBuffer>
-#include <QtCore/QFile>
-#include <QtCore/QSaveFile>
 #include <QtGui/private/qzipreader_p.h>
 #include <QtGui/private/qzipwriter_p.h>
 
@@ -26,6 +26,7 @@ const char* const k_section_name = "ProtocolConfiguration";
 const char* const k_message_format = "The file format is incorrect:";
 const char* const k_message_check = "Check failure:";
 const char* const k_message_open = "could not open the file :";
+const char* const k_message_write = "could not write the file :";
 
 // Standard entity expansion, CDATA kept, attribute values whitespace-normalised, line ends and
 // whitespace-only element text kept as written, so every saved text reads back identical.
@@ -44,24 +45,23 @@ struct string_writer_t : pugi::xml_writer {
     std::string& text;
 };
 
-// The whole file, unless it is larger than the archive limit (a device or pipe is read only up
-// to that limit).
-bool read_archive_file(const std::string& path, QByteArray& bytes)
+// The whole file, unless it is larger than the archive limit or not a regular file (a pipe or a
+// device would never end). why is empty for a file that cannot be opened at all.
+bool read_archive_file(const std::string& path, QByteArray& bytes, std::string& why)
 {
-    QFile file(QString::fromLocal8Bit(path.c_str()));
-    if (!file.open(QIODevice::ReadOnly))
+    regular_file_reader_t file;
+    std::string content;
+    if (!file.open(path)) {
+        if (file.not_regular())
+            why = file.error();
         return false;
-    if (!file.isSequential() && std::uint64_t(file.size()) > protocol_state_file_t::k_max_archive_bytes)
-        return false;
-    for (;;) {
-        const QByteArray part = file.read(1 << 20);
-        if (part.isEmpty())
-            break;
-        if (std::uint64_t(bytes.size()) + std::uint64_t(part.size()) > protocol_state_file_t::k_max_archive_bytes)
-            return false;
-        bytes += part;
     }
-    return file.error() == QFileDevice::NoError;
+    if (!file.read_all(protocol_state_file_t::k_max_archive_bytes, content)) {
+        why = file.error();
+        return false;
+    }
+    bytes = QByteArray(content.data(), int(content.size()));
+    return true;
 }
 
 // The two entries, each read with QZipReader::fileData once the guard found it bounded.
@@ -125,24 +125,48 @@ struct depth_walker_t : pugi::xml_tree_walker {
 };
 
 // Parses in place (the document bytes stay alive with doc) and refuses absurd nesting or section
-// counts before anything walks the sections.
-bool parse_document(QByteArray& document, pugi::xml_document& doc)
+// counts before anything walks the sections. why says what was refused.
+bool parse_document(QByteArray& document, pugi::xml_document& doc, std::string& why)
 {
-    if (!markup_within_limit(document))
+    if (!markup_within_limit(document)) {
+        why = "the document holds more than " + std::to_string(protocol_state_file_t::k_max_markup) +
+              " elements and attributes";
         return false;
-    if (!doc.load_buffer_inplace(document.data(), std::size_t(document.size()), k_parse_options, pugi::encoding_auto))
+    }
+    const bool zip = document.startsWith("PK\x03\x04");
+    const pugi::xml_parse_result parsed =
+        doc.load_buffer_inplace(document.data(), std::size_t(document.size()), k_parse_options, pugi::encoding_auto);
+    if (!parsed) {
+        why = zip ? std::string("the document is a ZIP archive, not XML")
+                  : "the document is not well-formed XML (" + std::string(parsed.description()) + " at byte " +
+                        std::to_string(parsed.offset) + ")";
         return false;
+    }
     const pugi::xml_node root = doc.document_element();
-    if (std::strcmp(root.name(), k_root_name) != 0)
+    if (std::strcmp(root.name(), k_root_name) != 0) {
+        why = "the document's root element is \"" + std::string(root.name()) + "\", not \"" + k_root_name + "\"";
         return false;
+    }
     depth_walker_t walker;
     doc.traverse(walker);
-    if (walker.too_deep)
+    if (walker.too_deep) {
+        why = "the document nests deeper than " + std::to_string(protocol_state_file_t::k_max_depth) + " levels";
         return false;
+    }
     std::size_t sections = 0;
     for (const pugi::xml_node child : root.child("ProtocolConfigurationList").children())
         sections += child.type() == pugi::node_element ? 1 : 0;
-    return sections <= protocol_state_file_t::k_max_sections;
+    if (sections > protocol_state_file_t::k_max_sections) {
+        why = "the document holds more than " + std::to_string(protocol_state_file_t::k_max_sections) + " sections";
+        return false;
+    }
+    return true;
+}
+
+// "<text><path>", or "<text><path> (<why>)" when there is a reason to give.
+std::string with_reason(const std::string& path, const std::string& why)
+{
+    return why.empty() ? path : path + " (" + why + ")";
 }
 
 } // namespace
@@ -196,7 +220,8 @@ bool protocol_state_file_t::save_state_file() const
         // The reader's limits hold for what is written, so the file can always be recalled.
         QByteArray copy(document.data(), int(std::min<std::size_t>(document.size(), k_max_document_bytes)));
         pugi::xml_document parsed;
-        if (document.size() > k_max_document_bytes || !parse_document(copy, parsed)) {
+        std::string why;
+        if (document.size() > k_max_document_bytes || !parse_document(copy, parsed, why)) {
             write_error_line("protocol_state_file_t::save_state_file Report: the document exceeds what a recall "
                              "accepts: ",
                              file_name);
@@ -217,9 +242,9 @@ bool protocol_state_file_t::save_state_file() const
             }
         }
         // Written beside the target and renamed over it only when complete.
-        QSaveFile file(QString::fromLocal8Bit(file_name.c_str()));
-        if (!file.open(QIODevice::WriteOnly) || file.write(archive) != archive.size() || !file.commit()) {
-            write_error_line(k_message_open, file_name);
+        file_save_error_t error;
+        if (!save_file_atomically(file_name, archive.constData(), std::size_t(archive.size()), error)) {
+            write_error_line(error.opened ? k_message_write : k_message_open, file_name + ": " + error.reason);
             return false;
         }
         return true;
@@ -234,8 +259,9 @@ bool protocol_state_file_t::load_state_file(protocol_config_creator_t create_con
 {
     QByteArray archive;
     try {
-        if (!read_archive_file(file_name, archive)) {
-            write_error_line(k_message_format, file_name);
+        std::string why;
+        if (!read_archive_file(file_name, archive, why)) {
+            write_error_line(k_message_format, with_reason(file_name, why));
             return false;
         }
     } catch (const std::exception& failure) {
@@ -260,8 +286,11 @@ bool protocol_state_file_t::load_state_archive(const QByteArray& archive, protoc
             return false;
         }
         pugi::xml_document doc;
-        if (!parse_document(document, doc))
+        std::string why;
+        if (!parse_document(document, doc, why)) {
+            write_error_line(k_message_format, with_reason(file_name, why));
             return false;
+        }
         const pugi::xml_node root = doc.document_element();
         if (std::strcmp(root.attribute("SoftwareVersion").value(), k_software_version) != 0)
             std::cerr << "Warning: Software Version Not Equal!" << std::endl;
@@ -273,8 +302,14 @@ bool protocol_state_file_t::load_state_archive(const QByteArray& archive, protoc
                 !get_protocol_type_by_name(section.attribute("ProtocolType").value(), &code))
                 continue;
             std::unique_ptr<cfg_protocol_base_t> config = create_config ? create_config(code) : nullptr;
-            if (config)
-                config->load_state(section);
+            // A section that cannot be read fails the recall: a half-recalled page would look
+            // like the saved one and is not.
+            if (config && !config->load_state(section)) {
+                write_error_line(k_message_format,
+                                 with_reason(file_name, "its \"" + std::string(section.attribute("ProtocolType").value()) +
+                                                            "\" section could not be read"));
+                return false;
+            }
             recalled.push_back(std::move(config));
         }
         const unsigned tab_index = root.child("CurrentTabIndex").text().as_uint(0);

@@ -2,8 +2,8 @@
 // ".state" (one page) and ".project" (all pages) files: a ZIP archive holding the XML document
 // "AutoXmlFileName.xml" with one "ProtocolConfiguration" section per configuration, and the check
 // text "Md5CheckoutCode.txt" with the document's digest. Everything is built and read in memory:
-// no working files, no change of the current directory. Failures give false and, except for a
-// document that does not parse (or is refused by the limits below), one line on standard error.
+// no working files, no change of the current directory. Failures give false and
+// one line on standard error that names the file and, where there is one, the reason.
 #include "cfg_protocol_base.h"
 
 #include <QtCore/QByteArray>
@@ -57,13 +57,14 @@ struct protocol_state_file_t {
 
     // Writes the archive file_name from cfg_list and current_tab_index. True only when the whole
     // archive is in place: it is written beside the target and renamed over it, so a failure
-    // leaves any earlier file untouched.
+    // leaves any earlier file untouched and names the path and the system's reason.
     bool save_state_file() const;
 
     // Reads the archive file_name. On true cfg_list holds one entry per stored section whose
     // protocol text is known (null for "Empty Protocol" and for codes create_config does not make),
     // in document order, and current_tab_index is a valid index or 0. The configurations the list
-    // held before are deleted then. On false the record is unchanged.
+    // held before are deleted then. Only regular files are read. A section that its configuration
+    // refuses fails the whole recall. On false the record is unchanged.
     bool load_state_file(protocol_config_creator_t create_config);
 
     // The same on an archive already in memory; file_name only names it in messages.

@@ -1,7 +1,6 @@
 #include "toolkit_ascii_reader.h"
 
-#include "toolkit_input_file.h"
-
+#include "files_io/regular_file_reader.h"
 #include "signal_lib/lib_report.h"
 #include "signal_lib/lib_sample_limit.h"
 
@@ -10,7 +9,6 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <locale.h>
 #include <new>
 
@@ -18,39 +16,43 @@ namespace dsq {
 
 namespace {
 
-enum class load_result_t { ok, open_failed, too_large };
-
-load_result_t load_text_file(const std::string& path, std::string& text)
+// UTF-16 text carries a byte-order mark, or a zero byte beside every character.
+bool is_utf16(const std::string& text)
 {
-    std::ifstream in;
-    std::uint64_t size = 0;
-    if (!toolkit_open_input_file(path, in, size))
-        return load_result_t::open_failed;
-    if (size > toolkit_ascii_reader_max_file_bytes())
-        return load_result_t::too_large;
-    text.resize(std::size_t(size));
-    in.read(text.data(), std::streamsize(size));
-    text.resize(std::size_t(in.gcount()));
-    return load_result_t::ok;
+    const bool mark = text.size() >= 2 && ((text[0] == '\xFF' && text[1] == '\xFE') ||
+                                           (text[0] == '\xFE' && text[1] == '\xFF'));
+    return mark || text.find('\0') != std::string::npos;
 }
 
 // Loads the file and reports why it could not; false then.
 bool load_reported(const std::string& path, std::string& text)
 {
+    regular_file_reader_t file;
     try {
-        switch (load_text_file(path, text)) {
-        case load_result_t::ok:
-            return true;
-        case load_result_t::open_failed:
-            report_line("Error: Failed to open ascii/txt/dat file.");
+        if (!file.open(path)) {
+            if (file.not_regular())
+                report_line("Error: Failed to open ascii/txt/dat file: ", path, " is not a regular file.");
+            else
+                report_line("Error: Failed to open ascii/txt/dat file.");
             return false;
-        case load_result_t::too_large:
-            break;
+        }
+        if (!file.read_all(toolkit_ascii_reader_max_file_bytes(), text)) {
+            if (file.too_large())
+                report_line("Error: The ascii/txt/dat file is too large to import.");
+            else
+                report_line("Error: Failed to read ascii/txt/dat file ", path, ": ", file.error());
+            return false;
         }
     } catch (const std::bad_alloc&) {
+        report_line("Error: The ascii/txt/dat file is too large to import.");
+        return false;
     }
-    report_line("Error: The ascii/txt/dat file is too large to import.");
-    return false;
+    if (is_utf16(text)) {
+        text.clear();
+        report_line("Error: UTF-16 text is not supported: ", path);
+        return false;
+    }
+    return true;
 }
 
 // Numbers are read the same whatever locale the application set.
@@ -68,31 +70,43 @@ bool is_blank(char c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
 }
 
-// Reads the columns of every line; convert turns one field into a value or fails.
+// A field as a message shows it: quoted, without line-end bytes, cut when long.
+std::string quoted_field(const std::string& field)
+{
+    constexpr std::size_t k_shown = 24;
+    std::string shown;
+    for (const char c : field.substr(0, k_shown))
+        shown.push_back(c == '\r' ? ' ' : c);
+    return "\"" + shown + (field.size() > k_shown ? "...\"" : "\"");
+}
+
+// Reads the columns of every line; convert turns one field into a value, or returns why not.
 template <typename convert_t>
 class line_parser_t {
 public:
-    line_parser_t(toolkit_ascii_columns_t& columns, int n, std::uint64_t max_values, convert_t convert)
+    line_parser_t(toolkit_ascii_columns_t& columns, int n, std::uint64_t max_values, convert_t convert,
+                  toolkit_ascii_stop_t* stop)
         : columns_(columns), n_(std::min<std::size_t>(std::size_t(n), k_max_columns)),
-          max_values_(max_values), convert_(convert)
+          max_values_(max_values), convert_(convert), stop_(stop)
     {
         if (columns_.size() < n_)
             columns_.resize(n_);
         for (std::size_t k = 0; k < n_; ++k)
             entry_sizes_.push_back(columns_[k].size());
+        if (stop_)
+            *stop_ = toolkit_ascii_stop_t{};
     }
 
     bool parse(const std::string& text)
     {
         std::size_t pos = 0;
         while (pos < text.size()) {
+            ++line_;
             std::size_t end = text.find('\n', pos);
             if (end == std::string::npos)
                 end = text.size();
-            if (end - pos > k_toolkit_ascii_max_line_bytes) {
-                report_line("Error: A line of the ascii/txt/dat file is too long.");
-                return false;
-            }
+            if (end - pos > k_toolkit_ascii_max_line_bytes)
+                return stopped("the line is longer than " + std::to_string(k_toolkit_ascii_max_line_bytes) + " bytes");
             if (!parse_line(text, pos, end))
                 return false;
             pos = end + 1;
@@ -130,38 +144,74 @@ private:
     bool append(std::size_t k, const std::string& field)
     {
         fp64 value = 0;
-        if (!convert_(field, value))
-            return false;
+        if (const char* why = convert_(field, value))
+            return stopped(quoted_field(field) + " " + why);
         if (columns_[k].size() - entry_sizes_[k] >= max_values_) {
             for (std::size_t i = 0; i < n_; ++i)
                 columns_[i].resize(entry_sizes_[i]);
             report_line("Error: The ascii/txt/dat file holds too many samples.");
-            return false;
+            return stopped("more than " + std::to_string(max_values_) + " samples");
         }
         columns_[k].push_back(value);
         return true;
+    }
+
+    // Records where and why the reading stopped, and how many whole samples it kept; false.
+    bool stopped(const std::string& reason)
+    {
+        if (stop_) {
+            stop_->line = line_;
+            stop_->reason = reason;
+            stop_->kept = UINT64_MAX;
+            for (std::size_t k = 0; k < n_; ++k)
+                stop_->kept = std::min<std::uint64_t>(stop_->kept, columns_[k].size() - entry_sizes_[k]);
+            if (n_ == 0)
+                stop_->kept = 0;
+        }
+        return false;
     }
 
     toolkit_ascii_columns_t& columns_;
     std::size_t n_;
     std::uint64_t max_values_;
     convert_t convert_;
+    toolkit_ascii_stop_t* stop_;
+    std::uint64_t line_ = 0;
     std::vector<std::size_t> entry_sizes_;
 };
 
 template <typename convert_t>
-bool parse_columns(const std::string& text, toolkit_ascii_columns_t& columns, int n,
-                   std::uint64_t max_values, convert_t convert)
+bool parse_columns(const std::string& text, toolkit_ascii_columns_t& columns, int n, std::uint64_t max_values,
+                   convert_t convert, toolkit_ascii_stop_t* stop)
 {
+    if (stop)
+        *stop = toolkit_ascii_stop_t{};
     if (n < 1)
         return true;
     try {
-        line_parser_t<convert_t> parser(columns, n, max_values, convert);
+        line_parser_t<convert_t> parser(columns, n, max_values, convert, stop);
         return parser.parse(text);
     } catch (const std::bad_alloc&) {
         report_line("Error: The ascii/txt/dat file is too large to import.");
         return false;
     }
+}
+
+// Why a field is no decimal sample value.
+const char* decimal_refusal(const std::string& field, fp64& value)
+{
+    if (toolkit_ascii_reader_convert_decimal(field, value))
+        return nullptr;
+    char* end = nullptr;
+    strtod_l(field.c_str(), &end, classic_locale());
+    return end == field.c_str() ? "is not a number" : "is not a finite number in range";
+}
+
+const char* hex_refusal(const std::string& field, bool swap_bytes, bool unsigned_words, fp64& value)
+{
+    return toolkit_ascii_reader_convert_hex(field, swap_bytes, unsigned_words, value)
+               ? nullptr
+               : "is not a hexadecimal number in the 32-bit range";
 }
 
 } // namespace
@@ -217,20 +267,21 @@ bool toolkit_ascii_reader_convert_hex(const std::string& field, bool swap_bytes,
 }
 
 bool toolkit_ascii_reader_parse_decimal(const std::string& text, toolkit_ascii_columns_t& columns, int n,
-                                        std::uint64_t max_values)
+                                        std::uint64_t max_values, toolkit_ascii_stop_t* stop)
 {
-    return parse_columns(text, columns, n, max_values, [](const std::string& field, fp64& value) {
-        return toolkit_ascii_reader_convert_decimal(field, value);
-    });
+    return parse_columns(text, columns, n, max_values, decimal_refusal, stop);
 }
 
 bool toolkit_ascii_reader_parse_hex(const std::string& text, toolkit_ascii_columns_t& columns, int n,
-                                    bool swap_bytes, bool unsigned_words, std::uint64_t max_values)
+                                    bool swap_bytes, bool unsigned_words, std::uint64_t max_values,
+                                    toolkit_ascii_stop_t* stop)
 {
-    return parse_columns(text, columns, n, max_values,
-                         [swap_bytes, unsigned_words](const std::string& field, fp64& value) {
-                             return toolkit_ascii_reader_convert_hex(field, swap_bytes, unsigned_words, value);
-                         });
+    return parse_columns(
+        text, columns, n, max_values,
+        [swap_bytes, unsigned_words](const std::string& field, fp64& value) {
+            return hex_refusal(field, swap_bytes, unsigned_words, value);
+        },
+        stop);
 }
 
 bool toolkit_ascii_reader_read_decimal(const std::string& path, toolkit_ascii_columns_t& columns, int n)
@@ -239,10 +290,12 @@ bool toolkit_ascii_reader_read_decimal(const std::string& path, toolkit_ascii_co
 }
 
 bool toolkit_ascii_reader_read_decimal(const std::string& path, toolkit_ascii_columns_t& columns, int n,
-                                       std::uint64_t max_values)
+                                       std::uint64_t max_values, toolkit_ascii_stop_t* stop)
 {
+    if (stop)
+        *stop = toolkit_ascii_stop_t{};
     std::string text;
-    return load_reported(path, text) && toolkit_ascii_reader_parse_decimal(text, columns, n, max_values);
+    return load_reported(path, text) && toolkit_ascii_reader_parse_decimal(text, columns, n, max_values, stop);
 }
 
 bool toolkit_ascii_reader_read_hex(const std::string& path, toolkit_ascii_columns_t& columns, int n,
@@ -252,11 +305,14 @@ bool toolkit_ascii_reader_read_hex(const std::string& path, toolkit_ascii_column
 }
 
 bool toolkit_ascii_reader_read_hex(const std::string& path, toolkit_ascii_columns_t& columns, int n,
-                                   bool swap_bytes, bool unsigned_words, std::uint64_t max_values)
+                                   bool swap_bytes, bool unsigned_words, std::uint64_t max_values,
+                                   toolkit_ascii_stop_t* stop)
 {
+    if (stop)
+        *stop = toolkit_ascii_stop_t{};
     std::string text;
     return load_reported(path, text) &&
-           toolkit_ascii_reader_parse_hex(text, columns, n, swap_bytes, unsigned_words, max_values);
+           toolkit_ascii_reader_parse_hex(text, columns, n, swap_bytes, unsigned_words, max_values, stop);
 }
 
 } // namespace dsq

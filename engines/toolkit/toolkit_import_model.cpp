@@ -17,6 +17,7 @@ namespace {
 
 // Protocol texts that toolkit ".ARB" headers carry (the common header has none for the toolkit).
 constexpr int k_header_protocol_type = 8;
+const char* const k_class = "toolkit_import_model_t";
 
 } // namespace
 
@@ -110,27 +111,36 @@ bool toolkit_import_model_t::set_q_source_file_path(const std::string& path)
 
 bool toolkit_import_model_t::load_mat_file(const std::string& path)
 {
-    mat_file_path = path;
-    mat_variables.clear();
+    // Read into a fresh list: a refused file leaves the earlier import (path, variables, indices)
+    // whole.
+    std::vector<toolkit_mat_variable_t> variables;
     bool ok = false;
     try {
-        ok = toolkit_mat_reader_read(path, mat_variables);
+        ok = toolkit_mat_reader_read(path, variables);
     } catch (const std::bad_alloc&) {
-        mat_variables.clear();
-        report("toolkit_import_model_t", "load_mat_file", "Not enough memory to read the file.");
+        report(k_class, "load_mat_file", "Not enough memory to read the file.");
     }
-    if (ok) {
-        set_i_data_index(0);
-        set_q_data_index(0);
+    if (ok && variables.empty()) {
+        report_line("Error: The .mat file holds no variables: ", path);
+        ok = false;
     }
+    if (!ok)
+        return false;
+    mat_file_path = path;
+    mat_variables.swap(variables);
+    set_i_data_index(0);
+    set_q_data_index(0);
     update_number_of_points();
-    return ok;
+    return true;
 }
 
 bool toolkit_import_model_t::load_ascii_file(const std::string& path)
 {
+    uint32 count = 0;
+    if (!toolkit_ascii_reader_count_lines(path, count))
+        return false;
     ascii_file_path = path;
-    toolkit_ascii_reader_count_lines(path, ascii_line_count);
+    ascii_line_count = count;
     update_number_of_points();
     notify_update();
     return true;
@@ -161,7 +171,7 @@ void toolkit_import_model_t::_get_mat_iq_columns(const column_t*& i_column, cons
         q_column = &mat_variables[q_data_index].real_data;
 }
 
-void toolkit_import_model_t::_get_ascii_iq_columns(column_t& i_column, column_t& q_column) const
+void toolkit_import_model_t::_get_ascii_iq_columns(column_t& i_column, column_t& q_column)
 {
     if (source_file_type.value != k_source_ascii)
         return;
@@ -169,10 +179,16 @@ void toolkit_import_model_t::_get_ascii_iq_columns(column_t& i_column, column_t&
     const std::uint64_t max_values = max_waveform_samples() / oversampling_ratio.value;
     toolkit_ascii_columns_t columns(2);
     auto read = [&](const std::string& path, int n) {
+        toolkit_ascii_stop_t stop;
         if (hexadecimal_enable)
-            toolkit_ascii_reader_read_hex(path, columns, n, little_endian_enable, unsigned_number_enable, max_values);
+            toolkit_ascii_reader_read_hex(path, columns, n, little_endian_enable, unsigned_number_enable, max_values,
+                                          &stop);
         else
-            toolkit_ascii_reader_read_decimal(path, columns, n, max_values);
+            toolkit_ascii_reader_read_decimal(path, columns, n, max_values, &stop);
+        // The reading stops at the first bad line and keeps what came before: said so, once.
+        if (stop.line != 0)
+            _warn(path + ", line " + std::to_string(stop.line) + ": " + stop.reason + "; " +
+                  std::to_string(stop.kept) + " samples kept");
     };
     if (separate_q_file_enable) {
         read(ascii_file_path, 1);
@@ -187,11 +203,18 @@ void toolkit_import_model_t::_get_ascii_iq_columns(column_t& i_column, column_t&
     }
 }
 
+void toolkit_import_model_t::_warn(const std::string& text)
+{
+    report_line("Warning: ", text, ".");
+    import_warning += (import_warning.empty() ? "" : "\n") + text + ".";
+}
+
 void toolkit_import_model_t::build_iq_data()
 {
     if (progress_callback)
         progress_callback(33);
     iq_data.clear();
+    import_warning.clear();
     bool built = false;
     try {
         column_t ascii_i;
@@ -200,9 +223,9 @@ void toolkit_import_model_t::build_iq_data()
         const column_t* q_column = &ascii_q;
         _get_mat_iq_columns(i_column, q_column);
         _get_ascii_iq_columns(ascii_i, ascii_q);
-        built = _build(*i_column, *q_column);
+        built = _check_columns(*i_column, *q_column) && _build(*i_column, *q_column);
     } catch (const std::bad_alloc&) {
-        report("toolkit_import_model_t", "build_iq_data", "Not enough memory to build the waveform.");
+        report(k_class, "build_iq_data", "Not enough memory to build the waveform.");
     }
     if (!built) {
         lib_iq_data_arr_t().swap(iq_data);
@@ -214,12 +237,32 @@ void toolkit_import_model_t::build_iq_data()
         progress_callback(100);
 }
 
+bool toolkit_import_model_t::_check_columns(const column_t& i_column, const column_t& q_column) const
+{
+    std::string why;
+    const bool ascii = source_file_type.value == k_source_ascii;
+    if (!i_column.empty() && i_column.size() == q_column.size())
+        return true;
+    if (!ascii && mat_variables.empty())
+        why = "no .mat file is loaded";
+    else if (!ascii && (mat_variables[i_data_index].is_complex || mat_variables[q_data_index].is_complex))
+        why = "the I or the Q variable is complex; choose real variables";
+    else if (i_column.empty())
+        why = (ascii ? ascii_file_path : "the I variable \"" + mat_variables[i_data_index].name + "\"") +
+              " holds no samples";
+    else if (q_column.empty() && ascii && !separate_q_file_enable)
+        why = ascii_file_path + " has no Q values (no second column)";
+    else
+        why = "I and Q differ in length (" + std::to_string(i_column.size()) + " and " +
+              std::to_string(q_column.size()) + " samples)";
+    report(k_class, "build_iq_data", "Nothing to build: ", why, ".");
+    return false;
+}
+
 bool toolkit_import_model_t::_build(const column_t& i_column, const column_t& q_column)
 {
-    if (i_column.empty() || i_column.size() != q_column.size())
-        return false;
     if (!is_within_sample_limit(std::uint64_t(i_column.size()) * oversampling_ratio.value)) {
-        report("toolkit_import_model_t", "build_iq_data",
+        report(k_class, "build_iq_data",
                "The waveform is too large to build; reduce the oversampling ratio or the source length.");
         return false;
     }

@@ -67,14 +67,19 @@ public:
     void set_update_callback(update_callback_t callback) { update_callback = std::move(callback); }
     void set_progress_callback(progress_callback_t callback) { progress_callback = std::move(callback); }
 
-    // Reads every variable of a MAT-5 file; false when it cannot be opened or is not one.
+    // Reads every variable of a MAT-5 file. False, with the reader's line, when it cannot be
+    // opened, is not one or holds no variables; the earlier import then stays as it was.
     bool load_mat_file(const std::string& path);
-    // Counts the lines of a text file (its values are read at every build); always true.
+    // Counts the lines of a text file (its values are read at every build). False, with the
+    // reader's line, when it cannot be read; the earlier path and count then stay.
     bool load_ascii_file(const std::string& path);
     void update_number_of_points();
     // Pairs I and Q, mirrors, interpolates by the ratio and normalises the peak to 1. On any
-    // failure the waveform stays empty (see get_iq_data).
+    // failure the waveform stays empty (see get_iq_data) and one line says why. A text file whose
+    // reading stopped at a bad line builds from the samples before it, with a warning.
     void build_iq_data();
+    // The warning of the last build ("<file>, line <n>: <reason>; <k> samples kept."), or "".
+    const std::string& get_import_warning() const { return import_warning; }
     // A copy of the last built waveform; false, iq untouched, when there is none.
     bool get_iq_data(lib_iq_data_arr_t& iq) const;
     // The last built waveform without a copy (empty when there is none).
@@ -87,7 +92,9 @@ public:
 private:
     using column_t = std::vector<fp64>;
     void _get_mat_iq_columns(const column_t*& i_column, const column_t*& q_column) const;
-    void _get_ascii_iq_columns(column_t& i_column, column_t& q_column) const;
+    void _get_ascii_iq_columns(column_t& i_column, column_t& q_column);
+    void _warn(const std::string& text);
+    bool _check_columns(const column_t& i_column, const column_t& q_column) const;
     bool _resample_iq_data(const lib_iq_data_arr_t& samples);
     bool _build(const column_t& i_column, const column_t& q_column);
     void _set_flag(bool& flag, bool enable);
@@ -113,6 +120,7 @@ private:
     std::string waveform_name = "tmp";
     bool mirror_spectrum_enable = false;
     bounded_value_t<uint32> oversampling_ratio{1, 10, 1, 1};
+    std::string import_warning;
     update_callback_t update_callback;
     progress_callback_t progress_callback;
 };

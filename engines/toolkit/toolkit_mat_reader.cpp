@@ -1,15 +1,14 @@
 #include "toolkit_mat_reader.h"
 
-#include "toolkit_input_file.h"
-
+#include "files_io/regular_file_reader.h"
 #include "signal_lib/lib_report.h"
 #include "signal_lib/lib_sample_limit.h"
 
 #include <zlib.h>
 
 #include <algorithm>
+#include <iterator>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <limits>
 #include <memory>
@@ -22,7 +21,9 @@ namespace {
 constexpr std::size_t k_header_bytes = 128;
 constexpr char k_header_text[] = "MATLAB 5.0 MAT-file";
 constexpr std::size_t k_header_text_bytes = sizeof(k_header_text) - 1;
-constexpr std::uint64_t k_inflation_ratio = 30;
+constexpr char k_hdf5_header_text[] = "MATLAB 7.3 MAT-file";
+// Inflated output grows in steps of at least this much (never past what the element declares).
+constexpr std::size_t k_inflate_step_bytes = 1 << 20;
 
 std::uint64_t load_le(const std::uint8_t* p, int width)
 {
@@ -94,6 +95,25 @@ bool dimension_product(const std::vector<int32>& dims, std::uint64_t& product)
 
 bool read_element(std::istream& in, std::uint64_t& left, toolkit_mat_variable_t& record);
 
+// The memory a record holds: itself, its name, dimensions and values.
+std::uint64_t record_memory(const toolkit_mat_variable_t& record)
+{
+    return sizeof record + record.name.capacity() + record.dims.capacity() * sizeof(int32) +
+           record.real_data.capacity() * sizeof(fp64) + record.complex_data.capacity() * sizeof(std::complex<fp64>);
+}
+
+// Opens an import file; a pipe or a device is refused before anything is read from it.
+bool open_mat_file(const std::string& path, regular_file_reader_t& file)
+{
+    if (file.open(path))
+        return true;
+    if (file.not_regular())
+        report_line("Error: Failed to open .mat file: ", path, " is not a regular file.");
+    else
+        report_line("Error: Failed to open .mat file.");
+    return false;
+}
+
 } // namespace
 
 std::uint64_t toolkit_mat_reader_max_file_bytes()
@@ -103,28 +123,47 @@ std::uint64_t toolkit_mat_reader_max_file_bytes()
 
 bool toolkit_mat_reader_read(const std::string& path, std::vector<toolkit_mat_variable_t>& records)
 {
-    std::ifstream in;
-    std::uint64_t size = 0;
-    if (!toolkit_open_input_file(path, in, size)) {
-        report_line("Error: Failed to open .mat file.");
+    regular_file_reader_t file;
+    if (!open_mat_file(path, file))
         return false;
-    }
-    if (size > toolkit_mat_reader_max_file_bytes()) {
+    if (file.size() > toolkit_mat_reader_max_file_bytes()) {
         report_line("Error: The .mat file is too large to import.");
         return false;
     }
-    return toolkit_mat_reader_read_stream(in, size, records);
+    std::istream in(&file);
+    return toolkit_mat_reader_read_stream(in, file.size(), records);
+}
+
+toolkit_mat_limits_t toolkit_mat_reader_default_limits()
+{
+    toolkit_mat_limits_t limits;
+    limits.max_records = k_mat_max_records;
+    limits.max_record_bytes =
+        2 * sizeof(fp64) * max_waveform_samples() + k_mat_max_records * sizeof(toolkit_mat_variable_t);
+    return limits;
 }
 
 bool toolkit_mat_reader_read_stream(std::istream& in, std::uint64_t size,
                                     std::vector<toolkit_mat_variable_t>& records)
 {
-    if (!toolkit_mat_reader_read_header(in)) {
-        report_line("Error: Failed to read .mat file.");
+    return toolkit_mat_reader_read_stream(in, size, records, toolkit_mat_reader_default_limits());
+}
+
+bool toolkit_mat_reader_read_stream(std::istream& in, std::uint64_t size, std::vector<toolkit_mat_variable_t>& records,
+                                    const toolkit_mat_limits_t& limits)
+{
+    if (!toolkit_mat_reader_read_header(in))
         return false;
-    }
+    // Built apart and appended only when the whole file was read within the limits.
+    std::vector<toolkit_mat_variable_t> found;
+    std::uint64_t record_bytes = 0;
     std::uint64_t left = size > k_header_bytes ? size - k_header_bytes : 0;
     while (left > 0) {
+        if (found.size() >= limits.max_records) {
+            report_line("Error: The .mat file holds more than ", limits.max_records,
+                        " elements; it is refused.");
+            return false;
+        }
         toolkit_mat_variable_t record;
         try {
             if (!read_element(in, left, record))
@@ -133,8 +172,16 @@ bool toolkit_mat_reader_read_stream(std::istream& in, std::uint64_t size,
             record = toolkit_mat_variable_t{};
             report_line("Error: Not enough memory to read a .mat file element.");
         }
-        records.push_back(std::move(record));
+        record_bytes += record_memory(record);
+        if (record_bytes > limits.max_record_bytes) {
+            report_line("Error: The variables of the .mat file need more than ", limits.max_record_bytes,
+                        " bytes of memory; it is refused.");
+            return false;
+        }
+        found.push_back(std::move(record));
     }
+    records.reserve(records.size() + found.size());
+    std::move(found.begin(), found.end(), std::back_inserter(records));
     return true;
 }
 
@@ -142,10 +189,16 @@ bool toolkit_mat_reader_read_header(std::istream& in)
 {
     char header[k_header_bytes];
     in.read(header, sizeof header);
-    if (std::size_t(in.gcount()) != sizeof header)
+    if (std::size_t(in.gcount()) != sizeof header) {
+        report_line("Error: Failed to read .mat file: it is shorter than the 128-byte MAT-file header.");
         return false;
+    }
     if (std::memcmp(header, k_header_text, k_header_text_bytes) != 0) {
-        std::cerr << "文件不是MATLAB文件" << std::endl;
+        // Version 7.3 files are HDF5 files behind a MAT-file text.
+        if (std::memcmp(header, k_hdf5_header_text, sizeof k_hdf5_header_text - 1) == 0)
+            report_line("Error: MAT-file v7.3 (HDF5) is not supported; save it with -v7 or older");
+        else
+            report_line("Error: Failed to read .mat file: it does not begin with \"", k_header_text, "\".");
         return false;
     }
     // Every number is read as little-endian; a big-endian file would give garbage.
@@ -335,25 +388,90 @@ bool toolkit_mat_reader_read_array(toolkit_mat_buffer_t& buffer, toolkit_mat_var
 
 bool toolkit_mat_reader_uncompress(toolkit_mat_buffer_t& buffer)
 {
-    return toolkit_mat_reader_uncompress(buffer, max_waveform_samples());
+    return toolkit_mat_reader_uncompress(buffer, toolkit_mat_reader_max_file_bytes());
 }
+
+namespace {
+
+// One zlib stream over a compressed element, inflated into out in bounded steps.
+class element_inflater_t {
+public:
+    explicit element_inflater_t(const toolkit_mat_buffer_t& input)
+    {
+        ok_ = input.remaining() <= std::numeric_limits<uInt>::max() && inflateInit(&stream_) == Z_OK;
+        stream_.next_in = const_cast<Bytef*>(input.front());
+        stream_.avail_in = uInt(input.remaining());
+    }
+    ~element_inflater_t()
+    {
+        if (ok_)
+            inflateEnd(&stream_);
+    }
+    element_inflater_t(const element_inflater_t&) = delete;
+    element_inflater_t& operator=(const element_inflater_t&) = delete;
+
+    // Inflates until out holds `until` bytes or the stream ends; false on a zlib error or a
+    // stream that stops before its end.
+    bool inflate_until(std::vector<std::uint8_t>& out, std::uint64_t until)
+    {
+        while (ok_ && !ended_ && out.size() < until) {
+            const std::size_t at = out.size();
+            const std::uint64_t step = std::max<std::uint64_t>(k_inflate_step_bytes, at);
+            const std::size_t grow = std::size_t(std::min<std::uint64_t>(
+                {until - at, step, std::uint64_t(std::numeric_limits<uInt>::max())}));
+            out.resize(at + grow);
+            stream_.next_out = out.data() + at;
+            stream_.avail_out = uInt(grow);
+            const int result = ::inflate(&stream_, Z_NO_FLUSH);
+            out.resize(at + grow - stream_.avail_out);
+            ended_ = result == Z_STREAM_END;
+            ok_ = result == Z_OK || ended_;
+            if (result == Z_OK && stream_.avail_out != 0 && stream_.avail_in == 0)
+                ok_ = false; // the input ran out before the stream's end
+        }
+        return ok_;
+    }
+    bool ended() const { return ended_; }
+
+private:
+    z_stream stream_{};
+    bool ok_ = false;
+    bool ended_ = false;
+};
+
+// Bytes the element inside declares in its tag: tag, data and padding.
+std::uint64_t declared_element_bytes(const std::vector<std::uint8_t>& tag_bytes)
+{
+    const std::uint32_t word = load_le32(tag_bytes.data());
+    if ((word >> 16) != 0)
+        return 8; // small form: the data share the tag's 8 bytes
+    return 8 + ((std::uint64_t(load_le32(tag_bytes.data() + 4)) + 7) & ~std::uint64_t(7));
+}
+
+} // namespace
 
 bool toolkit_mat_reader_uncompress(toolkit_mat_buffer_t& buffer, std::uint64_t max_bytes)
 {
-    const std::uint64_t input_bytes = buffer.remaining();
-    std::uint64_t capacity = std::min(k_inflation_ratio * input_bytes, max_bytes);
-    capacity = std::min<std::uint64_t>(capacity, std::numeric_limits<uLongf>::max());
-    // Left uninitialised: zlib writes what it produces and the rest is never read.
-    std::unique_ptr<Bytef[]> output;
-    if (input_bytes <= std::numeric_limits<uLong>::max())
-        output.reset(new (std::nothrow) Bytef[std::size_t(capacity)]);
-    uLongf output_bytes = uLongf(capacity);
-    if (!output ||
-        ::uncompress(output.get(), &output_bytes, buffer.front(), uLong(input_bytes)) != Z_OK) {
+    std::vector<std::uint8_t> out;
+    bool ok = false;
+    try {
+        element_inflater_t inflater(buffer);
+        // The tag first: it says how much the whole element may inflate to.
+        ok = inflater.inflate_until(out, 8);
+        if (ok && out.size() == 8) {
+            const std::uint64_t declared = declared_element_bytes(out);
+            // One byte more than declared is asked for: a stream that yields it lies about its size.
+            ok = declared <= max_bytes && inflater.inflate_until(out, declared + 1) && out.size() <= declared &&
+                 inflater.ended();
+        }
+    } catch (const std::bad_alloc&) {
+        ok = false;
+    }
+    if (!ok) {
         std::cerr << "Error uncompressing data\n" << std::flush;
         return false;
     }
-    buffer.assign(std::vector<std::uint8_t>(output.get(), output.get() + output_bytes));
+    buffer.assign(std::move(out));
     return true;
 }
 
@@ -380,13 +498,10 @@ bool toolkit_mat_reader_read_compressed(toolkit_mat_buffer_t& buffer, toolkit_ma
 
 uint32 toolkit_mat_reader_file_size(const std::string& path)
 {
-    std::ifstream in;
-    std::uint64_t size = 0;
-    if (!toolkit_open_input_file(path, in, size)) {
-        report_line("Error: Failed to open .mat file.");
+    regular_file_reader_t file;
+    if (!open_mat_file(path, file))
         return 0;
-    }
-    return uint32(std::min<std::uint64_t>(size, std::numeric_limits<uint32>::max()));
+    return uint32(std::min<std::uint64_t>(file.size(), std::numeric_limits<uint32>::max()));
 }
 
 namespace {

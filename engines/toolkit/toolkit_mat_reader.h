@@ -79,16 +79,31 @@ private:
 // Largest MAT file accepted, in bytes: room for two double variables at the shared sample limit.
 std::uint64_t toolkit_mat_reader_max_file_bytes();
 
-// Opens the file, checks the header and appends one record per top-level element. True when the
-// file opened and the header passed, whatever the elements held.
+// Most top-level elements (records) one file may hold.
+constexpr std::size_t k_mat_max_records = 65536;
+
+// What one file may cost: records, and the memory they hold together (names, dimensions, values).
+struct toolkit_mat_limits_t {
+    std::size_t max_records = k_mat_max_records;
+    std::uint64_t max_record_bytes = 0;
+};
+
+// The records cap above and room for two double variables at the shared sample limit.
+toolkit_mat_limits_t toolkit_mat_reader_default_limits();
+
+// Opens the file (regular files only), checks the header and appends one record per top-level
+// element. True when the file opened, the header passed and the records stayed within the limits,
+// whatever the elements held; on false the list is unchanged and one line says why.
 bool toolkit_mat_reader_read(const std::string& path, std::vector<toolkit_mat_variable_t>& records);
 
 // The same on an open stream of size bytes (positioned at its start).
 bool toolkit_mat_reader_read_stream(std::istream& in, std::uint64_t size,
                                     std::vector<toolkit_mat_variable_t>& records);
+bool toolkit_mat_reader_read_stream(std::istream& in, std::uint64_t size, std::vector<toolkit_mat_variable_t>& records,
+                                    const toolkit_mat_limits_t& limits);
 
-// Reads the 128 header bytes; false when they are missing, the text differs or the file is
-// big-endian.
+// Reads the 128 header bytes; false, with one line saying why, when they are missing, the text
+// differs (a version 7.3 file is named as such) or the file is big-endian.
 bool toolkit_mat_reader_read_header(std::istream& in);
 
 // Reads one top-level tag (normal or small form); false when the stream ended inside it (the
@@ -117,8 +132,9 @@ bool toolkit_mat_reader_read_numeric(toolkit_mat_buffer_t& buffer, const toolkit
 // element is malformed.
 bool toolkit_mat_reader_read_array(toolkit_mat_buffer_t& buffer, toolkit_mat_variable_t& record);
 
-// Replaces compressed bytes by their inflated form; the inflated size may be at most 30 times
-// the compressed size and at most max_bytes (the shared sample limit, in bytes, by default).
+// Replaces compressed bytes by their inflated form. The tag of the element inside is inflated
+// first: the stream may yield no more than that element declares (tag, data and padding), and no
+// more than max_bytes (by default what an uncompressed file may hold at the shared sample limit).
 bool toolkit_mat_reader_uncompress(toolkit_mat_buffer_t& buffer);
 bool toolkit_mat_reader_uncompress(toolkit_mat_buffer_t& buffer, std::uint64_t max_bytes);
 

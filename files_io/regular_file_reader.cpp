@@ -1,0 +1,117 @@
+#include "regular_file_reader.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace dsq {
+
+namespace {
+constexpr std::size_t k_stream_buffer_bytes = 64 * 1024;
+constexpr std::size_t k_read_piece_bytes = 1 << 20;
+} // namespace
+
+regular_file_reader_t::~regular_file_reader_t()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+bool regular_file_reader_t::open(const std::string& path)
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+    size_ = 0;
+    not_regular_ = false;
+    too_large_ = false;
+    error_.clear();
+    setg(nullptr, nullptr, nullptr);
+    // O_NONBLOCK: opening a pipe that nobody writes returns at once; for a regular file it
+    // changes nothing.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        error_ = std::generic_category().message(errno);
+        return false;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        not_regular_ = true;
+        error_ = "not a regular file";
+        ::close(fd);
+        return false;
+    }
+    fd_ = fd;
+    size_ = info.st_size > 0 ? std::uint64_t(info.st_size) : 0;
+    return true;
+}
+
+long long regular_file_reader_t::read_some(char* out, std::size_t count)
+{
+    for (;;) {
+        const ssize_t got = ::read(fd_, out, count);
+        if (got >= 0)
+            return got;
+        if (errno != EINTR) {
+            error_ = std::generic_category().message(errno);
+            return -1;
+        }
+    }
+}
+
+bool regular_file_reader_t::read_all(std::uint64_t max_bytes, std::string& bytes)
+{
+    bytes.clear();
+    if (fd_ < 0) {
+        error_ = "the file is not open";
+        return false;
+    }
+    if (size_ > max_bytes) {
+        too_large_ = true;
+        error_ = "the file is too large";
+        return false;
+    }
+    // The size is only a hint: the file may grow or shrink while it is read.
+    bytes.reserve(std::size_t(size_));
+    for (;;) {
+        // One byte past the cap is asked for, so that a file that grew beyond it is noticed.
+        const std::uint64_t room = max_bytes - bytes.size();
+        const std::size_t piece = room < k_read_piece_bytes ? std::size_t(room) + 1 : k_read_piece_bytes;
+        const std::size_t at = bytes.size();
+        bytes.resize(at + piece);
+        const long long got = read_some(&bytes[at], piece);
+        bytes.resize(at + std::size_t(got > 0 ? got : 0));
+        if (got < 0) {
+            bytes.clear();
+            return false;
+        }
+        if (got == 0)
+            return true;
+        if (bytes.size() > max_bytes) {
+            too_large_ = true;
+            error_ = "the file is too large";
+            bytes.clear();
+            return false;
+        }
+    }
+}
+
+regular_file_reader_t::int_type regular_file_reader_t::underflow()
+{
+    if (gptr() < egptr())
+        return traits_type::to_int_type(*gptr());
+    if (fd_ < 0)
+        return traits_type::eof();
+    buffer_.resize(k_stream_buffer_bytes);
+    const long long got = read_some(buffer_.data(), buffer_.size());
+    if (got <= 0)
+        return traits_type::eof();
+    setg(buffer_.data(), buffer_.data(), buffer_.data() + got);
+    return traits_type::to_int_type(*gptr());
+}
+
+} // namespace dsq
