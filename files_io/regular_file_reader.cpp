@@ -1,6 +1,7 @@
 #include "regular_file_reader.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <system_error>
 
@@ -13,7 +14,14 @@ namespace dsq {
 namespace {
 constexpr std::size_t k_stream_buffer_bytes = 64 * 1024;
 constexpr std::size_t k_read_piece_bytes = 1 << 20;
+
+std::atomic<regular_file_reader_t::open_hook_t> g_open_hook{nullptr};
 } // namespace
+
+void regular_file_reader_t::set_open_hook(open_hook_t hook)
+{
+    g_open_hook = hook;
+}
 
 regular_file_reader_t::~regular_file_reader_t()
 {
@@ -33,7 +41,8 @@ bool regular_file_reader_t::open(const std::string& path)
     setg(nullptr, nullptr, nullptr);
     // O_NONBLOCK: opening a pipe that nobody writes returns at once; for a regular file it
     // changes nothing.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const open_hook_t hook = g_open_hook;
+    const int fd = hook ? hook(path) : ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         error_ = std::generic_category().message(errno);
         return false;

@@ -12,6 +12,11 @@ namespace dsq {
 
 class regular_file_reader_t : public std::streambuf {
 public:
+    // How a path becomes an open descriptor: the file system unless a harness that must not touch
+    // it (a fuzz target) installs its own. The hook returns a descriptor, or -1 with errno set.
+    using open_hook_t = int (*)(const std::string& path);
+    static void set_open_hook(open_hook_t hook);
+
     regular_file_reader_t() = default;
     ~regular_file_reader_t() override;
     regular_file_reader_t(const regular_file_reader_t&) = delete;

@@ -12,7 +12,8 @@ namespace dsq {
 
 namespace {
 constexpr std::size_t k_receive_chunk = 64 * 1024;
-}
+constexpr int k_progress_poll_ms = 20;
+} // namespace
 
 ViStatus visa_socket_transport_t::open(const visa_lan_address_t& address, ViUInt32 open_timeout_ms,
                                        std::unique_ptr<visa_lan_transport_t>& transport)
@@ -35,19 +36,26 @@ ViStatus visa_socket_transport_t::write(const ViByte* bytes, ViUInt32 count, ViU
     written = 0;
     if (lost_)
         return VI_ERROR_CONN_LOST;
+    // The I/O timeout bounds each wait for progress, not the transfer: it restarts whenever the
+    // socket takes bytes. The socket is offered bytes at least every k_progress_poll_ms, because
+    // it reports room only once much of its buffer drained, which can take longer than the
+    // timeout while a slow instrument keeps reading.
+    visa_deadline_t deadline(io_timeout());
     while (written < count) {
-        // Each wait for room in the socket is bounded; a transfer that keeps moving goes on.
-        int ready = wait_fd(fd_, POLLOUT, visa_deadline_t(io_timeout()).remaining_ms());
-        if (ready == 0)
-            return VI_ERROR_TMO;
+        const int left = deadline.remaining_ms();
+        const int ready = wait_fd(fd_, POLLOUT, left < 0 || left > k_progress_poll_ms ? k_progress_poll_ms : left);
         ssize_t sent = ready < 0 ? -1 : ::send(fd_, bytes + written, count - written, MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+            if (deadline.remaining_ms() == 0)
+                return VI_ERROR_TMO;
             continue;
+        }
         if (sent <= 0) {
             lost_ = true;
             return VI_ERROR_CONN_LOST;
         }
         written += static_cast<ViUInt32>(sent);
+        deadline = visa_deadline_t(io_timeout());
     }
     return VI_SUCCESS;
 }

@@ -8,14 +8,13 @@
 // A section that loads must save, and its saved form must load and save to the same text; a
 // section that is refused must leave the configuration as it was.
 #include "cfg_custom_iq.h"
+#include "fuzz_quiet.h"
 
 #include "files_io/plib_func.h"
 
 #include <pugixml.hpp>
 
 #include <QVector>
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -25,7 +24,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
 #include <utility>
 #include <vector>
@@ -270,12 +268,7 @@ void fuzz_codes_and_arrays(const std::uint8_t* data, std::size_t size)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // Reports go to standard output; the fuzzer's own output is on stderr.
-    const int null = open("/dev/null", O_WRONLY);
-    if (null >= 0) {
-        dup2(null, STDOUT_FILENO);
-        close(null);
-    }
+    brimvale_fuzz::silence_reader_output();
     section_template();
     return 0;
 }

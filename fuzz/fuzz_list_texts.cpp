@@ -4,8 +4,7 @@
 // same indices, and full-precision number texts read back to the same bits.
 // Input: one selector byte, then (for some readers) a few parameter bytes, then the text.
 #include "cfg_custom_ofdm_common.h"
-
-#include <unistd.h>
+#include "fuzz_quiet.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
 #include <vector>
 
@@ -367,12 +365,7 @@ void fuzz_bits(const std::string& text)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // The readers' format reports go to standard output; the fuzzer's own output is on stderr.
-    const int null = open("/dev/null", O_WRONLY);
-    if (null >= 0) {
-        dup2(null, STDOUT_FILENO);
-        close(null);
-    }
+    brimvale_fuzz::silence_reader_output();
     return 0;
 }
 

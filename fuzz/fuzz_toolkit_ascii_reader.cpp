@@ -1,10 +1,17 @@
 // Feeds arbitrary text to the ASCII reader. The first byte picks the options: bit 0 hexadecimal,
 // bit 1 byte swap, bit 2 unsigned words, bits 3-4 the column count (0 to 3), bits 5-7 a value cap.
 #include "toolkit_ascii_reader.h"
+#include "fuzz_quiet.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    brimvale_fuzz::silence_reader_output();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

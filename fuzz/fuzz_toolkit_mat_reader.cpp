@@ -1,10 +1,17 @@
 // Feeds arbitrary bytes to the MAT-5 reader as a whole file.
 #include "toolkit_mat_reader.h"
+#include "fuzz_quiet.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
 #include <string>
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    brimvale_fuzz::silence_reader_output();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

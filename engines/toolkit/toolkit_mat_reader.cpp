@@ -398,14 +398,15 @@ class element_inflater_t {
 public:
     explicit element_inflater_t(const toolkit_mat_buffer_t& input)
     {
-        ok_ = input.remaining() <= std::numeric_limits<uInt>::max() && inflateInit(&stream_) == Z_OK;
+        initialised_ = input.remaining() <= std::numeric_limits<uInt>::max() && inflateInit(&stream_) == Z_OK;
+        ok_ = initialised_;
         stream_.next_in = const_cast<Bytef*>(input.front());
         stream_.avail_in = uInt(input.remaining());
     }
     ~element_inflater_t()
     {
-        if (ok_)
-            inflateEnd(&stream_);
+        if (initialised_)
+            inflateEnd(&stream_); // also after a failed inflate: its state is allocated
     }
     element_inflater_t(const element_inflater_t&) = delete;
     element_inflater_t& operator=(const element_inflater_t&) = delete;
@@ -435,6 +436,7 @@ public:
 
 private:
     z_stream stream_{};
+    bool initialised_ = false;
     bool ok_ = false;
     bool ended_ = false;
 };

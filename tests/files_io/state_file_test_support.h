@@ -26,7 +26,8 @@
 
 namespace state_test {
 
-// A configuration of any protocol code with a name and a count, counting its live instances.
+// A configuration of any protocol code with a name and a count, counting its live instances. A
+// section holding a "Refuse" element is refused, as a configuration refuses a malformed one.
 class test_cfg_t : public dsq::cfg_protocol_base_t {
 public:
     explicit test_cfg_t(int code_) : code(code_) { ++live(); }
@@ -62,7 +63,8 @@ public:
     {
         int stored = -1;
         if (std::strcmp(element.name(), "ProtocolConfiguration") != 0 ||
-            !dsq::get_protocol_type_by_name(element.attribute("ProtocolType").value(), &stored) || stored != code)
+            !dsq::get_protocol_type_by_name(element.attribute("ProtocolType").value(), &stored) || stored != code ||
+            element.child("Refuse"))
             return false;
         name = element.child("WaveformName").text().get();
         count = element.child("Count").text().as_int(0);

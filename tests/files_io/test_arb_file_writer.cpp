@@ -9,6 +9,8 @@
 #include <cstring>
 #include <limits>
 
+#include <sys/stat.h>
+
 using namespace dsq;
 using brimvale_test::capture_stdout;
 using brimvale_test::temp_dir_t;
@@ -231,10 +233,10 @@ TEST(ArbFileWriter, OpenFailureIsReported)
     bool result = true;
     const std::string out = capture_stdout([&] { result = save_arb_file(example_header(), ramp_waveform(4), path); });
     EXPECT_FALSE(result);
-    EXPECT_EQ(out, "error can't open the file " + path + "\n");
+    EXPECT_EQ(out, "error can't open the file " + path + ": No such file or directory\n");
 }
 
-TEST(ArbFileWriter, WriteFailureIsNotReportedAsSuccess)
+TEST(ArbFileWriter, DeviceTargetIsRefusedAndLeftAlone)
 {
     if (!std::ifstream("/dev/full")) {
         GTEST_SKIP() << "no /dev/full on this machine";
@@ -243,7 +245,10 @@ TEST(ArbFileWriter, WriteFailureIsNotReportedAsSuccess)
     const std::string out =
         capture_stdout([&] { result = save_arb_file(example_header(), ramp_waveform(20000), "/dev/full"); });
     EXPECT_FALSE(result);
-    EXPECT_EQ(out, "arb_file_writer::save_arb_file Report: The file could not be written completely: /dev/full\n");
+    EXPECT_EQ(out, "error can't open the file /dev/full: not a regular file\n");
+    struct stat info {};
+    ASSERT_EQ(::stat("/dev/full", &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode)) << "the device was replaced by a file";
 }
 
 TEST(ArbFileWriter, StreamsReachingTwoGibAreRefused)

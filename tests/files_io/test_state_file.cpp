@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 using namespace state_test;
@@ -321,22 +322,69 @@ TEST(StateFileReader, SectionsAndTabIndex)
     }
 }
 
-TEST(StateFileReader, MalformedDocumentFailsWithoutMessage)
+TEST(StateFileReader, RefusedDocumentsSayWhy)
 {
-    for (const std::string& document :
-         {std::string("<Brimvale><ProtocolConfigurationList>"), std::string("<Other SoftwareVersion=\"2.0.0.1.2\"/>"),
-          std::string(""), std::string("<Brimvale><a></b></Brimvale>")}) {
-        const QByteArray archive = archive_for_document(document);
+    const QByteArray inner = archive_for_document(document_with(section("Toolkit")));
+    const struct {
+        std::string document;
+        std::string reason;
+    } cases[] = {
+        {"<Brimvale><ProtocolConfigurationList>",
+         "the document is not well-formed XML (Start-end tags mismatch at byte 36)"},
+        {"<Other SoftwareVersion=\"2.0.0.1.2\"/>", "the document's root element is \"Other\", not \"Brimvale\""},
+        {"", "the document is not well-formed XML (No document element found at byte 0)"},
+        {"<Brimvale><a></b></Brimvale>", "the document is not well-formed XML (Start-end tags mismatch at byte 15)"},
+        {std::string(inner.constData(), std::size_t(inner.size())), "the document is a ZIP archive, not XML"},
+    };
+    for (const auto& c : cases) {
+        const QByteArray archive = archive_for_document(c.document);
         protocol_state_file_t record;
         record.file_name = "bad.state";
         test_cfg_t* kept = new test_cfg_t(2);
         record.cfg_list = {kept};
         const recall_t result = recall(record, &archive);
-        EXPECT_FALSE(result.ok) << document;
-        EXPECT_EQ(result.err, "") << document;
+        EXPECT_FALSE(result.ok) << c.reason;
+        EXPECT_EQ(result.err, "The file format is incorrect:bad.state (" + c.reason + ")\n");
         EXPECT_EQ(record.cfg_list, std::vector<dsq::cfg_protocol_base_t*>{kept});
         record.clear_cfg_list();
     }
+}
+
+TEST(StateFileReader, ASectionThatCannotBeReadFailsTheRecall)
+{
+    const std::string refused = "\t\t<ProtocolConfiguration ProtocolType=\"Custom IQ\"><Refuse/></ProtocolConfiguration>\n";
+    const QByteArray archive =
+        archive_for_document(document_with(section("Toolkit", "first") + refused + section("Bluetooth LE"), "1"));
+    protocol_state_file_t record;
+    record.file_name = "refused.state";
+    test_cfg_t* kept = new test_cfg_t(2);
+    record.cfg_list = {kept};
+    record.current_tab_index = 0;
+    const int live = test_cfg_t::live();
+    const recall_t result = recall(record, &archive);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.err, "The file format is incorrect:refused.state (its \"Custom IQ\" section could not be read)\n");
+    EXPECT_EQ(record.cfg_list, std::vector<dsq::cfg_protocol_base_t*>{kept});
+    EXPECT_EQ(record.current_tab_index, 0u);
+    EXPECT_EQ(test_cfg_t::live(), live) << "the configurations made for the recall are gone";
+    record.clear_cfg_list();
+}
+
+TEST(StateFileReader, OnlyRegularFilesAreRead)
+{
+    brimvale_test::temp_dir_t folder;
+    brimvale_test::fifo_t fifo(folder.file("pipe.state"));
+    std::filesystem::create_directory(folder.file("folder.state"));
+    for (const std::string& path : {fifo.path(), folder.file("folder.state"), std::string("/dev/zero")}) {
+        protocol_state_file_t record;
+        record.file_name = path;
+        const auto start = std::chrono::steady_clock::now();
+        const recall_t result = recall(record);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << path;
+        EXPECT_FALSE(result.ok) << path;
+        EXPECT_EQ(result.err, "The file format is incorrect:" + path + " (not a regular file)\n");
+    }
+    EXPECT_FALSE(fifo.had_to_release()) << "the reader waited on the pipe";
 }
 
 TEST(StateFileReader, EarlierConfigurationsGoOnlyOnSuccess)
@@ -374,8 +422,9 @@ TEST(StateFileWriter, FailuresReturnFalseAndKeepTheEarlierFile)
         std::string message;
     } cases[] = {
         {"missing folder", folder.file("no/such/folder/x.state"), &good,
-         "could not open the file :" + folder.file("no/such/folder/x.state") + "\n"},
-        {"target is a folder", folder.path(), &good, "could not open the file :" + folder.path() + "\n"},
+         "could not open the file :" + folder.file("no/such/folder/x.state") + ": No such file or directory\n"},
+        {"target is a folder", folder.path(), &good,
+         "could not open the file :" + folder.path() + ": not a regular file\n"},
         {"configuration fails", record.file_name, &failing,
          "protocol_state_file_t::save_state_file Report: a configuration could not write its section: " +
              record.file_name + "\n"},

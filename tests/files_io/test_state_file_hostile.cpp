@@ -50,13 +50,15 @@ std::unique_ptr<dsq::cfg_protocol_base_t> counting_creator(int code)
     return create_test_config(code);
 }
 
-bool recall_counting(const QByteArray& archive, protocol_state_file_t& record)
+bool recall_counting(const QByteArray& archive, protocol_state_file_t& record, std::string* err = nullptr)
 {
     g_created = 0;
     bool ok = false;
-    capture_stderr([&] {
+    const std::string printed = capture_stderr([&] {
         brimvale_test::capture_stdout([&] { ok = record.load_state_archive(archive, counting_creator); });
     });
+    if (err)
+        *err = printed;
     return ok;
 }
 
@@ -297,7 +299,7 @@ TEST(StateFileHostile, TruncatedOrForeignBytesAreRefused)
     std::filesystem::resize_file(path, protocol_state_file_t::k_max_archive_bytes + 1);
     protocol_state_file_t record;
     record.file_name = path;
-    EXPECT_EQ(recall(record).err, "The file format is incorrect:" + path + "\n");
+    EXPECT_EQ(recall(record).err, "The file format is incorrect:" + path + " (the file is too large)\n");
 }
 
 TEST(StateFileHostile, AbsurdDocumentsAreRefusedBeforeTheSectionsAreRead)
@@ -325,24 +327,30 @@ TEST(StateFileHostile, AbsurdDocumentsAreRefusedBeforeTheSectionsAreRead)
         many_elements += "<x/>";
     // The section's first child sits at depth 3 below the document.
     const std::size_t deepest = protocol_state_file_t::k_max_depth - 3;
+    const std::string too_deep = "the document nests deeper than 64 levels";
     const struct {
         const char* what;
         std::string document;
-        bool ok;
+        std::string refusal;   // empty: accepted
     } cases[] = {
-        {"nesting at the limit", nested(deepest), true},
-        {"nesting one past the limit", nested(deepest + 1), false},
-        {"nesting 100000 deep", nested(100000), false},
-        {"sections at the limit", sections(protocol_state_file_t::k_max_sections), true},
-        {"one section too many", sections(protocol_state_file_t::k_max_sections + 1), false},
+        {"nesting at the limit", nested(deepest), ""},
+        {"nesting one past the limit", nested(deepest + 1), too_deep},
+        {"nesting 100000 deep", nested(100000), too_deep},
+        {"sections at the limit", sections(protocol_state_file_t::k_max_sections), ""},
+        {"one section too many", sections(protocol_state_file_t::k_max_sections + 1),
+         "the document holds more than 256 sections"},
         {"a million elements elsewhere",
-         document("<ProtocolConfiguration ProtocolType=\"Empty Protocol\"/>", many_elements), false},
+         document("<ProtocolConfiguration ProtocolType=\"Empty Protocol\"/>", many_elements),
+         "the document holds more than 1048576 elements and attributes"},
     };
     for (const auto& c : cases) {
         protocol_state_file_t record;
         record.file_name = "absurd.state";
-        EXPECT_EQ(recall_counting(archive_for_document(c.document), record), c.ok) << c.what;
-        EXPECT_EQ(g_created > 0, c.ok) << c.what;
+        std::string err;
+        EXPECT_EQ(recall_counting(archive_for_document(c.document), record, &err), c.refusal.empty()) << c.what;
+        EXPECT_EQ(g_created > 0, c.refusal.empty()) << c.what;
+        EXPECT_EQ(err, c.refusal.empty() ? "" : "The file format is incorrect:absurd.state (" + c.refusal + ")\n")
+            << c.what;
         record.clear_cfg_list();
     }
 }

@@ -64,6 +64,18 @@ TEST(VisaResource, UnopenedResourceWritesAndReadsNothing)
     EXPECT_FALSE(orphan->open(VI_NO_LOCK, 2000));
 }
 
+// A library that stops each read at the termination character hands a multi-line answer over in
+// pieces: the answer goes on until the instrument ends its message.
+TEST(VisaResource, AnswerGoesOnAfterATerminationCharacterPiece)
+{
+    scoped_env_t library("BRIMVALE_VISA_LIBRARY",
+                         std::string(BRIMVALE_BINARY_DIR "/tools/visa_echo_library/libbrimvale_visa_echo.so"));
+    visa_resource_manager_t manager;
+    std::unique_ptr<visa_resource_t> resource(visa_resource_t::create(&manager, "ECHO0::1::INSTR"));
+    ASSERT_TRUE(resource->open(VI_NO_LOCK, 2000));
+    EXPECT_EQ(resource->query("LINES?").toStdString(), "first line\nsecond line\n");
+}
+
 // Reads that claim more bytes than the buffer holds, or go on without bringing a byte, end the
 // answer instead of overrunning the buffer or spinning for ever.
 TEST(VisaResource, BrokenReadPiecesDropTheAnswer)

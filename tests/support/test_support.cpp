@@ -2,11 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace brimvale_test {
 
@@ -40,6 +48,71 @@ temp_dir_t::~temp_dir_t()
 {
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
+}
+
+fifo_t::fifo_t(std::string path, std::chrono::milliseconds patience) : path_(std::move(path))
+{
+    if (::mkfifo(path_.c_str(), 0600) != 0)
+        throw std::runtime_error("cannot create the named pipe " + path_);
+    watchdog_ = std::thread([this, patience] {
+        const auto until = std::chrono::steady_clock::now() + patience;
+        while (!stop_ && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        while (!stop_) {
+            // Succeeds only while a reader has the pipe open (or waits in its open).
+            const int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) {
+                ::close(fd);
+                released_ = true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+}
+
+fifo_t::~fifo_t()
+{
+    stop_ = true;
+    watchdog_.join();
+    ::unlink(path_.c_str());
+}
+
+child_outcome_t run_with_file_size_limit(std::uint64_t file_limit, const std::function<bool()>& fn)
+{
+    std::cout.flush();
+    std::cerr.flush();
+    int channel[2];
+    if (::pipe(channel) != 0)
+        throw std::runtime_error("cannot create a pipe");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        ::dup2(channel[1], STDOUT_FILENO);
+        ::dup2(channel[1], STDERR_FILENO);
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{rlim_t(file_limit), rlim_t(file_limit)};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const bool result = fn();
+        std::cout.flush();
+        std::cerr.flush();
+        ::_exit(result ? 0 : 1);
+    }
+    ::close(channel[1]);
+    child_outcome_t outcome;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) != 0;) {
+        if (got > 0)
+            outcome.output.append(buffer, std::size_t(got));
+        else if (errno != EINTR)
+            break;
+    }
+    ::close(channel[0]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    outcome.exited = WIFEXITED(status);
+    outcome.result = outcome.exited && WEXITSTATUS(status) == 0;
+    return outcome;
 }
 
 } // namespace brimvale_test

@@ -1,7 +1,11 @@
 #pragma once
 // Small helpers shared by the test suites.
+#include <atomic>
+#include <cstdint>
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace brimvale_test {
@@ -25,5 +29,36 @@ public:
 private:
     std::string path_;
 };
+
+// A named pipe that nobody writes: a reader that opens or reads it would wait for ever. So that a
+// test of such a reader ends all the same, a watchdog opens the writing end (and closes it at
+// once, which ends the reader's wait) once `patience` has passed; had_to_release() tells whether
+// it had to.
+class fifo_t {
+public:
+    explicit fifo_t(std::string path, std::chrono::milliseconds patience = std::chrono::milliseconds(3000));
+    ~fifo_t();
+    fifo_t(const fifo_t&) = delete;
+    fifo_t& operator=(const fifo_t&) = delete;
+    const std::string& path() const { return path_; }
+    bool had_to_release() const { return released_; }
+
+private:
+    std::string path_;
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> released_{false};
+    std::thread watchdog_;
+};
+
+// What a function did in a child process: its result and everything it wrote.
+struct child_outcome_t {
+    bool exited = false;   // the child ended normally (not by a signal)
+    bool result = false;
+    std::string output;    // standard output and standard error, interleaved
+};
+
+// Runs fn in a child process whose files may grow to at most file_limit bytes (RLIMIT_FSIZE, with
+// SIGXFSZ ignored so that the writes fail with EFBIG instead of killing the child).
+child_outcome_t run_with_file_size_limit(std::uint64_t file_limit, const std::function<bool()>& fn);
 
 } // namespace brimvale_test

@@ -3,7 +3,9 @@
  * write is answered with the written bytes. The I/O timeout set last is answered to "TMO?".
  * Two commands make it misbehave the way a broken library or instrument might: after "STALL?"
  * the next ECHO_STALL_READS reads bring no byte yet claim the message goes on (then the answer
- * "stalled" follows), and after "OVER?" the next read claims more bytes than the buffer holds. */
+ * "stalled" follows), and after "OVER?" the next read claims more bytes than the buffer holds.
+ * "LINES?" is answered with two lines, one per read, the first ending in VI_SUCCESS_TERM_CHAR as a
+ * library that stops at the termination character does. */
 #include "visa_layer.h"
 
 #include <stdio.h>
@@ -27,6 +29,7 @@ struct echo_session {
     ViUInt32 timeout;
     unsigned stall_left;
     int over_count;
+    int by_lines;
 };
 static struct echo_session echo_sessions[ECHO_SESSIONS];
 
@@ -114,6 +117,8 @@ ViStatus viWrite(ViSession vi, ViConstBuf buf, ViUInt32 cnt, ViPUInt32 retCnt)
         snprintf(answer, sizeof(answer), "stalled\n");
     else if (cnt == 5 && memcmp(buf, "OVER?", 5) == 0)
         snprintf(answer, sizeof(answer), "over\n");
+    else if (cnt == 6 && memcmp(buf, "LINES?", 6) == 0)
+        snprintf(answer, sizeof(answer), "first line\nsecond line\n");
     else
         snprintf(answer, sizeof(answer), "%.*s", (int)(cnt < ECHO_ANSWER ? cnt : ECHO_ANSWER - 1), (const char*)buf);
     memcpy(session->answer, answer, sizeof(answer));
@@ -121,6 +126,7 @@ ViStatus viWrite(ViSession vi, ViConstBuf buf, ViUInt32 cnt, ViPUInt32 retCnt)
     session->answer_read = 0;
     session->stall_left = cnt == 6 && memcmp(buf, "STALL?", 6) == 0 ? ECHO_STALL_READS : 0;
     session->over_count = cnt == 5 && memcmp(buf, "OVER?", 5) == 0;
+    session->by_lines = cnt == 6 && memcmp(buf, "LINES?", 6) == 0;
     *retCnt = cnt;
     return VI_SUCCESS;
 }
@@ -138,6 +144,16 @@ ViStatus viRead(ViSession vi, ViPBuf buf, ViUInt32 cnt, ViPUInt32 retCnt)
     }
     left = session->answer_length - session->answer_read;
     take = left < cnt ? left : cnt;
+    if (session->by_lines) {
+        const char* line_end = memchr(session->answer + session->answer_read, '\n', take);
+        if (line_end && (size_t)(line_end - session->answer - session->answer_read) + 1 < left) {
+            take = (size_t)(line_end - session->answer - session->answer_read) + 1;
+            memcpy(buf, session->answer + session->answer_read, take);
+            session->answer_read += take;
+            *retCnt = (ViUInt32)take;
+            return VI_SUCCESS_TERM_CHAR;
+        }
+    }
     memcpy(buf, session->answer + session->answer_read, take);
     session->answer_read += take;
     *retCnt = (ViUInt32)take;

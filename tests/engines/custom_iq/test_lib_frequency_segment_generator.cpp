@@ -117,6 +117,21 @@ TEST(LfmSegmentGenerator, RefusedSettingsClearTheOutput)
     EXPECT_EQ(out.size(), 101u);
 }
 
+TEST(LfmSegmentGenerator, OneHundredSegmentsAreTheMostAccepted)
+{
+    // Equal segments yield equal sample counts.
+    const std::vector<lfm_sweep_segment_t> most(lib_frequency_segment_generator_t::k_max_segments,
+                                                lfm_sweep_segment_t{0.0, 1e3, 1e-5});
+    ASSERT_EQ(most.size(), 100u);
+    lib_frequency_segment_generator_t generator;
+    ASSERT_TRUE(generator.set_parameters(1e6, most));
+    EXPECT_EQ(generator.get_segments().size(), 100u);
+    lib_iq_data_arr_t out;
+    ASSERT_TRUE(generator.generate(out));
+    const lib_iq_data_arr_t one = generate(1e6, {most[0]});
+    EXPECT_EQ(out.size(), 100 * one.size());
+}
+
 TEST(LfmSegmentGenerator, EstimateBoundsTheSampleCount)
 {
     const std::vector<lfm_sweep_segment_t> segments{{-1e6, 1e6, 0.002}, {0, 0, -1.0}, {1e6, 0, 0.001}};
