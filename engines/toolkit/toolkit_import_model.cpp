@@ -185,10 +185,14 @@ void toolkit_import_model_t::_get_ascii_iq_columns(column_t& i_column, column_t&
                                           &stop);
         else
             toolkit_ascii_reader_read_decimal(path, columns, n, max_values, &stop);
-        // The reading stops at the first bad line and keeps what came before: said so, once.
-        if (stop.line != 0)
-            _warn(path + ", line " + std::to_string(stop.line) + ": " + stop.reason + "; " +
-                  std::to_string(stop.kept) + " samples kept");
+        // The reading stops at the first bad line and keeps the whole samples before it (not the
+        // I value of a line whose Q failed): said so, once.
+        if (stop.line == 0)
+            return;
+        for (int k = 0; k < n; ++k)
+            columns[std::size_t(k)].resize(std::min<std::size_t>(columns[std::size_t(k)].size(), stop.kept));
+        _warn(path + ", line " + std::to_string(stop.line) + ": " + stop.reason + "; " +
+              std::to_string(stop.kept) + " samples kept");
     };
     if (separate_q_file_enable) {
         read(ascii_file_path, 1);

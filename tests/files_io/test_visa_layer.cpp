@@ -8,6 +8,11 @@
 
 #include <netinet/in.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
 using brimvale_test::scoped_env_t;
 using dsq::visa_lan_address_t;
 
@@ -245,6 +250,104 @@ TEST_P(VisaLayerSession, ClosingTheResourceManagerClosesItsSessions)
 
 INSTANTIATE_TEST_SUITE_P(Transports, VisaLayerSession, ::testing::Values(kind_t::vxi11, kind_t::socket),
                          [](const auto& info) { return info.param == kind_t::vxi11 ? "Vxi11" : "Socket"; });
+
+namespace {
+
+// A raw-socket instrument on loopback that takes `step_bytes` every `step_ms` (nothing when
+// step_bytes is 0), with a small receive buffer so that the sender feels its pace.
+class paced_instrument_t {
+public:
+    paced_instrument_t(std::size_t step_bytes, int step_ms) : step_bytes_(step_bytes), step_ms_(step_ms)
+    {
+        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        int small = 16 * 1024;
+        ::setsockopt(listener_, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        ::listen(listener_, 1);
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        worker_ = std::thread([this] { serve(); });
+    }
+    ~paced_instrument_t()
+    {
+        stop_ = true;
+        ::shutdown(listener_, SHUT_RDWR);
+        worker_.join();
+        ::close(listener_);
+    }
+    std::string resource() const { return "TCPIP0::127.0.0.1::" + std::to_string(port_) + "::SOCKET"; }
+    std::size_t received() const { return received_; }
+
+private:
+    void serve()
+    {
+        const int fd = ::accept(listener_, nullptr, nullptr);
+        std::vector<char> chunk(std::max<std::size_t>(step_bytes_, 1));
+        while (fd >= 0 && !stop_) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(step_ms_));
+            if (step_bytes_ == 0)
+                continue;
+            const ssize_t got = ::recv(fd, chunk.data(), chunk.size(), MSG_DONTWAIT);
+            if (got > 0)
+                received_ += std::size_t(got);
+        }
+        if (fd >= 0)
+            ::close(fd);
+    }
+
+    std::size_t step_bytes_;
+    int step_ms_;
+    int listener_ = -1;
+    std::uint16_t port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::atomic<std::size_t> received_{0};
+    std::thread worker_;
+};
+
+} // namespace
+
+// The I/O timeout bounds each wait for progress: a slow instrument that keeps reading takes a
+// transfer many timeouts long, and a silent one fails within about one timeout.
+TEST(VisaLayerSocketWrite, TheTimeoutRestartsWhenBytesMove)
+{
+    scoped_env_t library("BRIMVALE_VISA_LIBRARY", std::string());
+    const struct {
+        const char* what;
+        std::size_t step_bytes;
+        std::size_t payload;
+        ViStatus status;
+    } cases[] = {
+        {"slow but steady, 3.2 MB/s", 32 * 1024, 6 << 20, VI_SUCCESS},
+        {"silent", 0, 8 << 20, VI_ERROR_TMO},
+    };
+    constexpr ViUInt32 k_timeout_ms = 150;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        paced_instrument_t instrument(c.step_bytes, 10);
+        ViSession manager = VI_NULL;
+        ViSession session = VI_NULL;
+        ASSERT_EQ(viOpenDefaultRM(&manager), VI_SUCCESS);
+        ASSERT_EQ(viOpen(manager, instrument.resource().c_str(), VI_NO_LOCK, 2000, &session), VI_SUCCESS);
+        ASSERT_EQ(viSetAttribute(session, VI_ATTR_TMO_VALUE, k_timeout_ms), VI_SUCCESS);
+        const std::vector<ViByte> payload(c.payload, 0x5A);
+        ViUInt32 written = 0;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(viWrite(session, payload.data(), ViUInt32(payload.size()), &written), c.status);
+        const auto took = std::chrono::steady_clock::now() - start;
+        if (c.status == VI_SUCCESS) {
+            EXPECT_EQ(written, payload.size());
+            EXPECT_GT(took, std::chrono::milliseconds(4 * k_timeout_ms)) << "the pace was not slow enough to tell";
+        } else {
+            EXPECT_LT(written, payload.size());
+            EXPECT_LT(took, std::chrono::milliseconds(2000));
+        }
+        viClose(manager);
+    }
+}
 
 TEST(VisaLayerForwarding, ForwardsEveryCallToTheNamedLibrary)
 {

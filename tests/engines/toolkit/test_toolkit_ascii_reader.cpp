@@ -20,6 +20,7 @@ struct decimal_read_t {
     bool ok = false;
     toolkit_ascii_columns_t columns{2};
     std::string out;
+    dsq::toolkit_ascii_stop_t stop;
 };
 
 decimal_read_t read_decimal(const std::string& text, int n = 2)
@@ -27,7 +28,9 @@ decimal_read_t read_decimal(const std::string& text, int n = 2)
     brimvale_test::temp_dir_t dir;
     write_text(dir.file("iq.csv"), text);
     decimal_read_t r;
-    r.out = brimvale_test::capture_stdout([&] { r.ok = dsq::toolkit_ascii_reader_read_decimal(dir.file("iq.csv"), r.columns, n); });
+    r.out = brimvale_test::capture_stdout([&] {
+        r.ok = dsq::toolkit_ascii_reader_read_decimal(dir.file("iq.csv"), r.columns, n, UINT64_MAX, &r.stop);
+    });
     return r;
 }
 
@@ -69,22 +72,26 @@ TEST(ToolkitAsciiReader, FieldSplitting)
 
 TEST(ToolkitAsciiReader, ConversionFailuresStopAndKeepWhatWasRead)
 {
+    const char* const not_number = "is not a number";
+    const char* const not_finite = "is not a finite number in range";
     const struct case_t {
         const char* text;
         column_t i;
         column_t q;
+        std::uint64_t line;      // where the stop says the reading stopped
+        std::string reason;
     } cases[] = {
-        {"I,Q\n1,2\n", {}, {}},
-        {",\n", {}, {}},
-        {"1,2\n3,x\n5,6\n", {1, 3}, {2}},
-        {"1,,2\n", {1}, {}},
-        {"1,2\n3,nan\n", {1, 3}, {2}},
-        {"NaN 1\n", {}, {}},
-        {"1 inf\n", {1}, {}},
-        {"-Infinity,1\n", {}, {}},
-        {"1e999,1\n", {}, {}},
-        {"1,1e-400\n", {1}, {}},
-        {"1,\r\n", {1}, {}},
+        {"I,Q\n1,2\n", {}, {}, 1, std::string("\"I\" ") + not_number},
+        {",\n", {}, {}, 1, std::string("\"\" ") + not_number},
+        {"1,2\n3,x\n5,6\n", {1, 3}, {2}, 2, std::string("\"x\" ") + not_number},
+        {"1,,2\n", {1}, {}, 1, std::string("\"\" ") + not_number},
+        {"1,2\n3,nan\n", {1, 3}, {2}, 2, std::string("\"nan\" ") + not_finite},
+        {"NaN 1\n", {}, {}, 1, std::string("\"NaN\" ") + not_finite},
+        {"1 inf\n", {1}, {}, 1, std::string("\"inf\" ") + not_finite},
+        {"-Infinity,1\n", {}, {}, 1, std::string("\"-Infinity\" ") + not_finite},
+        {"1e999,1\n", {}, {}, 1, std::string("\"1e999\" ") + not_finite},
+        {"1,1e-400\n", {1}, {}, 1, std::string("\"1e-400\" ") + not_finite},
+        {"1,\r\n", {1}, {}, 1, std::string("\" \" ") + not_number},
     };
     for (const case_t& c : cases) {
         SCOPED_TRACE(c.text);
@@ -92,6 +99,10 @@ TEST(ToolkitAsciiReader, ConversionFailuresStopAndKeepWhatWasRead)
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.columns[0], c.i);
         EXPECT_EQ(r.columns[1], c.q);
+        EXPECT_EQ(r.stop.line, c.line);
+        EXPECT_EQ(r.stop.reason, c.reason);
+        EXPECT_EQ(r.stop.kept, c.q.size()) << "whole samples before the stop";
+        EXPECT_EQ(r.out, "") << "the caller reports the stop";
     }
 }
 
@@ -214,12 +225,17 @@ TEST(ToolkitAsciiReader, Limits)
     EXPECT_TRUE(dsq::toolkit_ascii_reader_parse_hex("1,2\n3,4\n", columns, 2, false, false, 2));
     EXPECT_EQ(columns[0].size(), 3u);
 
-    // An over-long line stops the reading; earlier lines stay.
+    // An over-long line stops the reading; earlier lines stay, and the stop says where and why.
     toolkit_ascii_columns_t long_line(2);
     const std::string text = "1,2\n" + std::string(dsq::k_toolkit_ascii_max_line_bytes + 1, ' ') + "3,4\n";
-    out = brimvale_test::capture_stdout([&] { EXPECT_FALSE(dsq::toolkit_ascii_reader_parse_decimal(text, long_line, 2, 100)); });
+    dsq::toolkit_ascii_stop_t stop;
+    out = brimvale_test::capture_stdout(
+        [&] { EXPECT_FALSE(dsq::toolkit_ascii_reader_parse_decimal(text, long_line, 2, 100, &stop)); });
     EXPECT_EQ(long_line, (toolkit_ascii_columns_t{{1}, {2}}));
-    EXPECT_EQ(out, "Error: A line of the ascii/txt/dat file is too long.\n");
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(stop.line, 2u);
+    EXPECT_EQ(stop.reason, "the line is longer than 65536 bytes");
+    EXPECT_EQ(stop.kept, 1u);
 
     // A file above the size cap is not read at all (sparse: takes no disk space).
     brimvale_test::temp_dir_t dir;

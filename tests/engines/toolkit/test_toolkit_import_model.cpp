@@ -310,16 +310,22 @@ TEST(ToolkitImportModel, MatVariablesThatCannotFeedABuild)
     m.build_iq_data();
     EXPECT_TRUE(m.get_iq_data(iq));
 
-    // An unreadable file: false, no variables, indices kept, refusing messages for the resets.
+    // An unreadable file: false, and the earlier import stays whole.
     m.set_i_data_index(1);
     out = brimvale_test::capture_stdout([&] { EXPECT_FALSE(m.load_mat_file(dir.file("missing.mat"))); });
     EXPECT_EQ(out, "Error: Failed to open .mat file.\n");
-    EXPECT_EQ(m.get_mat_variable_count(), 0u);
+    EXPECT_EQ(m.get_mat_variable_count(), 3u);
     EXPECT_EQ(m.get_i_data_index(), 1u);
-    EXPECT_EQ(m.get_mat_file_path(), dir.file("missing.mat"));
-    // A source type change to MAT with no variables builds nothing.
-    m.build_iq_data();
+    EXPECT_EQ(m.get_mat_file_path(), dir.file("mixed.mat"));
+    // A complex I variable builds nothing, and says so.
+    out = brimvale_test::capture_stdout([&] { m.build_iq_data(); });
     EXPECT_FALSE(m.get_iq_data(iq));
+    EXPECT_EQ(out, "toolkit_import_model_t::build_iq_data Report: Nothing to build: the I or the Q variable is "
+                   "complex; choose real variables.\n");
+    // With no variables at all there is nothing to build either.
+    toolkit_import_model_t empty;
+    EXPECT_EQ(brimvale_test::capture_stdout([&] { empty.build_iq_data(); }),
+              "toolkit_import_model_t::build_iq_data Report: Nothing to build: no .mat file is loaded.\n");
 }
 
 TEST(ToolkitImportModel, BoundedSettersClampAndNotifyOnlyOnChange)
@@ -362,11 +368,11 @@ TEST(ToolkitImportModel, AsciiLoadCountsLinesAndKeepsTheCountWhenMissing)
     ascii_model_t a("1,2\n3,4\n\n5,6");
     EXPECT_EQ(a.model.get_number_of_points(), 4u);
     a.updates = 0;
-    const std::string out = brimvale_test::capture_stdout([&] { EXPECT_TRUE(a.model.load_ascii_file(a.dir.file("none.csv"))); });
+    const std::string out = brimvale_test::capture_stdout([&] { EXPECT_FALSE(a.model.load_ascii_file(a.dir.file("none.csv"))); });
     EXPECT_EQ(out, "Error: Failed to open ascii/txt/dat file.\n");
     EXPECT_EQ(a.model.get_number_of_points(), 4u);
-    EXPECT_EQ(a.model.get_ascii_file_path(), a.dir.file("none.csv"));
-    EXPECT_EQ(a.updates, 1);
+    EXPECT_EQ(a.model.get_ascii_file_path(), a.dir.file("iq.csv")) << "a refused file leaves the earlier one";
+    EXPECT_EQ(a.updates, 0);
     // Back to MAT: the points follow the (absent) variables.
     a.model.set_source_file_type(0);
     EXPECT_EQ(a.model.get_number_of_points(), 0u);

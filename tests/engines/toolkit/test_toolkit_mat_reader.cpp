@@ -56,19 +56,22 @@ void expect_real(const toolkit_mat_variable_t& r, const std::string& name, const
 
 } // namespace
 
-TEST(ToolkitMatReader, HeaderFailuresLeaveTheListAlone)
+TEST(ToolkitMatReader, HeaderFailuresLeaveTheListAloneAndSayWhy)
 {
     bytes_t short_file = header();
     short_file.resize(100);
     struct case_t {
         const char* what;
         bytes_t bytes;
-        bool not_mat_message;
-        const char* extra_line;
+        const char* line;
     } cases[] = {
-        {"version 7.3", file({}, header("MATLAB 7.3 MAT-file, Platform: test")), true, nullptr},
-        {"shorter than a header", short_file, false, nullptr},
-        {"big-endian", file({real_double("x", {1.0})}, header("MATLAB 5.0 MAT-file", "MI")), false,
+        {"version 7.3", file({}, header("MATLAB 7.3 MAT-file, Platform: test")),
+         "Error: MAT-file v7.3 (HDF5) is not supported; save it with -v7 or older"},
+        {"another format", file({}, header("Some other file format")),
+         "Error: Failed to read .mat file: it does not begin with \"MATLAB 5.0 MAT-file\"."},
+        {"shorter than a header", short_file,
+         "Error: Failed to read .mat file: it is shorter than the 128-byte MAT-file header."},
+        {"big-endian", file({real_double("x", {1.0})}, header("MATLAB 5.0 MAT-file", "MI")),
          "Error: Big-endian .mat files are not supported; save the file little-endian."},
     };
     for (const case_t& c : cases) {
@@ -84,9 +87,8 @@ TEST(ToolkitMatReader, HeaderFailuresLeaveTheListAlone)
         EXPECT_FALSE(ok);
         ASSERT_EQ(records.size(), 1u);
         EXPECT_EQ(records[0].name, "kept");
-        EXPECT_EQ(err, c.not_mat_message ? "文件不是MATLAB文件\n" : "");
-        std::string expected = c.extra_line ? std::string(c.extra_line) + "\n" : "";
-        EXPECT_EQ(out, expected + "Error: Failed to read .mat file.\n");
+        EXPECT_EQ(err, "");
+        EXPECT_EQ(out, std::string(c.line) + "\n");
     }
 }
 
@@ -205,25 +207,37 @@ TEST(ToolkitMatReader, CompressedAndUncompressedInFileOrder)
     EXPECT_EQ(r.out, "");
 }
 
-TEST(ToolkitMatReader, InflationLimits)
+TEST(ToolkitMatReader, CompressedElementsInflateUpToWhatTheyDeclare)
 {
-    // 64 KiB of zeros deflate to far less than 1/30 of their size.
-    const bytes_t bomb = compressed(real_double("big", std::vector<double>(8192, 0.0)));
-    const mat_read_t r = read_mat(file({bomb, real_double("after", {7})}));
+    // Long runs of zeros (a real waveform with Q = 0) deflate to far less than 1/30 of their size.
+    const std::vector<double> zeros(100000, 0.0);
+    const bytes_t quiet = compressed(real_double("q", zeros));
+    ASSERT_LT(quiet.size() * 100, zeros.size() * sizeof(double));
+    mat_read_t r = read_mat(file({quiet, real_double("after", {7})}));
+    ASSERT_TRUE(r.ok);
+    ASSERT_EQ(r.records.size(), 2u);
+    expect_real(r.records[0], "q", {1, 100000}, zeros);
+    expect_real(r.records[1], "after", {1, 1}, {7});
+    EXPECT_EQ(r.err, "");
+
+    // A stream that yields more than its element declares is a bomb: refused, reading goes on.
+    bytes_t lying = real_double("x", {1, 2, 3, 4});
+    lying.insert(lying.end(), 1 << 20, 0);
+    r = read_mat(file({compressed(lying), real_double("after", {7})}));
     ASSERT_TRUE(r.ok);
     ASSERT_EQ(r.records.size(), 2u);
     expect_empty_record(r.records[0]);
     expect_real(r.records[1], "after", {1, 1}, {7});
     EXPECT_EQ(r.err, "Error uncompressing data\n");
 
-    // The absolute cap holds even within the 30x rule.
+    // What an element declares is bounded too.
     const bytes_t packed = deflate(real_double("x", {1, 2, 3, 4}));
     dsq::toolkit_mat_buffer_t buffer(packed);
     testing::internal::CaptureStderr();
     EXPECT_FALSE(dsq::toolkit_mat_reader_uncompress(buffer, 16));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error uncompressing data\n");
     dsq::toolkit_mat_buffer_t again(packed);
-    EXPECT_TRUE(dsq::toolkit_mat_reader_uncompress(again, 4096));
+    EXPECT_TRUE(dsq::toolkit_mat_reader_uncompress(again, real_double("x", {1, 2, 3, 4}).size()));
     EXPECT_EQ(again.remaining(), real_double("x", {1, 2, 3, 4}).size());
 }
 
