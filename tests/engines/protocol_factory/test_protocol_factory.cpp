@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
 #include <iostream>
 #include <sstream>
 
@@ -208,4 +209,65 @@ TEST(ProtocolFactory, ProjectOfCustomIqAndToolkitRoundTrips)
     EXPECT_EQ(toolkit_after->get_waveform_name(), "imported");
     EXPECT_EQ(toolkit_after->get_sample_rate(), 30.72e6);
     record.clear_cfg_list();
+}
+
+// A custom IQ section with one malformed list text makes the whole recall fail with the section's
+// message; the page that asked keeps what it had instead of coming back at defaults.
+TEST(ProtocolFactory, MalformedCustomIqSectionFailsTheRecall)
+{
+    cfg_custom_iq_t saved_page;
+    saved_page.preset();
+    saved_page.get_engine()->set_waveform_name("kept");
+    const std::string valid = section_text(saved_page);
+    const auto with_text = [&](const char* element, const char* text) {
+        const std::size_t open = valid.find(std::string("<") + element);
+        const std::size_t close = valid.find(std::string("</") + element + ">");
+        const std::size_t empty = valid.find("/>", open);
+        const std::size_t end = close != std::string::npos && close < empty ? close + std::strlen(element) + 3 : empty + 2;
+        return valid.substr(0, open) + "<" + element + ">" + text + "</" + element + ">" + valid.substr(end);
+    };
+    const struct {
+        const char* what;
+        std::string section;
+        const char* message;
+    } cases[] = {
+        {"an LFM list of one half segment", with_text("lfmSweepData", "1e6,2e6"),
+         "cfg_custom_iq_t::load_state Report: Malformed lfmSweepData!\n"},
+        {"a constellation point that is no number", with_text("customConstellationData", "0,abcj"),
+         "cfg_custom_iq_t::load_state Report: Malformed customConstellationData!\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(c.section, valid);
+        const std::string body = c.section.substr(c.section.find("<ProtocolConfiguration"));
+        const std::string document = "<Brimvale SoftwareVersion=\"2.0.0.1.2\"><CurrentTabIndex>0</CurrentTabIndex>"
+                                     "<ProtocolConfigurationList>" + body + "</ProtocolConfigurationList></Brimvale>";
+        QByteArray archive;
+        {
+            QBuffer device(&archive);
+            device.open(QIODevice::WriteOnly);
+            QZipWriter writer(&device);
+            writer.addFile("AutoXmlFileName.xml", QByteArray::fromStdString(document));
+            writer.addFile("Md5CheckoutCode.txt",
+                           QByteArray::fromStdString(protocol_state_file_t::build_check_text(document)));
+        }
+        protocol_state_file_t record;
+        record.file_name = "page.state";
+        auto* page = new cfg_custom_iq_t;
+        page->get_engine()->set_waveform_name("on screen");
+        record.cfg_list = {page};
+        bool ok = true;
+        const output_t output = capture([&] { ok = record.load_state_archive(archive, create_protocol_config); });
+        EXPECT_FALSE(ok);
+        if (ok) { // the page was replaced by the half-recalled one
+            record.clear_cfg_list();
+            continue;
+        }
+        EXPECT_NE(output.out.find(c.message), std::string::npos) << output.out;
+        EXPECT_EQ(output.err, "The file format is incorrect:page.state (its \"Custom IQ\" section could not be read)\n");
+        ASSERT_EQ(record.cfg_list.size(), 1u);
+        EXPECT_EQ(record.cfg_list[0], page);
+        EXPECT_EQ(page->get_engine()->get_values().waveform_name, "on screen");
+        record.clear_cfg_list();
+    }
 }
