@@ -179,6 +179,12 @@ TEST_F(ArbKeyStore, MalformedKeyFilesAreRefusedAndTheKeyStays)
     }
     const std::string out = capture_stdout([&] { EXPECT_FALSE(arb_key_store_t::load_key_file(dir_.file("none.key"))); });
     EXPECT_NE(out.find("it cannot be opened"), std::string::npos);
+    // A pipe named as the key file is refused at once instead of stalling the start.
+    brimvale_test::fifo_t fifo(dir_.file("pipe.key"));
+    const std::string piped = capture_stdout([&] { EXPECT_FALSE(arb_key_store_t::load_key_file(fifo.path())); });
+    EXPECT_NE(piped.find("it is not a regular file"), std::string::npos) << piped;
+    EXPECT_FALSE(fifo.had_to_release());
+    EXPECT_EQ(key_stream(0, k_key), before);
 }
 
 TEST_F(ArbKeyStore, EnvironmentVariableNamesTheKeyFile)
