@@ -144,7 +144,11 @@ bool parse_document(QByteArray& document, pugi::xml_document& doc, std::string& 
     }
     const pugi::xml_node root = doc.document_element();
     if (std::strcmp(root.name(), k_root_name) != 0) {
-        why = "the document's root element is \"" + std::string(root.name()) + "\", not \"" + k_root_name + "\"";
+        // The name comes from outside: shown short and without control characters.
+        std::string name;
+        for (const char* c = root.name(); *c != '\0' && name.size() < 40; ++c)
+            name.push_back(static_cast<unsigned char>(*c) < 0x20 ? ' ' : *c);
+        why = "the document's root element is \"" + name + "\", not \"" + k_root_name + "\"";
         return false;
     }
     depth_walker_t walker;
