@@ -2,23 +2,21 @@
 
 #include "message_box.h"
 
+#include "files_io/atomic_file_save.h"
+#include "files_io/regular_file_reader.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
-#include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
-#include <QtCore/QSaveFile>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTextStream>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFileDialog>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
+#include <cstdint>
+#include <string>
 #include <limits>
 #include <utility>
 
@@ -49,60 +47,23 @@ QString run_file_dialog(file_dialog_request_t request, bool& first)
     return QFileDialog::getSaveFileName(request.parent, request.caption, request.folder, request.filter);
 }
 
-// Writes the text into an opened file; false with the reason when the stream or the file failed.
-bool write_stream(QFileDevice& file, const QString& text, QString& reason)
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    QTextStream stream(&file);
-    stream << text;
-    stream.flush();
-    QApplication::restoreOverrideCursor();
-    if (stream.status() == QTextStream::Ok && file.error() == QFileDevice::NoError)
-        return true;
-    reason = file.error() != QFileDevice::NoError ? file.errorString()
-                                                   : QCoreApplication::translate("gui_helpers", "Write error");
-    return false;
-}
-
+// Writes the text through the shared atomic save: an earlier file survives any failure, and a
+// pipe, socket or device is refused instead of blocking the GUI or being written into.
 bool write_text(const QString& file_name, const QString& text, QString& reason)
 {
-    struct stat status {};
-    const bool exists = ::stat(QFile::encodeName(file_name).constData(), &status) == 0;
-    if (exists && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) {
-        // A pipe or socket could block the GUI until a reader comes: refused.
-        if (!S_ISCHR(status.st_mode)) {
-            reason = QCoreApplication::translate("gui_helpers", "Not a regular file");
-            return false;
-        }
-        // A character device such as /dev/null cannot be replaced by a renamed file: written in place.
-        QFile file(file_name);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-            reason = file.errorString();
-            return false;
-        }
-        const bool written = write_stream(file, text, reason);
-        file.close();
-        if (written && file.error() != QFileDevice::NoError) {
-            reason = file.errorString();
-            return false;
-        }
-        return written;
+    QByteArray bytes;
+    {
+        QTextStream stream(&bytes, QIODevice::WriteOnly);
+        stream << text;
     }
-    QSaveFile file(file_name);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        reason = file.errorString();
-        return false;
-    }
-    if (!write_stream(file, text, reason)) {
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        reason = file.errorString();
-        return false;
-    }
-    return true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    dsq::file_save_error_t error;
+    const bool saved =
+        dsq::save_file_atomically(QFile::encodeName(file_name).toStdString(), bytes.constData(), std::size_t(bytes.size()), error);
+    QApplication::restoreOverrideCursor();
+    if (!saved)
+        reason = QString::fromStdString(error.reason);
+    return saved;
 }
 
 QString decode_text(const QByteArray& bytes)
@@ -161,40 +122,14 @@ bool read_capped_file(const QString& file_name, qint64 max_bytes, QByteArray& by
 {
     bytes.clear();
     max_bytes = std::min<qint64>(max_bytes, std::numeric_limits<int>::max() - 1);
-    const QFileInfo info(file_name);
-    if (!info.isFile() || info.size() > max_bytes)
+    if (max_bytes < 0)
         return false;
-    // Opened without blocking and checked again on the open file, so that a path swapped for a
-    // pipe or device in between is refused instead of waited on.
-    const int fd = ::open(QFile::encodeName(file_name).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    dsq::regular_file_reader_t reader;
+    std::string content;
+    if (!reader.open(QFile::encodeName(file_name).toStdString()) || !reader.read_all(std::uint64_t(max_bytes), content))
         return false;
-    struct stat status {};
-    bool ok = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size <= max_bytes;
-    if (ok) {
-        bytes.reserve(int(status.st_size));
-        char chunk[1 << 16];
-        for (;;) {
-            const ssize_t count = ::read(fd, chunk, sizeof chunk);
-            if (count < 0 && errno == EINTR)
-                continue;
-            if (count < 0) {
-                ok = false;
-                break;
-            }
-            if (count == 0)
-                break;
-            if (qint64(bytes.size()) + count > max_bytes) {
-                ok = false;
-                break;
-            }
-            bytes.append(chunk, int(count));
-        }
-    }
-    ::close(fd);
-    if (!ok)
-        bytes.clear();
-    return ok;
+    bytes = QByteArray(content.data(), int(content.size()));
+    return true;
 }
 
 QString read_text_file(const QString& file_name, qint64 max_bytes)
