@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 
 namespace dsq {
 namespace custom_ofdm_mod {
@@ -96,14 +95,13 @@ void make_bit_block(custom_ofdm_resource_block_t& block, const char* name, int32
     block.set_mapping_order(k_given_order);
 }
 
-// d_u(n) for root 25, twice (symbols 6 and 76). The angle's integer part is reduced modulo 126
-// first, so that it keeps double precision.
+// d_u(n) for root 25, twice (symbols 6 and 76), evaluated as the definition reads.
 lib_iq_data_arr_t primary_sync_values()
 {
     lib_iq_data_arr_t values;
-    for (std::int64_t n = 0; n < 62; ++n) {
-        const std::int64_t product = n <= 30 ? n * (n + 1) : (n + 1) * (n + 2);
-        const fp64 angle = -k_pi * static_cast<fp64>((k_pss_root * product) % 126) / 63.0;
+    for (int32 n = 0; n < 62; ++n) {
+        const fp64 product = n <= 30 ? fp64(n) * (n + 1) : fp64(n + 1) * (n + 2);
+        const fp64 angle = -k_pi * k_pss_root * product / 63.0;
         values.emplace_back(std::cos(angle), std::sin(angle));
     }
     const lib_iq_data_arr_t once = values;
