@@ -13,7 +13,6 @@ namespace custom_ofdm_mod {
 
 namespace {
 
-using iq_t = std::complex<fp64>;
 using index_list_t = std::vector<int32>;
 
 constexpr fp64 k_pi = 3.14159265358979323846;
@@ -21,7 +20,6 @@ constexpr int32 k_used_subcarriers = 300;
 constexpr int32 k_symbols = 140;
 constexpr int32 k_symbols_per_slot = 7;
 constexpr int32 k_symbols_per_subframe = 14;
-constexpr int32 k_subframes = 10;
 constexpr int32 k_reg_count = 50;
 constexpr int32 k_pss_root = 25;
 constexpr int32 k_modulation_bpsk = 0;
@@ -39,11 +37,12 @@ int32 subcarrier_of_position(int32 k)
     return k < k_used_subcarriers / 2 ? k - k_used_subcarriers / 2 : k - k_used_subcarriers / 2 + 1;
 }
 
-index_list_t subframe_starts(int32 offset = 0)
+// 0, 14, ..., 126.
+index_list_t subframe_starts()
 {
     index_list_t out;
     for (int32 s = 0; s < k_symbols; s += k_symbols_per_subframe)
-        out.push_back(s + offset);
+        out.push_back(s);
     return out;
 }
 
