@@ -181,9 +181,10 @@ void custom_ofdm_resource_manager_t::_lay_block_points(int32 number, const custo
 
 void custom_ofdm_resource_manager_t::set_resource_block_list(const std::vector<custom_ofdm_resource_block_t>& list)
 {
+    // Copied first: the list may be this manager's own.
+    std::vector<custom_ofdm_resource_block_t> copy = list;
     invalidate();
-    blocks.clear();
-    blocks = list;
+    blocks.swap(copy);
 }
 
 void custom_ofdm_resource_manager_t::clear_resource_blocks()
@@ -194,11 +195,12 @@ void custom_ofdm_resource_manager_t::clear_resource_blocks()
 
 void custom_ofdm_resource_manager_t::insert_resource_block(const custom_ofdm_resource_block_t& block, int32 position)
 {
+    custom_ofdm_resource_block_t copy = block; // the block may be one of this list's
     invalidate();
     if (position >= 1 && position <= get_block_count())
-        blocks.insert(blocks.begin() + (position - 1), block);
+        blocks.insert(blocks.begin() + (position - 1), std::move(copy));
     else
-        blocks.push_back(block);
+        blocks.push_back(std::move(copy));
 }
 
 void custom_ofdm_resource_manager_t::add_default_resource_block(int32 block_type, int32 position)

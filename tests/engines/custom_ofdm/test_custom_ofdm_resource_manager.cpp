@@ -301,6 +301,10 @@ TEST(CustomOfdmResourceManager, ListOperationsInvalidateExceptDuplicate)
         {"remove 2", [](auto& m) { return m.remove_resource_block(2); }, {"a", "c"}},
         {"clear", [](auto& m) { m.clear_resource_blocks(); return true; }, {}},
         {"set list", [&](auto& m) { m.set_resource_block_list({named("y")}); return true; }, {"y"}},
+        {"set its own list", [](auto& m) { m.set_resource_block_list(m.get_resource_block_list()); return true; },
+         {"a", "b", "c"}},
+        {"insert its own block 3 before 1", [](auto& m) { m.insert_resource_block(m.get_resource_block(3), 1); return true; },
+         {"c", "a", "b", "c"}},
     };
     for (const case_t& c : cases) {
         SCOPED_TRACE(c.name);
