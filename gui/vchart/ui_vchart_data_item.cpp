@@ -72,6 +72,11 @@ vchart_range_t ui_vchart_data_item_t::get_y_bounds() const
     return {bounds_.y() + bounds_.height(), bounds_.y()};
 }
 
+const ui_vchart_view_box_t* ui_vchart_data_item_t::get_view_box() const
+{
+    return view_box_of(this);
+}
+
 const vchart_range_t& ui_vchart_data_item_t::get_view_x_range() const
 {
     const ui_vchart_view_box_t* view_box = view_box_of(this);

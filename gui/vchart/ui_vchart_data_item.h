@@ -5,6 +5,8 @@
 #include <QtCore/QRectF>
 #include <QtCore/QVector>
 
+class ui_vchart_view_box_t;
+
 // The base of the chart items that show data: x and y vectors of equal length and their bounds.
 // Data items are hidden widgets that no layout places; the root plot item paints them and maps
 // their data through its view box. Every new data set and every effective attribute change is
@@ -28,6 +30,8 @@ public:
     vchart_range_t get_x_bounds() const;
     vchart_range_t get_y_bounds() const;
 
+    // The view box of the root plot item; null outside a plot item.
+    const ui_vchart_view_box_t* get_view_box() const;
     // The ranges and scene rectangle of the view box of the root plot item; zero ranges and a
     // null rectangle outside a plot item.
     const vchart_range_t& get_view_x_range() const;

@@ -97,9 +97,15 @@ bool ui_vchart_view_box_t::set_range(double x_min, double x_max, double y_min, d
     const bool y_accepted = _set_y_range(y_min, y_max);
     if (!x_accepted || !y_accepted)
         return false;
-    if (x_auto_range_)
+    // Both flags go off before either is applied: applying the x flag recomputes the automatic
+    // ranges, and a y auto range still on would replace the y range just stored.
+    const bool x_was_auto = x_auto_range_;
+    const bool y_was_auto = y_auto_range_;
+    x_auto_range_ = false;
+    y_auto_range_ = false;
+    if (x_was_auto)
         _apply_x_auto_range(false);
-    if (y_auto_range_)
+    if (y_was_auto)
         _apply_y_auto_range(false);
     return true;
 }
@@ -289,12 +295,18 @@ void ui_vchart_view_box_t::linked_view_changed(ui_vchart_view_box_t* vb)
     const bool y_linked = y_link_.data() == vb;
     const vchart_range_t x = vb->get_x_range();
     const vchart_range_t y = vb->get_y_range();
-    if (x_linked && y_linked)
-        set_range(x.first, x.second, y.first, y.second);
-    else if (x_linked)
+    // A range that this box already shows is its own coming back through a two-way link: taking
+    // it again would switch off the auto range that produced it.
+    const bool x_new = x_linked && x != x_range_;
+    const bool y_new = y_linked && y != y_range_;
+    if (x_linked && y_linked) {
+        if (x_new || y_new)
+            set_range(x.first, x.second, y.first, y.second);
+    } else if (x_new) {
         set_x_range(x.first, x.second);
-    else if (y_linked)
+    } else if (y_new) {
         set_y_range(y.first, y.second);
+    }
 }
 
 QColor ui_vchart_view_box_t::get_background() const

@@ -131,6 +131,49 @@ TEST(vchart_view_box, set_range_ends_auto_ranges_only_when_both_are_accepted)
     EXPECT_EQ(vb.get_view_rect(), QRectF(0, 1, 2, -2));
 }
 
+TEST(vchart_view_box, set_range_over_data_shows_exactly_the_given_ranges)
+{
+    // With data present, ending the x auto range recomputes the automatic ranges; the y range
+    // given in the same call must not be replaced by the data's.
+    ui_vchart_plot_item_t plot;
+    lay_out(&plot, QSize(300, 200));
+    auto* item = new line_item_t;
+    plot.add_item(item);
+    item->set_data({0, 1, 2}, {-3, 0, 3});
+    ui_vchart_view_box_t* vb = plot.get_view_box();
+    spies_t spies(vb);
+    EXPECT_TRUE(vb->set_range(-4, 4, -5, 5));
+    EXPECT_EQ(vb->get_x_range(), vchart_range_t(-4, 4));
+    EXPECT_EQ(vb->get_y_range(), vchart_range_t(-5, 5));
+    EXPECT_FALSE(vb->get_x_auto_range() || vb->get_y_auto_range());
+    EXPECT_EQ(spies.y.count(), 1);
+    EXPECT_EQ(spies.status.count(), 2);
+}
+
+TEST(vchart_view_box, two_way_link_keeps_the_auto_range_that_moved_both)
+{
+    // The auto range of one box moves the other, whose echo must not switch it off again.
+    ui_vchart_plot_item_t plot_a, plot_b;
+    for (ui_vchart_plot_item_t* plot : {&plot_a, &plot_b}) {
+        lay_out(plot, QSize(300, 200));
+        auto* item = new line_item_t;
+        plot->add_item(item);
+        item->set_data({0, 5, 10}, {0, 1, 0});
+    }
+    ui_vchart_view_box_t* a = plot_a.get_view_box();
+    ui_vchart_view_box_t* b = plot_b.get_view_box();
+    a->set_linked_view(b, 1);
+    b->set_linked_view(a, 1);
+    a->set_x_range(20, 30);
+    EXPECT_EQ(b->get_x_range(), vchart_range_t(20, 30));
+    EXPECT_FALSE(a->get_x_auto_range() || b->get_x_auto_range());
+    a->set_x_auto_range(true);
+    EXPECT_TRUE(a->get_x_auto_range());
+    EXPECT_EQ(a->get_x_range(), vchart_range_t(0, 10));
+    EXPECT_EQ(b->get_x_range(), vchart_range_t(0, 10));
+    EXPECT_FALSE(b->get_x_auto_range());  // b follows as a copy
+}
+
 TEST(vchart_view_box, auto_range_follows_the_data_with_margins_alignment_and_snap)
 {
     struct auto_case_t {

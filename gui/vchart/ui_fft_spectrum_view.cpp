@@ -1,0 +1,74 @@
+#include "ui_fft_spectrum_view.h"
+
+#include "signal_lib/lib_fourier_transform.h"
+#include "signal_lib/plib.h"
+#include "ui_vchart_curve_item.h"
+#include "ui_vchart_plot_item.h"
+#include "ui_vchart_plot_widget.h"
+#include "ui_vchart_view_box.h"
+#include "vchart_preview_axes.h"
+
+#include <cmath>
+
+namespace {
+
+// Magnitudes below this floor show as -240 dB.
+constexpr double k_magnitude_floor = 1e-12;
+
+} // namespace
+
+ui_fft_spectrum_view_t::ui_fft_spectrum_view_t(QWidget* parent) : QFrame(parent)
+{
+    // No layout: the plot is placed over the whole view on every resize.
+    plot_ = new ui_vchart_plot_widget_t(this);
+    curve_ = new ui_vchart_curve_item_t;
+    curve_->set_clip_to_view(true);
+    install_preview_axes(plot_->get_plot_item(), 32, QStringLiteral("Frequency(Hz)"), QStringLiteral("Magnitude(dB)"));
+    plot_->get_plot_item()->add_item(curve_);
+}
+
+QVector<double> ui_fft_spectrum_view_t::frequency_axis(int m, dsq::fp64 waveform_length, dsq::uint32 sample_points)
+{
+    const double fs = double(sample_points) / waveform_length;
+    const bool have_rate = std::isfinite(waveform_length) && waveform_length > 0 && std::isfinite(fs) && fs > 0;
+    QVector<double> x(m);
+    for (int n = 0; n < m; ++n) {
+        // A configuration without a waveform yet has no rate: bins from the centre keep the axis
+        // finite.
+        x[n] = have_rate && m > 1 ? n * fs / (m - 1) - fs / 2 : double(n - m / 2);
+    }
+    return x;
+}
+
+void ui_fft_spectrum_view_t::update_fft_wave(const dsq::lib_iq_data_arr_t& iqDataMap, dsq::fp64 waveformLength,
+                                             dsq::uint32 samplePoints)
+{
+    using dsq::common_lib::plib_t;
+    dsq::lib_iq_data_arr_t spectrum;
+    dsq::common_lib::lib_fourier_transform_t::get_spectrum(iqDataMap, spectrum, true, 0);
+    const int m = int(spectrum.size());
+    QVector<double> y(m);
+    for (int n = 0; n < m; ++n)
+        y[n] = plib_t::amplitude_to_db(plib_t::get_complex_amplitude(spectrum[std::size_t(n)]), k_magnitude_floor);
+    curve_->set_data(frequency_axis(m, waveformLength, samplePoints), y);
+    ui_vchart_view_box_t* view_box = plot_->get_plot_item()->get_view_box();
+    view_box->set_x_auto_range(true);
+    view_box->set_y_auto_range(true);
+    view_box->set_y_mouse_enabled(true);
+}
+
+void ui_fft_spectrum_view_t::clear_fft_wave(int span)
+{
+    curve_->set_data({}, {});
+    ui_vchart_view_box_t* view_box = plot_->get_plot_item()->get_view_box();
+    view_box->set_y_mouse_enabled(false);
+    const int half = span / 2;
+    view_box->set_x_range(-half, half);
+    view_box->set_y_range(-240.0, 0.0);
+}
+
+void ui_fft_spectrum_view_t::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    plot_->setGeometry(0, 0, width(), height());
+}

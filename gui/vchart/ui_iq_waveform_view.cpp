@@ -1,0 +1,76 @@
+#include "ui_iq_waveform_view.h"
+
+#include "ui_vchart_curve_item.h"
+#include "ui_vchart_plot_item.h"
+#include "ui_vchart_plot_widget.h"
+#include "ui_vchart_view_box.h"
+#include "vchart_preview_axes.h"
+
+#include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
+#include <climits>
+
+ui_iq_waveform_view_t::ui_iq_waveform_view_t(QWidget* parent) : QFrame(parent)
+{
+    i_plot_ = new ui_vchart_plot_widget_t(this);
+    i_curve_ = _build_plot(i_plot_, QStringLiteral("I"));
+    i_curve_->set_attribute(QStringLiteral("pen_color"), QColor(QStringLiteral("#599A39")));
+    q_plot_ = new ui_vchart_plot_widget_t(this);
+    q_curve_ = _build_plot(q_plot_, QStringLiteral("Q"));
+
+    // Panning or zooming one plot horizontally moves the other; the y ranges stay apart.
+    _view_box(i_plot_)->set_linked_view(_view_box(q_plot_), 1);
+    _view_box(q_plot_)->set_linked_view(_view_box(i_plot_), 1);
+
+    auto* layout = new QVBoxLayout;
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    layout->addWidget(i_plot_);
+    layout->addWidget(q_plot_);
+    setLayout(layout);
+}
+
+ui_vchart_curve_item_t* ui_iq_waveform_view_t::_build_plot(ui_vchart_plot_widget_t* plot, const QString& title)
+{
+    ui_vchart_view_box_t* view_box = _view_box(plot);
+    view_box->set_y_mouse_enabled(false);
+    view_box->set_y_range(-1.0, 1.0);
+    auto* curve = new ui_vchart_curve_item_t;
+    curve->set_clip_to_view(true);
+    install_preview_axes(plot->get_plot_item(), 16, QString(), title);
+    plot->get_plot_item()->add_item(curve);
+    return curve;
+}
+
+ui_vchart_view_box_t* ui_iq_waveform_view_t::_view_box(ui_vchart_plot_widget_t* plot)
+{
+    return plot->get_plot_item()->get_view_box();
+}
+
+void ui_iq_waveform_view_t::update_iq_wave(const dsq::lib_iq_data_arr_t& iqDataMap)
+{
+    // The curves hold int-indexed vectors; a waveform never comes near that size.
+    const int n = int(std::min<std::size_t>(iqDataMap.size(), INT_MAX));
+    QVector<double> x(n);
+    QVector<double> i_values(n);
+    QVector<double> q_values(n);
+    for (int k = 0; k < n; ++k) {
+        x[k] = k;
+        i_values[k] = iqDataMap[std::size_t(k)].real();
+        q_values[k] = iqDataMap[std::size_t(k)].imag();
+    }
+    // Both curves share the one x vector.
+    i_curve_->set_data(x, i_values);
+    q_curve_->set_data(x, q_values);
+    _view_box(i_plot_)->set_x_auto_range(true);
+    _view_box(q_plot_)->set_x_auto_range(true);
+}
+
+void ui_iq_waveform_view_t::clear_iq_wave(int points)
+{
+    i_curve_->set_data({}, {});
+    q_curve_->set_data({}, {});
+    _view_box(i_plot_)->set_x_range(0, points);
+    _view_box(q_plot_)->set_x_range(0, points);
+}

@@ -1,0 +1,38 @@
+#pragma once
+#include "signal_lib/lib_types.h"
+
+#include <QtWidgets/QFrame>
+
+class ui_vchart_curve_item_t;
+class ui_vchart_plot_widget_t;
+class ui_vchart_view_box_t;
+
+// The I/Q preview: the I samples over the sample index in an upper plot and the Q samples in a
+// lower one, with a fixed y range of -1 to 1 and x ranges linked both ways. The curves clip to the
+// visible x range, so waveforms of millions of samples cost what the view shows.
+class ui_iq_waveform_view_t : public QFrame {
+    Q_OBJECT
+public:
+    explicit ui_iq_waveform_view_t(QWidget* parent = nullptr);
+
+    // Empties both traces and shows x from 0 to points.
+    void clear_iq_wave(int points);
+
+    ui_vchart_plot_widget_t* get_i_plot() const { return i_plot_; }
+    ui_vchart_curve_item_t* get_i_curve() const { return i_curve_; }
+    ui_vchart_plot_widget_t* get_q_plot() const { return q_plot_; }
+    ui_vchart_curve_item_t* get_q_curve() const { return q_curve_; }
+
+public slots:
+    // Draws I and Q against the sample index; x follows the data again, y stays at -1 to 1.
+    void update_iq_wave(const dsq::lib_iq_data_arr_t& iqDataMap);
+
+private:
+    ui_vchart_curve_item_t* _build_plot(ui_vchart_plot_widget_t* plot, const QString& title);
+    static ui_vchart_view_box_t* _view_box(ui_vchart_plot_widget_t* plot);
+
+    ui_vchart_plot_widget_t* i_plot_ = nullptr;
+    ui_vchart_curve_item_t* i_curve_ = nullptr;
+    ui_vchart_plot_widget_t* q_plot_ = nullptr;
+    ui_vchart_curve_item_t* q_curve_ = nullptr;
+};
