@@ -14,10 +14,10 @@
 ui_iq_waveform_view_t::ui_iq_waveform_view_t(QWidget* parent) : QFrame(parent)
 {
     i_plot_ = new ui_vchart_plot_widget_t(this);
-    i_curve_ = _build_plot(i_plot_, QStringLiteral("I"));
-    i_curve_->set_attribute(QStringLiteral("pen_color"), QColor(QStringLiteral("#599A39")));
+    i_curve_ = _build_plot(i_plot_, QStringLiteral("I"), QColor(QStringLiteral("#599A39")));
+    // The Q trace keeps the curve's own yellow pen.
     q_plot_ = new ui_vchart_plot_widget_t(this);
-    q_curve_ = _build_plot(q_plot_, QStringLiteral("Q"));
+    q_curve_ = _build_plot(q_plot_, QStringLiteral("Q"), QColor());
 
     // Panning or zooming one plot horizontally moves the other; the y ranges stay apart.
     _view_box(i_plot_)->set_linked_view(_view_box(q_plot_), 1);
@@ -31,13 +31,16 @@ ui_iq_waveform_view_t::ui_iq_waveform_view_t(QWidget* parent) : QFrame(parent)
     setLayout(layout);
 }
 
-ui_vchart_curve_item_t* ui_iq_waveform_view_t::_build_plot(ui_vchart_plot_widget_t* plot, const QString& title)
+ui_vchart_curve_item_t* ui_iq_waveform_view_t::_build_plot(ui_vchart_plot_widget_t* plot, const QString& title,
+                                                           const QColor& pen)
 {
     ui_vchart_view_box_t* view_box = _view_box(plot);
     view_box->set_y_mouse_enabled(false);
     view_box->set_y_range(-1.0, 1.0);
     auto* curve = new ui_vchart_curve_item_t;
     curve->set_clip_to_view(true);
+    if (pen.isValid())
+        curve->set_attribute(QStringLiteral("pen_color"), pen);
     install_preview_axes(plot->get_plot_item(), 16, QString(), title);
     plot->get_plot_item()->add_item(curve);
     return curve;

@@ -1,6 +1,7 @@
 #pragma once
 #include "signal_lib/lib_types.h"
 
+#include <QtGui/QColor>
 #include <QtWidgets/QFrame>
 
 class ui_vchart_curve_item_t;
@@ -28,7 +29,8 @@ public slots:
     void update_iq_wave(const dsq::lib_iq_data_arr_t& iqDataMap);
 
 private:
-    ui_vchart_curve_item_t* _build_plot(ui_vchart_plot_widget_t* plot, const QString& title);
+    // A fixed y range without y mouse, the clipped curve (pen colour when valid), the axes.
+    ui_vchart_curve_item_t* _build_plot(ui_vchart_plot_widget_t* plot, const QString& title, const QColor& pen);
     static ui_vchart_view_box_t* _view_box(ui_vchart_plot_widget_t* plot);
 
     ui_vchart_plot_widget_t* i_plot_ = nullptr;
