@@ -1,0 +1,57 @@
+#include "comm_deal.h"
+
+#include "files_io/visa_comm_facade.h"
+
+#include <cstdint>
+
+comm_deal_t* comm_deal_t::instance()
+{
+    static comm_deal_t* bridge = new comm_deal_t;
+    return bridge;
+}
+
+comm_deal_t::comm_deal_t() : facade_(new dsq::visa_comm_facade_t) {}
+
+comm_deal_t::~comm_deal_t()
+{
+    delete facade_;
+}
+
+void comm_deal_t::update_resource_list()
+{
+    facade_->refresh_resources();
+    _publish_resources();
+}
+
+void comm_deal_t::add_tcpip_inst_res(QString ip)
+{
+    facade_->add_lan_resource(ip);
+    _publish_resources();
+}
+
+void comm_deal_t::_publish_resources()
+{
+    // A LAN instrument that discovery also finds is listed (and reported) twice.
+    const QStringList names = facade_->get_discovered_names() + facade_->get_lan_names();
+    emit sig_list_resources(names.toVector());
+    for (const QString& name : names)
+        emit sig_update_resource_info(name, facade_->get_resource_info(name).identity);
+}
+
+bool comm_deal_t::connect_resource(QString resName)
+{
+    const bool ok = facade_->connect_resource(resName);
+    emit sig_update_resource_info(resName, facade_->get_resource_info(resName).identity);
+    return ok;
+}
+
+void comm_deal_t::download_waveform_data_to_inst(QString resName, QByteArray waveformData)
+{
+    const bool ok = connect_resource(resName);
+    if (waveformData.isEmpty() || !ok) {
+        emit sig_download_data_to_inst_callback(resName, false);
+        return;
+    }
+    const bool sent = facade_->send_waveform_file(waveformData.constData(), static_cast<std::uint32_t>(waveformData.size()));
+    emit sig_download_data_to_inst_callback(resName, sent);
+}

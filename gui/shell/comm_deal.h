@@ -1,0 +1,47 @@
+#pragma once
+#include <QtCore/QByteArray>
+#include <QtCore/QObject>
+#include <QtCore/QString>
+#include <QtCore/QVector>
+
+namespace dsq {
+class visa_comm_facade_t;
+}
+
+// The one object through which the windows reach instruments: it forwards their requests to the
+// instrument registry and reports every outcome as a signal. It keeps no device list of its own;
+// each download dialog mirrors the registry's in its model. Lives in the GUI thread, so every
+// signal is handled before the slot that emits it returns; discovery, connecting and writing
+// block for as long as the instrument layer's time-outs allow.
+class comm_deal_t : public QObject {
+    Q_OBJECT
+public:
+    // The process's one bridge, created (with the registry and its first discovery) on the first
+    // call and never destroyed.
+    static comm_deal_t* instance();
+
+signals:
+    // After every discovery and every added LAN resource: discovered names, then added ones.
+    void sig_list_resources(QVector<QString> resNameList);
+    // For each listed name right after the list, and after every connection attempt; the identity
+    // is empty for an instrument that was never connected or did not answer.
+    void sig_update_resource_info(QString resName, QString idn);
+    // When a download ends (pages' own downloads arrive here too, chained by the dialog).
+    void sig_download_data_to_inst_callback(QString resName, bool successed);
+
+public slots:
+    void update_resource_list();
+    void add_tcpip_inst_res(QString ip);
+    // True when the instrument was opened.
+    bool connect_resource(QString resName);
+    // Connects the instrument, then sends "IQDA " and the bytes unchanged; the result comes as
+    // sig_download_data_to_inst_callback.
+    void download_waveform_data_to_inst(QString resName, QByteArray waveformData);
+
+private:
+    comm_deal_t();
+    ~comm_deal_t() override;
+    void _publish_resources();
+
+    dsq::visa_comm_facade_t* facade_;
+};

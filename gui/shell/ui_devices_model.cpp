@@ -1,0 +1,72 @@
+#include "ui_devices_model.h"
+
+#include "comm_deal.h"
+
+#include <QtCore/QSet>
+
+ui_devices_model_t::ui_devices_model_t(QObject* parent) : QObject(parent)
+{
+    qRegisterMetaType<ui_device_model_t>();
+    _init_connections();
+}
+
+void ui_devices_model_t::_init_connections()
+{
+    comm_deal_t* bridge = comm_deal_t::instance();
+    connect(bridge, &comm_deal_t::sig_list_resources, this, &ui_devices_model_t::_on_list_resources);
+    connect(bridge, &comm_deal_t::sig_update_resource_info, this, &ui_devices_model_t::_on_update_resource_info);
+    connect(bridge, &comm_deal_t::sig_download_data_to_inst_callback, this,
+            &ui_devices_model_t::_on_download_callback);
+}
+
+void ui_devices_model_t::_on_list_resources(QVector<QString> names)
+{
+    const QSet<QString> listed(names.cbegin(), names.cend());
+    for (auto entry = dev_map_.begin(); entry != dev_map_.end();) {
+        if (listed.contains(entry.key()))
+            ++entry;
+        else
+            entry = dev_map_.erase(entry);
+    }
+    for (const QString& name : names) {
+        if (!dev_map_.contains(name))
+            dev_map_.insert(name, ui_device_model_t{name, QString(), false, ui_device_model_t::status_none});
+    }
+    emit sig_update_ui();
+}
+
+void ui_devices_model_t::_on_update_resource_info(QString resName, QString idn)
+{
+    ui_device_model_t& entry = dev_map_[resName];
+    entry.res_name = resName;
+    entry.idn = idn;
+    emit sig_update_dev_info(entry);
+}
+
+void ui_devices_model_t::_on_download_callback(QString resName, bool successed)
+{
+    auto entry = dev_map_.find(resName);
+    if (entry == dev_map_.end())
+        return;
+    entry->download_status = successed ? ui_device_model_t::status_ok : ui_device_model_t::status_failed;
+    emit sig_update_dev_info(*entry);
+}
+
+void ui_devices_model_t::set_dev_checked(const QString& resName, bool checked)
+{
+    auto entry = dev_map_.find(resName);
+    if (entry == dev_map_.end())
+        return;
+    entry->checked = checked;
+    emit sig_update_dev_info(*entry);
+    emit sig_update_download_status();
+}
+
+void ui_devices_model_t::set_dev_downloading(const QString& resName)
+{
+    auto entry = dev_map_.find(resName);
+    if (entry == dev_map_.end())
+        return;
+    entry->download_status = ui_device_model_t::status_downloading;
+    emit sig_update_dev_info(*entry);
+}

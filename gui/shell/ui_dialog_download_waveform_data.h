@@ -1,0 +1,58 @@
+#pragma once
+#include "gui/widgets/ui_dialog_base.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QtGlobal>
+
+class ui_dev_list_widget_t;
+class ui_devices_model_t;
+class ui_push_button_t;
+class ui_radio_button_t;
+
+// The modal dialog that sends a waveform to instruments: it lists what the bridge finds, lets
+// the user add a LAN instrument, connect one by double-clicking its row, tick instruments and
+// download the parent page's current waveform or a file to each. The parent page is reached by
+// signature: its slot download_waveform_to_instrument(QString) and its signal
+// sig_download_data_callback(QString,bool). Every outcome shows in the rows.
+class ui_dialog_download_waveform_data_t : public ui_dialog_base_t {
+    Q_OBJECT
+public:
+    // Builds the dialog and lists the instruments (discovery runs before this returns).
+    explicit ui_dialog_download_waveform_data_t(QWidget* parent = nullptr);
+
+    // The largest file sent: "IQDA " and the file make one message below 2 GiB.
+    static constexpr qint64 k_max_file_bytes = qint64(0x7FFFFFFF) - 5;
+
+    ui_devices_model_t* get_model() const { return model_; }
+    ui_dev_list_widget_t* get_dev_list() const { return dev_list_; }
+    ui_push_button_t* get_add_new_button() const { return add_new_button_; }
+    ui_radio_button_t* get_current_setting_button() const { return current_setting_button_; }
+    ui_radio_button_t* get_from_file_button() const { return from_file_button_; }
+    ui_push_button_t* get_download_button() const { return download_button_; }
+
+signals:
+    void sig_update_dev_info();
+    void sig_add_new_tcpip_resource(QString ip);
+    void sig_download_waveform_to_inst(QString resName, QByteArray data);
+    void sig_download_curr_waveform_to_inst(QString resName);
+
+public slots:
+    // "Download" is enabled while some ticked instrument has an identity.
+    void update_download_enabled();
+    void on_dev_list_changed();
+
+private slots:
+    void _on_add_new_clicked();
+    void _on_download_clicked();
+
+private:
+    void _init_connections();
+    QByteArray _read_waveform_file() const;
+
+    ui_devices_model_t* model_;
+    ui_dev_list_widget_t* dev_list_;
+    ui_push_button_t* add_new_button_;
+    ui_radio_button_t* current_setting_button_;
+    ui_radio_button_t* from_file_button_;
+    ui_push_button_t* download_button_;
+};
