@@ -9,6 +9,15 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QVBoxLayout>
 
+namespace {
+
+bool is_download_status(int status)
+{
+    return status >= ui_device_model_t::status_none && status <= ui_device_model_t::status_failed;
+}
+
+} // namespace
+
 const QString ui_dev_item_t::k_unknown_identity = QStringLiteral(
     "<span style='color:red;'>Unknow</span> <span style=\"color:#888;\">[Double click to connect device]</span>");
 const QString ui_dev_item_t::k_connecting_identity = QStringLiteral(
@@ -64,8 +73,6 @@ QString ui_dev_item_t::identity_text(const QString& idn)
 QString ui_dev_item_t::status_text(int download_status)
 {
     switch (download_status) {
-    case ui_device_model_t::status_none:
-        return QString();
     case ui_device_model_t::status_downloading:
         return QStringLiteral("<span style='color:#197DDF;'>[Downloading...]</span>");
     case ui_device_model_t::status_ok:
@@ -76,15 +83,6 @@ QString ui_dev_item_t::status_text(int download_status)
         return QString();
     }
 }
-
-namespace {
-
-bool is_download_status(int status)
-{
-    return status >= ui_device_model_t::status_none && status <= ui_device_model_t::status_failed;
-}
-
-} // namespace
 
 void ui_dev_item_t::update_dev_info(const ui_device_model_t& devInfo)
 {

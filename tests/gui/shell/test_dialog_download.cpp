@@ -150,6 +150,13 @@ TEST_F(dialog_download, builds_lists_and_starts_with_download_disabled)
     EXPECT_EQ(row.status, "");
     EXPECT_EQ(row.idn, k_unknown);
     EXPECT_FALSE(row.checked);
+
+    // Names are shown as they are, never as markup.
+    emit comm_deal_t::instance()->sig_list_resources({"<b>GPIB0::1::INSTR</b>"});
+    ASSERT_EQ(rows(*dialog).size(), 1);
+    auto* name = rows(*dialog)[0]->findChild<ui_label_t*>(QString(), Qt::FindDirectChildrenOnly);
+    EXPECT_EQ(name->text(), "<b>GPIB0::1::INSTR</b>");
+    EXPECT_EQ(name->textFormat(), Qt::PlainText);
 }
 
 TEST_F(dialog_download, rows_are_reused_in_key_order)
@@ -158,6 +165,7 @@ TEST_F(dialog_download, rows_are_reused_in_key_order)
     add_localhost();
     auto dialog = open_dialog();
     ASSERT_EQ(rows(*dialog).size(), 2);
+    EXPECT_EQ(dialog->get_dev_list()->count(), 2); // no separator rows
     EXPECT_EQ(view(rows(*dialog)[0]).name, k_localhost);
     EXPECT_EQ(view(rows(*dialog)[1]).name, k_lan_name);
     QPointer<ui_dev_item_t> first = rows(*dialog)[0];
@@ -350,7 +358,14 @@ TEST_F(dialog_download, an_instrument_gone_silent_ends_its_row_as_failed)
 {
     add_localhost();
     ASSERT_TRUE(comm_deal_t::instance()->connect_resource(k_localhost));
-    ASSERT_TRUE(instrument_->command("silent on"));
+    // The instrument is replaced, on the same ports, by one that answers nothing.
+    const std::vector<std::string> silent_on_same_ports{
+        "--silent", "--portmapper-port", std::to_string(instrument_->portmapper_port), "--vxi11-port",
+        std::to_string(instrument_->vxi11_port), "--socket-port", std::to_string(instrument_->socket_port)};
+    instrument_->stop();
+    brimvale_test::loopback_instrument_t silent(silent_on_same_ports);
+    ASSERT_TRUE(silent.ready());
+
     // A new dialog shows the identity of the last connection, so Download is offered.
     auto dialog = open_dialog();
     EXPECT_EQ(view(rows(*dialog)[0]).idn, identity_line());
@@ -365,6 +380,7 @@ TEST_F(dialog_download, an_instrument_gone_silent_ends_its_row_as_failed)
     EXPECT_EQ(view(rows(*dialog)[0]).status, k_download_failed);
     EXPECT_EQ(view(rows(*dialog)[0]).idn, k_unknown);
     EXPECT_FALSE(dialog->get_download_button()->isEnabled());
+    EXPECT_TRUE(silent.stored_files().empty());
 }
 
 TEST_F(dialog_download, one_result_per_download_however_often_the_dialog_was_built)

@@ -162,6 +162,9 @@ TEST_F(bit_pattern_editor, typing_lets_only_bits_and_editing_keys_in)
     QTest::keyClick(text(), Qt::Key_Left);
     QTest::keyClick(text(), Qt::Key_Delete);
     EXPECT_EQ(editor_.get_bit_pattern(), "1");
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Tab, Qt::Key_Space, Qt::Key_2})
+        QTest::keyClick(text(), key, Qt::ControlModifier);
+    EXPECT_EQ(editor_.get_bit_pattern(), "1");
     QTest::keyClick(text(), Qt::Key_A, Qt::ShiftModifier | Qt::ControlModifier);
     QTest::keyClick(text(), Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(text()->textCursor().selectedText(), "1");
