@@ -44,6 +44,8 @@ public:
     virtual bool get_symbol_iq_data(const std::vector<uint32>& symbols, lib_iq_data_arr_t& out) const;
     virtual void deal_oversampling(const lib_iq_data_arr_t& in, uint32 ratio, lib_iq_data_arr_t& out) const;
     virtual void clear_constellation_map();
+    // How deal_oversampling fills the samples between symbols (a lib_oversampling_type_t).
+    int32 get_oversampling_type() const { return _get_oversampling_type(); }
 
     bool set_constellation_type(int32 type);
     bool is_type_supported(int32 type) const;

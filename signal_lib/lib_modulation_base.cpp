@@ -2,10 +2,13 @@
 
 #include "lib_common_type_cast.h"
 #include "lib_normalization.h"
+#include "lib_oversampling.h"
+#include "lib_polyphase_interpolator.h"
 #include "lib_report.h"
 #include "lib_sample_limit.h"
 #include "plib.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <exception>
@@ -23,6 +26,14 @@ constexpr std::ptrdiff_t k_parallel_min = std::ptrdiff_t(1) << 16;
 void fit_buffer(lib_iq_data_arr_t& buffer, uint64 needed)
 {
     buffer.clear();
+    if (buffer.capacity() / 2 > needed)
+        lib_iq_data_arr_t().swap(buffer);
+}
+
+// The same for the output, whose size is kept: every sample of it is overwritten, and sizing it
+// to the same length again costs no fill.
+void fit_output_buffer(lib_iq_data_arr_t& buffer, uint64 needed)
+{
     if (buffer.capacity() / 2 > needed)
         lib_iq_data_arr_t().swap(buffer);
 }
@@ -186,9 +197,33 @@ bool lib_modulation_base_t::set_constellation(const lib_constellation_map_t& map
     return true;
 }
 
+bool lib_modulation_base_t::_shaping_taps(lib_iq_data_arr_t& taps) const
+{
+    return filter_._generate_filter(taps) && !taps.empty();
+}
+
 bool lib_modulation_base_t::_deal_pulse_shaping(const lib_iq_data_arr_t& in, lib_iq_data_arr_t& out)
 {
-    return filter_.deal_pulse_shaping(in, out, true);
+    if (filter_.get_filter_type() == lib_filter_t::k_filter_none) {
+        if (&out != &in)
+            out = in;
+        return true;
+    }
+    lib_iq_data_arr_t taps;
+    if (!_shaping_taps(taps)) {
+        if (&out != &in)
+            out.clear();
+        return false;
+    }
+    return lib_filter_t::deal_filter(in, taps, out, true);
+}
+
+bool lib_modulation_base_t::_shapes_points_directly() const
+{
+    if (filter_.get_filter_type() == lib_filter_t::k_filter_none)
+        return false;
+    const int32 type = constellation_->get_oversampling_type();
+    return type == k_oversampling_insert_zero || (type == k_oversampling_offset && oversampling_ratio_ % 2 == 0);
 }
 
 void lib_modulation_base_t::_sync_filter_type(lib_constellation_base_t& constellation) const
@@ -217,6 +252,17 @@ bool lib_modulation_base_t::_deal_symbols_to_samples()
         report(k_class, "deal_modulation", "Symbols could not be mapped onto the constellation!");
         return false;
     }
+    if (_shapes_points_directly()) {
+        if (constellation_->get_oversampling_type() == k_oversampling_offset) {
+            // Q half a symbol after I: a stream of 2S points at half the ratio.
+            oversampled_.resize(2 * points_.size());
+            for (std::size_t k = 0; k < points_.size(); ++k) {
+                oversampled_[2 * k] = {points_[k].real(), 0.0};
+                oversampled_[2 * k + 1] = {0.0, points_[k].imag()};
+            }
+        }
+        return true;
+    }
     constellation_->deal_oversampling(points_, oversampling_ratio_, oversampled_);
     if (oversampled_.size() != _expected_sample_count()) {
         report(k_class, "deal_modulation", "Oversampling produced ", oversampled_.size(), " of ",
@@ -231,7 +277,19 @@ bool lib_modulation_base_t::_deal_shaping_stage(const char* class_name)
     // Filtering in place would make the filter work through a fresh array; without a filter
     // the shaping is a copy, done in place, and the two arrays trade buffers instead.
     const bool in_place = filter_.get_filter_type() == lib_filter_t::k_filter_none;
-    if (!_deal_pulse_shaping(oversampled_, in_place ? oversampled_ : output_)) {
+    bool shaped = false;
+    if (_shapes_points_directly()) {
+        const bool offset = constellation_->get_oversampling_type() == k_oversampling_offset;
+        lib_iq_data_arr_t taps;
+        shaped = _shaping_taps(taps)
+                 && lib_polyphase_interpolator_t::deal_interpolation(offset ? oversampled_ : points_,
+                                                                     offset ? oversampling_ratio_ / 2
+                                                                            : oversampling_ratio_,
+                                                                     taps, output_, true);
+    } else {
+        shaped = _deal_pulse_shaping(oversampled_, in_place ? oversampled_ : output_);
+    }
+    if (!shaped) {
         report(class_name, "deal_modulation", "Pulse shaping failed!");
         return false;
     }
@@ -247,35 +305,39 @@ bool lib_modulation_base_t::_deal_shaping_stage(const char* class_name)
 
 void lib_modulation_base_t::_deal_output_normalization()
 {
-    lib_normalization_t::max_normalize(output_);
-    // A pass over the whole waveform: shared among the library's workers like the convolution.
+    // Largest component d, then x / d * k_output_peak in one pass (the operations of a peak
+    // normalisation followed by the scaling, so the values are the same), both shared among the
+    // library's workers like the convolution.
     const std::ptrdiff_t count = std::ptrdiff_t(output_.size());
     std::complex<fp64>* const samples = output_.data();
-#pragma omp parallel for schedule(static) num_threads(plib_t::get_thread_number()) if (count > k_parallel_min)
+    const int workers = int(plib_t::get_thread_number());
+    fp64 d = 0.0;
+#pragma omp parallel for schedule(static) num_threads(workers) if (count > k_parallel_min) reduction(max : d)
     for (std::ptrdiff_t k = 0; k < count; ++k)
+        d = std::max({d, std::fabs(samples[k].real()), std::fabs(samples[k].imag())});
+    const bool divide = lib_normalization_t::check_max_divisor(output_, d);
+#pragma omp parallel for schedule(static) num_threads(workers) if (count > k_parallel_min)
+    for (std::ptrdiff_t k = 0; k < count; ++k) {
+        if (divide)
+            samples[k] /= d;
         samples[k] *= k_output_peak;
+    }
 }
 
 bool lib_modulation_base_t::_run_chain(const char* class_name, const std::function<bool()>& body)
 {
     try {
         const uint64 expected = _expected_sample_count();
-        fit_buffer(output_, expected);
+        fit_output_buffer(output_, expected);
         fit_buffer(oversampled_, expected);
         fit_buffer(points_, expected / oversampling_ratio_);
-        if (!_check_constellation_inst())
-            return false;
-        if (expected == 0) {
+        if (expected == 0 && _check_constellation_inst())
             report(class_name, "deal_modulation", "No symbols to modulate!");
-            return false;
-        }
         // Refused before anything of the waveform's size is allocated.
-        if (!is_within_sample_limit(expected)) {
+        else if (expected != 0 && !is_within_sample_limit(expected))
             report(class_name, "deal_modulation", "The waveform of ", expected, " samples exceeds the limit of ",
                    max_waveform_samples(), " samples!");
-            return false;
-        }
-        if (body())
+        else if (expected != 0 && _check_constellation_inst() && body())
             return true;
         output_.clear();
     } catch (const std::bad_alloc&) {

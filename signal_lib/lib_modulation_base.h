@@ -76,19 +76,25 @@ protected:
 
     // Makes the subclass's default constellation current.
     virtual void _set_constellation_inst() = 0;
+    // Taps of the pulse-shaping filter; false (no taps) when the filter gives none.
+    virtual bool _shaping_taps(lib_iq_data_arr_t& taps) const;
     // Pulse shaping with cyclic filtering; in and out may be the same array.
-    virtual bool _deal_pulse_shaping(const lib_iq_data_arr_t& in, lib_iq_data_arr_t& out);
+    bool _deal_pulse_shaping(const lib_iq_data_arr_t& in, lib_iq_data_arr_t& out);
+    // True when the oversampled stream only inserts zeros between the points: the shaping stage
+    // then interpolates the points directly and the stream is never built.
+    bool _shapes_points_directly() const;
 
     // Keeps the constellations' filter type (which picks their oversampling kind) in step with
     // the filter; subclass constructors call it for each of their constellations.
     void _sync_filter_type(lib_constellation_base_t& constellation) const;
     // Steps of set_modulation_config after the modulator type check.
     bool _apply_modulation_config(const lib_modulation_config_t& config);
-    // Chain steps 2 to 5: symbols, points, oversampling into the oversampled stream.
+    // Chain steps 2 to 5: symbols, points, oversampling into the oversampled stream (only the
+    // points when they are shaped directly).
     bool _deal_symbols_to_samples();
-    // Chain step 6: the oversampled stream shaped into the output, with its checks.
+    // Chain step 6: the oversampled stream (or the points) shaped into the output, with its checks.
     bool _deal_shaping_stage(const char* class_name);
-    // Chain step 7: the largest component becomes k_output_peak.
+    // Chain step 7: the largest component becomes k_output_peak, in one pass over the output.
     void _deal_output_normalization();
     // Runs a chain body behind the common entry steps (empty the output, check the
     // constellation, refuse a waveform beyond the sample limit, catch memory exhaustion); the
@@ -106,7 +112,8 @@ protected:
     lib_filter_t filter_;
     lib_iq_data_arr_t output_;
     // Working arrays of the chain, kept so that a regeneration of a similar size allocates (and
-    // faults in) no fresh waveform-sized memory: the points and the oversampled stream.
+    // faults in) no fresh waveform-sized memory: the points and the oversampled stream (for
+    // offset keying, the I and Q points interleaved at half the ratio).
     lib_iq_data_arr_t points_;
     lib_iq_data_arr_t oversampled_;
 };

@@ -90,18 +90,12 @@ void lib_modulation_fsk_t::_set_constellation_inst()
     constellation_ = &fsk_;
 }
 
-bool lib_modulation_fsk_t::_deal_pulse_shaping(const lib_iq_data_arr_t& in, lib_iq_data_arr_t& out)
+bool lib_modulation_fsk_t::_shaping_taps(lib_iq_data_arr_t& taps) const
 {
-    if (filter_.get_filter_type() == lib_filter_t::k_filter_none) {
-        if (&out != &in)
-            out = in;
-        return true;
-    }
-    lib_iq_data_arr_t taps;
-    if (!filter_._generate_filter(taps) || taps.empty())
+    if (!lib_modulation_base_t::_shaping_taps(taps))
         return false;
     lib_filter_t::dc_gain_normalize(taps);
-    return lib_filter_t::deal_filter(in, taps, out, true);
+    return true;
 }
 
 } // namespace common_lib

@@ -28,7 +28,7 @@ public:
 protected:
     void _set_constellation_inst() override;
     // Taps scaled to unit DC gain, so that each symbol's frequency pulse keeps its area.
-    bool _deal_pulse_shaping(const lib_iq_data_arr_t& in, lib_iq_data_arr_t& out) override;
+    bool _shaping_taps(lib_iq_data_arr_t& taps) const override;
 
 private:
     lib_constellation_fsk_t fsk_{int32(k_const_2fsk)};

@@ -110,12 +110,22 @@ void lib_normalization_t::amplitude_max_normalize(lib_iq_data_arr_t& data)
 
 void lib_normalization_t::max_normalize(lib_iq_data_arr_t& data)
 {
-    if (!check_not_empty(data, "max_normalize"))
-        return;
     fp64 d = 0.0;
     for (const auto& x : data)
         d = std::max({d, std::fabs(x.real()), std::fabs(x.imag())});
-    divide_by(data, d, d < k_zero_floor, "max_normalize", "max_value");
+    if (check_max_divisor(data, d))
+        divide_by(data, d, false, "max_normalize", "max_value");
+}
+
+bool lib_normalization_t::check_max_divisor(const lib_iq_data_arr_t& data, fp64 d)
+{
+    if (!check_not_empty(data, "max_normalize"))
+        return false;
+    if (d < k_zero_floor) {
+        report(k_class, "max_normalize", "Data array has a too small max_value: ", d);
+        return false;
+    }
+    return true;
 }
 
 } // namespace common_lib

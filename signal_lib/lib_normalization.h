@@ -15,6 +15,9 @@ public:
     static void amplitude_max_normalize(lib_iq_data_arr_t& data);
     // Largest |I| or |Q| becomes 1: the last step of every waveform generator.
     static void max_normalize(lib_iq_data_arr_t& data);
+    // The checks of max_normalize for a largest component d found elsewhere: false, with the
+    // same report, when data is empty or d is too small to divide by.
+    static bool check_max_divisor(const lib_iq_data_arr_t& data, fp64 d);
 };
 
 } // namespace common_lib
