@@ -185,15 +185,19 @@ void lib_iq_waveform_t::_copy_modulation_config(lib_modulation_base_t* target)
 
 bool lib_iq_waveform_t::_generate()
 {
-    iq_data_.clear();
     spectrum_.clear();
     spectrum_current_ = true;
     if (!_check_modulation_inst())
-        return false;
+        return false; // the caller empties the IQ data
     _update_rate_settings();
-    // The waveform is handed over instead of copied. The previous waveform's buffer goes to the
-    // modulation as its output buffer and comes back holding the new waveform, so a
-    // regeneration of the same size allocates nothing and no spare waveform buffer is kept.
+    // The waveform is handed over instead of copied. The previous waveform's buffer (or a
+    // recycled one) goes to the modulation as its output buffer, size and all, and comes back
+    // holding the new waveform, so a regeneration of the same size allocates and fills nothing
+    // and no spare waveform buffer is kept.
+    if (!recycled_.empty()) {
+        iq_data_.swap(recycled_);
+        lib_iq_data_arr_t().swap(recycled_);
+    }
     iq_data_.swap(current_->get_modulated_data());
     const bool modulated = current_->deal_modulation();
     iq_data_.swap(current_->get_modulated_data());
@@ -206,6 +210,12 @@ bool lib_iq_waveform_t::_generate()
         return false;
     spectrum_current_ = false;
     return true;
+}
+
+void lib_iq_waveform_t::recycle_buffer(lib_iq_data_arr_t& buffer)
+{
+    recycled_.swap(buffer);
+    lib_iq_data_arr_t().swap(buffer);
 }
 
 void lib_iq_waveform_t::take_iq_data(lib_iq_data_arr_t& out)

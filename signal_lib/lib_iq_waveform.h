@@ -31,6 +31,10 @@ public:
     // Hands the generated waveform to out without copying it; out's old buffer is kept (empty)
     // for the next generation, and the builder holds no waveform and no spectrum afterwards.
     void take_iq_data(lib_iq_data_arr_t& out);
+    // Takes a waveform buffer that its owner no longer needs (out is left empty): the next
+    // generation writes into it, contents and size as they are, so that a waveform of the same
+    // size allocates, faults in and clears nothing.
+    void recycle_buffer(lib_iq_data_arr_t& buffer);
     // The peak-normalised spectrum of the IQ data. It is taken on the first request after a
     // generation, not during it: a full-length transform costs several times the generation
     // itself and most generations are never looked at in the frequency domain.
@@ -77,6 +81,7 @@ private:
     lib_iq_data_arr_t spectrum_;
     bool spectrum_current_ = true; // spectrum_ belongs to iq_data_
     lib_iq_data_arr_t carrier_signal_;
+    lib_iq_data_arr_t recycled_; // from recycle_buffer, for the next generation
 };
 
 } // namespace common_lib

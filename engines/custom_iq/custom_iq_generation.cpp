@@ -79,6 +79,9 @@ custom_iq_config_t custom_iq_t::_build_generation_record() const
 
 void custom_iq_t::update_waveform(custom_iq_config_t record)
 {
+    // A modulated waveform is written into the storage of the previous one.
+    if (record.modulation_mode != k_mode_multitone && record.modulation_mode != k_mode_lfm)
+        iq_waveform_.recycle_buffer(iq_data_);
     iq_data_.clear(); // keeps its storage for the next result
     iq_sample_rate_ = 0.0;
     iq_rms_ = 0.0;
