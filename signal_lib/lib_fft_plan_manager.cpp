@@ -3,6 +3,9 @@
 #include "lib_fftw_functions.h"
 #include "lib_report.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace dsq {
 namespace common_lib {
 
@@ -76,6 +79,41 @@ private:
     buffer_pair_t* pair = nullptr;
 };
 
+// Every thread's busy count, each on a cache line of its own. The registry lives as long as the
+// process (thread exits may come after static destruction); a thread's entry goes with it.
+struct alignas(64) busy_slot_t {
+    std::atomic<int32> count{0};
+};
+
+struct busy_registry_t {
+    std::mutex mutex;
+    std::vector<busy_slot_t*> slots;
+
+    static busy_registry_t& get()
+    {
+        static busy_registry_t* registry = new busy_registry_t;
+        return *registry;
+    }
+};
+
+struct thread_busy_slot_t {
+    busy_slot_t slot;
+    thread_busy_slot_t()
+    {
+        busy_registry_t& registry = busy_registry_t::get();
+        std::lock_guard<std::mutex> lock(registry.mutex);
+        registry.slots.push_back(&slot);
+    }
+    ~thread_busy_slot_t()
+    {
+        busy_registry_t& registry = busy_registry_t::get();
+        std::lock_guard<std::mutex> lock(registry.mutex);
+        registry.slots.erase(std::find(registry.slots.begin(), registry.slots.end(), &slot));
+    }
+    thread_busy_slot_t(const thread_busy_slot_t&) = delete;
+    thread_busy_slot_t& operator=(const thread_busy_slot_t&) = delete;
+};
+
 // Counts the transform as running for the whole call, every early return included.
 class busy_scope_t {
 public:
@@ -111,7 +149,7 @@ lib_fft_plan_manager_t::~lib_fft_plan_manager_t()
 bool lib_fft_plan_manager_t::deal_transform(uint32 n, const lib_iq_data_arr_t& input,
                                             lib_iq_data_arr_t& output, bool backward)
 {
-    busy_scope_t busy(fft_busy_count);
+    busy_scope_t busy(_thread_busy_count());
     if (!is_fftw_length(n)) {
         report_line("lib_fft_plan_manager_t::deal_transform Report : Illegal transform length: ", n);
         return false;
@@ -169,7 +207,7 @@ bool lib_fft_plan_manager_t::clear_up()
     // before it asks for its plan, so none can pick up a plan that is about to go.
     std::lock_guard<std::mutex> lock(mutex);
     _advance_generation();
-    if (fft_busy_count.load() != 0) {
+    if (_any_thread_busy()) {
         report("lib_fftw_plan_manager_t", "clear_up", "Try to clear fftw plan during calculation!");
         return false;
     }
@@ -214,6 +252,24 @@ fftw_plan lib_fft_plan_manager_t::_get_cached_plan(uint32 n, bool backward)
         cache.plans.emplace(key, plan);
     }
     return plan;
+}
+
+std::atomic<int32>& lib_fft_plan_manager_t::_thread_busy_count()
+{
+    thread_local thread_busy_slot_t own;
+    return own.slot.count;
+}
+
+bool lib_fft_plan_manager_t::_any_thread_busy()
+{
+    busy_registry_t& registry = busy_registry_t::get();
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    for (const busy_slot_t* slot : registry.slots) {
+        if (slot->count.load() != 0) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void lib_fft_plan_manager_t::_advance_generation()

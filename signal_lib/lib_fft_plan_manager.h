@@ -58,10 +58,14 @@ private:
                                   lib_iq_data_arr_t& output, bool backward);
     // A value no manager has used, stored in plan_generation.
     void _advance_generation();
+    // The calling thread's count of transforms in progress: only that thread changes it, so
+    // the transforms of different threads share no cache line; clear_up reads every thread's.
+    static std::atomic<int32>& _thread_busy_count();
+    // True when some thread has a transform in progress.
+    static bool _any_thread_busy();
 
-    std::mutex mutex;                     // plan maps and scratch pair
-    std::atomic<int32> fft_busy_count{0}; // transforms in progress
-    // Changes before clear_up looks at fft_busy_count: a transform that counted itself busy
+    std::mutex mutex; // plan maps and scratch pair
+    // Changes before clear_up looks at the busy counts: a transform that counted itself busy
     // afterwards sees the new value and so never uses a plan from a thread cache that is gone.
     std::atomic<uint64> plan_generation{0};
     uint32 scratch_capacity = 0;

@@ -27,7 +27,7 @@ struct lib_fft_plan_manager_probe_t {
         return engine().scratch_capacity;
     }
     // Pretends a transform is running on another thread.
-    static void add_busy(int delta) { engine().fft_busy_count += delta; }
+    static void add_busy(int delta) { lib_fft_plan_manager_t::_thread_busy_count() += delta; }
 };
 
 } // namespace common_lib
