@@ -14,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 #include <omp.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <complex>
@@ -211,17 +212,31 @@ void print_cold_warm_table()
     std::fflush(stdout);
 }
 
+long minor_faults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// Both sides are warm: each object runs once before the timing, so buffers are allocated and
+// faulted in, as they are from a user's second Update on.
 void bm_ours(benchmark::State& state, const modulation_case_t* c, int threads)
 {
     const int saved_threads = omp_get_max_threads();
     omp_set_num_threads(threads);
     ours_path_t path(*c);
+    if (!path.run())
+        state.SkipWithError("generation failed");
+    const long faults_before = minor_faults();
     for (auto _ : state) {
         if (!path.run()) {
             state.SkipWithError("generation failed");
             break;
         }
     }
+    state.counters["faults/run"] = benchmark::Counter(fp64(minor_faults() - faults_before),
+                                                      benchmark::Counter::kAvgIterations);
     state.counters["symbols/s"] = benchmark::Counter(fp64(k_symbol_count), benchmark::Counter::kIsIterationInvariantRate);
     omp_set_num_threads(saved_threads);
 }
@@ -230,6 +245,7 @@ void bm_ours(benchmark::State& state, const modulation_case_t* c, int threads)
 void bm_liquid(benchmark::State& state, const modulation_case_t* c)
 {
     liquid_path_t path(*c);
+    path.run();
     for (auto _ : state)
         path.run();
     state.counters["symbols/s"] = benchmark::Counter(fp64(k_symbol_count), benchmark::Counter::kIsIterationInvariantRate);
@@ -252,15 +268,21 @@ int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     print_cold_warm_table();
+    std::printf("Differences: ours computes in double precision and normalises the peak to 0.9 (one extra\n"
+                "pass); liquid-dsp computes in single precision without normalisation. Ratios use the\n"
+                "median repetition (run with --benchmark_repetitions=3 or more).\n");
 
     for (const auto& c : k_cases) {
         for (const int threads : thread_counts())
             benchmark::RegisterBenchmark(ours_name(c, threads).c_str(), bm_ours, &c, threads)
                 ->Unit(benchmark::kMillisecond)
-                ->MinTime(3.0) // a run takes about a second: average a few
+                ->MinTime(1.0)
                 ->UseRealTime();
 #ifdef BRIMVALE_HAVE_LIQUID
-        benchmark::RegisterBenchmark(liquid_name(c).c_str(), bm_liquid, &c)->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark(liquid_name(c).c_str(), bm_liquid, &c)
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(1.0)
+            ->UseRealTime();
 #endif
     }
     bench_ratio_reporter_t reporter;
@@ -277,10 +299,10 @@ int main(int argc, char** argv)
             const auto ours = reporter.real_ms.find(ours_name(c, threads));
             if (ours == reporter.real_ms.end())
                 continue;
-            std::printf("%s steady state, ratio ours/liquid at %d thread(s) (%u convolution workers): %.2f  "
+            std::printf("%s warm%s, ratio ours/liquid at %d thread(s) (%u convolution workers): %.2f  "
                         "(%.1f ms / %.1f ms)\n",
-                        c.name, threads, unsigned(dsq::common_lib::plib_t::thread_number_for(threads)),
-                        ours->second / liquid->second, ours->second, liquid->second);
+                        c.name, reporter.from_median[ours->first] ? " (median)" : "", threads,
+                        unsigned(dsq::common_lib::plib_t::thread_number_for(threads)), ours->second / liquid->second, ours->second, liquid->second);
         }
     }
     return 0;

@@ -3,6 +3,7 @@
 // then aligned FFT filtering) against liquid-dsp's polyphase interpolator on the same symbols.
 // The library runs at 1 thread and at all threads; liquid-dsp is single-threaded.
 #include "lib_filter.h"
+#include "lib_polyphase_interpolator.h"
 #include "plib.h"
 
 #include "bench_ratio_reporter.h"
@@ -24,6 +25,7 @@
 using dsq::fp64;
 using dsq::lib_iq_data_arr_t;
 using dsq::common_lib::lib_filter_t;
+using dsq::common_lib::lib_polyphase_interpolator_t;
 
 namespace {
 
@@ -47,7 +49,10 @@ const lib_iq_data_arr_t& qpsk_symbols()
     return symbols;
 }
 
-void bm_ours_deal_filter(benchmark::State& state, int threads)
+// Ours: the polyphase interpolator on the symbols (what the modulations run), or the general
+// path (zero-stuffing, then FFT filtering). Both warm: buffers kept across iterations and one
+// run before the timing.
+void bm_ours(benchmark::State& state, int threads, bool polyphase)
 {
     const int saved_threads = omp_get_max_threads();
     omp_set_num_threads(threads);
@@ -56,12 +61,18 @@ void bm_ours_deal_filter(benchmark::State& state, int threads)
     const lib_iq_data_arr_t& symbols = qpsk_symbols();
     lib_iq_data_arr_t upsampled;
     lib_iq_data_arr_t shaped;
-    for (auto _ : state) {
+    const auto run = [&] {
+        if (polyphase)
+            return lib_polyphase_interpolator_t::deal_interpolation(symbols, k_samples_per_symbol, taps, shaped, true);
         upsampled.assign(symbols.size() * k_samples_per_symbol, std::complex<fp64>());
         for (std::size_t k = 0; k < symbols.size(); ++k)
             upsampled[k * k_samples_per_symbol] = symbols[k];
-        if (!lib_filter_t::deal_filter(upsampled, taps, shaped, true)) {
-            state.SkipWithError("deal_filter failed");
+        return lib_filter_t::deal_filter(upsampled, taps, shaped, true);
+    };
+    run();
+    for (auto _ : state) {
+        if (!run()) {
+            state.SkipWithError("filtering failed");
             break;
         }
         benchmark::DoNotOptimize(shaped.data());
@@ -80,6 +91,7 @@ void bm_liquid_firinterp(benchmark::State& state)
     const lib_iq_data_arr_t& symbols = qpsk_symbols();
     std::vector<std::complex<float>> input(symbols.begin(), symbols.end());
     std::vector<std::complex<float>> output(symbols.size() * k_samples_per_symbol);
+    firinterp_crcf_execute_block(interp, input.data(), unsigned(input.size()), output.data());
     for (auto _ : state) {
         firinterp_crcf_reset(interp);
         firinterp_crcf_execute_block(interp, input.data(), unsigned(input.size()), output.data());
@@ -101,16 +113,22 @@ int main(int argc, char** argv)
     std::vector<int> thread_counts = {1};
     if (all_threads > 1)
         thread_counts.push_back(all_threads);
+    const char* const k_paths[] = {"ours_polyphase", "ours_deal_filter"};
     for (int threads : thread_counts)
-        benchmark::RegisterBenchmark(("ours_deal_filter/threads:" + std::to_string(threads)).c_str(),
-                                     bm_ours_deal_filter, threads)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
+        for (const char* path : k_paths)
+            benchmark::RegisterBenchmark((std::string(path) + "/threads:" + std::to_string(threads)).c_str(), bm_ours,
+                                         threads, path == k_paths[0])
+                ->Unit(benchmark::kMillisecond)
+                ->MinTime(1.0)
+                ->UseRealTime();
 #ifdef BRIMVALE_HAVE_LIQUID
     benchmark::RegisterBenchmark("liquid_firinterp/threads:1", bm_liquid_firinterp)
         ->Unit(benchmark::kMillisecond)
+        ->MinTime(1.0)
         ->UseRealTime();
 #endif
+    std::printf("Differences: ours in double precision with 65 taps; liquid-dsp in single precision with\n"
+                "65 taps. Ratios use the median repetition (--benchmark_repetitions=3 or more).\n");
     bench_ratio_reporter_t reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
@@ -121,13 +139,16 @@ int main(int argc, char** argv)
         return 0;
     }
     for (int threads : thread_counts) {
-        const std::string name = "ours_deal_filter/threads:" + std::to_string(threads);
-        const auto ours = reporter.real_ms.find(name);
-        if (ours == reporter.real_ms.end())
-            continue;
-        std::printf("ratio ours/liquid at %d thread(s) (%u convolution workers): %.3f  (%.1f ms / %.1f ms)\n",
-                    threads, unsigned(dsq::common_lib::plib_t::thread_number_for(threads)),
-                    ours->second / liquid->second, ours->second, liquid->second);
+        for (const char* path : k_paths) {
+            const std::string name = std::string(path) + "/threads:" + std::to_string(threads);
+            const auto ours = reporter.real_ms.find(name);
+            if (ours == reporter.real_ms.end())
+                continue;
+            std::printf("ratio %s/liquid at %d thread(s) (%u workers)%s: %.3f  (%.2f ms / %.2f ms)\n", path, threads,
+                        unsigned(dsq::common_lib::plib_t::thread_number_for(threads)),
+                        reporter.from_median[name] ? " median" : "", ours->second / liquid->second, ours->second,
+                        liquid->second);
+        }
     }
     return 0;
 }

@@ -1,6 +1,8 @@
 #pragma once
-// Console output as usual, and the real time of every run kept by benchmark name, so that a
-// benchmark program can print the ratio of our time to a peer's after the runs.
+// Console output as usual, and the real time per iteration of every benchmark kept by name, so
+// that a benchmark program can print the ratio of our time to a peer's after the runs. With
+// repetitions (--benchmark_repetitions=N, N >= 3 for a goal) the median repetition is kept: the
+// other aggregates (mean, stddev, cv) are not times of a run and are never taken for one.
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -11,10 +13,22 @@ class bench_ratio_reporter_t : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        for (const auto& run : runs)
-            if (!run.error_occurred)
-                real_ms[run.run_name.function_name] = run.GetAdjustedRealTime();
+        for (const auto& run : runs) {
+            if (run.error_occurred || run.iterations <= 0)
+                continue;
+            const std::string name = run.run_name.function_name;
+            const double ms = 1e3 * run.real_accumulated_time / double(run.iterations);
+            if (run.run_type == Run::RT_Aggregate) {
+                if (run.aggregate_name == "median") {
+                    real_ms[name] = ms;
+                    from_median[name] = true;
+                }
+            } else if (!from_median[name]) {
+                real_ms[name] = ms; // a single run, or the last repetition until the median comes
+            }
+        }
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<std::string, double> real_ms;
+    std::map<std::string, double> real_ms;   // milliseconds per iteration
+    std::map<std::string, bool> from_median; // real_ms holds the median of repetitions
 };
