@@ -5,6 +5,7 @@
 #include "atomic_file_save.h"
 #include "signal_lib/lib_report.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -96,17 +97,16 @@ std::string clean_arb_header_value(const std::string& value)
 
 std::int16_t iq_component_to_int16(double x)
 {
-    const double scaled = x * 32767.0;
-    if (std::isnan(scaled)) {
-        return 0;
-    }
-    if (scaled >= 32767.0) {
-        return 32767;
-    }
-    if (scaled <= -32767.0) {
-        return -32767;
-    }
-    return static_cast<std::int16_t>(std::lround(scaled));   // halves away from zero
+    // Without a library call or a branch per value: NaN to 0, saturation, then the integer part
+    // plus one step away from zero when the exact fraction is at least one half (lround's rule;
+    // t and scaled - t are exact below 2^52).
+    double scaled = x * 32767.0;
+    scaled = scaled == scaled ? scaled : 0.0;
+    scaled = std::min(std::max(scaled, -32767.0), 32767.0);
+    const double t = std::trunc(scaled);
+    const double fraction = scaled - t;
+    const double step = fraction >= 0.5 ? 1.0 : (fraction <= -0.5 ? -1.0 : 0.0);
+    return static_cast<std::int16_t>(t + step);
 }
 
 void iq_to_int16_samples(const lib_iq_data_arr_t& iq, std::vector<std::int16_t>& samples)
