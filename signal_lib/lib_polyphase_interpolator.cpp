@@ -8,7 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
+#include <cmath>
 #include <new>
 
 namespace dsq {
@@ -29,6 +29,7 @@ struct phase_taps_t {
     std::size_t longest = 0;               // taps of the longest phase
     std::vector<std::size_t> length;       // taps of each phase
     std::vector<std::complex<fp64>> taps;  // phase r at r * longest
+    std::vector<fp64> real_taps;           // their real parts
     bool real = true;                      // every imaginary part is zero
 
     phase_taps_t(const lib_iq_data_arr_t& all, std::size_t r) : ratio(r)
@@ -41,6 +42,9 @@ struct phase_taps_t {
             ++length[j % r];
             real = real && all[j].imag() == 0.0;
         }
+        real_taps.reserve(taps.size());
+        for (const auto& tap : taps)
+            real_taps.push_back(tap.real());
     }
 };
 
@@ -66,63 +70,102 @@ struct interpolation_job_t {
 struct unit_buffers_t {
     lib_iq_data_arr_t window; // symbols q0 - (longest - 1) ... q1 - 1
     lib_iq_data_arr_t sums;   // one phase's outputs of the unit
-    lib_iq_data_arr_t block;  // the unit's outputs in stream order
+    fp64 peak = 0.0;          // largest |I| or |Q| written by this worker
 };
 
-// sums[i] = sum over l of taps[l] * window[i + longest - 1 - l], for count outputs.
-void phase_sums(const interpolation_job_t& job, std::size_t r, std::size_t count, unit_buffers_t& b)
+// Real taps: the I and Q parts of the window are filtered alike, so the sums run over the
+// interleaved doubles, a vector at a time; for every output the products are added in tap order.
+// values = 2 * outputs. Built for AVX2 as well, picked at run time; no fused multiply-add, so
+// both builds give the same bits.
+__attribute__((target_clones("avx2", "default"))) fp64 real_phase_sums(const fp64* __restrict taps,
+                                                                       std::size_t length,
+                                                                       const fp64* __restrict window,
+                                                                       std::size_t last, std::size_t values,
+                                                                       fp64* __restrict sums)
 {
-    const phase_taps_t& p = job.phases;
-    const std::complex<fp64>* taps = p.taps.data() + r * p.longest;
-    std::fill_n(b.sums.begin(), count, std::complex<fp64>());
-    fp64* __restrict sums = reinterpret_cast<fp64*>(b.sums.data());
-    for (std::size_t l = 0; l < p.length[r]; ++l) {
-        const fp64* __restrict in = reinterpret_cast<const fp64*>(b.window.data() + (p.longest - 1 - l));
-        const fp64 re = taps[l].real();
-        if (p.real) {
-#pragma omp simd
-            for (std::size_t k = 0; k < 2 * count; ++k)
-                sums[k] += re * in[k];
-        } else {
-            const fp64 im = taps[l].imag();
-            for (std::size_t i = 0; i < count; ++i) {
-                sums[2 * i] += re * in[2 * i] - im * in[2 * i + 1];
-                sums[2 * i + 1] += re * in[2 * i + 1] + im * in[2 * i];
-            }
+    // Eight sums at a time stay in registers while the taps go by.
+    constexpr std::size_t k_lanes = 8;
+    fp64 peaks[k_lanes] = {};
+    std::size_t k = 0;
+    for (; k + k_lanes <= values; k += k_lanes) {
+        fp64 sum[k_lanes] = {};
+        for (std::size_t l = 0; l < length; ++l) {
+            const fp64 tap = taps[l];
+            const fp64* in = window + k + 2 * (last - l);
+            for (std::size_t j = 0; j < k_lanes; ++j)
+                sum[j] += tap * in[j];
+        }
+        for (std::size_t j = 0; j < k_lanes; ++j) {
+            sums[k + j] = sum[j];
+            peaks[j] = std::max(peaks[j], std::fabs(sum[j]));
         }
     }
+    for (; k < values; ++k) {
+        fp64 sum = 0.0;
+        for (std::size_t l = 0; l < length; ++l)
+            sum += taps[l] * window[k + 2 * (last - l)];
+        sums[k] = sum;
+        peaks[0] = std::max(peaks[0], std::fabs(sum));
+    }
+    return *std::max_element(peaks, peaks + k_lanes);
 }
 
-// Outputs of stream positions [q0 R, q1 R) into their places (cyclically shifted by the delay).
+// Complex taps: the full complex product, in the same tap order.
+fp64 complex_phase_sums(const std::complex<fp64>* taps, std::size_t length, const std::complex<fp64>* window,
+                        std::size_t last, std::size_t count, std::complex<fp64>* sums)
+{
+    fp64 peak = 0.0;
+    for (std::size_t i = 0; i < count; ++i) {
+        fp64 re = 0.0;
+        fp64 im = 0.0;
+        for (std::size_t l = 0; l < length; ++l) {
+            const std::complex<fp64>& x = window[i + last - l];
+            re += taps[l].real() * x.real() - taps[l].imag() * x.imag();
+            im += taps[l].real() * x.imag() + taps[l].imag() * x.real();
+        }
+        sums[i] = {re, im};
+        peak = std::max({peak, std::fabs(re), std::fabs(im)});
+    }
+    return peak;
+}
+
+// Outputs of stream positions [q0 R, q1 R): position u goes to output u - delay, modulo n when
+// cyclic (a plain convolution has no delay).
 void run_unit(const interpolation_job_t& job, std::size_t q0, std::size_t q1, unit_buffers_t& b)
 {
     const phase_taps_t& p = job.phases;
     const std::size_t count = q1 - q0;
     const std::size_t ratio = p.ratio;
-    const std::ptrdiff_t start = std::ptrdiff_t(q0) - std::ptrdiff_t(p.longest - 1);
+    const std::size_t last = p.longest - 1;
+    const std::ptrdiff_t start = std::ptrdiff_t(q0) - std::ptrdiff_t(last);
     const bool inside = start >= 0 && q1 <= job.symbols.size();
-    for (std::size_t i = 0; i < count + p.longest - 1; ++i)
+    for (std::size_t i = 0; i < count + last; ++i)
         b.window[i] = inside ? job.symbols[std::size_t(start) + i] : job.symbol(start + std::ptrdiff_t(i));
-    for (std::size_t r = 0; r < ratio; ++r) {
-        phase_sums(job, r, count, b);
-        for (std::size_t i = 0; i < count; ++i)
-            b.block[i * ratio + r] = b.sums[i];
-    }
-    // Stream position u = q0 R + i goes to output u - delay, modulo n when cyclic (a plain
-    // convolution has no delay).
     const std::size_t n = job.output.size();
-    const std::size_t produced = count * ratio;
-    std::size_t from = 0;
-    std::size_t to = (q0 * ratio + n - job.delay % n) % n;
-    while (from < produced && to < n) {
-        const std::size_t run = std::min(produced - from, n - to);
-        std::memcpy(static_cast<void*>(job.output.data() + to), b.block.data() + from, run * sizeof(b.block[0]));
-        from += run;
-        to = job.cyclic ? 0 : n;
+    const std::size_t first = (q0 * ratio + n - job.delay % n) % n;
+    std::complex<fp64>* const out = job.output.data();
+    for (std::size_t r = 0; r < ratio; ++r) {
+        const std::complex<fp64>* taps = p.taps.data() + r * p.longest;
+        fp64 peak = 0.0;
+        if (p.real) {
+            peak = real_phase_sums(p.real_taps.data() + r * p.longest, p.length[r],
+                                   reinterpret_cast<const fp64*>(b.window.data()), last, 2 * count,
+                                   reinterpret_cast<fp64*>(b.sums.data()));
+        } else {
+            peak = complex_phase_sums(taps, p.length[r], b.window.data(), last, count, b.sums.data());
+        }
+        b.peak = std::max(b.peak, peak);
+        std::size_t t = first + r;
+        for (std::size_t i = 0; i < count; ++i, t += ratio) {
+            if (t >= n)
+                t -= n;
+            out[t] = b.sums[i];
+        }
     }
 }
 
-bool run_units(const interpolation_job_t& job)
+// All units, shared among the library's workers; peak receives the largest |I| or |Q|.
+bool run_units(const interpolation_job_t& job, fp64& peak)
 {
     const std::size_t s = job.symbols.size();
     const std::size_t units = (s + k_chunk_symbols - 1) / k_chunk_symbols;
@@ -130,22 +173,24 @@ bool run_units(const interpolation_job_t& job)
     const bool parallel = job.output.size() >= k_parallel_min && units > 1;
     const int workers = parallel ? int(std::min<std::size_t>(units, plib_t::get_thread_number())) : 1;
     std::atomic<bool> out_of_memory{false};
-#pragma omp parallel num_threads(workers)
+    fp64 largest = 0.0;
+#pragma omp parallel num_threads(workers) reduction(max : largest)
     {
         try { // nothing may leave the parallel region
             unit_buffers_t b;
             b.window.resize(window);
             b.sums.resize(k_chunk_symbols);
-            b.block.resize(k_chunk_symbols * job.phases.ratio);
 #pragma omp for schedule(static)
             for (std::ptrdiff_t u = 0; u < std::ptrdiff_t(units); ++u) {
                 const std::size_t q0 = std::size_t(u) * k_chunk_symbols;
                 run_unit(job, q0, std::min(q0 + k_chunk_symbols, s), b);
             }
+            largest = b.peak;
         } catch (const std::bad_alloc&) {
             out_of_memory = true;
         }
     }
+    peak = largest;
     return !out_of_memory;
 }
 
@@ -153,7 +198,7 @@ bool run_units(const interpolation_job_t& job)
 
 bool lib_polyphase_interpolator_t::deal_interpolation(const lib_iq_data_arr_t& symbols, uint32 ratio,
                                                       const lib_iq_data_arr_t& taps, lib_iq_data_arr_t& output,
-                                                      bool align)
+                                                      bool align, fp64* peak)
 {
     if (symbols.empty() || taps.empty() || ratio == 0) {
         report(k_class, "deal_interpolation", "Empty Data Array!");
@@ -172,8 +217,12 @@ bool lib_polyphase_interpolator_t::deal_interpolation(const lib_iq_data_arr_t& s
         // Every sample is written by exactly one unit: sizing keeps the old values, no fill.
         output.resize(std::size_t(n));
         const interpolation_job_t job{symbols, phases, align, align ? taps.size() / 2 : 0, output};
-        if (run_units(job))
+        fp64 largest = 0.0;
+        if (run_units(job, largest)) {
+            if (peak != nullptr)
+                *peak = largest;
             return true;
+        }
     } catch (const std::bad_alloc&) {
     }
     lib_iq_data_arr_t().swap(output);

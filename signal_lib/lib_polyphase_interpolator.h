@@ -14,9 +14,11 @@ public:
     // and zeros elsewhere (symbols.size() * ratio samples). With align the stream is one period
     // of a periodic signal and the delay of floor(M/2) samples of the M taps is removed; without
     // it the output is the start of the plain convolution. Taps may be complex; real taps take a
-    // faster loop. Shared among the library's workers. output may not be symbols or taps.
+    // faster loop. Shared among the library's workers. output may not be symbols or taps. Every
+    // output sample is written, so an output of the right size is not cleared first. peak, when
+    // given, receives the largest |I| or |Q| of the output.
     static bool deal_interpolation(const lib_iq_data_arr_t& symbols, uint32 ratio, const lib_iq_data_arr_t& taps,
-                                   lib_iq_data_arr_t& output, bool align);
+                                   lib_iq_data_arr_t& output, bool align, fp64* peak = nullptr);
 };
 
 } // namespace common_lib

@@ -75,7 +75,9 @@ TEST(lib_polyphase_interpolator, matches_fft_filtering_of_the_stuffed_stream)
             lib_iq_data_arr_t expected;
             ASSERT_TRUE(lib_filter_t::deal_filter(stuffed(symbols, c.ratio), taps, expected, align));
             lib_iq_data_arr_t shaped(3, {9.0, 9.0}); // stale contents must not survive
-            ASSERT_TRUE(lib_polyphase_interpolator_t::deal_interpolation(symbols, c.ratio, taps, shaped, align));
+            double reported_peak = -1.0;
+            ASSERT_TRUE(
+                lib_polyphase_interpolator_t::deal_interpolation(symbols, c.ratio, taps, shaped, align, &reported_peak));
             ASSERT_EQ(shaped.size(), expected.size());
             double peak = 0.0;
             double error = 0.0;
@@ -84,6 +86,10 @@ TEST(lib_polyphase_interpolator, matches_fft_filtering_of_the_stuffed_stream)
                 error = std::max(error, std::abs(shaped[k] - expected[k]));
             }
             EXPECT_LE(error, 1e-12 * peak);
+            double shaped_peak = 0.0;
+            for (const auto& x : shaped)
+                shaped_peak = std::max({shaped_peak, std::fabs(x.real()), std::fabs(x.imag())});
+            EXPECT_EQ(reported_peak, shaped_peak);
         }
     }
     omp_set_num_threads(saved);
