@@ -117,8 +117,25 @@ bool lib_constellation_base_t::get_symbol_iq_data(const std::vector<uint32>& sym
 {
     out.clear();
     out.reserve(symbols.size());
+    // A map of small symbols (every built-in one) is looked up through a table indexed by the
+    // symbol instead of a tree search per symbol; absent symbols are marked.
+    constexpr uint32 k_table_limit = 1u << 16;
+    std::vector<std::complex<fp64>> table;
+    std::vector<std::uint8_t> present;
+    if (!map_.empty() && map_.rbegin()->first < k_table_limit) {
+        table.resize(std::size_t(map_.rbegin()->first) + 1);
+        present.resize(table.size());
+        for (const auto& entry : map_) {
+            table[entry.first] = entry.second;
+            present[entry.first] = 1;
+        }
+    }
     for (const uint32 symbol : symbols) {
-        const auto entry = map_.find(symbol);
+        if (symbol < table.size() && present[symbol] != 0) {
+            out.push_back(table[symbol]);
+            continue;
+        }
+        const auto entry = table.empty() ? map_.find(symbol) : map_.end();
         if (entry == map_.end()) {
             report_line("lib_constellation_base_t::get_symbol_iq_data exception:", "map::at");
             out.clear();
