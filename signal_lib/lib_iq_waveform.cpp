@@ -5,6 +5,7 @@
 #include "lib_resample.h"
 #include "lib_sample_limit.h"
 #include "lib_window_function.h"
+#include "plib.h"
 
 #include <array>
 #include <cmath>
@@ -185,6 +186,7 @@ void lib_iq_waveform_t::_copy_modulation_config(lib_modulation_base_t* target)
 
 bool lib_iq_waveform_t::_generate()
 {
+    iq_rms_ = 0.0;
     spectrum_.clear();
     spectrum_current_ = true;
     if (!_check_modulation_inst())
@@ -206,8 +208,14 @@ bool lib_iq_waveform_t::_generate()
         report(k_class, "generate_iq_waveform", "The modulation produced no waveform!");
         return false;
     }
-    if (rate_is_sample_rate_ && !_deal_rate_conversion())
-        return false;
+    if (rate_is_sample_rate_) {
+        if (!_deal_rate_conversion())
+            return false;
+        iq_rms_ = plib_t::get_complex_array_rms(iq_data_);
+    } else {
+        // The modulation added up the energy while it scaled its output.
+        iq_rms_ = std::sqrt(current_->get_output_energy() / fp64(iq_data_.size()));
+    }
     spectrum_current_ = false;
     return true;
 }

@@ -28,6 +28,9 @@ public:
     bool generate_iq_waveform();
 
     const lib_iq_data_arr_t& get_iq_data() const { return iq_data_; }
+    // RMS of the last generated waveform (0 after a failure), the value
+    // plib_t::get_complex_array_rms gives for it; still there after take_iq_data.
+    fp64 get_iq_rms() const { return iq_rms_; }
     // Hands the generated waveform to out without copying it; out's old buffer is kept (empty)
     // for the next generation, and the builder holds no waveform and no spectrum afterwards.
     void take_iq_data(lib_iq_data_arr_t& out);
@@ -82,6 +85,7 @@ private:
     bool spectrum_current_ = true; // spectrum_ belongs to iq_data_
     lib_iq_data_arr_t carrier_signal_;
     lib_iq_data_arr_t recycled_; // from recycle_buffer, for the next generation
+    fp64 iq_rms_ = 0.0;
 };
 
 } // namespace common_lib

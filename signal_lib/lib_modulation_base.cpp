@@ -92,7 +92,7 @@ bool lib_modulation_base_t::deal_modulation()
             return false;
         if (!_deal_shaping_stage(k_class))
             return false;
-        _deal_output_normalization();
+        _deal_output_normalization(shaped_peak_);
         return true;
     });
 }
@@ -278,6 +278,7 @@ bool lib_modulation_base_t::_deal_shaping_stage(const char* class_name)
     // the shaping is a copy, done in place, and the two arrays trade buffers instead.
     const bool in_place = filter_.get_filter_type() == lib_filter_t::k_filter_none;
     bool shaped = false;
+    shaped_peak_ = -1.0;
     if (_shapes_points_directly()) {
         const bool offset = constellation_->get_oversampling_type() == k_oversampling_offset;
         lib_iq_data_arr_t taps;
@@ -285,7 +286,7 @@ bool lib_modulation_base_t::_deal_shaping_stage(const char* class_name)
                  && lib_polyphase_interpolator_t::deal_interpolation(offset ? oversampled_ : points_,
                                                                      offset ? oversampling_ratio_ / 2
                                                                             : oversampling_ratio_,
-                                                                     taps, output_, true);
+                                                                     taps, output_, true, &shaped_peak_);
     } else {
         shaped = _deal_pulse_shaping(oversampled_, in_place ? oversampled_ : output_);
     }
@@ -303,25 +304,24 @@ bool lib_modulation_base_t::_deal_shaping_stage(const char* class_name)
     return true;
 }
 
-void lib_modulation_base_t::_deal_output_normalization()
+void lib_modulation_base_t::_deal_output_normalization(fp64 peak)
 {
-    // Largest component d, then x / d * k_output_peak in one pass (the operations of a peak
-    // normalisation followed by the scaling, so the values are the same), both shared among the
-    // library's workers like the convolution.
+    // Largest component d (unless the shaping found it), then x / d * k_output_peak in one pass
+    // (the operations of a peak normalisation followed by the scaling, so the values are the
+    // same), shared among the library's workers like the convolution; the energy comes with it.
     const std::ptrdiff_t count = std::ptrdiff_t(output_.size());
-    std::complex<fp64>* const samples = output_.data();
+    const std::complex<fp64>* const samples = output_.data();
     const int workers = int(plib_t::get_thread_number());
-    fp64 d = 0.0;
+    fp64 d = peak;
+    if (d < 0.0) {
+        d = 0.0;
 #pragma omp parallel for schedule(static) num_threads(workers) if (count > k_parallel_min) reduction(max : d)
-    for (std::ptrdiff_t k = 0; k < count; ++k)
-        d = std::max({d, std::fabs(samples[k].real()), std::fabs(samples[k].imag())});
-    const bool divide = lib_normalization_t::check_max_divisor(output_, d);
-#pragma omp parallel for schedule(static) num_threads(workers) if (count > k_parallel_min)
-    for (std::ptrdiff_t k = 0; k < count; ++k) {
-        if (divide)
-            samples[k] /= d;
-        samples[k] *= k_output_peak;
+        for (std::ptrdiff_t k = 0; k < count; ++k)
+            d = std::max({d, std::fabs(samples[k].real()), std::fabs(samples[k].imag())});
     }
+    const bool divide = lib_normalization_t::check_max_divisor(output_, d);
+    output_energy_ = lib_normalization_t::scale_with_energy(output_, d, divide, k_output_peak,
+                                                            count > k_parallel_min ? workers : 1);
 }
 
 bool lib_modulation_base_t::_run_chain(const char* class_name, const std::function<bool()>& body)

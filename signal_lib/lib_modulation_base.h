@@ -67,6 +67,8 @@ public:
     uint32 get_oversampling_ratio() const { return oversampling_ratio_; }
 
     lib_iq_data_arr_t& get_modulated_data() { return output_; }
+    // Sum of |x|^2 over the output in sample order, as an RMS over it adds it up.
+    fp64 get_output_energy() const { return output_energy_; }
     const lib_iq_data_arr_t& get_modulated_data() const { return output_; }
     void clear_output() { output_.clear(); }
 
@@ -94,8 +96,9 @@ protected:
     bool _deal_symbols_to_samples();
     // Chain step 6: the oversampled stream (or the points) shaped into the output, with its checks.
     bool _deal_shaping_stage(const char* class_name);
-    // Chain step 7: the largest component becomes k_output_peak, in one pass over the output.
-    void _deal_output_normalization();
+    // Chain step 7: the largest component becomes k_output_peak, in one pass over the output;
+    // peak is that component when already known (negative: not known). Sets the output energy.
+    void _deal_output_normalization(fp64 peak = -1.0);
     // Runs a chain body behind the common entry steps (empty the output, check the
     // constellation, refuse a waveform beyond the sample limit, catch memory exhaustion); the
     // output is emptied when the body fails.
@@ -116,6 +119,8 @@ protected:
     // offset keying, the I and Q points interleaved at half the ratio).
     lib_iq_data_arr_t points_;
     lib_iq_data_arr_t oversampled_;
+    fp64 shaped_peak_ = -1.0;  // largest component of the shaped output, when the shaping found it
+    fp64 output_energy_ = 0.0;
 };
 
 } // namespace common_lib

@@ -3,9 +3,14 @@
 #include "lib_report.h"
 #include "plib.h"
 
+#include <omp.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <memory>
 #include <string>
+#include <thread>
 
 namespace dsq {
 namespace common_lib {
@@ -32,6 +37,28 @@ void divide_by(array_t& data, fp64 divisor, bool too_small, const char* function
     }
     for (auto& x : data)
         x /= divisor;
+}
+
+// Both components of count samples scaled alike, a vector at a time (built for AVX2 as well, no
+// fused multiply-add: both builds give the same bits).
+__attribute__((target_clones("avx2", "default"))) void scale_span(std::complex<fp64>* samples, std::size_t count,
+                                                                  fp64 divisor, bool divide, fp64 factor)
+{
+    fp64* __restrict v = reinterpret_cast<fp64*>(samples);
+    if (divide) {
+        for (std::size_t k = 0; k < 2 * count; ++k)
+            v[k] = v[k] / divisor * factor;
+    } else {
+        for (std::size_t k = 0; k < 2 * count; ++k)
+            v[k] = v[k] * factor;
+    }
+}
+
+fp64 add_energy(const std::complex<fp64>* samples, std::size_t count, fp64 energy)
+{
+    for (std::size_t k = 0; k < count; ++k)
+        energy += samples[k].real() * samples[k].real() + samples[k].imag() * samples[k].imag();
+    return energy;
 }
 
 fp64 energy_of(const std::vector<fp64>& data)
@@ -126,6 +153,49 @@ bool lib_normalization_t::check_max_divisor(const lib_iq_data_arr_t& data, fp64 
         return false;
     }
     return true;
+}
+
+fp64 lib_normalization_t::scale_with_energy(lib_iq_data_arr_t& data, fp64 divisor, bool divide, fp64 factor,
+                                            int workers)
+{
+    constexpr std::size_t k_chunk = std::size_t(1) << 14;
+    const std::size_t n = data.size();
+    const std::size_t chunks = (n + k_chunk - 1) / k_chunk;
+    std::complex<fp64>* const samples = data.data();
+    if (workers < 2 || chunks < 4) {
+        scale_span(samples, n, divisor, divide, factor);
+        return add_energy(samples, n, 0.0);
+    }
+    // Chunks are taken in order by whoever is free; worker 0 adds up each chunk once it is
+    // scaled, and scales a chunk itself while the one it waits for is not ready.
+    std::unique_ptr<std::atomic<bool>[]> ready(new std::atomic<bool>[chunks]());
+    std::atomic<std::size_t> next{0};
+    const auto scale_chunk = [&](std::size_t c) {
+        const std::size_t first = c * k_chunk;
+        scale_span(samples + first, std::min(k_chunk, n - first), divisor, divide, factor);
+        ready[c].store(true, std::memory_order_release);
+    };
+    fp64 energy = 0.0;
+#pragma omp parallel num_threads(workers)
+    {
+        if (omp_get_thread_num() == 0) {
+            for (std::size_t c = 0; c < chunks; ++c) {
+                while (!ready[c].load(std::memory_order_acquire)) {
+                    const std::size_t mine = next.fetch_add(1);
+                    if (mine < chunks)
+                        scale_chunk(mine);
+                    else
+                        std::this_thread::yield();
+                }
+                const std::size_t first = c * k_chunk;
+                energy = add_energy(samples + first, std::min(k_chunk, n - first), energy);
+            }
+        } else {
+            for (std::size_t c = next.fetch_add(1); c < chunks; c = next.fetch_add(1))
+                scale_chunk(c);
+        }
+    }
+    return energy;
 }
 
 } // namespace common_lib

@@ -18,6 +18,10 @@ public:
     // The checks of max_normalize for a largest component d found elsewhere: false, with the
     // same report, when data is empty or d is too small to divide by.
     static bool check_max_divisor(const lib_iq_data_arr_t& data, fp64 d);
+    // data[k] = data[k] / divisor * factor (no division when divide is false), shared among up to
+    // workers threads. Returns the energy of the result added in sample order from 0, the sum a
+    // sequential RMS makes: one worker adds it up behind the others as they scale.
+    static fp64 scale_with_energy(lib_iq_data_arr_t& data, fp64 divisor, bool divide, fp64 factor, int workers);
 };
 
 } // namespace common_lib

@@ -104,7 +104,9 @@ void custom_iq_t::update_waveform(custom_iq_config_t record)
         // Rate and RMS travel with the samples: a later edit without regeneration cannot make a
         // saved or downloaded header claim a rate that the samples do not have.
         iq_sample_rate_ = sample_rate;
-        iq_rms_ = common_lib::plib_t::get_complex_array_rms(iq_data_);
+        // A modulation measured it on the way (a mirror leaves it as it is).
+        const bool modulated = record.modulation_mode != k_mode_multitone && record.modulation_mode != k_mode_lfm;
+        iq_rms_ = modulated ? iq_waveform_.get_iq_rms() : common_lib::plib_t::get_complex_array_rms(iq_data_);
     } catch (const std::exception& error) {
         _fail_generation((std::string("dp_main_t exec error: ") + error.what()).c_str());
         return;

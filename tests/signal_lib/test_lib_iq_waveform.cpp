@@ -1,4 +1,5 @@
 #include "lib_iq_waveform.h"
+#include "plib.h"
 
 #include "signal_test_data.h"
 #include "test_support.h"
@@ -142,7 +143,8 @@ TEST(lib_iq_waveform, a_reused_builder_gives_what_a_fresh_one_gives)
     } steps[] = {
         {0, 3, 3000, 8, 2, false}, {0, 17, 40, 4, 2, false}, {0, 3, 3000, 8, 0, false}, {0, 19, 2500, 8, 1, false},
         {1, 26, 900, 4, 3, false}, {1, 27, 900, 4, 0, false}, {2, 31, 3000, 8, 2, false}, {0, 4, 700, 6, 4, true},
-        {0, 3, 3000, 8, 2, false},
+        {0, 3, 3000, 8, 2, false}, {0, 19, 20000, 8, 2, false}, {1, 26, 20000, 8, 1, false},
+        {0, 4, 20000, 8, 2, false},
     };
     lib_iq_waveform_t reused;
     for (const auto& step : steps) {
@@ -159,9 +161,15 @@ TEST(lib_iq_waveform, a_reused_builder_gives_what_a_fresh_one_gives)
         ASSERT_TRUE(fresh.set_iq_waveform_config(config));
         ASSERT_TRUE(fresh.generate_iq_waveform());
         ASSERT_TRUE(reused.set_iq_waveform_config(config));
+        // Storage handed back with stale samples of the very size: all of it is overwritten.
+        lib_iq_data_arr_t stale(fresh.get_iq_data().size(), {7.0, -7.0});
+        reused.recycle_buffer(stale);
+        EXPECT_TRUE(stale.empty());
         ASSERT_TRUE(reused.generate_iq_waveform());
         EXPECT_EQ(reused.get_iq_data().size(), fresh.get_iq_data().size());
         EXPECT_TRUE(reused.get_iq_data() == fresh.get_iq_data());
+        // The RMS measured on the way is the one a pass over the samples gives.
+        EXPECT_EQ(reused.get_iq_rms(), plib_t::get_complex_array_rms(reused.get_iq_data()));
         EXPECT_TRUE(reused.get_current_modulation()->get_modulated_data().empty());
 
         // The modulation run on its own keeps its output the same way.

@@ -1,4 +1,5 @@
 #include "lib_normalization.h"
+#include "plib.h"
 
 #include "test_support.h"
 
@@ -92,4 +93,31 @@ TEST(lib_normalization, too_small_value_is_printed_with_six_digits)
     lib_iq_data_arr_t data = {{1.234567891e-13, 0}};
     const auto out = brimvale_test::capture_stdout([&] { lib_normalization_t::max_normalize(data); });
     EXPECT_EQ(out, "lib_normalization_t::max_normalize Report: Data array has a too small max_value: 1.23457e-13\n");
+}
+
+TEST(lib_normalization, scale_with_energy_matches_the_sequential_passes)
+{
+    // Lengths below, at and well past the point where workers share the pass (16384-sample
+    // chunks), with and without the division.
+    for (const std::size_t n : {std::size_t(1), std::size_t(1000), std::size_t(65536), std::size_t(200001)}) {
+        for (const bool divide : {true, false}) {
+            for (const int workers : {1, 4}) {
+                SCOPED_TRACE(::testing::Message() << n << " samples, divide " << divide << ", workers " << workers);
+                dsq::lib_iq_data_arr_t data(n);
+                for (std::size_t k = 0; k < n; ++k)
+                    data[k] = {std::sin(0.001 * double(k) * double(k % 13)), std::cos(0.37 * double(k)) * 1.7};
+                dsq::lib_iq_data_arr_t expected = data;
+                for (auto& x : expected) {
+                    if (divide)
+                        x /= 1.7;
+                    x *= 0.89996337890625;
+                }
+                const double energy = dsq::common_lib::lib_normalization_t::scale_with_energy(
+                    data, 1.7, divide, 0.89996337890625, workers);
+                ASSERT_EQ(data, expected);
+                const double rms = dsq::common_lib::plib_t::get_complex_array_rms(expected);
+                EXPECT_EQ(std::sqrt(energy / double(n)), rms);
+            }
+        }
+    }
 }
