@@ -4,11 +4,16 @@
 //           zero-stuffing, cyclic FFT pulse shaping, peak normalisation; the spectrum
 //           is taken only when asked for);
 //   liquid: modemcf_modulate per symbol, then firinterp_crcf_execute_block.
-// QPSK and 64QAM, ours at 1 thread and at all threads (liquid-dsp is single-threaded).
+// QPSK and 64QAM, ours at 1 thread and at all threads (liquid-dsp is single-threaded); "ours_engine"
+// is the custom IQ engine's whole Update (PN23 data, generation, RMS), "ours_iq_waveform" the
+// builder alone on the benchmark's own bits.
 // First a table of the first (cold) and second (warm) run of fresh objects, then Google
 // Benchmark's steady-state figures, each with the ratio ours/liquid.
 #include "lib_iq_waveform.h"
 #include "plib.h"
+#ifdef BRIMVALE_HAVE_ENGINE
+#include "custom_iq.h"
+#endif
 
 #include "bench_ratio_reporter.h"
 
@@ -114,6 +119,35 @@ private:
     lib_iq_waveform_t builder_;
     bool ok_ = false;
 };
+
+#ifdef BRIMVALE_HAVE_ENGINE
+// The custom IQ engine's Update: 100000 symbols x 10 frames from PN23 data, then the RMS the
+// ".ARB" header carries.
+class engine_path_t {
+public:
+    explicit engine_path_t(const modulation_case_t& c)
+    {
+        model_.preset();
+        model_.set_modulation_type(dsq::custom_iq_t::k_mode_apsk_qam);
+        model_.set_apsk_qam_modulation(c.constellation);
+        model_.set_data_source_type(3);
+        model_.set_symbol_length(uint32(k_symbol_count / 10));
+        model_.set_waveform_frame_number(10);
+        model_.set_filter_type(dsq::custom_iq_t::k_filter_root_cosine);
+        model_.set_filter_length(k_span_symbols);
+        model_.set_filter_alpha(k_roll_off);
+        model_.set_oversampling(k_samples_per_symbol);
+    }
+    bool run()
+    {
+        model_.generate_waveform();
+        return model_.get_iq_data().size() == k_symbol_count * k_samples_per_symbol;
+    }
+
+private:
+    dsq::custom_iq_t model_;
+};
+#endif
 
 #ifdef BRIMVALE_HAVE_LIQUID
 class liquid_path_t {
@@ -221,11 +255,12 @@ long minor_faults()
 
 // Both sides are warm: each object runs once before the timing, so buffers are allocated and
 // faulted in, as they are from a user's second Update on.
+template <typename path_t>
 void bm_ours(benchmark::State& state, const modulation_case_t* c, int threads)
 {
     const int saved_threads = omp_get_max_threads();
     omp_set_num_threads(threads);
-    ours_path_t path(*c);
+    path_t path(*c);
     if (!path.run())
         state.SkipWithError("generation failed");
     const long faults_before = minor_faults();
@@ -252,9 +287,11 @@ void bm_liquid(benchmark::State& state, const modulation_case_t* c)
 }
 #endif
 
-std::string ours_name(const modulation_case_t& c, int threads)
+const char* const k_ours[] = {"ours_engine", "ours_iq_waveform"};
+
+std::string ours_name(const char* path, const modulation_case_t& c, int threads)
 {
-    return std::string("ours_iq_waveform/") + c.name + "/threads:" + std::to_string(threads);
+    return std::string(path) + "/" + c.name + "/threads:" + std::to_string(threads);
 }
 
 std::string liquid_name(const modulation_case_t& c)
@@ -273,11 +310,18 @@ int main(int argc, char** argv)
                 "median repetition (run with --benchmark_repetitions=3 or more).\n");
 
     for (const auto& c : k_cases) {
-        for (const int threads : thread_counts())
-            benchmark::RegisterBenchmark(ours_name(c, threads).c_str(), bm_ours, &c, threads)
+        for (const int threads : thread_counts()) {
+#ifdef BRIMVALE_HAVE_ENGINE
+            benchmark::RegisterBenchmark(ours_name(k_ours[0], c, threads).c_str(), bm_ours<engine_path_t>, &c, threads)
                 ->Unit(benchmark::kMillisecond)
                 ->MinTime(1.0)
                 ->UseRealTime();
+#endif
+            benchmark::RegisterBenchmark(ours_name(k_ours[1], c, threads).c_str(), bm_ours<ours_path_t>, &c, threads)
+                ->Unit(benchmark::kMillisecond)
+                ->MinTime(1.0)
+                ->UseRealTime();
+        }
 #ifdef BRIMVALE_HAVE_LIQUID
         benchmark::RegisterBenchmark(liquid_name(c).c_str(), bm_liquid, &c)
             ->Unit(benchmark::kMillisecond)
@@ -296,13 +340,15 @@ int main(int argc, char** argv)
             continue;
         }
         for (const int threads : thread_counts()) {
-            const auto ours = reporter.real_ms.find(ours_name(c, threads));
-            if (ours == reporter.real_ms.end())
-                continue;
-            std::printf("%s warm%s, ratio ours/liquid at %d thread(s) (%u convolution workers): %.2f  "
-                        "(%.1f ms / %.1f ms)\n",
-                        c.name, reporter.from_median[ours->first] ? " (median)" : "", threads,
-                        unsigned(dsq::common_lib::plib_t::thread_number_for(threads)), ours->second / liquid->second, ours->second, liquid->second);
+            for (const char* path : k_ours) {
+                const auto ours = reporter.real_ms.find(ours_name(path, c, threads));
+                if (ours == reporter.real_ms.end())
+                    continue;
+                std::printf("%s %s warm%s, ratio ours/liquid at %d thread(s) (%u workers): %.3f  (%.1f ms / %.1f ms)\n",
+                            path, c.name, reporter.from_median[ours->first] ? " (median)" : "", threads,
+                            unsigned(dsq::common_lib::plib_t::thread_number_for(threads)),
+                            ours->second / liquid->second, ours->second, liquid->second);
+            }
         }
     }
     return 0;

@@ -55,6 +55,66 @@ void _put_int16_le(std::int16_t value, std::uint8_t* out)
     out[1] = static_cast<std::uint8_t>(bits >> 8);
 }
 
+// Samples converted and scrambled per block of the stream: 256 KiB, small enough to stay in
+// the cache between the two steps and to be written without a waveform-sized copy.
+constexpr std::size_t k_block_samples = 65536;
+
+// Samples [first, first + count) as I, Q little-endian 16-bit pairs into out.
+void _encode_samples(const lib_iq_data_arr_t& iq, std::size_t first, std::size_t count, std::uint8_t* out)
+{
+    const double* values = reinterpret_cast<const double*>(iq.data() + first);
+    for (std::size_t k = 0; k < 2 * count; ++k) {
+        _put_int16_le(iq_component_to_int16(values[k]), out + 2 * k);
+    }
+}
+
+std::size_t _arb_stream_header_size(const std::string& header)
+{
+    return sizeof(k_check_code_name) - 1 + k_check_code_length + 1 + header.size();
+}
+
+// The stream without its prefix, handed to sink in consecutive pieces: the scrambled
+// "CheckCode,<code>," + header, then the samples a block at a time. False when sink refuses a
+// piece. Throws std::bad_alloc.
+template <typename sink_t>
+bool _produce_arb_stream(const std::string& header, const lib_iq_data_arr_t& iq, std::string& check_code,
+                         sink_t sink)
+{
+    const arb_stream_scrambler_t scrambler;
+    const std::size_t n = iq.size();
+    std::vector<std::uint8_t> block(4 * std::max<std::size_t>(1, std::min(n, k_block_samples)));
+    const std::size_t checked = std::min(n, k_check_sample_bytes / 4);
+    _encode_samples(iq, 0, checked, block.data());
+    check_code = get_arb_check_code(header, block.data(), 4 * checked);
+    std::string full_header = k_check_code_name + check_code + "," + header;
+    const std::size_t header_size = full_header.size();
+    auto* header_bytes = reinterpret_cast<std::uint8_t*>(&full_header[0]);
+    scrambler.scramble(header_bytes, 0, static_cast<std::uint32_t>(header_size));
+    if (!sink(header_bytes, header_size)) {
+        return false;
+    }
+    for (std::size_t first = 0; first < n; first += k_block_samples) {
+        const std::size_t count = std::min(k_block_samples, n - first);
+        _encode_samples(iq, first, count, block.data());
+        scrambler.scramble(block.data(), static_cast<std::int32_t>(header_size + 4 * first),
+                           static_cast<std::uint32_t>(4 * count));
+        if (!sink(block.data(), 4 * count)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool _check_arb_stream_size(const std::string& header, const lib_iq_data_arr_t& iq, const char* function)
+{
+    if (is_arb_stream_within_limit(_arb_stream_header_size(header), iq.size())) {
+        return true;
+    }
+    report(k_module, function, "The waveform is too large for a waveform file or download (", iq.size(),
+           " samples); the message must stay below 2 GiB.");
+    return false;
+}
+
 } // namespace
 
 std::string get_arb_file_header(const std::string& file_name, int protocol_type)
@@ -111,10 +171,11 @@ std::int16_t iq_component_to_int16(double x)
 
 void iq_to_int16_samples(const lib_iq_data_arr_t& iq, std::vector<std::int16_t>& samples)
 {
-    samples.reserve(samples.size() + 2 * iq.size());
-    for (const auto& sample : iq) {
-        samples.push_back(iq_component_to_int16(sample.real()));
-        samples.push_back(iq_component_to_int16(sample.imag()));
+    const std::size_t first = samples.size();
+    samples.resize(first + 2 * iq.size());
+    const double* values = reinterpret_cast<const double*>(iq.data());
+    for (std::size_t k = 0; k < 2 * iq.size(); ++k) {
+        samples[first + k] = iq_component_to_int16(values[k]);
     }
 }
 
@@ -167,34 +228,19 @@ bool build_arb_stream(const std::string& header, const lib_iq_data_arr_t& iq, co
                       arb_stream_t& stream)
 {
     stream = arb_stream_t();
-    const std::size_t header_size = sizeof(k_check_code_name) - 1 + k_check_code_length + 1 + header.size();
-    const std::uint64_t sample_bytes = 4 * static_cast<std::uint64_t>(iq.size());
-    if (!is_arb_stream_within_limit(header_size, iq.size())) {
-        report(k_module, "build_arb_stream", "The waveform is too large for a waveform file or download (",
-               iq.size(), " samples); the message must stay below 2 GiB.");
+    if (!_check_arb_stream_size(header, iq, "build_arb_stream")) {
         return false;
     }
     try {
         auto& bytes = stream.bytes;
-        bytes.resize(prefix.size() + header_size + static_cast<std::size_t>(sample_bytes));
-        std::uint8_t* out = bytes.data();
-        std::memcpy(out, prefix.data(), prefix.size());
-        std::uint8_t* stream_begin = out + prefix.size();
-        std::uint8_t* samples_begin = stream_begin + header_size;
-        std::uint8_t* sample = samples_begin;
-        for (const auto& value : iq) {
-            _put_int16_le(iq_component_to_int16(value.real()), sample);
-            _put_int16_le(iq_component_to_int16(value.imag()), sample + 2);
-            sample += 4;
-        }
-        stream.check_code = get_arb_check_code(header, samples_begin, static_cast<std::size_t>(sample_bytes));
-        const std::string full_header = k_check_code_name + stream.check_code + "," + header;
-        std::memcpy(stream_begin, full_header.data(), header_size);
-        scramble_arb_bytes(stream_begin, 0, static_cast<std::uint32_t>(header_size));
-        scramble_arb_bytes(samples_begin, static_cast<std::int32_t>(header_size),
-                           static_cast<std::uint32_t>(sample_bytes));
+        bytes.reserve(prefix.size() + _arb_stream_header_size(header) + 4 * iq.size());
+        bytes.assign(prefix.begin(), prefix.end());
+        _produce_arb_stream(header, iq, stream.check_code, [&bytes](const std::uint8_t* piece, std::size_t size) {
+            bytes.insert(bytes.end(), piece, piece + size);
+            return true;
+        });
         stream.prefix_size = prefix.size();
-        stream.header_size = header_size;
+        stream.header_size = _arb_stream_header_size(header);
         return true;
     } catch (const std::bad_alloc&) {
         stream = arb_stream_t();

@@ -6,27 +6,48 @@
 
 namespace dsq {
 
+namespace {
+// Bytes scrambled per run of the key array; the runs go a vector at a time.
+constexpr std::size_t k_run = 4096;
+} // namespace
+
 void scramble_arb_bytes(std::uint8_t* bytes, std::int32_t offset, std::uint32_t count)
 {
     if (count == 0 || bytes == nullptr) {
         return;
     }
+    arb_stream_scrambler_t().scramble(bytes, offset, count);
+}
+
+arb_stream_scrambler_t::arb_stream_scrambler_t()
+{
     std::string key = arb_key_store_t::assemble_waveform_key();
-    const std::size_t length = key.size();
-    // The key repeated, so that runs of up to k_run bytes take it from one contiguous array and
-    // the exclusive-or goes a vector at a time.
-    constexpr std::size_t k_run = 4096;
-    std::string repeated;
-    repeated.reserve(length + k_run);
-    while (repeated.size() < length + k_run) {
-        repeated += key;
+    length_ = key.size();
+    if (length_ != 0) {
+        repeated_.reserve(length_ + k_run + length_);
+        while (repeated_.size() < length_ + k_run) {
+            repeated_ += key;
+        }
     }
-    // Stream index j = offset + i as unsigned 32 bits (wrapping at 2^32), key index j mod length.
+    std::fill(key.begin(), key.end(), '\0');
+}
+
+arb_stream_scrambler_t::~arb_stream_scrambler_t()
+{
+    std::fill(repeated_.begin(), repeated_.end(), '\0'); // no copy of the key outlives the object
+}
+
+void arb_stream_scrambler_t::scramble(std::uint8_t* bytes, std::int32_t offset, std::uint32_t count) const
+{
+    if (count == 0 || bytes == nullptr || length_ == 0) {
+        return;
+    }
+    // Stream index j = offset + i as unsigned 32 bits (wrapping at 2^32, where the key starts
+    // again), key index j mod length.
     std::uint32_t j = static_cast<std::uint32_t>(offset);
-    std::size_t k = j % length;
-    const auto* pattern = reinterpret_cast<const std::uint8_t*>(repeated.data());
+    std::size_t k = j % length_;
+    const auto* pattern = reinterpret_cast<const std::uint8_t*>(repeated_.data());
     for (std::uint32_t done = 0; done < count;) {
-        // A run ends where the stream index wraps to 0, which starts the key again.
         std::uint64_t run = std::min<std::uint64_t>(count - done, k_run);
         if (j != 0) {
             run = std::min<std::uint64_t>(run, (std::uint64_t(1) << 32) - j);
@@ -38,11 +59,8 @@ void scramble_arb_bytes(std::uint8_t* bytes, std::int32_t offset, std::uint32_t 
         }
         done += static_cast<std::uint32_t>(run);
         j += static_cast<std::uint32_t>(run);
-        k = j == 0 ? 0 : (k + run) % length;
+        k = j == 0 ? 0 : (k + run) % length_;
     }
-    // No copy of the key outlives the call.
-    std::fill(repeated.begin(), repeated.end(), '\0');
-    std::fill(key.begin(), key.end(), '\0');
 }
 
 } // namespace dsq
