@@ -128,10 +128,27 @@ bool lib_prbs_code_t::generate_prbs_bits(uint64 n, std::vector<std::uint8_t>& ou
         state = mask;
     const std::uint8_t flip = inversion_ ? 1 : 0;
     const uint32 top = length - 1;
+    // The feedback is the parity of the tapped register bits: one mask (a tap given twice
+    // cancels, as in the exclusive-or of the taps) instead of a walk over the taps per bit.
+    uint64 tap_mask = 0;
+    bool taps_in_register = true;
+    for (const uint32 tap : taps_) {
+        if (tap > 64)
+            taps_in_register = false;
+        else if (tap > 0)
+            tap_mask ^= uint64{1} << (tap - 1);
+    }
+    const bool feedback_out = output_selection_ != 0;
     for (uint64 i = 0; i < n; ++i) {
         const auto top_bit = static_cast<std::uint8_t>((state >> top) & 1u);
-        const std::uint8_t fb = _shift_lfsr(state, taps_, mask);
-        out[i] = static_cast<std::uint8_t>((output_selection_ != 0 ? fb : top_bit) ^ flip);
+        std::uint8_t fb = 0;
+        if (taps_in_register) {
+            fb = static_cast<std::uint8_t>(__builtin_parityll(state & tap_mask));
+            state = ((state << 1) & mask) | fb;
+        } else {
+            fb = _shift_lfsr(state, taps_, mask);
+        }
+        out[i] = static_cast<std::uint8_t>((feedback_out ? fb : top_bit) ^ flip);
     }
     return true;
 }
