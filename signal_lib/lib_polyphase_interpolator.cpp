@@ -69,7 +69,7 @@ struct interpolation_job_t {
 // Per-worker scratch arrays, sized once per call.
 struct unit_buffers_t {
     lib_iq_data_arr_t window; // symbols q0 - (longest - 1) ... q1 - 1
-    lib_iq_data_arr_t sums;   // one phase's outputs of the unit
+    lib_iq_data_arr_t sums;   // the unit's outputs, phase r at r * k_chunk_symbols
     fp64 peak = 0.0;          // largest |I| or |Q| written by this worker
 };
 
@@ -141,25 +141,34 @@ void run_unit(const interpolation_job_t& job, std::size_t q0, std::size_t q1, un
     const bool inside = start >= 0 && q1 <= job.symbols.size();
     for (std::size_t i = 0; i < count + last; ++i)
         b.window[i] = inside ? job.symbols[std::size_t(start) + i] : job.symbol(start + std::ptrdiff_t(i));
-    const std::size_t n = job.output.size();
-    const std::size_t first = (q0 * ratio + n - job.delay % n) % n;
-    std::complex<fp64>* const out = job.output.data();
     for (std::size_t r = 0; r < ratio; ++r) {
-        const std::complex<fp64>* taps = p.taps.data() + r * p.longest;
+        std::complex<fp64>* sums = b.sums.data() + r * k_chunk_symbols;
         fp64 peak = 0.0;
         if (p.real) {
             peak = real_phase_sums(p.real_taps.data() + r * p.longest, p.length[r],
                                    reinterpret_cast<const fp64*>(b.window.data()), last, 2 * count,
-                                   reinterpret_cast<fp64*>(b.sums.data()));
+                                   reinterpret_cast<fp64*>(sums));
         } else {
-            peak = complex_phase_sums(taps, p.length[r], b.window.data(), last, count, b.sums.data());
+            peak = complex_phase_sums(p.taps.data() + r * p.longest, p.length[r], b.window.data(), last, count, sums);
         }
         b.peak = std::max(b.peak, peak);
-        std::size_t t = first + r;
-        for (std::size_t i = 0; i < count; ++i, t += ratio) {
+    }
+    // The phases interleaved into the output in stream order, each cache line written once.
+    const std::size_t n = job.output.size();
+    std::size_t t = (q0 * ratio + n - job.delay % n) % n;
+    std::complex<fp64>* const out = job.output.data();
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::complex<fp64>* column = b.sums.data() + i;
+        if (t + ratio <= n) {
+            for (std::size_t r = 0; r < ratio; ++r)
+                out[t + r] = column[r * k_chunk_symbols];
+            t += ratio;
+            continue;
+        }
+        for (std::size_t r = 0; r < ratio; ++r, ++t) {
             if (t >= n)
                 t -= n;
-            out[t] = b.sums[i];
+            out[t] = column[r * k_chunk_symbols];
         }
     }
 }
@@ -179,8 +188,10 @@ bool run_units(const interpolation_job_t& job, fp64& peak)
         try { // nothing may leave the parallel region
             unit_buffers_t b;
             b.window.resize(window);
-            b.sums.resize(k_chunk_symbols);
-#pragma omp for schedule(static)
+            b.sums.resize(k_chunk_symbols * job.phases.ratio);
+            // Units handed out a few at a time: a worker that the system holds back delays
+            // only its own few.
+#pragma omp for schedule(dynamic, 4)
             for (std::ptrdiff_t u = 0; u < std::ptrdiff_t(units); ++u) {
                 const std::size_t q0 = std::size_t(u) * k_chunk_symbols;
                 run_unit(job, q0, std::min(q0 + k_chunk_symbols, s), b);
