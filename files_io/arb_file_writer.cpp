@@ -48,7 +48,21 @@ bool _find_header_value(const std::string& header, const std::string& name, std:
     return true;
 }
 
-void _put_int16_le(std::int16_t value, std::uint8_t* out)
+// x * 32767 rounded half away from zero, saturated at +-32767, NaN to 0, without a library call
+// or a branch: the truncated value plus one step away from zero when the exact remainder is at
+// least one half (the remainder of a value below 2^31 is exact).
+inline std::int32_t _round_component(double x)
+{
+    double scaled = x * 32767.0;
+    scaled = scaled == scaled ? scaled : 0.0;
+    scaled = scaled < -32767.0 ? -32767.0 : scaled;
+    scaled = scaled > 32767.0 ? 32767.0 : scaled;
+    const auto whole = static_cast<std::int32_t>(scaled);
+    const double remainder = scaled - static_cast<double>(whole);
+    return whole + static_cast<std::int32_t>(remainder >= 0.5) - static_cast<std::int32_t>(remainder <= -0.5);
+}
+
+[[maybe_unused]] void _put_int16_le(std::int16_t value, std::uint8_t* out)
 {
     const auto bits = static_cast<std::uint16_t>(value);
     out[0] = static_cast<std::uint8_t>(bits & 0xff);
@@ -59,13 +73,54 @@ void _put_int16_le(std::int16_t value, std::uint8_t* out)
 // the cache between the two steps and to be written without a waveform-sized copy.
 constexpr std::size_t k_block_samples = 65536;
 
-// Samples [first, first + count) as I, Q little-endian 16-bit pairs into out.
-void _encode_samples(const lib_iq_data_arr_t& iq, std::size_t first, std::size_t count, std::uint8_t* out)
+// _round_component on four values at once, written with vector types so that it compiles to
+// vector instructions.
+using double4_t = double __attribute__((vector_size(32)));
+using int64x4_t = std::int64_t __attribute__((vector_size(32)));
+using int32x4_t = std::int32_t __attribute__((vector_size(16)));
+
+inline int32x4_t _round_components(double4_t scaled)
 {
-    const double* values = reinterpret_cast<const double*>(iq.data() + first);
-    for (std::size_t k = 0; k < 2 * count; ++k) {
-        _put_int16_le(iq_component_to_int16(values[k]), out + 2 * k);
+    const double4_t zero = {0.0, 0.0, 0.0, 0.0};
+    const double4_t low = {-32767.0, -32767.0, -32767.0, -32767.0};
+    const double4_t high = {32767.0, 32767.0, 32767.0, 32767.0};
+    scaled = scaled == scaled ? scaled : zero;
+    scaled = scaled < low ? low : scaled;
+    scaled = scaled > high ? high : scaled;
+    const int32x4_t whole = __builtin_convertvector(scaled, int32x4_t);
+    const double4_t remainder = scaled - __builtin_convertvector(whole, double4_t);
+    // Comparisons give -1 where true.
+    const int64x4_t up = remainder >= 0.5;
+    const int64x4_t down = remainder <= -0.5;
+    return whole - __builtin_convertvector(up, int32x4_t) + __builtin_convertvector(down, int32x4_t);
+}
+
+// Samples [first, first + count) as I, Q 16-bit pairs into words, four values at a time (built for
+// AVX2 as well, picked at run time), then put in little-endian byte order.
+__attribute__((target_clones("avx2", "default"))) void _encode_samples(const lib_iq_data_arr_t& iq,
+                                                                       std::size_t first, std::size_t count,
+                                                                       std::int16_t* __restrict words)
+{
+    const double* __restrict values = reinterpret_cast<const double*>(iq.data() + first);
+    const std::size_t total = 2 * count;
+    std::size_t k = 0;
+    for (; k + 4 <= total; k += 4) {
+        double4_t scaled;
+        std::memcpy(&scaled, values + k, sizeof scaled);
+        const int32x4_t rounded = _round_components(scaled * 32767.0);
+        for (int j = 0; j < 4; ++j) {
+            words[k + std::size_t(j)] = static_cast<std::int16_t>(rounded[j]);
+        }
     }
+    for (; k < total; ++k) {
+        words[k] = static_cast<std::int16_t>(_round_component(values[k]));
+    }
+#if !defined(__BYTE_ORDER__) || __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
+    for (std::size_t k = 0; k < 2 * count; ++k) {
+        const std::int16_t value = words[k];
+        _put_int16_le(value, reinterpret_cast<std::uint8_t*>(words + k));
+    }
+#endif
 }
 
 std::size_t _arb_stream_header_size(const std::string& header)
@@ -82,10 +137,11 @@ bool _produce_arb_stream(const std::string& header, const lib_iq_data_arr_t& iq,
 {
     const arb_stream_scrambler_t scrambler;
     const std::size_t n = iq.size();
-    std::vector<std::uint8_t> block(4 * std::max<std::size_t>(1, std::min(n, k_block_samples)));
+    std::vector<std::int16_t> words(2 * std::max<std::size_t>(1, std::min(n, k_block_samples)));
+    auto* const block = reinterpret_cast<std::uint8_t*>(words.data());
     const std::size_t checked = std::min(n, k_check_sample_bytes / 4);
-    _encode_samples(iq, 0, checked, block.data());
-    check_code = get_arb_check_code(header, block.data(), 4 * checked);
+    _encode_samples(iq, 0, checked, words.data());
+    check_code = get_arb_check_code(header, block, 4 * checked);
     std::string full_header = k_check_code_name + check_code + "," + header;
     const std::size_t header_size = full_header.size();
     auto* header_bytes = reinterpret_cast<std::uint8_t*>(&full_header[0]);
@@ -95,10 +151,10 @@ bool _produce_arb_stream(const std::string& header, const lib_iq_data_arr_t& iq,
     }
     for (std::size_t first = 0; first < n; first += k_block_samples) {
         const std::size_t count = std::min(k_block_samples, n - first);
-        _encode_samples(iq, first, count, block.data());
-        scrambler.scramble(block.data(), static_cast<std::int32_t>(header_size + 4 * first),
+        _encode_samples(iq, first, count, words.data());
+        scrambler.scramble(block, static_cast<std::int32_t>(header_size + 4 * first),
                            static_cast<std::uint32_t>(4 * count));
-        if (!sink(block.data(), 4 * count)) {
+        if (!sink(block, 4 * count)) {
             return false;
         }
     }
@@ -157,16 +213,7 @@ std::string clean_arb_header_value(const std::string& value)
 
 std::int16_t iq_component_to_int16(double x)
 {
-    // Without a library call or a branch per value: NaN to 0, saturation, then the integer part
-    // plus one step away from zero when the exact fraction is at least one half (lround's rule;
-    // t and scaled - t are exact below 2^52).
-    double scaled = x * 32767.0;
-    scaled = scaled == scaled ? scaled : 0.0;
-    scaled = std::min(std::max(scaled, -32767.0), 32767.0);
-    const double t = std::trunc(scaled);
-    const double fraction = scaled - t;
-    const double step = fraction >= 0.5 ? 1.0 : (fraction <= -0.5 ? -1.0 : 0.0);
-    return static_cast<std::int16_t>(t + step);
+    return static_cast<std::int16_t>(_round_component(x));
 }
 
 void iq_to_int16_samples(const lib_iq_data_arr_t& iq, std::vector<std::int16_t>& samples)

@@ -9,6 +9,15 @@ namespace dsq {
 namespace {
 // Bytes scrambled per run of the key array; the runs go a vector at a time.
 constexpr std::size_t k_run = 4096;
+
+__attribute__((optimize("vect-cost-model=dynamic"))) void xor_run(std::uint8_t* __restrict out,
+                                                                   const std::uint8_t* __restrict with,
+                                                                   std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        out[i] ^= with[i];
+    }
+}
 } // namespace
 
 void scramble_arb_bytes(std::uint8_t* bytes, std::int32_t offset, std::uint32_t count)
@@ -52,11 +61,7 @@ void arb_stream_scrambler_t::scramble(std::uint8_t* bytes, std::int32_t offset, 
         if (j != 0) {
             run = std::min<std::uint64_t>(run, (std::uint64_t(1) << 32) - j);
         }
-        std::uint8_t* out = bytes + done;
-        const std::uint8_t* with = pattern + k;
-        for (std::size_t i = 0; i < run; ++i) {
-            out[i] ^= with[i];
-        }
+        xor_run(bytes + done, pattern + k, run);
         done += static_cast<std::uint32_t>(run);
         j += static_cast<std::uint32_t>(run);
         k = j == 0 ? 0 : (k + run) % length_;

@@ -279,3 +279,51 @@ TEST(ArbFileWriter, IqTextFiles)
     EXPECT_EQ(out, "error can't open the file\n");
     EXPECT_TRUE(arb_test::read_file_bytes(dir.file("i2.txt")).empty());
 }
+
+TEST(ArbFileWriter, BlockEncodingKeepsTheRoundingOfEverySample)
+{
+    // Values on, just beside and between the rounding halves, at the saturation limits, beyond
+    // them, not finite, and a long random run, in an order that puts each kind in the check-code
+    // samples, in the vector body of a block and in its tail, and across a block boundary.
+    std::vector<double> values;
+    for (int k = -40; k <= 40; ++k) {
+        const double half = (double(k) + 0.5) / 32767.0;
+        values.insert(values.end(), {half, std::nextafter(half, 2.0), std::nextafter(half, -2.0), double(k) / 32767.0});
+    }
+    const double inf = std::numeric_limits<double>::infinity();
+    values.insert(values.end(), {1.0, -1.0, std::nextafter(1.0, 0.0), 1.0000001, -1.0000001, 3.0, -3.0, inf, -inf,
+                                 std::nan(""), -0.0, 0.0, 1e-300, -1e-300, 32766.5 / 32767.0, -32766.5 / 32767.0,
+                                 1e300, -1e300});
+    std::uint32_t state = 12345;
+    while (values.size() < 2 * 70001 + 1) {
+        state = state * 1664525u + 1013904223u;
+        values.push_back((double(state) / 4294967296.0 - 0.5) * 2.2);
+    }
+    lib_iq_data_arr_t iq;
+    for (std::size_t k = 0; k + 1 < values.size(); k += 2)
+        iq.emplace_back(values[k], values[k + 1]);
+    const auto reference = [](double x) -> std::int16_t {
+        const double scaled = x * 32767.0;
+        if (std::isnan(scaled))
+            return 0;
+        if (scaled >= 32767.0)
+            return 32767;
+        if (scaled <= -32767.0)
+            return -32767;
+        return static_cast<std::int16_t>(std::lround(scaled));
+    };
+    arb_stream_t stream;
+    ASSERT_TRUE(build_arb_stream(get_arb_file_header("r", 8) + "IQData,", iq, std::string(), stream));
+    const std::vector<std::uint8_t> plain = arb_test::unscramble(stream.bytes);
+    ASSERT_EQ(plain.size(), stream.header_size + 4 * iq.size());
+    std::vector<std::int16_t> samples;
+    iq_to_int16_samples(iq, samples);
+    for (std::size_t k = 0; k < 2 * iq.size(); ++k) {
+        const double x = k % 2 == 0 ? iq[k / 2].real() : iq[k / 2].imag();
+        const std::uint8_t* bytes = plain.data() + stream.header_size + 2 * k;
+        const auto stored = static_cast<std::int16_t>(std::uint16_t(bytes[0] | (bytes[1] << 8)));
+        ASSERT_EQ(stored, reference(x)) << "value " << k << " = " << x;
+        ASSERT_EQ(samples[k], reference(x)) << k;
+        ASSERT_EQ(iq_component_to_int16(x), reference(x)) << k;
+    }
+}
