@@ -55,30 +55,159 @@ int numeric_width(int32 type)
     }
 }
 
-fp64 convert_value(int32 type, const std::uint8_t* p)
-{
-    switch (type) {
-    case k_mat_int8: case k_mat_utf8: return fp64(std::int8_t(p[0]));
-    case k_mat_uint8: return fp64(p[0]);
-    case k_mat_int16: return fp64(std::int16_t(load_le(p, 2)));
-    case k_mat_uint16: return fp64(std::uint16_t(load_le(p, 2)));
-    case k_mat_int32: return fp64(std::int32_t(load_le32(p)));
-    case k_mat_uint32: return fp64(load_le32(p));
-    case k_mat_single: {
-        const std::uint32_t bits = load_le32(p);
-        float value;
-        std::memcpy(&value, &bits, sizeof value);
+// Value i of a run of little-endian numbers of type value_t, as a double: an iterator, so that a
+// whole run converts in one insert into its array (one allocation, no clearing, one type switch
+// per run instead of per value).
+template <typename value_t>
+class converting_iterator_t {
+public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = fp64;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const fp64*;
+    using reference = fp64;
+
+    explicit converting_iterator_t(const std::uint8_t* p) : p_(p) {}
+    fp64 operator*() const
+    {
+        value_t value;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        std::memcpy(&value, p_, sizeof value);
+#else
+        const std::uint64_t bits = load_le(p_, int(sizeof(value_t)));
+        std::memcpy(&value, &bits, sizeof value); // low bytes first on any host
+#endif
         return fp64(value);
     }
-    case k_mat_double: {
-        const std::uint64_t bits = load_le(p, 8);
-        fp64 value;
-        std::memcpy(&value, &bits, sizeof value);
-        return value;
+    converting_iterator_t& operator++()
+    {
+        p_ += sizeof(value_t);
+        return *this;
     }
-    case k_mat_int64: return fp64(std::int64_t(load_le(p, 8)));
-    default: return fp64(load_le(p, 8)); // k_mat_uint64
+    converting_iterator_t operator++(int)
+    {
+        converting_iterator_t before = *this;
+        ++*this;
+        return before;
     }
+    converting_iterator_t& operator--()
+    {
+        p_ -= sizeof(value_t);
+        return *this;
+    }
+    converting_iterator_t& operator+=(difference_type n)
+    {
+        p_ += n * difference_type(sizeof(value_t));
+        return *this;
+    }
+    converting_iterator_t operator+(difference_type n) const { return converting_iterator_t(*this) += n; }
+    difference_type operator-(const converting_iterator_t& other) const
+    {
+        return (p_ - other.p_) / difference_type(sizeof(value_t));
+    }
+    fp64 operator[](difference_type n) const { return *(*this + n); }
+    bool operator==(const converting_iterator_t& other) const { return p_ == other.p_; }
+    bool operator!=(const converting_iterator_t& other) const { return p_ != other.p_; }
+
+private:
+    const std::uint8_t* p_;
+};
+
+// The numbers of one numeric sub-element: where they are and how many.
+struct numeric_run_t {
+    int32 type = 0;
+    const std::uint8_t* data = nullptr;
+    std::size_t count = 0;
+};
+
+// Calls convert(first, last) with converting iterators of the run's type.
+template <typename convert_t>
+void with_converting_iterators(const numeric_run_t& run, convert_t convert)
+{
+    const auto call = [&](auto tag) {
+        using value_t = decltype(tag);
+        const converting_iterator_t<value_t> first(run.data);
+        convert(first, first + std::ptrdiff_t(run.count));
+    };
+    switch (run.type) {
+    case k_mat_int8: case k_mat_utf8: call(std::int8_t()); break;
+    case k_mat_uint8: call(std::uint8_t()); break;
+    case k_mat_int16: call(std::int16_t()); break;
+    case k_mat_uint16: call(std::uint16_t()); break;
+    case k_mat_int32: call(std::int32_t()); break;
+    case k_mat_uint32: call(std::uint32_t()); break;
+    case k_mat_single: call(float()); break;
+    case k_mat_double: call(fp64()); break;
+    case k_mat_int64: call(std::int64_t()); break;
+    case k_mat_uint64: call(std::uint64_t()); break;
+    default: break;
+    }
+}
+
+// Appends the run's values to values.
+void append_run(const numeric_run_t& run, std::vector<fp64>& values)
+{
+    with_converting_iterators(run, [&](auto first, auto last) { values.insert(values.end(), first, last); });
+}
+
+// Pairs of a real and an imaginary value, read from two converting iterators.
+template <typename real_t, typename imag_t>
+class pair_iterator_t {
+public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = std::complex<fp64>;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const std::complex<fp64>*;
+    using reference = std::complex<fp64>;
+
+    pair_iterator_t(real_t real, imag_t imag) : real_(real), imag_(imag) {}
+    std::complex<fp64> operator*() const { return {*real_, *imag_}; }
+    pair_iterator_t& operator++()
+    {
+        ++real_;
+        ++imag_;
+        return *this;
+    }
+    pair_iterator_t operator++(int)
+    {
+        pair_iterator_t before = *this;
+        ++*this;
+        return before;
+    }
+    pair_iterator_t& operator--()
+    {
+        --real_;
+        --imag_;
+        return *this;
+    }
+    pair_iterator_t& operator+=(difference_type n)
+    {
+        real_ += n;
+        imag_ += n;
+        return *this;
+    }
+    pair_iterator_t operator+(difference_type n) const { return pair_iterator_t(*this) += n; }
+    difference_type operator-(const pair_iterator_t& other) const { return real_ - other.real_; }
+    std::complex<fp64> operator[](difference_type n) const { return *(*this + n); }
+    bool operator==(const pair_iterator_t& other) const { return real_ == other.real_; }
+    bool operator!=(const pair_iterator_t& other) const { return real_ != other.real_; }
+
+private:
+    real_t real_;
+    imag_t imag_;
+};
+
+// Appends the complex values of two runs of equal length straight into values.
+void append_complex_runs(const numeric_run_t& real, const numeric_run_t& imag,
+                         std::vector<std::complex<fp64>>& values)
+{
+    with_converting_iterators(real, [&](auto real_first, auto) {
+        with_converting_iterators(imag, [&](auto imag_first, auto) {
+            using pair_t = pair_iterator_t<decltype(real_first), decltype(imag_first)>;
+            const pair_t first(real_first, imag_first);
+            values.insert(values.end(), first, first + std::ptrdiff_t(real.count));
+        });
+    });
 }
 
 // Product of the dimensions in 64 bits; false when a dimension is negative or the product
@@ -317,24 +446,43 @@ bool toolkit_mat_reader_read_name(toolkit_mat_buffer_t& buffer, std::string& nam
     return true;
 }
 
-bool toolkit_mat_reader_read_numeric(toolkit_mat_buffer_t& buffer, const toolkit_mat_tag_t& tag,
-                                     std::vector<fp64>& values)
+namespace {
+
+// The numeric sub-element of the tag just taken, as a run (its bytes stay in the buffer); false
+// when its data run past the buffer or hold more values than a waveform may. A type that is not
+// numeric gives an empty run.
+bool take_numeric_run(toolkit_mat_buffer_t& buffer, const toolkit_mat_tag_t& tag, numeric_run_t& run)
 {
     if (!toolkit_mat_reader_data_fits(buffer, tag))
         return false;
+    run = numeric_run_t{tag.type, buffer.front(), 0};
     const int width = numeric_width(tag.type);
     if (width == 0) {
         report_line("default type = ", tag.type);
     } else {
-        const std::size_t n = tag.size / std::size_t(width);
-        if (n > max_waveform_samples())
+        run.count = tag.size / std::size_t(width);
+        if (run.count > max_waveform_samples())
             return false;
-        values.reserve(values.size() + n);
-        const std::uint8_t* p = buffer.front();
-        for (std::size_t i = 0; i < n; ++i, p += width)
-            values.push_back(convert_value(tag.type, p));
     }
     toolkit_mat_reader_skip_data(buffer, tag);
+    return true;
+}
+
+bool take_numeric_run(toolkit_mat_buffer_t& buffer, numeric_run_t& run)
+{
+    toolkit_mat_tag_t tag;
+    return toolkit_mat_reader_take_tag(buffer, tag) && take_numeric_run(buffer, tag, run);
+}
+
+} // namespace
+
+bool toolkit_mat_reader_read_numeric(toolkit_mat_buffer_t& buffer, const toolkit_mat_tag_t& tag,
+                                     std::vector<fp64>& values)
+{
+    numeric_run_t run;
+    if (!take_numeric_run(buffer, tag, run))
+        return false;
+    append_run(run, values);
     return true;
 }
 
@@ -360,16 +508,14 @@ bool parse_array(toolkit_mat_buffer_t& buffer, toolkit_mat_variable_t& record)
         record.count = fp64(record.real_data.size());
         return true;
     }
-    std::vector<fp64> real_part;
-    std::vector<fp64> imag_part;
-    if (!take_numeric(buffer, real_part) || !take_numeric(buffer, imag_part))
+    // Both parts are converted straight into the complex values, without arrays of their own.
+    numeric_run_t real_part;
+    numeric_run_t imag_part;
+    if (!take_numeric_run(buffer, real_part) || !take_numeric_run(buffer, imag_part))
         return false;
     record.is_complex = 1;
-    if (real_part.size() == imag_part.size() && !real_part.empty()) {
-        record.complex_data.reserve(real_part.size());
-        for (std::size_t i = 0; i < real_part.size(); ++i)
-            record.complex_data.emplace_back(real_part[i], imag_part[i]);
-    }
+    if (real_part.count == imag_part.count && real_part.count != 0)
+        append_complex_runs(real_part, imag_part, record.complex_data);
     record.count = fp64(record.complex_data.size());
     return true;
 }
@@ -518,17 +664,19 @@ bool read_element(std::istream& in, std::uint64_t& left, toolkit_mat_variable_t&
     // A small tag carries its data in the next 4 bytes; a normal one is followed by size bytes,
     // of which only those the file still holds are read.
     const std::uint64_t announced = tag.small ? 4 : tag.size;
-    std::vector<std::uint8_t> bytes(complete ? std::size_t(std::min(announced, left)) : 0);
-    if (!bytes.empty()) {
-        in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
-        complete = std::size_t(in.gcount()) == bytes.size();
-        bytes.resize(std::size_t(in.gcount()));
+    // Not cleared first: the read fills it, and only what was read is used.
+    std::size_t size = complete ? std::size_t(std::min(announced, left)) : 0;
+    std::unique_ptr<std::uint8_t[]> bytes(new std::uint8_t[size]);
+    if (size != 0) {
+        in.read(reinterpret_cast<char*>(bytes.get()), std::streamsize(size));
+        complete = std::size_t(in.gcount()) == size;
+        size = std::size_t(in.gcount());
     }
     left -= std::min<std::uint64_t>(announced, left);
-    if (tag.small && tag.size < bytes.size())
-        bytes.resize(tag.size);
+    if (tag.small && tag.size < size)
+        size = tag.size;
 
-    toolkit_mat_buffer_t buffer(std::move(bytes));
+    toolkit_mat_buffer_t buffer(std::move(bytes), size);
     if (tag.type == k_mat_matrix && !tag.small)
         toolkit_mat_reader_read_array(buffer, record);
     else if (tag.type == k_mat_compressed && !tag.small)

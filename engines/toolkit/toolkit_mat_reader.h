@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <istream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -53,26 +54,42 @@ struct toolkit_mat_variable_t {
 };
 
 // The bytes of one element; sub-elements are taken from the front. Dropping bytes only moves the
-// read position, so taking the five sub-elements of an array never copies its data.
+// read position, so taking the five sub-elements of an array never copies its data. The bytes
+// may also be taken over as an array that was never cleared (a file read or an inflation fills it).
 class toolkit_mat_buffer_t {
 public:
     toolkit_mat_buffer_t() = default;
-    explicit toolkit_mat_buffer_t(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
+    explicit toolkit_mat_buffer_t(std::vector<std::uint8_t> bytes) { assign(std::move(bytes)); }
+    toolkit_mat_buffer_t(std::unique_ptr<std::uint8_t[]> bytes, std::size_t size) { assign(std::move(bytes), size); }
 
-    std::size_t remaining() const { return bytes_.size() - pos_; }
+    std::size_t remaining() const { return size_ - pos_; }
     bool empty() const { return remaining() == 0; }
-    const std::uint8_t* front() const { return bytes_.data() + pos_; }
+    const std::uint8_t* front() const { return data_ + pos_; }
     // Drops up to n bytes (never past the end).
     void drop(std::size_t n) { pos_ += n < remaining() ? n : remaining(); }
     // Replaces the content (the position starts again at 0).
     void assign(std::vector<std::uint8_t> bytes)
     {
-        bytes_ = std::move(bytes);
+        array_.reset();
+        vector_ = std::move(bytes);
+        data_ = vector_.data();
+        size_ = vector_.size();
+        pos_ = 0;
+    }
+    void assign(std::unique_ptr<std::uint8_t[]> bytes, std::size_t size)
+    {
+        std::vector<std::uint8_t>().swap(vector_);
+        array_ = std::move(bytes);
+        data_ = array_.get();
+        size_ = size;
         pos_ = 0;
     }
 
 private:
-    std::vector<std::uint8_t> bytes_;
+    std::vector<std::uint8_t> vector_;      // content given as a vector
+    std::unique_ptr<std::uint8_t[]> array_; // or as an array taken over
+    const std::uint8_t* data_ = nullptr;
+    std::size_t size_ = 0;
     std::size_t pos_ = 0;
 };
 
