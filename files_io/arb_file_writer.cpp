@@ -4,6 +4,7 @@
 #include "arb_scrambler.h"
 #include "atomic_file_save.h"
 #include "signal_lib/lib_report.h"
+#include "signal_lib/lib_simd.h"
 
 #include <algorithm>
 #include <cmath>
@@ -97,7 +98,7 @@ inline int32x4_t _round_components(double4_t scaled)
 
 // Samples [first, first + count) as I, Q 16-bit pairs into words, four values at a time (built for
 // AVX2 as well, picked at run time), then put in little-endian byte order.
-__attribute__((target_clones("avx2", "default"))) void _encode_samples(const lib_iq_data_arr_t& iq,
+BRIMVALE_SIMD_CLONES void _encode_samples(const lib_iq_data_arr_t& iq,
                                                                        std::size_t first, std::size_t count,
                                                                        std::int16_t* __restrict words)
 {

@@ -1,6 +1,7 @@
 #include "arb_scrambler.h"
 
 #include "arb_key_store.h"
+#include "signal_lib/lib_simd.h"
 
 #include <algorithm>
 
@@ -10,7 +11,7 @@ namespace {
 // Bytes scrambled per run of the key array; the runs go a vector at a time.
 constexpr std::size_t k_run = 4096;
 
-__attribute__((optimize("vect-cost-model=dynamic"))) void xor_run(std::uint8_t* __restrict out,
+BRIMVALE_SIMD_LOOPS void xor_run(std::uint8_t* __restrict out,
                                                                    const std::uint8_t* __restrict with,
                                                                    std::size_t count)
 {

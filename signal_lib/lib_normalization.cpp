@@ -1,6 +1,7 @@
 #include "lib_normalization.h"
 
 #include "lib_report.h"
+#include "lib_simd.h"
 #include "plib.h"
 
 #include <omp.h>
@@ -41,7 +42,7 @@ void divide_by(array_t& data, fp64 divisor, bool too_small, const char* function
 
 // Both components of count samples scaled alike, a vector at a time (built for AVX2 as well, no
 // fused multiply-add: both builds give the same bits).
-__attribute__((target_clones("avx2", "default"), optimize("vect-cost-model=dynamic"))) void scale_span(std::complex<fp64>* samples, std::size_t count,
+BRIMVALE_SIMD_CLONES BRIMVALE_SIMD_LOOPS void scale_span(std::complex<fp64>* samples, std::size_t count,
                                                                   fp64 divisor, bool divide, fp64 factor)
 {
     fp64* __restrict v = reinterpret_cast<fp64*>(samples);

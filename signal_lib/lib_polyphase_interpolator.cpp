@@ -2,6 +2,7 @@
 
 #include "lib_report.h"
 #include "lib_sample_limit.h"
+#include "lib_simd.h"
 #include "plib.h"
 
 #include <omp.h>
@@ -77,7 +78,7 @@ struct unit_buffers_t {
 // interleaved doubles, a vector at a time; for every output the products are added in tap order.
 // values = 2 * outputs. Built for AVX2 as well, picked at run time; no fused multiply-add, so
 // both builds give the same bits.
-__attribute__((target_clones("avx2", "default"))) fp64 real_phase_sums(const fp64* __restrict taps,
+BRIMVALE_SIMD_CLONES fp64 real_phase_sums(const fp64* __restrict taps,
                                                                        std::size_t length,
                                                                        const fp64* __restrict window,
                                                                        std::size_t last, std::size_t values,
