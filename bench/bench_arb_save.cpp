@@ -69,7 +69,9 @@ void bm_save_arb_file(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * std::int64_t(4 * iq.size()));
 }
 
-void bm_raw_write(benchmark::State& state)
+// The floor: the finished bytes with one write(2); with sync, also fsync(2) as a save that keeps
+// the earlier file safe must do.
+void bm_raw_write(benchmark::State& state, bool sync)
 {
     const std::string path = bench_folder() + "/raw.ARB";
     dsq::arb_stream_t stream;
@@ -79,7 +81,8 @@ void bm_raw_write(benchmark::State& state)
         if (fd < 0)
             return false;
         const bool written = ::write(fd, stream.bytes.data(), stream.bytes.size()) == ssize_t(stream.bytes.size());
-        return ::close(fd) == 0 && written;
+        const bool synced = !sync || ::fsync(fd) == 0;
+        return ::close(fd) == 0 && written && synced;
     };
     write_all();
     for (auto _ : state) {
@@ -101,20 +104,27 @@ int main(int argc, char** argv)
         return 1;
     }
     benchmark::RegisterBenchmark("save_arb_file", bm_save_arb_file)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
-    benchmark::RegisterBenchmark("raw_write", bm_raw_write)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
-    std::printf("Differences: ours converts, checks and scrambles the samples and writes through a stream;\n"
-                "raw writes the finished bytes with one write(2). Folder: %s. Ratios use the median\n"
-                "repetition (--benchmark_repetitions=3 or more).\n",
+    benchmark::RegisterBenchmark("raw_write", bm_raw_write, false)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+    benchmark::RegisterBenchmark("raw_write_fsync", bm_raw_write, true)
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(1.0)
+        ->UseRealTime();
+    std::printf("Differences: ours converts, checks and scrambles the samples, writes a temporary file,\n"
+                "syncs it and renames it over the target; raw writes the finished bytes with one write(2)\n"
+                "(and fsync(2)). Folder: %s. Ratios use the median repetition\n"
+                "(--benchmark_repetitions=3 or more).\n",
                 bench_folder().c_str());
     bench_ratio_reporter_t reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     const auto ours = reporter.real_ms.find("save_arb_file");
-    const auto raw = reporter.real_ms.find("raw_write");
-    if (ours != reporter.real_ms.end() && raw != reporter.real_ms.end() && raw->second > 0.0)
-        std::printf("ratio save_arb_file/raw write(2)%s: %.2f  (%.2f ms / %.2f ms)\n",
-                    reporter.from_median["save_arb_file"] ? " median" : "", ours->second / raw->second, ours->second,
-                    raw->second);
+    for (const char* floor : {"raw_write", "raw_write_fsync"}) {
+        const auto raw = reporter.real_ms.find(floor);
+        if (ours != reporter.real_ms.end() && raw != reporter.real_ms.end() && raw->second > 0.0)
+            std::printf("ratio save_arb_file/%s%s: %.2f  (%.2f ms / %.2f ms)\n", floor,
+                        reporter.from_median["save_arb_file"] ? " median" : "", ours->second / raw->second,
+                        ours->second, raw->second);
+    }
     if (!std::getenv("BRIMVALE_BENCH_DIR")) {
         std::error_code ignored;
         std::filesystem::remove_all(bench_folder(), ignored);
