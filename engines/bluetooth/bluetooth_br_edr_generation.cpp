@@ -2,6 +2,7 @@
 // burst ramps and idle time, and the single, multiple-packet and dirty-transmitter runs.
 #include "bluetooth_br_edr_parameters.h"
 
+#include "bluetooth_generation_common.h"
 #include "bluetooth_gfsk.h"
 #include "lib_filter.h"
 #include "lib_impairments.h"
@@ -149,14 +150,9 @@ bool bluetooth_br_edr_parameters_t::generate_single_packet(lib_iq_data_arr_t& ou
 bool bluetooth_br_edr_parameters_t::apply_impairments(lib_iq_data_arr_t& out,
                                                       const br_edr_dirty_transmitter_set_t& set) const
 {
-    if (!common_lib::add_frequency_offset(out, set.frequency_offset, sample_rate))
-        return false;
-    if (frequency_drift_state &&
-        !common_lib::add_frequency_drift(out, frequency_drift_type.value, frequency_drift_deviation.value,
-                                         frequency_drift_rate.value, sample_rate))
-        return false;
-    return set.symbol_timing_error == 0 ||
-           common_lib::add_symbol_timing_error(out, sample_rate, set.symbol_timing_error);
+    const bluetooth_drift_t drift{frequency_drift_state, frequency_drift_type.value, frequency_drift_deviation.value,
+                                  frequency_drift_rate.value};
+    return apply_transmitter_impairments(out, set.frequency_offset, drift, set.symbol_timing_error, sample_rate);
 }
 
 void bluetooth_br_edr_parameters_t::append_idle_time(lib_iq_data_arr_t& out, uint32 ovs) const
@@ -170,12 +166,8 @@ bool bluetooth_br_edr_parameters_t::modulate_gfsk_packet(const std::vector<bool>
                                                          const br_edr_dirty_transmitter_set_t& set, uint32 ovs) const
 {
     std::vector<std::int8_t> symbols;
-    const std::size_t settling = bursting_active ? power_settling.value : 0;
-    const std::size_t ramp = bursting_active ? power_ramp.value : 0;
-    symbols.reserve(settling + bits.size() + ramp);
-    symbols.assign(settling, 0);
-    bits_to_nrz(bits, symbols);
-    symbols.insert(symbols.end(), ramp, 0);
+    build_burst_symbols(bits, bursting_active ? power_settling.value : 0, bursting_active ? power_ramp.value : 0,
+                        symbols);
     if (!gfsk_modulate(symbols, set.modulation_index, ovs, k_bt, out, true))
         return false;
     lib_normalization_t::max_normalize(out);

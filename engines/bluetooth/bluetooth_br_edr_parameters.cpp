@@ -1,5 +1,6 @@
 #include "bluetooth_br_edr_parameters.h"
 
+#include "bluetooth_generation_common.h"
 #include "lib_report.h"
 
 #include <algorithm>
@@ -115,12 +116,8 @@ void bluetooth_br_edr_parameters_t::set_power_ramp(uint32 microseconds)
 
 void bluetooth_br_edr_parameters_t::rebound_power_settling()
 {
-    bounded_value_t<uint32>& s = power_settling;
     const uint32 top = 20;
-    s.minimum = std::min(power_ramp.value, top);
-    s.maximum = std::max(power_ramp.value, top);
-    s.value = std::clamp(s.value, s.minimum, s.maximum);
-    s.default_value = std::clamp(s.default_value, s.minimum, s.maximum);
+    power_settling.set_bounds(std::min(power_ramp.value, top), std::max(power_ramp.value, top));
 }
 
 void bluetooth_br_edr_parameters_t::set_power_settling(uint32 microseconds)
@@ -192,20 +189,9 @@ void bluetooth_br_edr_parameters_t::set_number_of_packets_per_set(uint32 count)
 
 bool bluetooth_br_edr_parameters_t::set_dirty_transmitter_params(const std::vector<br_edr_dirty_transmitter_set_t>& sets)
 {
-    if (sets.size() != k_dirty_set_count) {
-        report_line("error: Dirty Transmitter set number != 10");
-        return false;
-    }
     std::vector<br_edr_dirty_transmitter_set_t> copy = sets;
-    for (br_edr_dirty_transmitter_set_t& set : copy) {
-        if (std::isnan(set.modulation_index)) {
-            report(k_class, "set_dirty_transmitter_params", "A modulation index is not a number!");
-            return false;
-        }
-        set.frequency_offset = std::clamp(set.frequency_offset, -k_max_dirty_offset, k_max_dirty_offset);
-        set.modulation_index = std::clamp(set.modulation_index, k_min_index, k_max_index);
-        set.symbol_timing_error = std::clamp(set.symbol_timing_error, -k_max_dirty_timing, k_max_dirty_timing);
-    }
+    if (!normalise_dirty_sets(copy, k_class, {k_max_dirty_offset, k_min_index, k_max_index, k_max_dirty_timing}))
+        return false;
     dirty_transmitter_param = std::move(copy);
     notify_when(dirty_transmitter_state);
     return true;
@@ -320,8 +306,7 @@ void bluetooth_br_edr_parameters_t::update_hop_plan()
 
 std::size_t bluetooth_br_edr_parameters_t::enabled_dirty_sets() const
 {
-    return std::size_t(std::count_if(dirty_transmitter_param.begin(), dirty_transmitter_param.end(),
-                                     [](const br_edr_dirty_transmitter_set_t& s) { return s.state; }));
+    return count_enabled_sets(dirty_transmitter_param);
 }
 
 uint64 bluetooth_br_edr_parameters_t::planned_packet_count() const

@@ -1,7 +1,6 @@
 #include "bluetooth_br_edr_waveform.h"
 
-#include "files_io/arb_file_writer.h"
-#include "lib_report.h"
+#include "bluetooth_generation_common.h"
 
 namespace dsq {
 
@@ -53,21 +52,13 @@ bool bluetooth_br_edr_waveform_t::get_iq_data(lib_iq_data_arr_t& out)
 {
     if (!generate(out, oversampling_ratio.value))
         return false;
-    if (iq_map.value == k_iq_invert)
-        for (std::complex<fp64>& v : out)
-            v = {v.real(), -v.imag()};
-    report_line("iq_data.size() = ", out.size());
+    finish_iq_data(out, iq_map.value == k_iq_invert);
     return true;
 }
 
 std::string bluetooth_br_edr_waveform_t::get_arb_file_header() const
 {
-    const std::string file_name = waveform_name.empty() ? "CurrentSettings" : waveform_name + ".ARB";
-    std::string header = dsq::get_arb_file_header(file_name, k_protocol_type);
-    header += "SampleRate," + double_to_string(sample_rate) + ",";
-    header += "IQData,";
-    report_line("file_header = ", header);
-    return header;
+    return sample_rate_arb_file_header(waveform_name, k_protocol_type, sample_rate);
 }
 
 } // namespace dsq

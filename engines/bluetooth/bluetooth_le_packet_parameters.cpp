@@ -245,19 +245,20 @@ int32 bluetooth_le_packet_parameters::get_cte_duration() const
     });
 }
 
-int32 bluetooth_le_packet_parameters::airtime_for(uint64 pdu_bytes, int32 cte_microseconds) const
+std::int64_t bluetooth_le_packet_parameters::airtime_for(uint64 pdu_bytes, int32 cte_microseconds) const
 {
     const std::int64_t n = std::int64_t(pdu_bytes);
     switch (packet_format.value) {
-    case k_le_2m: return int32(4 * n + 36 + cte_microseconds);
-    case k_le_coded: return int32((coding_indicator ? 16 * n + 54 : 64 * n + 216) + 376);
-    default: return int32(8 * n + cte_microseconds + 64);
+    case k_le_2m: return 4 * n + 36 + cte_microseconds;
+    case k_le_coded: return (coding_indicator ? 16 * n + 54 : 64 * n + 216) + 376;
+    default: return 8 * n + cte_microseconds + 64;
     }
 }
 
 void bluetooth_le_packet_parameters::get_packet_airtime()
 {
-    packet_length = airtime_for(get_pdu_length(), get_cte_duration());
+    // A PDU holds at most 258 bytes: its airtime fits easily.
+    packet_length = int32(airtime_for(get_pdu_length(), get_cte_duration()));
     const int32 slots = (packet_length + k_min_idle_microseconds + k_slot_microseconds - 1) / k_slot_microseconds;
     idle_interval.set_clamped(slots * k_slot_microseconds - packet_length);
     recalculate();

@@ -179,8 +179,9 @@ public:
     unsigned get_pdu_length() const;
     // Constant Tone Extension of the current PDU in microseconds.
     int32 get_cte_duration() const;
-    // Airtime in microseconds of a PDU of that many bytes with that CTE on the current PHY.
-    int32 airtime_for(uint64 pdu_bytes, int32 cte_microseconds) const;
+    // Airtime in microseconds of a PDU of that many bytes with that CTE on the current PHY (64-bit:
+    // a payload length override may ask for far more than a PDU holds).
+    std::int64_t airtime_for(uint64 pdu_bytes, int32 cte_microseconds) const;
 
     // LE CRC-24 over the bytes from the preload given in the standard's bit order; bit 0 of the
     // result goes out first.

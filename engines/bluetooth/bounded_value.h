@@ -2,6 +2,7 @@
 // A parameter value with its bounds, its default and a short history of earlier states. Owners
 // read the members directly and build their setters on set_clamped; they may rewrite the bounds
 // directly where a range depends on other parameters (that records no history).
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <type_traits>
@@ -59,6 +60,15 @@ public:
         push_history();
         value = v;
         return false;
+    }
+
+    // New bounds (lo <= hi); the value and the default move into them. Records no history.
+    void set_bounds(value_t lo, value_t hi)
+    {
+        minimum = lo;
+        maximum = hi;
+        value = std::clamp(value, lo, hi);
+        default_value = std::clamp(default_value, lo, hi);
     }
 
     value_t minimum{};

@@ -1,0 +1,165 @@
+// LE generation: packet bits to GFSK samples with the burst's settling and ramp time, the
+// impairments of a set, normalisation, ramps and idle time; single packets, distribution runs of
+// full, partial and padding packets, and the Dirty Transmitter sets.
+#include "bluetooth_le_parameters.h"
+
+#include "bluetooth_generation_common.h"
+#include "bluetooth_gfsk.h"
+#include "lib_normalization.h"
+#include "lib_report.h"
+#include "lib_sample_limit.h"
+
+#include <algorithm>
+#include <exception>
+#include <new>
+
+namespace dsq {
+
+namespace {
+
+constexpr const char* k_class = "bluetooth_le_parameters_t";
+constexpr fp64 k_bt = 0.5;
+
+// Payloads take the override length while it lives, whatever ends the packet.
+class payload_length_override_t {
+public:
+    payload_length_override_t(bluetooth_le_packet_parameters& packet, int32 bytes) : packet_(packet)
+    {
+        packet_.set_payload_length_override(true, bytes);
+    }
+    ~payload_length_override_t() { packet_.set_payload_length_override(false, 0); }
+    payload_length_override_t(const payload_length_override_t&) = delete;
+    payload_length_override_t& operator=(const payload_length_override_t&) = delete;
+
+private:
+    bluetooth_le_packet_parameters& packet_;
+};
+
+} // namespace
+
+bool bluetooth_le_parameters_t::generate(lib_iq_data_arr_t& out)
+{
+    bool ok = false;
+    try {
+        ok = generate_run(out);
+    } catch (const std::bad_alloc&) {
+        report_line("BLE generate Protocol File  bad_alloc ");
+    } catch (const std::exception& e) {
+        report(k_class, "generate", "Generation failed: ", e.what());
+    }
+    if (!ok) {
+        out.clear();
+        out.shrink_to_fit();
+    }
+    return ok;
+}
+
+bool bluetooth_le_parameters_t::generate_run(lib_iq_data_arr_t& out)
+{
+    if (get_oversampling_ratio() <= 0) {
+        report(k_class, "generate", "The oversampling ratio must be positive!");
+        return false;
+    }
+    const uint64 count = planned_sample_count();
+    if (!is_within_sample_limit(count)) {
+        report(k_class, "generate", "The waveform is too large to generate. please reduce the Sampling Rate.");
+        return false;
+    }
+    restart_payload_sequence();
+    out.reserve(out.size() + std::size_t(count));
+    if (dirty_transmitter_state) {
+        // The payload runs on across the sets.
+        for (const dirty_set_t& set : dirty_transmitter_param)
+            if (set.state && !generate_packets(out, set, uint64(number_of_packets_per_set.value)))
+                return false;
+        return true;
+    }
+    if (const distribution_t* d = run_distribution())
+        return generate_distribution_run(out, *d);
+    return modulate_packet(out, normal_run_set());
+}
+
+bluetooth_le_parameters_t::dirty_set_t bluetooth_le_parameters_t::normal_run_set() const
+{
+    return {true, frequency_offset.value, modulation_index.value, symbol_timing_error.value};
+}
+
+bool bluetooth_le_parameters_t::generate_distribution_run(lib_iq_data_arr_t& out, const distribution_t& distribution)
+{
+    const dirty_set_t set = normal_run_set();
+    if (distribution.payload_distribution != distribution_t::k_multiple_packet)
+        return modulate_packet(out, set);
+    if (!generate_packets(out, set, distribution.number_of_full_packets))
+        return false;
+    if (distribution.number_of_partial_packets != 0) {
+        if (!modulate_partial_packet(out, set, distribution.partial_packets_length))
+            return false;
+        report_line("param.PartialPacketsLength = ", distribution.partial_packets_length);
+    }
+    return distribution.number_of_padding_packets == 0 || modulate_partial_packet(out, set, 0);
+}
+
+bool bluetooth_le_parameters_t::modulate_partial_packet(lib_iq_data_arr_t& out, const dirty_set_t& set, uint64 bits)
+{
+    const payload_length_override_t override(*this, int32((bits + 7) / 8));
+    return modulate_packet(out, set);
+}
+
+bool bluetooth_le_parameters_t::generate_packets(lib_iq_data_arr_t& out, const dirty_set_t& set, uint64 count)
+{
+    for (uint64 i = 0; i < count; ++i) {
+        if (!modulate_packet(out, set))
+            return false;
+        if (i == 0 && !get_last_payload_continuous()) {
+            // The payload starts afresh in every packet: the samples repeat.
+            for (uint64 k = 1; k < count; ++k)
+                append_burst(out);
+            return true;
+        }
+    }
+    return true;
+}
+
+bool bluetooth_le_parameters_t::modulate_packet(lib_iq_data_arr_t& out, const dirty_set_t& set)
+{
+    if (!modulate_burst(set))
+        return false;
+    append_burst(out);
+    return true;
+}
+
+bool bluetooth_le_parameters_t::modulate_burst(const dirty_set_t& set)
+{
+    const uint32 ovs = uint32(get_oversampling_ratio());
+    const uint64 per_us = symbols_per_microsecond();
+    packet_bits_.clear();
+    build_packet_bits(packet_bits_);
+    const std::size_t settling = bursting_active ? std::size_t(uint64(power_settling.value) * per_us) : 0;
+    const std::size_t ramp = bursting_active ? std::size_t(uint64(power_ramp.value) * per_us) : 0;
+    build_burst_symbols(packet_bits_, settling, ramp, symbols_);
+    burst_.clear();
+    if (!gfsk_modulate(symbols_, set.modulation_index, ovs, k_bt, burst_, false))
+        return false;
+    const bluetooth_drift_t drift{frequency_drift_state, frequency_drift_type.value, frequency_drift_deviation.value,
+                                  frequency_drift_rate.value};
+    if (!apply_transmitter_impairments(burst_, set.frequency_offset, drift, set.symbol_timing_error, sample_rate))
+        return false;
+    common_lib::lib_normalization_t::max_normalize(burst_);
+    return !bursting_active || apply_sine_ramp(burst_, fp64(ramp) * ovs);
+}
+
+uint64 bluetooth_le_parameters_t::idle_samples() const
+{
+    if (!bursting_active)
+        return 0;
+    const int32 idle = std::max(idle_interval.value - power_settling.value - power_ramp.value, 0);
+    return uint64(idle) * symbols_per_microsecond() * uint64(get_oversampling_ratio());
+}
+
+void bluetooth_le_parameters_t::append_burst(lib_iq_data_arr_t& out) const
+{
+    out.insert(out.end(), burst_.begin(), burst_.end());
+    out.resize(out.size() + std::size_t(idle_samples()), {0.0, 0.0});
+}
+
+} // namespace dsq
