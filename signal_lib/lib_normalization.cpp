@@ -13,11 +13,47 @@
 #include <string>
 #include <thread>
 
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace dsq {
 namespace common_lib {
 
 namespace {
 const char* const k_class = "lib_normalization_t";
+
+// values[i] /= divisor for n values. Division is exact whatever the vector width, so where the
+// processor has AVX the same quotients come faster from the wider registers.
+void divide_values(fp64* values, std::size_t n, fp64 divisor)
+{
+    for (std::size_t i = 0; i < n; ++i)
+        values[i] /= divisor;
+}
+
+#if defined(__GNUC__) && defined(__x86_64__)
+#define BRIMVALE_AVX_DIVIDE 1
+__attribute__((target("avx"))) void divide_values_avx(fp64* values, std::size_t n, fp64 divisor)
+{
+    const __m256d d = _mm256_set1_pd(divisor);
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4)
+        _mm256_storeu_pd(values + i, _mm256_div_pd(_mm256_loadu_pd(values + i), d));
+    for (; i < n; ++i)
+        values[i] /= divisor;
+}
+#endif
+
+void divide_all(fp64* values, std::size_t n, fp64 divisor)
+{
+#ifdef BRIMVALE_AVX_DIVIDE
+    if (__builtin_cpu_supports("avx")) {
+        divide_values_avx(values, n, divisor);
+        return;
+    }
+#endif
+    divide_values(values, n, divisor);
+}
 
 // Shared steps: refuse an empty array, refuse a too small divisor, else divide every value.
 template <typename array_t>
@@ -138,11 +174,36 @@ void lib_normalization_t::amplitude_max_normalize(lib_iq_data_arr_t& data)
 
 void lib_normalization_t::max_normalize(lib_iq_data_arr_t& data)
 {
-    fp64 d = 0.0;
-    for (const auto& x : data)
-        d = std::max({d, std::fabs(x.real()), std::fabs(x.imag())});
-    if (check_max_divisor(data, d))
-        divide_by(data, d, false, "max_normalize", "max_value");
+    if (!check_not_empty(data, "max_normalize"))
+        return;
+    max_normalize_range(data.data(), data.size());
+}
+
+void lib_normalization_t::max_normalize_range(std::complex<fp64>* data, std::size_t count)
+{
+    if (count == 0) {
+        report(k_class, "max_normalize", "An EMPTY data array is to normalize!");
+        return;
+    }
+    // I and Q lie side by side: one pass over 2 * count plain numbers into four running maxima
+    // (independent, so that they pipeline). A NaN never wins, as with std::max.
+    fp64* values = reinterpret_cast<fp64*>(data);
+    const std::size_t n = 2 * count;
+    fp64 top[4] = {0.0, 0.0, 0.0, 0.0};
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4)
+        for (std::size_t j = 0; j < 4; ++j) {
+            const fp64 x = std::fabs(values[i + j]);
+            top[j] = x > top[j] ? x : top[j];
+        }
+    for (; i < n; ++i)
+        top[0] = std::max(top[0], std::fabs(values[i]));
+    const fp64 d = std::max({top[0], top[1], top[2], top[3]});
+    if (d < k_zero_floor) {
+        report(k_class, "max_normalize", "Data array has a too small ", "max_value", ": ", d);
+        return;
+    }
+    divide_all(values, n, d);
 }
 
 bool lib_normalization_t::check_max_divisor(const lib_iq_data_arr_t& data, fp64 d)

@@ -22,6 +22,8 @@ public:
     // workers threads. Returns the energy of the result added in sample order from 0, the sum a
     // sequential RMS makes: one worker adds it up behind the others as they scale.
     static fp64 scale_with_energy(lib_iq_data_arr_t& data, fp64 divisor, bool divide, fp64 factor, int workers);
+    // The same on count samples in place (one burst inside a longer waveform).
+    static void max_normalize_range(std::complex<fp64>* data, std::size_t count);
 };
 
 } // namespace common_lib

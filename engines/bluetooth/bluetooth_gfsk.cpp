@@ -40,21 +40,48 @@ bool all_bipolar(const std::vector<std::int8_t>& symbols)
     return true;
 }
 
+} // namespace
+
 // The held, optionally rotated symbol train filtered by the Gaussian taps, without building the
 // held train. A held sample belongs to one symbol, so away from the ends every output sample is
 // a sum over the 9 symbols its window covers, each weighted by the taps lying on that symbol:
 // 9 multiply-adds instead of 8 * ovs + 1. The ends, where the window reaches past the train or
-// into its rotated part, take the direct sum.
+// into its rotated part, take the direct sum. The taps and weights depend only on ovs, BT and
+// the shift (the kernel); the shaper applies a kernel to one symbol train.
+struct gaussian_kernel_t {
+    gaussian_kernel_t(unsigned ovs_, fp64 bt, bool shift_)
+        : ovs(ovs_), shift(shift_ ? ovs_ / 2 : 0), weights(std::size_t(ovs_) * k_window_symbols, 0.0)
+    {
+        design_gaussian_filter(bt, k_span_symbols, int(ovs), taps);
+        // Tap j of output phase q lies on symbol k0 - 4 + (q + 8 * ovs - j) / ovs.
+        for (std::size_t q = 0; q < ovs; ++q)
+            for (std::size_t j = 0; j < taps.size(); ++j)
+                weights[q * k_window_symbols + (q + k_span_symbols * ovs - j) / ovs] += taps[j];
+    }
+
+    // The middle value of phase q for a +1/-1 pattern (bit d set: symbol k0 - 4 + d is +1).
+    fp64 pattern_value(std::size_t p, std::size_t q) const
+    {
+        const fp64* w = &weights[q * k_window_symbols];
+        fp64 sum = 0.0;
+        for (std::size_t d = 0; d < k_window_symbols; ++d)
+            sum += w[d] * ((p >> d) & 1u ? 1.0 : -1.0);
+        return sum;
+    }
+
+    std::size_t ovs;
+    std::size_t shift;
+    std::vector<fp64> taps;
+    std::vector<fp64> weights;
+};
+
+namespace {
+
 class gaussian_shaper_t {
 public:
-    gaussian_shaper_t(const std::vector<std::int8_t>& symbols, unsigned ovs, const std::vector<fp64>& taps, bool shift)
-        : symbols_(symbols), ovs_(ovs), shift_(shift ? ovs / 2 : 0), taps_(taps),
-          weights_(std::size_t(ovs) * k_window_symbols, 0.0)
+    gaussian_shaper_t(const std::vector<std::int8_t>& symbols, const gaussian_kernel_t& kernel)
+        : symbols_(symbols), kernel_(kernel), ovs_(kernel.ovs), shift_(kernel.shift)
     {
-        // Tap j of output phase q lies on symbol k0 - 4 + (q + 8 * ovs - j) / ovs.
-        for (std::size_t q = 0; q < ovs_; ++q)
-            for (std::size_t j = 0; j < taps_.size(); ++j)
-                weights_[q * k_window_symbols + (q + k_span_symbols * ovs_ - j) / ovs_] += taps_[j];
     }
 
     std::size_t size() const { return symbols_.size() * ovs_; }
@@ -71,19 +98,20 @@ public:
 
     fp64 direct(std::size_t n) const
     {
+        const std::vector<fp64>& taps = kernel_.taps;
         const std::size_t centre = n + k_half_window * ovs_; // held index under tap 0
         const std::size_t last_held = size() - 1;
         const std::size_t j_first = centre > last_held ? centre - last_held : 0;
-        const std::size_t j_last = std::min(taps_.size() - 1, centre);
+        const std::size_t j_last = std::min(taps.size() - 1, centre);
         fp64 sum = 0.0;
         for (std::size_t j = j_first; j <= j_last; ++j)
-            sum += taps_[j] * held(centre - j);
+            sum += taps[j] * held(centre - j);
         return sum;
     }
 
     fp64 middle(std::size_t k0, std::size_t q) const
     {
-        const fp64* w = &weights_[q * k_window_symbols];
+        const fp64* w = &kernel_.weights[q * k_window_symbols];
         const std::int8_t* s = &symbols_[k0 - k_half_window];
         fp64 sum = 0.0;
         for (std::size_t d = 0; d < k_window_symbols; ++d)
@@ -103,17 +131,8 @@ public:
     {
         return (p >> 1) | (std::size_t(symbols_[k0 + k_half_window + 1] > 0) << (k_window_symbols - 1));
     }
-    // The middle value of phase q for a +1/-1 pattern, summed as middle() sums it.
-    fp64 pattern_value(std::size_t p, std::size_t q) const
-    {
-        const fp64* w = &weights_[q * k_window_symbols];
-        fp64 sum = 0.0;
-        for (std::size_t d = 0; d < k_window_symbols; ++d)
-            sum += w[d] * ((p >> d) & 1u ? 1.0 : -1.0);
-        return sum;
-    }
 
-    unsigned ovs() const { return ovs_; }
+    std::size_t ovs() const { return ovs_; }
 
 private:
     // Held sample i after the rotation: symbol (i + shift) / ovs, the first symbol again past the end.
@@ -124,10 +143,9 @@ private:
     }
 
     const std::vector<std::int8_t>& symbols_;
+    const gaussian_kernel_t& kernel_;
     const std::size_t ovs_;
     const std::size_t shift_;
-    const std::vector<fp64>& taps_;
-    std::vector<fp64> weights_;
 };
 
 void shape(const gaussian_shaper_t& shaper, fp64* out)
@@ -158,30 +176,20 @@ void modulate_direct(std::size_t first, std::size_t last, fp64 k, fp64& sum, lib
 // +1/-1 symbols: the middle phase advance inside a symbol depends only on the 9-symbol pattern,
 // so its unit phasors are tabled once per pattern and phase; each symbol then costs one
 // sine/cosine pair for its starting phase and one complex product per sample.
-void modulate_by_table(const gaussian_shaper_t& shaper, fp64 k, lib_iq_data_arr_t& out)
+void modulate_by_table(const gaussian_shaper_t& shaper, const gfsk_phase_table_t& table, fp64 k,
+                       lib_iq_data_arr_t& out)
 {
     const std::size_t ovs = shaper.ovs();
-    std::vector<std::complex<fp64>> rotation(k_patterns * ovs);
-    std::vector<fp64> advance(k_patterns);
-    for (std::size_t p = 0; p < k_patterns; ++p) {
-        fp64 partial = 0.0;
-        for (std::size_t q = 0; q < ovs; ++q) {
-            partial += shaper.pattern_value(p, q);
-            rotation[p * ovs + q] = {std::cos(k * partial), std::sin(k * partial)};
-        }
-        advance[p] = partial;
-    }
-
     fp64 sum = 0.0;
     modulate_direct(0, shaper.head_end(), k, sum, out, [&](std::size_t n) { return shaper.direct(n); });
     std::size_t p = shaper.pattern(shaper.middle_begin());
     for (std::size_t k0 = shaper.middle_begin(); k0 < shaper.middle_end(); ++k0) {
         const fp64 c = std::cos(k * sum);
         const fp64 s = std::sin(k * sum);
-        const std::complex<fp64>* r = &rotation[p * ovs];
+        const std::complex<fp64>* r = &table.rotation[p * ovs];
         for (std::size_t q = 0; q < ovs; ++q)
             out.emplace_back(c * r[q].real() - s * r[q].imag(), c * r[q].imag() + s * r[q].real());
-        sum += advance[p];
+        sum += table.advance[p];
         if (k0 + 1 < shaper.middle_end())
             p = shaper.next_pattern(p, k0);
     }
@@ -236,30 +244,68 @@ bool gaussian_shape_nrz(const std::vector<std::int8_t>& symbols, std::vector<fp6
         report(k_module, "gaussian_shape_nrz", "Illegal oversampling ratio or BT!");
         return false;
     }
-    std::vector<fp64> taps;
-    design_gaussian_filter(bt, k_span_symbols, int(ovs), taps);
-    const gaussian_shaper_t shaper(symbols, ovs, taps, half_symbol_shift);
+    const gaussian_kernel_t kernel(ovs, bt, half_symbol_shift);
+    const gaussian_shaper_t shaper(symbols, kernel);
     shaped.assign(shaper.size(), 0.0);
     shape(shaper, shaped.data());
     return true;
 }
 
-bool gfsk_modulate(const std::vector<std::int8_t>& symbols, fp64 h, unsigned ovs, fp64 bt, lib_iq_data_arr_t& iq,
-                   bool half_symbol_shift)
+gfsk_modulator_t::gfsk_modulator_t() = default;
+gfsk_modulator_t::~gfsk_modulator_t() = default;
+
+bool gfsk_modulator_t::configure(fp64 h, unsigned ovs, fp64 bt, bool half_symbol_shift)
 {
     if (!usable_ovs(ovs) || !positive_finite(bt) || !positive_finite(h)) {
         report(k_module, "gfsk_modulate", "Illegal oversampling ratio, BT or modulation index!");
         return false;
     }
+    if (!kernel_ || ovs != ovs_ || bt != bt_ || half_symbol_shift != shift_) {
+        kernel_ = std::make_unique<gaussian_kernel_t>(ovs, bt, half_symbol_shift);
+        ovs_ = ovs;
+        bt_ = bt;
+        shift_ = half_symbol_shift;
+        table_.reset();
+    }
+    if (h != h_)
+        table_.reset();
+    h_ = h;
+    return true;
+}
+
+const gfsk_phase_table_t& gfsk_modulator_t::phase_table(fp64 k)
+{
+    if (!table_) {
+        auto table = std::make_unique<gfsk_phase_table_t>();
+        const std::size_t ovs = kernel_->ovs;
+        table->rotation.resize(k_patterns * ovs);
+        table->advance.resize(k_patterns);
+        for (std::size_t p = 0; p < k_patterns; ++p) {
+            fp64 partial = 0.0;
+            for (std::size_t q = 0; q < ovs; ++q) {
+                partial += kernel_->pattern_value(p, q);
+                table->rotation[p * ovs + q] = {std::cos(k * partial), std::sin(k * partial)};
+            }
+            table->advance[p] = partial;
+        }
+        table_ = std::move(table);
+    }
+    return *table_;
+}
+
+bool gfsk_modulator_t::modulate(const std::vector<std::int8_t>& symbols, lib_iq_data_arr_t& iq)
+{
+    if (!kernel_) {
+        report(k_module, "gfsk_modulate", "Illegal oversampling ratio, BT or modulation index!");
+        return false;
+    }
     if (symbols.empty())
         return true;
-    std::vector<fp64> taps;
-    design_gaussian_filter(bt, k_span_symbols, int(ovs), taps);
-    const gaussian_shaper_t shaper(symbols, ovs, taps, half_symbol_shift);
-    const fp64 k = h * 0.5 * 2.0 * k_pi / ovs;
+    const gaussian_shaper_t shaper(symbols, *kernel_);
+    const fp64 k = h_ * 0.5 * 2.0 * k_pi / fp64(ovs_);
     iq.reserve(iq.size() + shaper.size());
     if (symbols.size() >= k_min_table_symbols && all_bipolar(symbols)) {
-        modulate_by_table(shaper, k, iq);
+        modulate_by_table(shaper, phase_table(k), k, iq);
         return true;
     }
     std::vector<fp64> shaped(shaper.size());
@@ -269,27 +315,38 @@ bool gfsk_modulate(const std::vector<std::int8_t>& symbols, fp64 h, unsigned ovs
     return true;
 }
 
+bool gfsk_modulate(const std::vector<std::int8_t>& symbols, fp64 h, unsigned ovs, fp64 bt, lib_iq_data_arr_t& iq,
+                   bool half_symbol_shift)
+{
+    gfsk_modulator_t modulator;
+    return modulator.configure(h, ovs, bt, half_symbol_shift) && modulator.modulate(symbols, iq);
+}
+
 bool apply_sine_ramp(lib_iq_data_arr_t& iq, fp64 n)
+{
+    return apply_sine_ramp(iq.data(), iq.size(), n);
+}
+
+bool apply_sine_ramp(std::complex<fp64>* iq, std::size_t size, fp64 n)
 {
     std::vector<fp64> ramp_up;
     if (positive_finite(n)) {
         // The ramp has about n values: refuse before building one that cannot fit.
-        if (n > fp64(iq.size()) + 1.0) {
-            report(k_module, "apply_sine_ramp", "Ramp length ", n, " exceeds the ", iq.size(), " samples!");
+        if (n > fp64(size) + 1.0) {
+            report(k_module, "apply_sine_ramp", "Ramp length ", n, " exceeds the ", size, " samples!");
             return false;
         }
         const fp64 step = k_pi / n;
         const fp64 limit = k_pi / 2 + step;
         for (fp64 angle = step - k_pi / 2; limit > angle; angle += step)
             ramp_up.push_back((std::sin(angle) + 1.0) * 0.5);
-        if (ramp_up.size() > iq.size()) {
-            report(k_module, "apply_sine_ramp", "Ramp length ", n, " exceeds the ", iq.size(), " samples!");
+        if (ramp_up.size() > size) {
+            report(k_module, "apply_sine_ramp", "Ramp length ", n, " exceeds the ", size, " samples!");
             return false;
         }
     }
     report_line("sin_wave_up.size() = ", ramp_up.size());
     const std::size_t len = ramp_up.size();
-    const std::size_t size = iq.size();
     for (std::size_t k = 0; k < len; ++k)
         iq[k] *= ramp_up[k];
     for (std::size_t k = 0; k < len; ++k)

@@ -5,9 +5,18 @@
 #include "lib_types.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace dsq {
+
+struct gaussian_kernel_t;
+
+// Unit phasors of the phase advance inside a symbol for every 9-symbol +1/-1 pattern and phase.
+struct gfsk_phase_table_t {
+    std::vector<std::complex<fp64>> rotation;
+    std::vector<fp64> advance;
+};
 
 // Clears the taps and fills span * ovs + 1 Gaussian taps (unit sum, symmetric about the middle).
 // An odd span * ovs, an ovs that is not positive or a BT that is not positive and finite is
@@ -33,10 +42,37 @@ bool gaussian_shape_nrz(const std::vector<std::int8_t>& symbols, std::vector<fp6
 bool gfsk_modulate(const std::vector<std::int8_t>& symbols, fp64 h, unsigned ovs, fp64 bt, lib_iq_data_arr_t& iq,
                    bool half_symbol_shift);
 
+// gfsk_modulate for many bursts of one modulation: the filter and the phase tables are designed
+// once and kept until the settings change.
+class gfsk_modulator_t {
+public:
+    gfsk_modulator_t();
+    ~gfsk_modulator_t();
+    gfsk_modulator_t(const gfsk_modulator_t&) = delete;
+    gfsk_modulator_t& operator=(const gfsk_modulator_t&) = delete;
+
+    // Refuses what gfsk_modulate refuses (false, reported; the modulator keeps its settings).
+    bool configure(fp64 h, unsigned ovs, fp64 bt, bool half_symbol_shift);
+    // Appends the samples of the symbols as gfsk_modulate does; false before a configuration.
+    bool modulate(const std::vector<std::int8_t>& symbols, lib_iq_data_arr_t& iq);
+
+private:
+    const gfsk_phase_table_t& phase_table(fp64 k);
+
+    std::unique_ptr<gaussian_kernel_t> kernel_;
+    std::unique_ptr<gfsk_phase_table_t> table_;
+    fp64 h_ = 0.0;
+    unsigned ovs_ = 0;
+    fp64 bt_ = 0.0;
+    bool shift_ = false;
+};
+
 // Scales the first and the last ramp values' worth of samples by the raised-sine ramp
 // (sin(b) + 1) / 2, b = -pi/2 + k * pi / n, rising and falling. A length that is not positive
 // and finite gives an empty ramp; a ramp longer than the array is reported and leaves it
 // unchanged (false).
 bool apply_sine_ramp(lib_iq_data_arr_t& iq, fp64 n);
+// The same on size samples in place (one burst inside a longer waveform).
+bool apply_sine_ramp(std::complex<fp64>* iq, std::size_t size, fp64 n);
 
 } // namespace dsq

@@ -108,12 +108,16 @@ bool bluetooth_le_parameters_t::modulate_partial_packet(lib_iq_data_arr_t& out, 
 bool bluetooth_le_parameters_t::generate_packets(lib_iq_data_arr_t& out, const dirty_set_t& set, uint64 count)
 {
     for (uint64 i = 0; i < count; ++i) {
+        const std::size_t start = out.size();
         if (!modulate_packet(out, set))
             return false;
-        if (i == 0 && !get_last_payload_continuous()) {
+        if (i == 0 && count > 1 && !get_last_payload_continuous()) {
             // The payload starts afresh in every packet: the samples repeat.
+            const std::size_t length = out.size() - start;
+            out.resize(start + std::size_t(count) * length);
             for (uint64 k = 1; k < count; ++k)
-                append_burst(out);
+                std::copy_n(out.begin() + std::ptrdiff_t(start), length,
+                            out.begin() + std::ptrdiff_t(start + std::size_t(k) * length));
             return true;
         }
     }
@@ -122,13 +126,15 @@ bool bluetooth_le_parameters_t::generate_packets(lib_iq_data_arr_t& out, const d
 
 bool bluetooth_le_parameters_t::modulate_packet(lib_iq_data_arr_t& out, const dirty_set_t& set)
 {
-    if (!modulate_burst(set))
+    if (!modulate_burst(out, set))
         return false;
-    append_burst(out);
+    out.resize(out.size() + std::size_t(idle_samples()), {0.0, 0.0});
     return true;
 }
 
-bool bluetooth_le_parameters_t::modulate_burst(const dirty_set_t& set)
+// The burst goes straight into out; only the impairments, which work on whole arrays, take it
+// aside. Normalisation and ramps then work on the burst's own samples.
+bool bluetooth_le_parameters_t::modulate_burst(lib_iq_data_arr_t& out, const dirty_set_t& set)
 {
     const uint32 ovs = uint32(get_oversampling_ratio());
     const uint64 per_us = symbols_per_microsecond();
@@ -137,15 +143,21 @@ bool bluetooth_le_parameters_t::modulate_burst(const dirty_set_t& set)
     const std::size_t settling = bursting_active ? std::size_t(uint64(power_settling.value) * per_us) : 0;
     const std::size_t ramp = bursting_active ? std::size_t(uint64(power_ramp.value) * per_us) : 0;
     build_burst_symbols(packet_bits_, settling, ramp, symbols_);
-    burst_.clear();
-    if (!gfsk_modulate(symbols_, set.modulation_index, ovs, k_bt, burst_, false))
+    const std::size_t start = out.size();
+    if (!modulator_.configure(set.modulation_index, ovs, k_bt, false) || !modulator_.modulate(symbols_, out))
         return false;
     const bluetooth_drift_t drift{frequency_drift_state, frequency_drift_type.value, frequency_drift_deviation.value,
                                   frequency_drift_rate.value};
-    if (!apply_transmitter_impairments(burst_, set.frequency_offset, drift, set.symbol_timing_error, sample_rate))
-        return false;
-    common_lib::lib_normalization_t::max_normalize(burst_);
-    return !bursting_active || apply_sine_ramp(burst_, fp64(ramp) * ovs);
+    if (set.frequency_offset != 0 || drift.state || set.symbol_timing_error != 0) {
+        burst_.assign(out.begin() + std::ptrdiff_t(start), out.end());
+        if (!apply_transmitter_impairments(burst_, set.frequency_offset, drift, set.symbol_timing_error, sample_rate))
+            return false;
+        std::copy(burst_.begin(), burst_.end(), out.begin() + std::ptrdiff_t(start));
+    }
+    std::complex<fp64>* burst = out.data() + start;
+    const std::size_t size = out.size() - start;
+    common_lib::lib_normalization_t::max_normalize_range(burst, size);
+    return !bursting_active || apply_sine_ramp(burst, size, fp64(ramp) * ovs);
 }
 
 uint64 bluetooth_le_parameters_t::idle_samples() const
@@ -154,12 +166,6 @@ uint64 bluetooth_le_parameters_t::idle_samples() const
         return 0;
     const int32 idle = std::max(idle_interval.value - power_settling.value - power_ramp.value, 0);
     return uint64(idle) * symbols_per_microsecond() * uint64(get_oversampling_ratio());
-}
-
-void bluetooth_le_parameters_t::append_burst(lib_iq_data_arr_t& out) const
-{
-    out.insert(out.end(), burst_.begin(), burst_.end());
-    out.resize(out.size() + std::size_t(idle_samples()), {0.0, 0.0});
 }
 
 } // namespace dsq

@@ -3,6 +3,7 @@
 // impairments, the ten Dirty Transmitter sets and the sample rate, and the generation that turns
 // packets into IQ samples: GFSK per packet, impairments, normalisation, ramps and idle time, over
 // a single packet, a run of full, partial and padding packets, or the Dirty Transmitter sets.
+#include "bluetooth_gfsk.h"
 #include "bluetooth_le_dirty_transmitter_param.h"
 #include "bluetooth_le_packet_parameters.h"
 
@@ -78,9 +79,8 @@ public:
 
 protected:
     bool generate_run(lib_iq_data_arr_t& out);
-    // Steps of one packet into burst_ (without the idle time).
-    bool modulate_burst(const dirty_set_t& set);
-    void append_burst(lib_iq_data_arr_t& out) const;
+    // One packet without its idle time, appended.
+    bool modulate_burst(lib_iq_data_arr_t& out, const dirty_set_t& set);
     dirty_set_t normal_run_set() const;
     // The distribution the normal run follows: LL_Data on the data channel, the test packet of
     // type 0 on the test channel; null when the waveform is one packet.
@@ -107,10 +107,11 @@ protected:
     fp64 symbol_rate = 1e6;
     fp64 sample_rate = 0.0;
 
-    // Working buffers of one packet, kept across packets and generations.
+    // Working state of one packet, kept across packets and generations.
     std::vector<bool> packet_bits_;
     std::vector<std::int8_t> symbols_;
     lib_iq_data_arr_t burst_;
+    gfsk_modulator_t modulator_;
 };
 
 } // namespace dsq

@@ -310,3 +310,32 @@ TEST(GfskModulation, BadArgumentsAreReportedWithoutOutput)
     });
     EXPECT_EQ(taps, std::vector<fp64>{1.0});
 }
+
+TEST(GfskModulator, ReusedAcrossSettingsEqualsTheFreshHelper)
+{
+    // Long enough for the phase tables; the settings change between bursts, and back.
+    std::vector<std::int8_t> symbols;
+    std::mt19937 engine(7);
+    for (int i = 0; i < 3000; ++i)
+        symbols.push_back(engine() & 1u ? 1 : -1);
+    struct setting_t {
+        fp64 h;
+        unsigned ovs;
+        bool shift;
+    };
+    const setting_t settings[] = {{0.5, 10, false}, {0.45, 10, false}, {0.5, 8, true}, {0.5, 10, false}};
+    dsq::gfsk_modulator_t modulator;
+    for (const setting_t& s : settings) {
+        lib_iq_data_arr_t reused, fresh;
+        ASSERT_TRUE(modulator.configure(s.h, s.ovs, 0.5, s.shift));
+        ASSERT_TRUE(modulator.modulate(symbols, reused));
+        ASSERT_TRUE(dsq::gfsk_modulate(symbols, s.h, s.ovs, 0.5, fresh, s.shift));
+        EXPECT_EQ(fresh, reused) << s.h << " " << s.ovs;
+    }
+    lib_iq_data_arr_t untouched;
+    brimvale_test::capture_stdout([&] { EXPECT_FALSE(modulator.configure(0.0, 10, 0.5, false)); });
+    bool ok = true;
+    brimvale_test::capture_stdout([&] { ok = dsq::gfsk_modulator_t().modulate(symbols, untouched); });
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(untouched.empty());
+}

@@ -175,7 +175,7 @@ TEST(le_generation, continuous_packets_carry_successive_bits)
 {
     waveform_t w;
     w.set_bursting_active(false);
-    set_ll_data_run(w, dsq::k_le_pn15, true, 40, 0);
+    set_ll_data_run(w, dsq::k_le_pn9, true, 40, 0);
     const distribution_t d = w.get_ll_data_pdu().payload;
     ASSERT_GT(d.number_of_full_packets, 3u);
     const lib_iq_data_arr_t iq = generate(w);
