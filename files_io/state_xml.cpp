@@ -47,7 +47,12 @@ uint32 child_uint(pugi::xml_node parent, const char* name)
 
 fp64 child_double(pugi::xml_node parent, const char* name)
 {
-    std::istringstream text(child_text(parent, name));
+    return text_double(child_text(parent, name));
+}
+
+fp64 text_double(const std::string& number)
+{
+    std::istringstream text(number);
     text.imbue(std::locale::classic());
     fp64 value = 0.0;
     return text >> value ? value : 0.0;

@@ -29,6 +29,8 @@ bool child_bool(pugi::xml_node parent, const char* name);
 uint32 child_uint(pugi::xml_node parent, const char* name);
 // Any precision, in any process locale; an unreadable or out-of-range number reads as 0.
 fp64 child_double(pugi::xml_node parent, const char* name);
+// The same rule for a text that is part of an element's value.
+fp64 text_double(const std::string& text);
 
 } // namespace state_xml
 } // namespace dsq

@@ -42,6 +42,18 @@ struct br_edr_payload_setting_t {
     uint32 payload_partial_packets_length = 0; // bits
 };
 
+inline bool operator==(const br_edr_payload_setting_t& a, const br_edr_payload_setting_t& b)
+{
+    return a.payload_distribution == b.payload_distribution && a.payload_data_type == b.payload_data_type &&
+           a.payload_continuous == b.payload_continuous && a.payload_repetition == b.payload_repetition &&
+           a.payload_length == b.payload_length && a.payload_num_of_full_packets == b.payload_num_of_full_packets &&
+           a.payload_num_of_partial_packets == b.payload_num_of_partial_packets &&
+           a.payload_num_of_padding_packets == b.payload_num_of_padding_packets &&
+           a.payload_partial_packets_length == b.payload_partial_packets_length;
+}
+
+inline bool operator!=(const br_edr_payload_setting_t& a, const br_edr_payload_setting_t& b) { return !(a == b); }
+
 // The bits of the data stream one packet carries.
 struct br_edr_payload_segment_t {
     uint32 offset = 0;

@@ -14,7 +14,9 @@ using plan_t = dsq::br_edr_payload_setting_t;
 
 // Distribution first (a switch to multiple packets restores the largest payload), then source
 // and continuity, then the stream length when one is given.
-inline void set_plan(waveform_t& w, int distribution, int source, bool continuous, long long length = -1)
+// On a generator or on a configuration, which has the same setters.
+template <typename params_t>
+void set_plan(params_t& w, int distribution, int source, bool continuous, long long length = -1)
 {
     plan_t request = w.get_payload_setting();
     request.payload_distribution = distribution;

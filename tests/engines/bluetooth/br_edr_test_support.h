@@ -45,7 +45,9 @@ struct selection_t {
     int code;
 };
 
-inline void select(dsq::bluetooth_br_edr_packet_parameters_t& p, const selection_t& s)
+// On a generator or on a configuration, which has the same setters.
+template <typename params_t>
+void select(params_t& p, const selection_t& s)
 {
     p.set_bluetooth_mode(s.mode);
     p.set_transport_mode(s.transport);

@@ -1,5 +1,6 @@
 #include "protocol_factory.h"
 
+#include "engines/bluetooth/cfg_bluetooth_br_edr.h"
 #include "engines/custom_iq/cfg_custom_iq.h"
 #include "engines/toolkit/cfg_toolkit.h"
 #include "files_io/protocol_state_file.h"
@@ -15,6 +16,7 @@
 #include <iostream>
 #include <sstream>
 
+using dsq::cfg_bluetooth_br_edr_t;
 using dsq::cfg_custom_iq_t;
 using dsq::cfg_toolkit_t;
 using dsq::create_protocol_config;
@@ -93,7 +95,7 @@ TEST(ProtocolFactory, UnknownCodesAreNullWithMessage)
 
 TEST(ProtocolFactory, CodesWithoutConfigurationYetReport)
 {
-    for (int code = 1; code <= 7; ++code) {
+    for (const int code : {1, 3, 4, 5, 6, 7}) {
         std::unique_ptr<dsq::cfg_protocol_base_t> config;
         const output_t output = capture([&] { config = create_protocol_config(code); });
         EXPECT_EQ(config, nullptr) << code;
@@ -270,4 +272,48 @@ TEST(ProtocolFactory, MalformedCustomIqSectionFailsTheRecall)
         EXPECT_EQ(page->get_engine()->get_values().waveform_name, "on screen");
         record.clear_cfg_list();
     }
+}
+
+TEST(ProtocolFactory, TwoIsBrEdrAtItsDefaults)
+{
+    std::unique_ptr<dsq::cfg_protocol_base_t> config;
+    const output_t output = capture([&] { config = create_protocol_config(2); });
+    EXPECT_EQ(output.out + output.err, "");
+    auto* br_edr = dynamic_cast<cfg_bluetooth_br_edr_t*>(config.get());
+    ASSERT_NE(br_edr, nullptr);
+    cfg_bluetooth_br_edr_t reference;
+    const std::string made = section_text(*br_edr);
+    EXPECT_EQ(made, section_text(reference));
+    EXPECT_NE(made.find("<ProtocolConfiguration ProtocolType=\"Bluetooth BR/EDR\">"), std::string::npos);
+}
+
+TEST(ProtocolFactory, ProjectOfCustomIqBrEdrAndToolkitRecallsInOrder)
+{
+    brimvale_test::temp_dir_t folder;
+    cfg_custom_iq_t custom_iq;
+    custom_iq.preset();
+    custom_iq.get_engine()->set_waveform_name("custom");
+    cfg_bluetooth_br_edr_t br_edr;
+    br_edr.set_bluetooth_mode(1);
+    br_edr.set_edr_acl_packet_type(15);
+    br_edr.set_user_payload_length(100);
+    br_edr.set_waveform_name("edr & <dh5>");
+    cfg_toolkit_t toolkit;
+    toolkit.set_waveform_name("imported");
+    const std::string custom_before = section_text(custom_iq);
+    const std::string br_edr_before = section_text(br_edr);
+
+    protocol_state_file_t record;
+    output_t output;
+    ASSERT_TRUE(save_and_recall(folder.file("three.project"), {&custom_iq, &br_edr, &toolkit}, 1, record, output));
+    ASSERT_EQ(record.cfg_list.size(), 3u);
+    EXPECT_EQ(record.current_tab_index, 1u);
+    auto* custom_after = dynamic_cast<cfg_custom_iq_t*>(record.cfg_list[0]);
+    auto* br_edr_after = dynamic_cast<cfg_bluetooth_br_edr_t*>(record.cfg_list[1]);
+    auto* toolkit_after = dynamic_cast<cfg_toolkit_t*>(record.cfg_list[2]);
+    ASSERT_TRUE(custom_after && br_edr_after && toolkit_after);
+    EXPECT_EQ(section_text(*custom_after), custom_before);
+    EXPECT_EQ(section_text(*br_edr_after), br_edr_before);
+    EXPECT_EQ(toolkit_after->get_waveform_name(), "imported");
+    record.clear_cfg_list();
 }

@@ -1,6 +1,7 @@
 // The whole road of a waveform without the GUI: a configuration generates (or imports) its
 // samples, writes them as an ".ARB" file and downloads the same bytes to an instrument, here the
 // loopback instrument reached over VXI-11 through the built-in VISA backend.
+#include "engines/bluetooth/cfg_bluetooth_br_edr.h"
 #include "engines/custom_iq/cfg_custom_iq.h"
 #include "engines/custom_iq/custom_iq.h"
 #include "engines/toolkit/cfg_toolkit.h"
@@ -75,6 +76,22 @@ TEST_F(WaveformRoad, ImportedWaveformReachesTheInstrumentAsSaved)
     ASSERT_TRUE(cfg.generate_iq_data(iq));
     EXPECT_EQ(iq.size(), 1000u);
     expect_download_matches_file(cfg, "imported");
+}
+
+TEST_F(WaveformRoad, BluetoothBrAndEdrWaveformsReachTheInstrumentAsSaved)
+{
+    connect();
+    dsq::cfg_bluetooth_br_edr_t basic_rate;
+    basic_rate.set_br_acl_packet_type(11); // DH3
+    basic_rate.set_waveform_name("br");
+    expect_download_matches_file(basic_rate, "br");
+
+    dsq::cfg_bluetooth_br_edr_t enhanced;
+    enhanced.set_bluetooth_mode(1);
+    enhanced.set_edr_acl_packet_type(10); // 2-DH3
+    enhanced.set_iq_map(1);
+    enhanced.set_waveform_name("edr");
+    expect_download_matches_file(enhanced, "edr");
 }
 
 } // namespace

@@ -1,0 +1,194 @@
+// Feeds arbitrary text to the BR/EDR section reader. The first byte picks what the rest is:
+//   0: an XML document whose first "ProtocolConfiguration" element is loaded;
+//   1, 2: edits of a saved section (1 the defaults, 2 an EDR setup with hopping, dirty sets and
+//      a multiple-packet user-bit plan): (element byte, text up to a zero byte) pairs; an
+//      element byte with its high bit set removes that element instead.
+// A section that loads must save, and its saved form must load and save to the same text; a
+// section that is refused must leave the configuration as it was.
+#include "cfg_bluetooth_br_edr.h"
+
+#include <pugixml.hpp>
+
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using dsq::cfg_bluetooth_br_edr_t;
+
+// The state-file reader's options: entities expanded, CDATA and whitespace-only texts kept.
+constexpr unsigned k_parse_options =
+    pugi::parse_cdata | pugi::parse_escapes | pugi::parse_wnorm_attribute | pugi::parse_ws_pcdata_single;
+const char* const k_section_name = "ProtocolConfiguration";
+
+void check(bool ok, const char* what)
+{
+    if (!ok) {
+        std::fprintf(stderr, "BR/EDR section property broken: %s\n", what);
+        std::abort();
+    }
+}
+
+struct string_writer_t : pugi::xml_writer {
+    std::string text;
+    void write(const void* data, std::size_t size) override { text.append(static_cast<const char*>(data), size); }
+};
+
+std::string saved_section(cfg_bluetooth_br_edr_t& cfg)
+{
+    pugi::xml_document doc;
+    check(cfg.save_state(doc.append_child(k_section_name)), "a configuration saves its section");
+    string_writer_t out;
+    doc.save(out, "\t", pugi::format_indent, pugi::encoding_utf8);
+    return out.text;
+}
+
+void edr_setup(cfg_bluetooth_br_edr_t& c)
+{
+    c.set_bluetooth_mode(1);
+    c.set_edr_acl_packet_type(11);
+    c.set_user_defined_bits("1100101");
+    dsq::br_edr_payload_setting_t plan = c.get_payload_setting();
+    plan.payload_distribution = dsq::br_edr_payload_setting_t::k_multiple_packet;
+    c.set_payload_setting(plan);
+    plan = c.get_payload_setting();
+    plan.payload_data_type = 2;
+    plan.payload_continuous = false;
+    plan.payload_length = 3000;
+    c.set_payload_setting(plan);
+    c.set_user_payload_length(40);
+    c.set_frequency_hopping_state(true);
+    c.set_hop_selection(1);
+    c.set_user_hop_sequence({1, 77, 30});
+    c.set_dirty_transmitter_state(true);
+    c.set_iq_map(1);
+    c.set_waveform_name("edr & <fuzz>");
+}
+
+// A saved section, and the paths (parent, element) of its leaves.
+struct template_t {
+    std::string xml;
+    std::vector<std::pair<std::string, std::string>> paths;
+
+    explicit template_t(bool edr)
+    {
+        cfg_bluetooth_br_edr_t cfg;
+        if (edr)
+            edr_setup(cfg);
+        xml = saved_section(cfg);
+        pugi::xml_document doc;
+        doc.load_string(xml.c_str(), k_parse_options);
+        collect(doc.child(k_section_name), "");
+    }
+
+    void collect(pugi::xml_node node, const std::string& path)
+    {
+        for (pugi::xml_node child : node.children(pugi::node_element)) {
+            const std::string child_path = path.empty() ? child.name() : path + "/" + child.name();
+            if (child.first_child().type() == pugi::node_element)
+                collect(child, child_path);
+            else
+                paths.emplace_back(path, child.name());
+        }
+    }
+};
+
+const template_t& section_template(bool edr)
+{
+    static const template_t defaults(false);
+    static const template_t edr_setup(true);
+    return edr ? edr_setup : defaults;
+}
+
+// Loads the section into a fresh configuration and checks what a recall promises.
+void load_and_check(pugi::xml_node section)
+{
+    cfg_bluetooth_br_edr_t cfg;
+    const std::string before = saved_section(cfg);
+    if (!cfg.load_state(section)) {
+        check(saved_section(cfg) == before, "a refused section changes nothing");
+        return;
+    }
+    const std::string saved = saved_section(cfg);
+    pugi::xml_document again;
+    check(bool(again.load_string(saved.c_str(), k_parse_options)), "a saved section parses");
+    const pugi::xml_node saved_element = again.child(k_section_name);
+    check(saved_element.child("WaveformSetupNode").child("BasicSetupNode").child("WaveformName").text().get() ==
+              std::string(section.child("WaveformSetupNode").child("BasicSetupNode").child("WaveformName").text().get()),
+          "waveform name kept");
+    cfg_bluetooth_br_edr_t recalled;
+    check(recalled.load_state(saved_element), "a saved section loads");
+    check(saved_section(recalled) == saved, "a saved section reads back to the same values");
+}
+
+void fuzz_document(const std::string& text)
+{
+    pugi::xml_document doc;
+    if (!doc.load_buffer(text.data(), text.size(), k_parse_options, pugi::encoding_auto))
+        return;
+    pugi::xml_node section = doc.child(k_section_name);
+    if (!section)
+        section = doc.find_node([](pugi::xml_node n) { return std::strcmp(n.name(), k_section_name) == 0; });
+    if (section)
+        load_and_check(section);
+}
+
+void fuzz_edited_section(const std::uint8_t* data, std::size_t size, bool edr)
+{
+    const template_t& t = section_template(edr);
+    pugi::xml_document doc;
+    doc.load_string(t.xml.c_str(), k_parse_options);
+    pugi::xml_node section = doc.child(k_section_name);
+    for (std::size_t at = 0; at < size;) {
+        const std::uint8_t pick = data[at++];
+        const auto& path = t.paths[pick % t.paths.size()];
+        const std::uint8_t* end = static_cast<const std::uint8_t*>(std::memchr(data + at, 0, size - at));
+        const std::size_t length = end ? std::size_t(end - (data + at)) : size - at;
+        const std::string text(reinterpret_cast<const char*>(data + at), length);
+        at += length + 1;
+        pugi::xml_node parent = path.first.empty() ? section : section.first_element_by_path(path.first.c_str());
+        if (pick & 0x80)
+            parent.remove_child(path.second.c_str());
+        else if (pugi::xml_node element = parent.child(path.second.c_str()))
+            element.text().set(text.c_str());
+    }
+    load_and_check(section);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    // Reports go to standard output and std::cerr; the fuzzer and the sanitizers write to
+    // descriptor 2 directly, so their findings still show.
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null >= 0) {
+        dup2(null, STDOUT_FILENO);
+        close(null);
+    }
+    std::cerr.rdbuf(nullptr);
+    section_template(false);
+    section_template(true);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size == 0)
+        return 0;
+    switch (data[0] % 3) {
+    case 0: fuzz_document(std::string(reinterpret_cast<const char*>(data + 1), size - 1)); break;
+    case 1: fuzz_edited_section(data + 1, size - 1, false); break;
+    default: fuzz_edited_section(data + 1, size - 1, true); break;
+    }
+    return 0;
+}
