@@ -74,11 +74,11 @@ TEST(cfg_br_edr, setters_forward_and_clamped_values_come_back)
     cfg.set_oversampling_ratio(1);
     EXPECT_EQ(2u, cfg.get_oversampling_ratio());
     cfg.set_bd_addr(0x123456789ABCull);
-    EXPECT_EQ(0x56789ABCu & 0xFFFFFFu, cfg.get_lap());
-    EXPECT_EQ(0x34, cfg.get_uap());
-    EXPECT_EQ(0x12, cfg.get_nap());
+    EXPECT_EQ(0x789ABCu, cfg.get_lap());
+    EXPECT_EQ(0x56, cfg.get_uap());
+    EXPECT_EQ(0x1234, cfg.get_nap());
     cfg.set_nap(0xBEEF);
-    EXPECT_EQ(0xBEEF3456789ABCull, cfg.get_bd_addr());
+    EXPECT_EQ(0xBEEF56789ABCull, cfg.get_bd_addr());
     select(cfg, {"DM1", BR, ACL, 3});
     EXPECT_EQ(17, cfg.get_packet_type_info().max_payload);
     EXPECT_EQ(dsq::br_edr_packet_type_info_t::k_fec_2_3, cfg.get_packet_type_info().fec);
@@ -489,6 +489,11 @@ const reading_case_t k_reading_cases[] = {
          EXPECT_EQ((dsq::br_edr_dirty_transmitter_set_t{false, -5000, 0.5, 7}), sets[9]);
      }},
 };
+
+void PrintTo(const reading_case_t& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class cfg_br_edr_reading : public ::testing::TestWithParam<reading_case_t> {};
 

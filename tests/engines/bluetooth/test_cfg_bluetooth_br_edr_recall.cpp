@@ -98,15 +98,11 @@ const round_trip_t k_round_trips[] = {
          toggle_padding(c);
          c.set_user_payload_length(9);
      }},
-    {"multiple_plan_as_long_as_the_single_one",
+    {"multiple_plan_as_long_as_one_packet",
      [](cfg_t& c) {
          c.set_bursting_active(false);
-         c.set_user_payload_length(27); // 216 bits, the length of the default single plan
-         setting_t plan = c.get_payload_setting();
-         plan.payload_distribution = M;
-         plan.payload_continuous = false;
-         c.set_payload_setting(plan);
-         c.set_user_payload_length(10);
+         set_plan(c, M, 0, false, 80);
+         c.set_user_payload_length(10); // one packet carries the 80 bits of the plan
      }},
     {"hopping_by_kernel",
      [](cfg_t& c) {
@@ -173,6 +169,11 @@ const round_trip_t k_round_trips[] = {
      }},
     {"name_with_markup_and_commas", [](cfg_t& c) { c.set_waveform_name("R&D <br>, \"edr\" 'x'"); }},
 };
+
+void PrintTo(const round_trip_t& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class br_edr_round_trip : public ::testing::TestWithParam<round_trip_t> {};
 
@@ -263,6 +264,11 @@ const hostile_t k_hostile[] = {
      },
      true},
 };
+
+void PrintTo(const hostile_t& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class br_edr_hostile : public ::testing::TestWithParam<hostile_t> {};
 
