@@ -6,18 +6,15 @@
 // A section that loads must save, and its saved form must load and save to the same text; a
 // section that is refused must leave the configuration as it was.
 #include "cfg_bluetooth_br_edr.h"
+#include "fuzz_quiet.h"
 
 #include <pugixml.hpp>
-
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -168,14 +165,7 @@ void fuzz_edited_section(const std::uint8_t* data, std::size_t size, bool edr)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // Reports go to standard output and std::cerr; the fuzzer and the sanitizers write to
-    // descriptor 2 directly, so their findings still show.
-    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (null >= 0) {
-        dup2(null, STDOUT_FILENO);
-        close(null);
-    }
-    std::cerr.rdbuf(nullptr);
+    brimvale_fuzz::silence_reader_output();
     section_template(false);
     section_template(true);
     return 0;
