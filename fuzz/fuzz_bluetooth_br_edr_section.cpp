@@ -89,7 +89,9 @@ struct template_t {
 
     void collect(pugi::xml_node node, const std::string& path)
     {
-        for (pugi::xml_node child : node.children(pugi::node_element)) {
+        for (pugi::xml_node child : node.children()) {
+            if (child.type() != pugi::node_element)
+                continue;
             const std::string child_path = path.empty() ? child.name() : path + "/" + child.name();
             if (child.first_child().type() == pugi::node_element)
                 collect(child, child_path);
