@@ -133,17 +133,17 @@ void ui_constellation_axis_t::draw_labels_and_grid(QPainter* painter, const QRec
     const QPen text_pen(get_text_color());
     const QFontMetrics fm(painter->font());
     const int h = fm.height();
+    // The grid lines are cut to the view rectangle less its last row and column by hand: clip
+    // changes recorded into a picture do not replay reliably.
     const QRect clip(QPoint(view.left(), view.top()), QPoint(view.right() - 1, view.bottom() - 1));
     const int n = std::min(labels.size(), positions.size());
     for (int i = 0; i < n; ++i) {
         const int p = positions[i];
-        painter->setClipRect(clip, Qt::ReplaceClip);
         painter->setPen(grid_pen);
-        if (horizontal)
-            painter->drawLine(p, view.top(), p, view.bottom());
-        else
-            painter->drawLine(view.left(), p, view.right(), p);
-        painter->setClipping(false);
+        if (horizontal && p >= clip.left() && p <= clip.right())
+            painter->drawLine(p, clip.top(), p, clip.bottom());
+        else if (!horizontal && p >= clip.top() && p <= clip.bottom())
+            painter->drawLine(clip.left(), p, clip.right(), p);
         painter->setPen(text_pen);
         const int a = fm.horizontalAdvance(labels[i]);
         if (horizontal)

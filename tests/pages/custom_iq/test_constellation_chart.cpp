@@ -148,6 +148,16 @@ TEST_F(chart_fixture_t, tick_labels_for_a_step_and_the_room_given)
     const QVector<QString> fine{"-1.2", "-0.9", "-0.6", "-0.3", "0", "0.3", "0.6", "0.9", "1.2"};
     EXPECT_EQ(bottom_labels(), fine);
     EXPECT_EQ(chart.get_axis(ui_vchart_edge_left)->get_last_labels(), fine);
+    // Every label and grid line reaches the recorded picture, the origin and the ends included.
+    for (const int edge : {ui_vchart_edge_bottom, ui_vchart_edge_left}) {
+        recording_device_t device;
+        replay(chart.get_axis(edge)->get_picture(), device);
+        QStringList drawn;
+        for (const auto& text : device.engine.drawing.texts)
+            drawn.append(text.text);
+        EXPECT_EQ(drawn, QStringList(fine.toList())) << edge;
+        EXPECT_GE(device.engine.drawing.lines.size(), fine.size()) << edge;
+    }
     // Every label sits on its value's pixel, symmetric about 0.
     const QVector<int> positions = chart.get_axis(ui_vchart_edge_bottom)->get_last_positions();
     const QRect scene = view_box()->scene_rect();
@@ -333,5 +343,17 @@ TEST_F(chart_fixture_t, screenshot_of_a_16qam_chart_with_labels)
     EXPECT_EQ(image.pixelColor(at(0)), QColor(QStringLiteral("#FFD700")));
     EXPECT_EQ(image.pixelColor(at(5)), QColor(QStringLiteral("#1f0")));
     EXPECT_EQ(image.pixelColor(at(10)), QColor(QStringLiteral("#f10")));
+    // Every tick label shows on screen below the plot area (the origin's too).
+    const ui_constellation_axis_t* bottom = chart.get_axis(ui_vchart_edge_bottom);
+    const QColor background = image.pixelColor(1, image.height() / 2);
+    const QRect scene = view_box()->scene_rect();
+    ASSERT_EQ(bottom->get_last_labels().size(), 5);
+    for (const int p : bottom->get_last_positions()) {
+        int ink = 0;
+        for (int y = scene.bottom() + 2; y < scene.bottom() + 14; ++y)
+            for (int x = p - 4; x <= p + 4; ++x)
+                ink += image.pixelColor(chart.get_plot_item()->mapTo(&chart, QPoint(x, y))) != background;
+        EXPECT_GT(ink, 3) << p;
+    }
     brimvale_test::save_screenshot(&chart, QStringLiteral("constellation_16qam"));
 }
