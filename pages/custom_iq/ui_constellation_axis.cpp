@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -17,6 +18,8 @@ const int k_linear_attempts = 1000;
 const int k_max_attempts = 2000;
 // Tick spacings beyond this many pixels are all "wide enough"; keeps the rounding in range.
 const double k_max_spacing = 1e6;
+// A step no range reaches: only the origin is labelled.
+const double k_max_step = std::numeric_limits<double>::infinity();
 
 } // namespace
 
@@ -49,34 +52,45 @@ void ui_constellation_axis_t::draw_picture()
     draw_axis_line(&painter, view);
 }
 
+int ui_constellation_axis_t::_pixel_of(double t, const QRect& view) const
+{
+    const double span = range_max_ - range_min_;
+    if (is_horizontal_edge(edge_))
+        return qRound((t - range_min_) * (view.right() - view.left()) / span + view.left());
+    return qRound(view.bottom() - (t - range_min_) * (view.bottom() - view.top()) / span);
+}
+
+void ui_constellation_axis_t::_place_ticks(double v, const QRect& view, QVector<QString>& labels,
+                                           QVector<int>& positions) const
+{
+    labels = {QStringLiteral("0")};
+    positions = {_pixel_of(0, view)};
+    // Accumulated, as the labels are read: 0.3 + 0.3 + 0.3 still reads 0.9.
+    for (double t = -v; t >= range_min_; t -= v) {
+        labels.prepend(QString::number(t, 'g', 6));
+        positions.prepend(_pixel_of(t, view));
+    }
+    for (double t = v; t <= range_max_; t += v) {
+        labels.append(QString::number(t, 'g', 6));
+        positions.append(_pixel_of(t, view));
+    }
+}
+
 void ui_constellation_axis_t::_select_ticks(const QRect& view, const QFontMetrics& fm, QVector<QString>& labels,
                                             QVector<int>& positions) const
 {
     labels.clear();
     positions.clear();
     const bool horizontal = is_horizontal_edge(edge_);
-    if (!horizontal && !is_vertical_edge(edge_))
-        return;
-    const double min = range_min_;
-    const double max = range_max_;
-    const double span = max - min;
-    if (!std::isfinite(span) || !(span > 0))
+    const double span = range_max_ - range_min_;
+    if ((!horizontal && !is_vertical_edge(edge_)) || !std::isfinite(span) || !(span > 0))
         return;
     const double u = tick_step;
-    auto pix = [&](double t) {
-        if (horizontal)
-            return qRound((t - min) * (view.right() - view.left()) / span + view.left());
-        return qRound(view.bottom() - (t - min) * (view.bottom() - view.top()) / span);
-    };
-    auto origin_only = [&] {
-        labels = {QStringLiteral("0")};
-        positions = {pix(0)};
-    };
     const int room = horizontal ? view.right() - view.left() + 1 : view.bottom() - view.top() + 1;
     int w0 = std::max(1, fm.horizontalAdvance(QString::number(u, 'g', 6)));
     int n = horizontal ? room / w0 - 1 : room / (fm.height() + 2);
     if (n <= 1) {
-        origin_only();
+        _place_ticks(k_max_step, view, labels, positions);
         return;
     }
     const QRect line = get_edge_line(view);
@@ -87,18 +101,10 @@ void ui_constellation_axis_t::_select_ticks(const QRect& view, const QFontMetric
         while (span / v > budget)
             v += (std::floor((span / budget - v) / u) + 1) * u;
         const int w = qRound(std::min(ext * v / span, k_max_spacing));
-        labels = {QStringLiteral("0")};
-        positions = {pix(0)};
-        for (double t = -v; t >= min; t -= v) {
-            labels.prepend(QString::number(t, 'g', 6));
-            positions.prepend(pix(t));
-        }
-        for (double t = v; t <= max; t += v) {
-            labels.append(QString::number(t, 'g', 6));
-            positions.append(pix(t));
-        }
+        _place_ticks(v, view, labels, positions);
         bool fits = true;
         if (horizontal) {
+            // Neighbours must not overlap; the budget follows the widest label seen.
             int m = 100;
             int previous = -1;
             for (const QString& label : qAsConst(labels)) {
@@ -117,7 +123,7 @@ void ui_constellation_axis_t::_select_ticks(const QRect& view, const QFontMetric
         if (fits)
             return;
         if (attempt >= k_max_attempts) {
-            origin_only();
+            _place_ticks(k_max_step, view, labels, positions);
             return;
         }
         v += attempt < k_linear_attempts ? u : std::ceil(v * 0.25 / u) * u;

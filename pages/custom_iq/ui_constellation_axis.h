@@ -24,6 +24,10 @@ public:
     const QVector<int>& get_last_positions() const { return last_positions_; }
 
 private:
+    // The pixel of the value along the axis.
+    int _pixel_of(double t, const QRect& view) const;
+    // 0 and the multiples of v within the range, with their pixels.
+    void _place_ticks(double v, const QRect& view, QVector<QString>& labels, QVector<int>& positions) const;
     // The tick labels and pixel positions for the view rectangle in the painter's font.
     void _select_ticks(const QRect& view, const QFontMetrics& fm, QVector<QString>& labels,
                        QVector<int>& positions) const;
