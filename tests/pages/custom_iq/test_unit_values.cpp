@@ -156,8 +156,9 @@ TEST(unit_values, best_unit_texts_across_boundaries_and_signs)
             dynamic_cast<LibSymbolUnit&>(*u).to_best_unit_text(number, unit);
         EXPECT_EQ(number, QString::fromLatin1(c.number));
         EXPECT_EQ(unit, QString::fromLatin1(c.unit));
-        if (!std::isnan(c.value))
+        if (!std::isnan(c.value)) {
             EXPECT_EQ(u->get_value(), c.value) << "the object is unchanged";
+        }
     }
     // A value held in a larger unit is brought down before the choice.
     LibFreqUnit in_mhz(2, 0.0015, 2);
