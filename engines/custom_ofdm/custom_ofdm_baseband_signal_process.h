@@ -1,0 +1,45 @@
+#pragma once
+// The custom OFDM generator: the frame from the setting's resource blocks (modulation stage),
+// then crest-factor reduction, multicarrier copies, mirror and peak normalisation; the waveform
+// is the frame repeated the setting's frame number of times.
+#include "custom_ofdm_modulation_stage.h"
+#include "custom_ofdm_setting.h"
+
+#include <cstdint>
+
+namespace dsq {
+namespace custom_ofdm_mod {
+
+class custom_ofdm_baseband_signal_process_t {
+public:
+    custom_ofdm_baseband_signal_process_t() = default;
+
+    // False, every result empty, when the grid does not match the numerology, the waveform would
+    // exceed the sample limit or memory runs out.
+    bool generate_baseband_signal();
+    bool is_generated() const { return generated; }
+    // Copies into the caller's vector (cleared first); the generated flag.
+    bool get_frame_data(lib_iq_data_arr_t& out) const;
+    bool get_waveform_data(lib_iq_data_arr_t& out) const;
+    // Read-only views, valid while generated.
+    const lib_iq_data_arr_t& get_frame() const { return frame; }
+    const lib_iq_data_arr_t& get_waveform() const { return waveform; }
+    fp64 get_frame_rms() const { return frame_rms; }
+    custom_ofdm_setting_t& get_setting() { return setting; }
+    const custom_ofdm_setting_t& get_setting() const { return setting; }
+
+private:
+    bool _generate();
+    void _clear_results();
+    void _deal_frame_effects();
+
+    bool generated = false;
+    fp64 frame_rms = 0.0;
+    lib_iq_data_arr_t frame;
+    lib_iq_data_arr_t waveform;
+    custom_ofdm_setting_t setting;
+    custom_ofdm_modulation_stage_t modulation_stage;
+};
+
+} // namespace custom_ofdm_mod
+} // namespace dsq
