@@ -1,0 +1,50 @@
+#pragma once
+// The file side of the custom OFDM configuration: waveform name, comment and marker sources,
+// the ".ARB" header, the waveform file, and the state-file section.
+#include "cfg_custom_ofdm_facet.h"
+
+#include <pugixml.hpp>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace dsq {
+namespace custom_ofdm_mod {
+
+class cfg_custom_ofdm_file_process_t : public cfg_custom_ofdm_facet_t {
+public:
+    cfg_custom_ofdm_file_process_t(custom_ofdm_baseband_signal_process_t* engine_, cfg_change_function_t change_);
+
+    // Name and comment emptied, four zero marker sources.
+    void reset();
+    void set_waveform_name(const std::string& name) { waveform_name = name; }
+    const std::string& get_waveform_name() const { return waveform_name; }
+    void set_waveform_comment(const std::string& comment) { waveform_comment = comment; }
+    const std::string& get_waveform_comment() const { return waveform_comment; }
+    // Markers 1 to 4; false (nothing stored) for any other number, which reads as 0.
+    bool set_marker_source(int32 marker, uint32 value);
+    uint32 get_marker_source(int32 marker) const;
+    void notify_changed() const { notify(); }
+
+    custom_ofdm_setting_t& get_setting() const { return setting(); }
+    custom_ofdm_resource_manager_t& get_resource_manager() const { return setting().get_resource_manager(); }
+
+    // "FileType,IQ,...,ProtocolVersion,Undefined,SampleRate,<rate>,RMS,<rms>,IQData,"
+    std::string get_arb_file_header() const;
+    // Generates afresh and writes the repeated waveform; false when either fails.
+    bool save_waveform_file(const std::string& path);
+    // The state-file section is not read or written yet: false.
+    bool load_state(pugi::xml_node element);
+    bool save_state(pugi::xml_node element);
+
+private:
+    static constexpr int32 k_marker_count = 4;
+
+    std::string waveform_name;
+    std::string waveform_comment;
+    std::vector<uint32> marker_sources;
+};
+
+} // namespace custom_ofdm_mod
+} // namespace dsq
