@@ -55,14 +55,15 @@ struct notify_case_t {
 
 TEST_F(CfgCustomOfdm, NotifiesExactlyWhenSomethingStoredChanged)
 {
-    // The 64-point layout: 20 MHz, ratio 4, 64 points, 64 symbols... with block 1 a preamble.
+    // Each case starts from the 64-point layout (blocks 1 and 2 preambles, 3 data) and says
+    // whether it marks the configuration modified.
     const std::vector<notify_case_t> cases = {
         {"fft length changed", [](auto& c) { c.settings.set_fft_length(128); }, true},
         {"fft length equal", [](auto& c) { c.settings.set_fft_length(c.settings.get_fft_length()); }, false},
         {"fft length rounds back", [](auto& c) { c.settings.set_fft_length(c.settings.get_fft_length() + 1); }, false},
         {"phase within 1e-12", [](auto& c) { c.settings.set_initial_phase(c.settings.get_initial_phase() + 1e-13); }, false},
         {"phase changed", [](auto& c) { c.settings.set_initial_phase(10.0); }, true},
-        {"phase clamped back", [](auto& c) { c.settings.set_initial_phase(-5.0); c.settings.set_initial_phase(-7.0); }, true},
+        {"phase clamped back to the stored 0", [](auto& c) { c.settings.set_initial_phase(-5.0); }, false},
         {"window beta clamped to stored maximum",
          [](auto& c) { c.settings.set_window_beta(0.5); c._on_modified(false); c.settings.set_window_beta(0.9); }, false},
         {"sample rate equal", [](auto& c) { c.settings.set_system_sample_frequency(c.settings.get_system_sample_frequency()); }, false},
@@ -135,9 +136,8 @@ TEST_F(CfgCustomOfdm, NotifiesExactlyWhenSomethingStoredChanged)
     for (const notify_case_t& item : cases) {
         cfg.update.preset();
         cfg._on_modified(false);
-        std::string out;
         bool modified = false;
-        out = brimvale_test::capture_stdout([&] { modified = notifies([&] { item.action(cfg); }); });
+        brimvale_test::capture_stdout([&] { modified = notifies([&] { item.action(cfg); }); });
         EXPECT_EQ(modified, item.expected) << item.name;
     }
 }
@@ -195,10 +195,11 @@ TEST_F(CfgCustomOfdm, BlockListOperationsMoveTheCurrentBlock)
         ASSERT_TRUE(cfg.resources.set_current_block_index(1));
         cfg.resources.remove_resource_block();
     }
+    cfg._on_modified(false);
     EXPECT_EQ(cfg.resources.get_current_block_index(), 0);
     EXPECT_TRUE(notifies([&] { cfg.resources.add_resource_block(ofdm::k_block_pilot); }));
     EXPECT_EQ(cfg.resources.get_current_block_index(), 1);
-    cfg.resources.add_resource_block(ofdm::k_block_data);
+    EXPECT_TRUE(notifies([&] { cfg.resources.add_resource_block(ofdm::k_block_data); }));
     EXPECT_EQ(cfg.resources.get_current_block_index(), 2);
     EXPECT_FALSE(notifies([&] { EXPECT_FALSE(cfg.resources.move_resource_block_down()); }));
     EXPECT_TRUE(notifies([&] { EXPECT_TRUE(cfg.resources.move_resource_block_up()); }));
