@@ -201,6 +201,27 @@ bool lib_fft_plan_manager_t::_deal_in_place_of_caller(fftw_plan plan, uint32 n, 
     return true;
 }
 
+bool lib_fft_plan_manager_t::deal_unscaled_transform(uint32 n, const std::complex<fp64>* input,
+                                                     std::complex<fp64>* output, bool backward)
+{
+    busy_scope_t busy(fft_busy_count);
+    if (!is_fftw_length(n) || input == output) {
+        return false;
+    }
+    auto* in = reinterpret_cast<fftw_complex*>(const_cast<std::complex<fp64>*>(input));
+    auto* out = reinterpret_cast<fftw_complex*>(output);
+    if (fftw.alignment_of(reinterpret_cast<double*>(in)) != 0 ||
+        fftw.alignment_of(reinterpret_cast<double*>(out)) != 0) {
+        return false;
+    }
+    const fftw_plan plan = _get_cached_plan(n, backward);
+    if (plan == nullptr) {
+        return false;
+    }
+    fftw.execute_dft(plan, in, out);
+    return true;
+}
+
 bool lib_fft_plan_manager_t::clear_up()
 {
     // The busy check and the destruction happen under the mutex: a transform counts itself busy

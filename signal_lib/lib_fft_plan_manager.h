@@ -22,6 +22,10 @@ public:
     // One transform of length n (input zero-padded at its end); output holds n samples on
     // success. The backward result is divided by n. Input and output may be the same array.
     bool deal_transform(uint32 n, const lib_iq_data_arr_t& input, lib_iq_data_arr_t& output, bool backward);
+    // One unnormalised transform of length n straight between the caller's arrays (distinct, n
+    // samples each). False, nothing written, when the plan cannot be made or either array lacks
+    // the alignment of FFTW's own allocations.
+    bool deal_unscaled_transform(uint32 n, const std::complex<fp64>* input, std::complex<fp64>* output, bool backward);
     // Destroys every cached plan; refused while a transform is running.
     bool clear_up();
     // clear_up, then the planning buffers back at their initial size.

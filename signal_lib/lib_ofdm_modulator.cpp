@@ -4,9 +4,11 @@
 #include "lib_report.h"
 #include "lib_sample_limit.h"
 #include "lib_window_function.h"
+#include "plib.h"
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace dsq {
 namespace common_lib {
@@ -165,23 +167,60 @@ bool lib_ofdm_modulator_t::_add_symbol_to_frame(uint32 symbol_index, uint64 boun
     return lib_common_container_t::add_arr_at_offset(samples, frame, start);
 }
 
+bool lib_ofdm_modulator_t::_write_symbols_in_place(const lib_ofdm_payload_t& payload, lib_iq_data_arr_t& frame) const
+{
+    const uint32 symbols = symbol_generator.get_symbol_number();
+    std::vector<uint64> starts(std::size_t(symbols) + 1, 0);
+    for (uint32 i = 0; i < symbols; ++i)
+        starts[i + 1] = starts[i] + symbol_generator.get_symbol_length(i);
+    // A buffer of the right size from an earlier frame is overwritten, not zeroed first.
+    frame.resize(std::size_t(get_frame_length()));
+    std::fill(frame.begin() + std::ptrdiff_t(starts.back()), frame.end(), std::complex<fp64>(0.0, 0.0));
+    const std::size_t bins_length = std::size_t(symbol_generator.get_oversampled_fft_length());
+    bool failed = false;
+#pragma omp parallel num_threads(plib_t::get_thread_number()) if (symbols > 1) reduction(|| : failed)
+    {
+        lib_iq_data_arr_t bins;
+        try {
+            bins.assign(bins_length, {0.0, 0.0});
+        } catch (const std::bad_alloc&) {
+            failed = true;
+        }
+#pragma omp for schedule(static)
+        for (std::int64_t i = 0; i < std::int64_t(symbols); ++i) {
+            if (!failed && !symbol_generator.write_symbol_data(uint32(i), payload[std::size_t(i)], bins,
+                                                                frame.data() + starts[std::size_t(i)]))
+                failed = true;
+        }
+    }
+    return !failed;
+}
+
 bool lib_ofdm_modulator_t::deal_ofdm_modulation(const lib_ofdm_payload_t& payload, lib_iq_data_arr_t& frame,
                                                 lib_iq_data_arr_t& head_overflow, lib_iq_data_arr_t& tail_overflow)
 {
-    frame.clear();
+    // The frame's buffer is kept until the end, so that a frame of the same size reuses it.
     head_overflow.clear();
     tail_overflow.clear();
     if (!check_payload_data(payload)) {
         report_line("lib_ofdm_modulator_t::deal_ofdm_modulation Report : Payload Mapping Size Error!");
+        frame.clear();
         return false;
     }
     const uint64 frame_length = get_frame_length();
     if (!is_within_sample_limit(frame_length)) {
         report("lib_ofdm_modulator_t", "deal_ofdm_modulation", "Frame of ", frame_length,
                " samples exceeds the sample limit of ", max_waveform_samples(), "!");
+        frame.clear();
         return false;
     }
     _generate_window_data();
+    if (rising_window.empty()) {
+        if (_write_symbols_in_place(payload, frame))
+            return true;
+        frame.clear();
+        return false;
+    }
     frame.assign(std::size_t(frame_length), {0.0, 0.0});
     uint64 boundary = 0;
     lib_iq_data_arr_t symbol;

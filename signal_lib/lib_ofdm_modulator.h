@@ -60,6 +60,9 @@ private:
     // The payload has the symbol number of symbols, all of one count between 1 and the FFT length.
     bool _check_payload_data(const lib_ofdm_payload_t& payload) const;
     void _generate_window_data();
+    // Without a transition window every symbol owns its own stretch of the frame: the symbols
+    // are written straight into place, in parallel, and only the idle part is zeroed.
+    bool _write_symbols_in_place(const lib_ofdm_payload_t& payload, lib_iq_data_arr_t& frame) const;
     // Multiplies data sample offset + k by factor k; false when data is too short.
     static bool _multiply_arr_at_offset(lib_iq_data_arr_t& data, const lib_iq_data_arr_t& factors, std::size_t offset);
     // Extends the symbol by the transition window and tapers it; returns its start relative to

@@ -1,5 +1,7 @@
 #include "lib_ofdm_symbol_data_generator.h"
 
+#include "lib_fft_plan_manager.h"
+
 #include "lib_fourier_transform.h"
 #include "lib_report.h"
 #include "plib.h"
@@ -79,6 +81,39 @@ bool lib_ofdm_symbol_data_generator_t::generate_symbol_data(uint32 symbol_index,
 {
     output.clear();
     return _generate_symbol_sample_data(subcarriers, output) && _deal_cyclic_extension(symbol_index, output);
+}
+
+bool lib_ofdm_symbol_data_generator_t::write_symbol_data(uint32 symbol_index, const lib_iq_data_arr_t& subcarriers,
+                                                         lib_iq_data_arr_t& bins, std::complex<fp64>* destination) const
+{
+    const uint64 length = get_oversampled_fft_length();
+    if (length == 0 || length > std::numeric_limits<uint32>::max() || subcarriers.size() > length ||
+        bins.size() != length) {
+        report("lib_ofdm_symbol_data_generator_t", "write_symbol_data", "Subcarrier number does not fit the FFT length!");
+        return false;
+    }
+    // The values centred in L bins and rotated so that the middle bin comes first, as
+    // _generate_symbol_sample_data lays them out; the normalised inverse transform times the
+    // oversampling ratio is the unnormalised one of the values scaled by R / L.
+    const std::size_t n = std::size_t(length);
+    const std::size_t first = (std::size_t((n - subcarriers.size()) / 2) + n / 2) % n;
+    const fp64 scale = fp64(oversampling_ratio) / fp64(length);
+    for (std::size_t m = 0, position = first; m < subcarriers.size(); ++m, position = position + 1 == n ? 0 : position + 1)
+        bins[position] = subcarriers[m] * scale;
+    const std::size_t prefix = std::size_t(get_cyclic_prefix_length(symbol_index));
+    const std::size_t suffix = std::size_t(get_cyclic_suffix_length(symbol_index));
+    std::complex<fp64>* body = destination + prefix;
+    if (!lib_fft_plan_manager_t::get_instance().deal_unscaled_transform(uint32(length), bins.data(), body, true)) {
+        // Arrays FFTW cannot take directly: the normalised transform, scaled back by L.
+        lib_iq_data_arr_t samples;
+        if (!lib_fourier_transform_t::deal_ifft(bins, samples, uint32(length)))
+            return false;
+        for (std::size_t k = 0; k < n; ++k)
+            body[k] = samples[k] * fp64(length);
+    }
+    std::copy(body + (n - prefix), body + n, destination);
+    std::copy(body, body + suffix, body + n);
+    return true;
 }
 
 bool lib_ofdm_symbol_data_generator_t::_generate_symbol_sample_data(const lib_iq_data_arr_t& subcarriers,

@@ -59,7 +59,7 @@ bool custom_ofdm_modulation_stage_t::deal_modulation(const custom_ofdm_iq_grid_t
     done = false;
     if (filter_type != custom_ofdm_basic_setting_t::k_filter_user_defined)
         filter_coefficients.clear();
-    output.clear();
+    // The output's buffer is overwritten in place when the frame keeps its size.
     if (!modulator.generate_ofdm_signal(grid, output))
         return false;
     if (filter_enable)
