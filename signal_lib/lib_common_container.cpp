@@ -3,6 +3,11 @@
 #include "lib_report.h"
 
 #include <algorithm>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace dsq {
 namespace common_lib {
@@ -67,6 +72,29 @@ bool lib_common_container_t::add_arr_at_offset(const lib_iq_data_arr_t& source, 
     for (std::size_t k = 0; k < source.size(); ++k)
         target[offset + k] += source[k];
     return true;
+}
+
+void lib_common_container_t::stream_copy(const std::complex<fp64>* source, std::size_t count,
+                                         std::complex<fp64>* destination)
+{
+#if defined(__SSE2__)
+    // A complex double is one 16-byte store; streaming needs 16-byte aligned addresses.
+    if (reinterpret_cast<std::uintptr_t>(destination) % 16 == 0) {
+        const double* from = reinterpret_cast<const double*>(source);
+        double* to = reinterpret_cast<double*>(destination);
+        for (std::size_t k = 0; k < count; ++k)
+            _mm_stream_pd(to + 2 * k, _mm_loadu_pd(from + 2 * k));
+        return;
+    }
+#endif
+    std::copy(source, source + count, destination);
+}
+
+void lib_common_container_t::stream_fence()
+{
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
 }
 
 } // namespace common_lib

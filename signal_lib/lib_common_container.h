@@ -18,6 +18,11 @@ public:
     static void append_missing_values(const std::vector<int>& source, std::vector<int>& destination);
     // Adds source sample k to target sample offset + k; false (target unchanged) when the
     // target is shorter than offset + the source's length.
+    // Copies count samples to destination with streaming stores where the processor has them,
+    // so that a large output is written without first being read into the cache. The caller
+    // calls stream_fence before other threads read what it wrote.
+    static void stream_copy(const std::complex<fp64>* source, std::size_t count, std::complex<fp64>* destination);
+    static void stream_fence();
     static bool add_arr_at_offset(const lib_iq_data_arr_t& source, lib_iq_data_arr_t& target, std::size_t offset);
 };
 

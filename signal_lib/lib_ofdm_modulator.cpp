@@ -181,17 +181,20 @@ bool lib_ofdm_modulator_t::_write_symbols_in_place(const lib_ofdm_payload_t& pay
 #pragma omp parallel num_threads(plib_t::get_thread_number()) if (symbols > 1) reduction(|| : failed)
     {
         lib_iq_data_arr_t bins;
+        lib_iq_data_arr_t samples;
         try {
             bins.assign(bins_length, {0.0, 0.0});
+            samples.resize(bins_length);
         } catch (const std::bad_alloc&) {
             failed = true;
         }
 #pragma omp for schedule(static)
         for (std::int64_t i = 0; i < std::int64_t(symbols); ++i) {
-            if (!failed && !symbol_generator.write_symbol_data(uint32(i), payload[std::size_t(i)], bins,
+            if (!failed && !symbol_generator.write_symbol_data(uint32(i), payload[std::size_t(i)], bins, samples,
                                                                 frame.data() + starts[std::size_t(i)]))
                 failed = true;
         }
+        lib_common_container_t::stream_fence();
     }
     return !failed;
 }

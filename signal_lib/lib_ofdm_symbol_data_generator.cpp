@@ -1,5 +1,6 @@
 #include "lib_ofdm_symbol_data_generator.h"
 
+#include "lib_common_container.h"
 #include "lib_fft_plan_manager.h"
 
 #include "lib_fourier_transform.h"
@@ -84,11 +85,12 @@ bool lib_ofdm_symbol_data_generator_t::generate_symbol_data(uint32 symbol_index,
 }
 
 bool lib_ofdm_symbol_data_generator_t::write_symbol_data(uint32 symbol_index, const lib_iq_data_arr_t& subcarriers,
-                                                         lib_iq_data_arr_t& bins, std::complex<fp64>* destination) const
+                                                         lib_iq_data_arr_t& bins, lib_iq_data_arr_t& samples,
+                                                         std::complex<fp64>* destination) const
 {
     const uint64 length = get_oversampled_fft_length();
     if (length == 0 || length > std::numeric_limits<uint32>::max() || subcarriers.size() > length ||
-        bins.size() != length) {
+        bins.size() != length || samples.size() != length) {
         report("lib_ofdm_symbol_data_generator_t", "write_symbol_data", "Subcarrier number does not fit the FFT length!");
         return false;
     }
@@ -100,19 +102,19 @@ bool lib_ofdm_symbol_data_generator_t::write_symbol_data(uint32 symbol_index, co
     const fp64 scale = fp64(oversampling_ratio) / fp64(length);
     for (std::size_t m = 0, position = first; m < subcarriers.size(); ++m, position = position + 1 == n ? 0 : position + 1)
         bins[position] = subcarriers[m] * scale;
-    const std::size_t prefix = std::size_t(get_cyclic_prefix_length(symbol_index));
-    const std::size_t suffix = std::size_t(get_cyclic_suffix_length(symbol_index));
-    std::complex<fp64>* body = destination + prefix;
-    if (!lib_fft_plan_manager_t::get_instance().deal_unscaled_transform(uint32(length), bins.data(), body, true)) {
+    if (!lib_fft_plan_manager_t::get_instance().deal_unscaled_transform(uint32(length), bins.data(), samples.data(), true)) {
         // Arrays FFTW cannot take directly: the normalised transform, scaled back by L.
-        lib_iq_data_arr_t samples;
         if (!lib_fourier_transform_t::deal_ifft(bins, samples, uint32(length)))
             return false;
-        for (std::size_t k = 0; k < n; ++k)
-            body[k] = samples[k] * fp64(length);
+        for (std::complex<fp64>& sample : samples)
+            sample *= fp64(length);
     }
-    std::copy(body + (n - prefix), body + n, destination);
-    std::copy(body, body + suffix, body + n);
+    // The symbol stays in the cache; the frame is written once, without being read.
+    const std::size_t prefix = std::size_t(get_cyclic_prefix_length(symbol_index));
+    const std::size_t suffix = std::size_t(get_cyclic_suffix_length(symbol_index));
+    lib_common_container_t::stream_copy(samples.data() + (n - prefix), prefix, destination);
+    lib_common_container_t::stream_copy(samples.data(), n, destination + prefix);
+    lib_common_container_t::stream_copy(samples.data(), suffix, destination + prefix + n);
     return true;
 }
 

@@ -39,11 +39,12 @@ public:
     // frequency order (value M/2 of M on DC). output is emptied first.
     bool generate_symbol_data(uint32 symbol_index, const lib_iq_data_arr_t& subcarriers, lib_iq_data_arr_t& output) const;
 
-    // The same extended symbol written straight to destination, which has room for
-    // get_symbol_length(symbol_index) samples. bins is the caller's work array: L samples, zero
-    // wherever no subcarrier value goes (it stays so between calls with as many values).
+    // The same extended symbol streamed to destination, which has room for
+    // get_symbol_length(symbol_index) samples. bins and samples are the caller's work arrays of
+    // L samples; bins is zero wherever no subcarrier value goes (it stays so between calls with
+    // as many values). The caller fences (lib_common_container_t::stream_fence) after its last call.
     bool write_symbol_data(uint32 symbol_index, const lib_iq_data_arr_t& subcarriers, lib_iq_data_arr_t& bins,
-                           std::complex<fp64>* destination) const;
+                           lib_iq_data_arr_t& samples, std::complex<fp64>* destination) const;
 
     // The L samples of the symbol: the values centred in L bins, rotated so that the middle bin
     // comes first, inverse-transformed and multiplied by the oversampling ratio.
