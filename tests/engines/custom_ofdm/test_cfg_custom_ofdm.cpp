@@ -53,11 +53,11 @@ struct notify_case_t {
     bool expected;
 };
 
-TEST_F(CfgCustomOfdm, NotifiesExactlyWhenSomethingStoredChanged)
+// Each case starts from the 64-point layout (blocks 1 and 2 preambles, 3 data) and says
+// whether it marks the configuration modified.
+std::vector<notify_case_t> notify_cases()
 {
-    // Each case starts from the 64-point layout (blocks 1 and 2 preambles, 3 data) and says
-    // whether it marks the configuration modified.
-    const std::vector<notify_case_t> cases = {
+    return {
         {"fft length changed", [](auto& c) { c.settings.set_fft_length(128); }, true},
         {"fft length equal", [](auto& c) { c.settings.set_fft_length(c.settings.get_fft_length()); }, false},
         {"fft length rounds back", [](auto& c) { c.settings.set_fft_length(c.settings.get_fft_length() + 1); }, false},
@@ -133,6 +133,11 @@ TEST_F(CfgCustomOfdm, NotifiesExactlyWhenSomethingStoredChanged)
         {"preset", [](auto& c) { c.update.preset(); }, true},
         {"file settings", [](auto& c) { c.files.set_waveform_name("n"); c.files.set_waveform_comment("c"); c.files.set_marker_source(1, 3); }, false},
     };
+}
+
+TEST_F(CfgCustomOfdm, NotifiesExactlyWhenSomethingStoredChanged)
+{
+    const std::vector<notify_case_t> cases = notify_cases();
     for (const notify_case_t& item : cases) {
         cfg.update.preset();
         cfg._on_modified(false);
