@@ -1,8 +1,8 @@
 // The custom OFDM modulation stage on an LTE-sized grid (N 2048, prefix 144, 1200 used
 // subcarriers of 64QAM, seven frames of 2000 symbols) against its floor, double-precision FFTW
-// per symbol plus a copy of the prefix, at one thread and at the library's thread count, and
-// against liquid-dsp's OFDM frame generator at one thread. The whole generation is reported
-// beside. Benchmarks of one comparison run interleaved; ratios use medians of the repetitions.
+// per symbol plus memcpy of the prefix and the symbol into the frame, at one thread and at the
+// library's thread count, and against liquid-dsp's OFDM frame generator at one thread. The whole
+// generation is reported beside. Runs are repeated and interleaved; ratios use the medians.
 #include "bench_ratio_reporter.h"
 
 #include "custom_ofdm_baseband_signal_process.h"
@@ -111,7 +111,8 @@ void bm_ours(benchmark::State& state, bool all_cores)
     state.counters["threads"] = thread_count(all_cores);
 }
 
-// FFTW on every symbol straight into the frame, the prefix copied from the symbol's end.
+// FFTW on every symbol into a buffer of the thread, then the prefix and the symbol copied
+// into the frame with memcpy.
 void bm_floor(benchmark::State& state, bool all_cores)
 {
     fixture_t& f = fixture();
@@ -119,30 +120,30 @@ void bm_floor(benchmark::State& state, bool all_cores)
     const std::size_t n = k_fft_length;
     const std::size_t symbol_length = n + k_prefix;
     fftw_complex* frame = fftw_alloc_complex(symbol_length * k_symbols);
+    std::memset(frame, 0, symbol_length * k_symbols * sizeof(fftw_complex));
     std::vector<fftw_complex*> inputs;
+    std::vector<fftw_complex*> outputs;
     for (int t = 0; t < threads; ++t) {
         inputs.push_back(fftw_alloc_complex(n));
+        outputs.push_back(fftw_alloc_complex(n));
         std::memset(inputs.back(), 0, n * sizeof(fftw_complex));
     }
-    const fftw_plan plan = fftw_plan_dft_1d(int(n), inputs[0], frame + k_prefix, FFTW_BACKWARD,
+    const fftw_plan plan = fftw_plan_dft_1d(int(n), inputs[0], outputs[0], FFTW_BACKWARD,
                                             dsq::common_lib::k_fftw_plan_flags);
-    const std::size_t first = (n - k_used) / 2 + n / 2; // where the lowest subcarrier lands
     for (auto _ : state) {
         for (int32 frame_index = 0; frame_index < k_frames; ++frame_index) {
 #pragma omp parallel for schedule(static) num_threads(threads)
             for (int32 s = 0; s < k_symbols; ++s) {
                 fftw_complex* in = inputs[std::size_t(omp_get_thread_num())];
+                fftw_complex* out = outputs[std::size_t(omp_get_thread_num())];
+                // The grid row holds all N columns in ascending frequency; FFT order starts at DC.
                 const lib_iq_data_arr_t& values = f.grid()[std::size_t(s)];
-                // The grid row holds all N columns; the used ones sit around the middle.
-                for (std::size_t m = 0; m <= std::size_t(k_used); ++m) {
-                    const std::size_t column = n / 2 - k_used / 2 + m;
-                    const std::size_t bin = (first + m) % n;
-                    in[bin][0] = values[column].real();
-                    in[bin][1] = values[column].imag();
-                }
+                std::memcpy(in, values.data() + n / 2, n / 2 * sizeof(fftw_complex));
+                std::memcpy(in + n / 2, values.data(), n / 2 * sizeof(fftw_complex));
+                fftw_execute_dft(plan, in, out);
                 fftw_complex* symbol = frame + std::size_t(s) * symbol_length;
-                fftw_execute_dft(plan, in, symbol + k_prefix);
-                std::memcpy(symbol, symbol + n, k_prefix * sizeof(fftw_complex));
+                std::memcpy(symbol, out + (n - k_prefix), k_prefix * sizeof(fftw_complex));
+                std::memcpy(symbol + k_prefix, out, n * sizeof(fftw_complex));
             }
         }
         benchmark::DoNotOptimize(frame);
@@ -150,8 +151,10 @@ void bm_floor(benchmark::State& state, bool all_cores)
     }
     state.counters["threads"] = threads;
     fftw_destroy_plan(plan);
-    for (fftw_complex* in : inputs)
-        fftw_free(in);
+    for (std::size_t t = 0; t < inputs.size(); ++t) {
+        fftw_free(inputs[t]);
+        fftw_free(outputs[t]);
+    }
     fftw_free(frame);
 }
 

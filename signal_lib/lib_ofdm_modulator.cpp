@@ -190,9 +190,13 @@ bool lib_ofdm_modulator_t::_write_symbols_in_place(const lib_ofdm_payload_t& pay
         }
 #pragma omp for schedule(static)
         for (std::int64_t i = 0; i < std::int64_t(symbols); ++i) {
-            if (!failed && !symbol_generator.write_symbol_data(uint32(i), payload[std::size_t(i)], bins, samples,
-                                                                frame.data() + starts[std::size_t(i)]))
-                failed = true;
+            try {
+                if (!failed && !symbol_generator.write_symbol_data(uint32(i), payload[std::size_t(i)], bins, samples,
+                                                                    frame.data() + starts[std::size_t(i)]))
+                    failed = true;
+            } catch (const std::bad_alloc&) {
+                failed = true; // no exception may leave the parallel region
+            }
         }
         lib_common_container_t::stream_fence();
     }

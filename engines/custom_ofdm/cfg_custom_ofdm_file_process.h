@@ -25,7 +25,8 @@ public:
     // Markers 1 to 4; false (nothing stored) for any other number, which reads as 0.
     bool set_marker_source(int32 marker, uint32 value);
     uint32 get_marker_source(int32 marker) const;
-    void notify_changed() const { notify(); }
+    // Calls the change function with true (the state-file reader uses it).
+    using cfg_custom_ofdm_facet_t::notify;
 
     custom_ofdm_setting_t& get_setting() const { return setting(); }
     custom_ofdm_resource_manager_t& get_resource_manager() const { return setting().get_resource_manager(); }
