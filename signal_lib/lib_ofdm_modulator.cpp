@@ -188,7 +188,9 @@ bool lib_ofdm_modulator_t::_write_symbols_in_place(const lib_ofdm_payload_t& pay
         } catch (const std::bad_alloc&) {
             failed = true;
         }
-#pragma omp for schedule(static)
+        // Symbols go out in small batches: on a busy machine a preempted thread does not hold
+        // back a fixed share of the frame.
+#pragma omp for schedule(dynamic, 16)
         for (std::int64_t i = 0; i < std::int64_t(symbols); ++i) {
             try {
                 if (!failed && !symbol_generator.write_symbol_data(uint32(i), payload[std::size_t(i)], bins, samples,

@@ -100,8 +100,14 @@ bool lib_ofdm_symbol_data_generator_t::write_symbol_data(uint32 symbol_index, co
     const std::size_t n = std::size_t(length);
     const std::size_t first = (std::size_t((n - subcarriers.size()) / 2) + n / 2) % n;
     const fp64 scale = fp64(oversampling_ratio) / fp64(length);
-    for (std::size_t m = 0, position = first; m < subcarriers.size(); ++m, position = position + 1 == n ? 0 : position + 1)
-        bins[position] = subcarriers[m] * scale;
+    // Two straight runs: up to the end of the bins, then from bin 0.
+    const std::size_t before_wrap = std::min(subcarriers.size(), n - first);
+    const std::complex<fp64>* values = subcarriers.data();
+    std::complex<fp64>* target = bins.data();
+    for (std::size_t m = 0; m < before_wrap; ++m)
+        target[first + m] = values[m] * scale;
+    for (std::size_t m = before_wrap; m < subcarriers.size(); ++m)
+        target[m - before_wrap] = values[m] * scale;
     if (!lib_fft_plan_manager_t::get_instance().deal_unscaled_transform(uint32(length), bins.data(), samples.data(), true)) {
         // Arrays FFTW cannot take directly: the normalised transform, scaled back by L.
         if (!lib_fourier_transform_t::deal_ifft(bins, samples, uint32(length)))
