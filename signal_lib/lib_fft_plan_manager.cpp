@@ -204,7 +204,7 @@ bool lib_fft_plan_manager_t::_deal_in_place_of_caller(fftw_plan plan, uint32 n, 
 bool lib_fft_plan_manager_t::deal_unscaled_transform(uint32 n, const std::complex<fp64>* input,
                                                      std::complex<fp64>* output, bool backward)
 {
-    busy_scope_t busy(fft_busy_count);
+    busy_scope_t busy(_thread_busy_count());
     if (!is_fftw_length(n) || input == output) {
         return false;
     }
