@@ -1,0 +1,407 @@
+#include "ui_page_base.h"
+
+#include "ui_blink_animation.h"
+#include "ui_dialog_download_waveform_data.h"
+
+#include "engines/protocol_factory/protocol_factory.h"
+#include "gui/vchart/ui_fft_spectrum_view.h"
+#include "gui/vchart/ui_iq_waveform_view.h"
+#include "gui/widgets/gui_helpers.h"
+#include "gui/widgets/message_box.h"
+#include "gui/widgets/ui_tree_setup.h"
+#include "gui/widgets/ui_wave_widget.h"
+#include "signal_lib/lib_report.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QPointer>
+#include <QtCore/QRunnable>
+#include <QtCore/QThread>
+#include <QtCore/QThreadPool>
+#include <QtWidgets/QAction>
+#include <QtWidgets/QSplitter>
+#include <QtWidgets/QStackedLayout>
+#include <QtWidgets/QToolBar>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QVBoxLayout>
+
+#include <condition_variable>
+#include <mutex>
+#include <new>
+
+// Whether a job still uses the configuration. Shared with the job, so the worker's last touch
+// never reaches a page that is already gone.
+struct ui_page_base_t::job_sync_t {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool running = false;
+
+    void set_running(bool state)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        running = state;
+        if (!state)
+            done.notify_all();
+    }
+    void wait()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        done.wait(lock, [this] { return !running; });
+    }
+};
+
+ui_page_base_t::ui_page_base_t(QWidget* parent)
+    : QWidget(parent), config_creator_(dsq::create_protocol_config), sync_(std::make_shared<job_sync_t>())
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    wave_widget_ = new ui_wave_widget_t();
+    iq_view_ = new ui_iq_waveform_view_t();
+    fft_view_ = new ui_fft_spectrum_view_t();
+    wave_widget_->add_tab(iq_view_, "I | Q");
+    wave_widget_->add_tab(fft_view_, "Spectrum");
+}
+
+ui_page_base_t::~ui_page_base_t()
+{
+    wait_for_job();
+    // The editors hold the configuration: they go while it still exists.
+    delete vertical_splitter_;
+}
+
+void ui_page_base_t::build_page(std::unique_ptr<dsq::cfg_protocol_base_t> cfg, cfg_access_t access,
+                                std::vector<setup_entry_t> entries, page_layout_t layout)
+{
+    access_ = std::move(access);
+    cfg_ = std::move(cfg);
+    entries_ = std::move(entries);
+    setup_area_ = layout.setup_area;
+    for (const auto& tab : layout.extra_preview_tabs)
+        wave_widget_->add_tab(tab.first, tab.second);
+    if (setup_area_.isEmpty()) {
+        navigation_tree_ = new ui_tree_setup_t();
+        setup_panel_ = new QWidget(this);
+        setup_panel_->setObjectName("Param");
+        stacked_layout_ = new QStackedLayout(setup_panel_);
+        for (const setup_entry_t& entry : entries_)
+            stacked_layout_->addWidget(entry.widget);
+    }
+    _build_splitters(layout);
+    create_toolbar();
+    update_action_->setToolTip(layout.update_tooltip);
+
+    auto* page_layout = new QVBoxLayout(this);
+    page_layout->addWidget(tool_bar_);
+    page_layout->addWidget(vertical_splitter_);
+    page_layout->setContentsMargins(0, 0, 0, 3);
+    page_layout->setSpacing(2);
+
+    if (navigation_tree_)
+        create_navigation_tree(layout.navigation_title, layout.navigation_children);
+    generate_waveform();
+    register_blink_callback();
+}
+
+void ui_page_base_t::_build_splitters(const page_layout_t& layout)
+{
+    auto* horizontal = new QSplitter(Qt::Horizontal, this);
+    if (setup_area_.isEmpty()) {
+        horizontal->addWidget(navigation_tree_);
+        horizontal->addWidget(setup_panel_);
+    } else {
+        for (QWidget* panel : setup_area_)
+            horizontal->addWidget(panel);
+        for (int index = 0; index < horizontal->count(); ++index)
+            horizontal->setCollapsible(index, false);
+    }
+    horizontal->setHandleWidth(layout.horizontal_handle);
+    if (!layout.horizontal_sizes.isEmpty())
+        horizontal->setSizes(layout.horizontal_sizes);
+
+    vertical_splitter_ = new QSplitter(Qt::Vertical, this);
+    vertical_splitter_->addWidget(horizontal);
+    vertical_splitter_->addWidget(wave_widget_);
+    vertical_splitter_->setHandleWidth(layout.vertical_handle);
+    if (!layout.vertical_sizes.isEmpty())
+        vertical_splitter_->setSizes(layout.vertical_sizes);
+}
+
+void ui_page_base_t::create_toolbar()
+{
+    tool_bar_ = new QToolBar();
+    tool_bar_->setObjectName("MainWindowToolBar");
+    tool_bar_->setFloatable(false);
+    tool_bar_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    tool_bar_->setIconSize(QSize(20, 20));
+    const struct {
+        const char* text;
+        const char* icon;
+        void (ui_page_base_t::*handler)();
+    } actions[] = {
+        {"Preset", ":/image/New.ico", &ui_page_base_t::_on_preset_triggered},
+        {"Save", ":/image/Save.ico", &ui_page_base_t::_on_save_triggered},
+        {"Recall", ":/image/Open.ico", &ui_page_base_t::_on_recall_triggered},
+        {"Download", ":/image/Download.ico", &ui_page_base_t::_on_download_triggered},
+        {"Update", ":/image/Wave.ico", &ui_page_base_t::_on_update_triggered},
+    };
+    for (const auto& entry : actions) {
+        QAction* action = tool_bar_->addAction(QIcon(entry.icon), entry.text);
+        const auto handler = entry.handler;
+        connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+        update_action_ = action; // the last one is Update
+    }
+    blink_ = std::make_unique<ui_blink_animation_t>();
+    blink_->attach(qobject_cast<QToolButton*>(tool_bar_->widgetForAction(update_action_)));
+    extend_toolbar(tool_bar_);
+}
+
+void ui_page_base_t::create_navigation_tree(const QString& title, const QStringList& children)
+{
+    auto* top = new QTreeWidgetItem(QStringList(title), 0);
+    navigation_tree_->addTopLevelItem(top);
+    top->setExpanded(true);
+    top->setSelected(true);
+    navigation_items_ = {top};
+    for (const QString& child : children) {
+        auto* item = new QTreeWidgetItem(QStringList(child), 0);
+        top->addChild(item);
+        navigation_items_ << item;
+    }
+    if (!children.isEmpty() || entries_.size() > 1)
+        connect(navigation_tree_, &QTreeWidget::itemClicked, this,
+                [this](QTreeWidgetItem* item) { _on_navigation_clicked(item); });
+}
+
+void ui_page_base_t::_on_navigation_clicked(QTreeWidgetItem* item)
+{
+    const int index = navigation_items_.indexOf(item);
+    if (index >= 0 && std::size_t(index) < entries_.size())
+        stacked_layout_->setCurrentWidget(entries_[std::size_t(index)].widget);
+}
+
+void ui_page_base_t::register_blink_callback()
+{
+    if (cfg_ && access_.set_callback)
+        access_.set_callback(*cfg_, std::bind(&ui_page_base_t::set_toolbar_update_action_blink, this,
+                                              std::placeholders::_1));
+}
+
+void ui_page_base_t::set_toolbar_update_action_blink(bool state)
+{
+    if (QThread::currentThread() != thread()) {
+        // Queued on the page, so it dies with the page; the page waits for its job before that.
+        QMetaObject::invokeMethod(this, [this, state] { set_toolbar_update_action_blink(state); },
+                                  Qt::QueuedConnection);
+        return;
+    }
+    if (blink_)
+        blink_->set_blink(state);
+}
+
+dsq::cfg_protocol_base_t* ui_page_base_t::get_cfg() const
+{
+    wait_for_job();
+    return cfg_.get();
+}
+
+void ui_page_base_t::set_cfg(std::unique_ptr<dsq::cfg_protocol_base_t> cfg)
+{
+    if (!cfg || !access_.is_own_class || !access_.is_own_class(cfg.get()))
+        return;
+    wait_for_job();
+    std::unique_ptr<dsq::cfg_protocol_base_t> previous = std::move(cfg_);
+    cfg_ = std::move(cfg);
+    ++cfg_serial_;
+    for (const setup_entry_t& entry : entries_)
+        if (entry.set_cfg)
+            entry.set_cfg(cfg_.get());
+    set_toolbar_update_action_blink(false);
+    generate_waveform(); // a failure pulses again
+    register_blink_callback();
+}
+
+ui_page_base_t::generation_t ui_page_base_t::_generate(dsq::cfg_protocol_base_t& cfg, const cfg_access_t& access)
+{
+    generation_t result;
+    try {
+        result.length = access.waveform_length ? access.waveform_length(cfg) : 0.0;
+        result.points = access.total_sample_points ? access.total_sample_points(cfg) : 0;
+        result.ok = cfg.generate_iq_data(result.iq);
+    } catch (const std::bad_alloc&) {
+        dsq::lib_iq_data_arr_t().swap(result.iq);
+        result.ok = false;
+        dsq::report_line("ui_page_base_t::generate_waveform Report: out of memory");
+    }
+    return result;
+}
+
+void ui_page_base_t::_show_generation(const generation_t& result)
+{
+    iq_view_->update_iq_wave(result.iq);
+    fft_view_->update_fft_wave(result.iq, result.length, result.points);
+    if (!result.ok)
+        set_toolbar_update_action_blink(true); // the preview does not match the settings
+}
+
+bool ui_page_base_t::generate_waveform()
+{
+    if (!cfg_)
+        return false;
+    const generation_t result = _generate(*cfg_, access_);
+    _show_generation(result);
+    return result.ok;
+}
+
+void ui_page_base_t::_on_update_triggered()
+{
+    if (job_active_ || !cfg_)
+        return;
+    dsq::cfg_protocol_base_t* cfg = cfg_.get();
+    const quint64 serial = cfg_serial_;
+    // The worker part touches the configuration and copies of the accessors, never the page.
+    run_job([this, cfg, access = access_, serial]() -> gui_step_t {
+        auto result = std::make_shared<generation_t>(_generate(*cfg, access));
+        return [this, serial, result] {
+            if (serial == cfg_serial_)
+                _show_generation(*result);
+        };
+    });
+    set_toolbar_update_action_blink(false);
+}
+
+bool ui_page_base_t::run_job(std::function<gui_step_t()> work)
+{
+    if (job_active_)
+        return false;
+    job_active_ = true;
+    _set_busy(true);
+    sync_->set_running(true);
+    QPointer<ui_page_base_t> guard(this);
+    ui_page_base_t* page = this;
+    std::shared_ptr<job_sync_t> sync = sync_;
+    QThreadPool::globalInstance()->start(QRunnable::create([work = std::move(work), guard, page, sync] {
+        gui_step_t step;
+        try {
+            step = work();
+        } catch (const std::bad_alloc&) {
+            step = nullptr;
+            dsq::report_line("ui_page_base_t::run_job Report: out of memory");
+        }
+        // Posted to the page, which waits for this job before it goes; the step owns the results.
+        QMetaObject::invokeMethod(
+            page,
+            [guard, step = std::move(step)] {
+                if (guard)
+                    guard->_finish_job(step);
+            },
+            Qt::QueuedConnection);
+        sync->set_running(false);
+    }));
+    return true;
+}
+
+void ui_page_base_t::_finish_job(const gui_step_t& step)
+{
+    if (step)
+        step();
+    job_active_ = false;
+    _set_busy(false);
+}
+
+void ui_page_base_t::wait_for_job() const
+{
+    sync_->wait();
+}
+
+void ui_page_base_t::_set_busy(bool busy)
+{
+    tool_bar_->setEnabled(!busy);
+    if (setup_panel_)
+        setup_panel_->setEnabled(!busy);
+    for (QWidget* panel : setup_area_)
+        panel->setEnabled(!busy);
+}
+
+void ui_page_base_t::_on_preset_triggered()
+{
+    if (job_active_ || !cfg_)
+        return;
+    cfg_->preset();
+    for (const setup_entry_t& entry : entries_)
+        if (entry.refresh_from_cfg)
+            entry.refresh_from_cfg();
+    set_toolbar_update_action_blink(false);
+    generate_waveform();
+}
+
+void ui_page_base_t::_on_save_triggered()
+{
+    if (job_active_ || !cfg_)
+        return;
+    const QString chosen = get_save_file_name(find_main_window(), "Save", QString(),
+                                              "App State Files (*.state);;Waveform Files (*.ARB)");
+    if (chosen.isEmpty())
+        return;
+    const QString path = QFileInfo(chosen).absoluteFilePath();
+    const bool saved = QFileInfo(path).suffix().compare("ARB", Qt::CaseInsensitive) == 0
+                           ? cfg_->save_waveform_file(path.toLocal8Bit().toStdString())
+                           : save_state_to_file(path);
+    if (!saved)
+        show_message_box(find_main_window(), QMessageBox::Critical, "Error",
+                         QString("Cannot save the file '%1'.").arg(QDir::toNativeSeparators(path)));
+}
+
+bool ui_page_base_t::save_state_to_file(const QString& FilePath)
+{
+    wait_for_job();
+    if (!cfg_)
+        return false;
+    dsq::protocol_state_file_t request;
+    request.file_name = QFileInfo(FilePath).absoluteFilePath().toLocal8Bit().toStdString();
+    request.cfg_list = {cfg_.get()};
+    request.current_tab_index = 0;
+    return request.save_state_file();
+}
+
+void ui_page_base_t::_on_recall_triggered()
+{
+    if (job_active_)
+        return;
+    const QString chosen = get_open_file_name(find_main_window(), "Recall", QString(), "App State Files (*.state)");
+    if (chosen.isEmpty() || !QFileInfo::exists(chosen))
+        return;
+    recall_from_state_file(QFileInfo(chosen).absoluteFilePath().toLocal8Bit().toStdString());
+}
+
+bool ui_page_base_t::recall_from_state_file(const std::string& filePath)
+{
+    dsq::protocol_state_file_t request;
+    request.file_name = QFileInfo(QString::fromLocal8Bit(filePath.c_str())).absoluteFilePath().toLocal8Bit().toStdString();
+    if (!request.load_state_file(config_creator_))
+        return false;
+    std::unique_ptr<dsq::cfg_protocol_base_t> first;
+    if (!request.cfg_list.empty()) {
+        first.reset(request.cfg_list.front());
+        request.cfg_list.front() = nullptr;
+    }
+    request.clear_cfg_list(); // only the first configuration of a file counts
+    if (!first || !access_.is_own_class || !access_.is_own_class(first.get()))
+        return false;
+    set_cfg(std::move(first));
+    return true;
+}
+
+void ui_page_base_t::_on_download_triggered()
+{
+    if (job_active_)
+        return;
+    QPointer<ui_dialog_download_waveform_data_t> dialog = new ui_dialog_download_waveform_data_t(this);
+    dialog->exec();
+    delete dialog.data();
+}
+
+void ui_page_base_t::download_waveform_to_instrument(QString resName)
+{
+    wait_for_job();
+    const bool sent = cfg_ && cfg_->download_waveform_to_instrument();
+    emit sig_download_data_callback(resName, sent);
+}

@@ -1,0 +1,206 @@
+#pragma once
+// The frame every waveform page shares: the toolbar (Preset, Save, Recall, Download, Update), the
+// navigation tree over the stacked setup trees, the I/Q and spectrum previews, the configuration
+// the page owns, one generation job at a time on the global thread pool, and the pulsing Update.
+#include "files_io/cfg_protocol_base.h"
+#include "files_io/protocol_state_file.h"
+
+#include <QtCore/QList>
+#include <QtCore/QPair>
+#include <QtCore/QStringList>
+#include <QtWidgets/QWidget>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QAction;
+class QSplitter;
+class QStackedLayout;
+class QToolBar;
+class QTreeWidgetItem;
+class ui_blink_animation_t;
+class ui_fft_spectrum_view_t;
+class ui_iq_waveform_view_t;
+class ui_tree_setup_t;
+class ui_wave_widget_t;
+
+class ui_page_base_t : public QWidget {
+    Q_OBJECT
+public:
+    // Waits for a running job before the configuration and the widgets go.
+    ~ui_page_base_t() override;
+
+    // Takes over cfg, shows it in the setup trees and previews it. A configuration of another
+    // class than the page's (or null) is destroyed and the page stays as it was.
+    void set_cfg(std::unique_ptr<dsq::cfg_protocol_base_t> cfg);
+    // Lends the configuration (after any running job has let go of it).
+    dsq::cfg_protocol_base_t* get_cfg() const;
+
+    // Pulses the Update button (or stops it fully opaque); from another thread the call is
+    // queued to the GUI thread.
+    void set_toolbar_update_action_blink(bool state);
+
+    // A ".state" file holding this page's configuration alone; false when it was not written.
+    bool save_state_to_file(const QString& FilePath);
+    // Adopts the first configuration of the ".state" file when it is of the page's class (true);
+    // every other recalled configuration is destroyed. filePath is in the local 8-bit encoding.
+    bool recall_from_state_file(const std::string& filePath);
+
+    // The creator the state-file reader uses (create_protocol_config unless set).
+    void set_config_creator(dsq::protocol_config_creator_t creator) { config_creator_ = creator; }
+
+    QToolBar* get_tool_bar() const { return tool_bar_; }
+    QAction* get_update_action() const { return update_action_; }
+    ui_tree_setup_t* get_navigation_tree() const { return navigation_tree_; }
+    QWidget* get_setup_panel() const { return setup_panel_; }
+    QStackedLayout* get_stacked_layout() const { return stacked_layout_; }
+    ui_wave_widget_t* get_wave_widget() const { return wave_widget_; }
+    ui_iq_waveform_view_t* get_iq_view() const { return iq_view_; }
+    ui_fft_spectrum_view_t* get_fft_view() const { return fft_view_; }
+    const ui_blink_animation_t* get_blink() const { return blink_.get(); }
+    // True from the start of a job until its results have been shown.
+    bool is_job_running() const { return job_active_; }
+
+public slots:
+    // Sends the current waveform to the instrument the download dialog opened and reports it.
+    void download_waveform_to_instrument(QString resName);
+
+signals:
+    void sig_download_data_callback(QString resName, bool successed);
+
+protected:
+    // What the page's configuration class offers beyond the common interface; cfg_access_of
+    // fills it for a class with get_waveform_length, get_total_sample_points and set_callback.
+    // The two getters run on the worker thread, so they never reach the page.
+    struct cfg_access_t {
+        std::function<bool(const dsq::cfg_protocol_base_t*)> is_own_class;
+        std::function<dsq::fp64(dsq::cfg_protocol_base_t&)> waveform_length;
+        std::function<dsq::uint32(dsq::cfg_protocol_base_t&)> total_sample_points;
+        std::function<void(dsq::cfg_protocol_base_t&, dsq::change_callback_t)> set_callback;
+    };
+    template <class cfg_t>
+    static cfg_access_t cfg_access_of();
+
+    // One editor in the stack, with how it takes a new configuration and re-reads the current one.
+    struct setup_entry_t {
+        QWidget* widget = nullptr;
+        std::function<void(dsq::cfg_protocol_base_t*)> set_cfg;
+        std::function<void()> refresh_from_cfg;
+    };
+    template <class cfg_t, class tree_t>
+    static setup_entry_t setup_entry(tree_t* tree);
+
+    // Where pages differ in their frame.
+    struct page_layout_t {
+        QString navigation_title = "Waveform Setup";
+        QStringList navigation_children;
+        // Widgets in place of the navigation tree and setup panel (none collapsible); none: the
+        // usual pair.
+        QList<QWidget*> setup_area;
+        QList<QPair<QWidget*, QString>> extra_preview_tabs;
+        int horizontal_handle = 4;
+        int vertical_handle = 2;
+        QList<int> horizontal_sizes{10000, 50000}; // empty: not set
+        QList<int> vertical_sizes{16000, 10000};
+        QString update_tooltip = "Update IQ waveform display";
+    };
+
+    explicit ui_page_base_t(QWidget* parent = nullptr);
+    // Completes construction from the subclass constructor (so that the hooks reach it): adopts
+    // cfg, stacks the setup entries, lays out, builds toolbar and navigation, shows the default
+    // waveform and installs the change callback.
+    void build_page(std::unique_ptr<dsq::cfg_protocol_base_t> cfg, cfg_access_t access,
+                    std::vector<setup_entry_t> entries, page_layout_t layout);
+
+    // Further toolbar buttons after Update.
+    virtual void extend_toolbar(QToolBar* /*bar*/) {}
+
+    // Generates in the GUI thread and shows the result; false when the configuration failed.
+    virtual bool generate_waveform();
+    virtual void _on_preset_triggered();
+    virtual void _on_save_triggered();
+    virtual void _on_recall_triggered();
+    virtual void _on_download_triggered();
+    virtual void _on_update_triggered();
+
+    // Long work of the page: `work` runs on the global thread pool and returns the step that then
+    // runs in the GUI thread (it owns the results). Toolbar and setup stay disabled until that
+    // step ran. False, nothing started, while a job runs.
+    using gui_step_t = std::function<void()>;
+    bool run_job(std::function<gui_step_t()> work);
+    // Returns once no job uses the configuration any more (its results may still be pending).
+    void wait_for_job() const;
+
+    const std::vector<setup_entry_t>& get_setup_entries() const { return entries_; }
+
+private:
+    struct generation_t {
+        dsq::lib_iq_data_arr_t iq;
+        dsq::fp64 length = 0;
+        dsq::uint32 points = 0;
+        bool ok = false;
+    };
+    struct job_sync_t;
+
+    void create_toolbar();
+    void create_navigation_tree(const QString& title, const QStringList& children);
+    void register_blink_callback();
+    void _build_splitters(const page_layout_t& layout);
+    void _on_navigation_clicked(QTreeWidgetItem* item);
+    static generation_t _generate(dsq::cfg_protocol_base_t& cfg, const cfg_access_t& access);
+    void _show_generation(const generation_t& result);
+    void _finish_job(const gui_step_t& step);
+    void _set_busy(bool busy);
+
+    std::unique_ptr<dsq::cfg_protocol_base_t> cfg_;
+    cfg_access_t access_;
+    dsq::protocol_config_creator_t config_creator_;
+    QToolBar* tool_bar_ = nullptr;
+    QAction* update_action_ = nullptr;
+    ui_tree_setup_t* navigation_tree_ = nullptr;
+    QList<QTreeWidgetItem*> navigation_items_;
+    std::vector<setup_entry_t> entries_;
+    QList<QWidget*> setup_area_;
+    ui_wave_widget_t* wave_widget_ = nullptr;
+    ui_iq_waveform_view_t* iq_view_ = nullptr;
+    ui_fft_spectrum_view_t* fft_view_ = nullptr;
+    QWidget* setup_panel_ = nullptr;
+    QStackedLayout* stacked_layout_ = nullptr;
+    QSplitter* vertical_splitter_ = nullptr;
+    std::unique_ptr<ui_blink_animation_t> blink_;
+    std::shared_ptr<job_sync_t> sync_;
+    bool job_active_ = false;
+    // Counts adopted configurations: a job's results for an earlier one are not shown.
+    quint64 cfg_serial_ = 0;
+};
+
+template <class cfg_t>
+ui_page_base_t::cfg_access_t ui_page_base_t::cfg_access_of()
+{
+    cfg_access_t access;
+    access.is_own_class = [](const dsq::cfg_protocol_base_t* cfg) {
+        return dynamic_cast<const cfg_t*>(cfg) != nullptr;
+    };
+    access.waveform_length = [](dsq::cfg_protocol_base_t& cfg) {
+        return static_cast<dsq::fp64>(static_cast<cfg_t&>(cfg).get_waveform_length());
+    };
+    access.total_sample_points = [](dsq::cfg_protocol_base_t& cfg) {
+        return static_cast<dsq::uint32>(static_cast<cfg_t&>(cfg).get_total_sample_points());
+    };
+    access.set_callback = [](dsq::cfg_protocol_base_t& cfg, dsq::change_callback_t callback) {
+        static_cast<cfg_t&>(cfg).set_callback(std::move(callback));
+    };
+    return access;
+}
+
+template <class cfg_t, class tree_t>
+ui_page_base_t::setup_entry_t ui_page_base_t::setup_entry(tree_t* tree)
+{
+    setup_entry_t entry;
+    entry.widget = tree;
+    entry.set_cfg = [tree](dsq::cfg_protocol_base_t* cfg) { tree->set_cfg(static_cast<cfg_t*>(cfg)); };
+    entry.refresh_from_cfg = [tree] { tree->refresh_from_cfg(); };
+    return entry;
+}

@@ -1,0 +1,232 @@
+#pragma once
+// A page built on ui_page_base_t alone: a configuration whose generation can be held on a gate
+// (calls, threads and destructions counted), two setup trees ("Waveform Setup": "Packet") and a
+// second configuration class for foreign state files.
+#include "ui_page_base.h"
+
+#include "files_io/visa_comm_facade.h"
+#include "gui/widgets/ui_line_edit.h"
+#include "gui/widgets/ui_line_widget.h"
+#include "gui/widgets/ui_tree_parameter.h"
+
+#include <QtCore/QThread>
+
+#include <atomic>
+#include <cmath>
+#include <condition_variable>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace page_test {
+
+// Holds generations until opened; counts the generations that reached it.
+class gate_t {
+public:
+    void close()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        open_ = false;
+    }
+    void open()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        open_ = true;
+        changed_.notify_all();
+    }
+    void pass()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        ++entered_;
+        changed_.notify_all();
+        changed_.wait(lock, [this] { return open_; });
+    }
+    // Waits (bounded) until `count` generations reached the gate.
+    bool wait_entered(int count)
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(5), [&] { return entered_ >= count; });
+    }
+    int entered()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return entered_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool open_ = true;
+    int entered_ = 0;
+};
+
+inline gate_t*& current_gate()
+{
+    static gate_t* gate = nullptr;
+    return gate;
+}
+
+// What configurations did, over all instances.
+struct counters_t {
+    std::atomic<int> generations{0};
+    std::atomic<int> presets{0};
+    std::atomic<int> destroyed{0};
+    std::atomic<int> live{0};
+    std::atomic<int> destroyed_while_generating{0};
+};
+inline counters_t& counters()
+{
+    static counters_t all;
+    return all;
+}
+
+class fake_cfg_t : public dsq::cfg_protocol_base_t {
+public:
+    static constexpr int k_code = dsq::protocol_type::ieee_802154_oqpsk_bpsk;
+
+    fake_cfg_t() { ++counters().live; }
+    ~fake_cfg_t() override
+    {
+        if (generating)
+            ++counters().destroyed_while_generating;
+        ++counters().destroyed;
+        --counters().live;
+    }
+
+    bool generate_iq_data(dsq::lib_iq_data_arr_t& iq) override
+    {
+        generating = true;
+        generation_thread = QThread::currentThread();
+        ++counters().generations;
+        if (gate_t* gate = current_gate())
+            gate->pass();
+        if (notify_while_generating && callback)
+            callback(true);
+        iq.clear();
+        if (succeed)
+            for (int n = 0; n < points; ++n)
+                iq.emplace_back(amplitude * std::cos(0.05 * n * cycles), amplitude * std::sin(0.05 * n * cycles));
+        generating = false;
+        return succeed;
+    }
+    bool save_waveform_file(const std::string& path) override
+    {
+        arb_paths.push_back(path);
+        return arb_result;
+    }
+    bool download_waveform_to_instrument() override
+    {
+        dsq::visa_comm_facade_t facade;
+        const std::string bytes = "waveform " + name;
+        return facade.send_waveform_file(bytes.data(), dsq::uint32(bytes.size()));
+    }
+    void preset() override
+    {
+        ++counters().presets;
+        name = "Default";
+        cycles = 1;
+    }
+    bool save_state(pugi::xml_node element) override
+    {
+        element.append_attribute("ProtocolType").set_value(dsq::get_protocol_type_name(code()).c_str());
+        element.append_child("WaveformName").text().set(name.c_str());
+        element.append_child("Cycles").text().set(cycles);
+        return true;
+    }
+    bool load_state(pugi::xml_node element) override
+    {
+        int stored = -1;
+        if (!dsq::get_protocol_type_by_name(element.attribute("ProtocolType").value(), &stored) || stored != code())
+            return false;
+        name = element.child("WaveformName").text().get();
+        cycles = element.child("Cycles").text().as_int(1);
+        return true;
+    }
+
+    void set_callback(dsq::change_callback_t change) { callback = std::move(change); }
+    dsq::fp64 get_waveform_length() const { return points * 1e-6; }
+    dsq::uint32 get_total_sample_points() const { return dsq::uint32(points); }
+    virtual int code() const { return k_code; }
+
+    std::string name = "Default";
+    int cycles = 1;
+    int points = 400;
+    double amplitude = 0.8;
+    bool succeed = true;
+    bool arb_result = true;
+    bool notify_while_generating = false;
+    std::atomic<bool> generating{false};
+    std::atomic<QThread*> generation_thread{nullptr};
+    std::vector<std::string> arb_paths;
+    dsq::change_callback_t callback;
+};
+
+// Another page's configuration.
+class foreign_cfg_t : public fake_cfg_t {
+public:
+    static constexpr int k_code = dsq::protocol_type::ieee_802154_sun_fsk;
+    int code() const override { return k_code; }
+};
+
+// The fake page's own class; the foreign one shares its behaviour but not its class.
+class own_cfg_t final : public fake_cfg_t {};
+
+inline std::unique_ptr<dsq::cfg_protocol_base_t> create_fake_config(int code)
+{
+    if (code == fake_cfg_t::k_code)
+        return std::make_unique<own_cfg_t>();
+    if (code == foreign_cfg_t::k_code)
+        return std::make_unique<foreign_cfg_t>();
+    return nullptr;
+}
+
+// A setup tree with one value row that shows the configuration's waveform name.
+class fake_tree_t : public ui_tree_parameter_t {
+public:
+    fake_tree_t(const QString& node, const QString& row, own_cfg_t* config) : cfg(config)
+    {
+        add_node(node);
+        field = new ui_line_widget_t(row);
+        add_item(node, field);
+        refresh_from_cfg();
+    }
+    void set_cfg(own_cfg_t* config)
+    {
+        cfg = config;
+        ++set_cfg_calls;
+        refresh_from_cfg();
+    }
+    void refresh_from_cfg()
+    {
+        ++refreshes;
+        field->line_edit->setText(QString::fromStdString(cfg->name));
+    }
+    QString shown() const { return field->line_edit->text(); }
+
+    own_cfg_t* cfg;
+    ui_line_widget_t* field;
+    int set_cfg_calls = 0;
+    int refreshes = 0;
+};
+
+class fake_page_t : public ui_page_base_t {
+public:
+    explicit fake_page_t(QWidget* parent = nullptr) : ui_page_base_t(parent)
+    {
+        auto config = std::make_unique<own_cfg_t>();
+        waveform_tree = new fake_tree_t("Waveform", "Waveform Name", config.get());
+        packet_tree = new fake_tree_t("Packet", "Packet Name", config.get());
+        page_layout_t layout;
+        layout.navigation_children = QStringList{"Packet"};
+        build_page(std::move(config), cfg_access_of<own_cfg_t>(),
+                   {setup_entry<own_cfg_t>(waveform_tree), setup_entry<own_cfg_t>(packet_tree)}, layout);
+        set_config_creator(create_fake_config);
+    }
+    own_cfg_t* cfg() const { return static_cast<own_cfg_t*>(get_cfg()); }
+
+    fake_tree_t* waveform_tree;
+    fake_tree_t* packet_tree;
+};
+
+} // namespace page_test

@@ -1,0 +1,482 @@
+// The common page frame on a fake page: toolbar and navigation, one generation job at a time with
+// the UI held until its results show, the pulse driven from any thread, saves by suffix, recall
+// of own and foreign files, downloads to the loopback instrument and closing during a job.
+#include "gui_test_support.h"
+#include "instrument_test_support.h"
+#include "page_test_support.h"
+#include "ui_blink_animation.h"
+#include "ui_dev_item.h"
+#include "ui_dev_list_widget.h"
+#include "ui_dialog_download_waveform_data.h"
+
+#include "gui/vchart/ui_fft_spectrum_view.h"
+#include "gui/vchart/ui_iq_waveform_view.h"
+#include "gui/vchart/ui_vchart_curve_item.h"
+#include "gui/widgets/ui_check_box.h"
+#include "gui/widgets/ui_push_button.h"
+#include "gui/widgets/ui_radio_button.h"
+#include "gui/widgets/ui_tree_setup.h"
+#include "gui/widgets/ui_wave_widget.h"
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtCore/QPointer>
+#include <QtCore/QPropertyAnimation>
+#include <QtCore/QThreadPool>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QGraphicsOpacityEffect>
+#include <QtWidgets/QSplitter>
+#include <QtWidgets/QStackedLayout>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QToolBar>
+#include <QtWidgets/QToolButton>
+
+#include <thread>
+
+using namespace page_test;
+
+namespace {
+
+QAction* action(ui_page_base_t& page, const QString& text)
+{
+    for (QAction* entry : page.get_tool_bar()->actions())
+        if (entry->text() == text)
+            return entry;
+    ADD_FAILURE() << "no action " << text.toStdString();
+    return nullptr;
+}
+
+bool pulsing(const ui_page_base_t& page)
+{
+    return page.get_blink()->get_animation()->state() == QAbstractAnimation::Running;
+}
+
+double update_opacity(ui_page_base_t& page)
+{
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(page.get_tool_bar()->widgetForAction(page.get_update_action())->graphicsEffect());
+    return effect ? effect->opacity() : -1.0;
+}
+
+int shown_points(const ui_page_base_t& page)
+{
+    return page.get_iq_view()->get_i_curve()->get_x_data().size();
+}
+
+// Processes events until the page's job has shown its results (bounded).
+bool wait_for_results(ui_page_base_t& page)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (page.is_job_running() && clock.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return !page.is_job_running();
+}
+
+class page_base : public testing::Test {
+protected:
+    void SetUp() override { current_gate() = &gate_; }
+    void TearDown() override
+    {
+        gate_.open();
+        page_.reset();
+        QThreadPool::globalInstance()->waitForDone();
+        current_gate() = nullptr;
+    }
+    fake_page_t& page()
+    {
+        if (!page_)
+            page_ = std::make_unique<fake_page_t>();
+        return *page_;
+    }
+
+    gate_t gate_;
+    std::unique_ptr<fake_page_t> page_;
+};
+
+TEST_F(page_base, builds_toolbar_navigation_and_shows_the_default_waveform_still)
+{
+    const int generations = counters().generations;
+    fake_page_t& p = page();
+    EXPECT_TRUE(p.testAttribute(Qt::WA_DeleteOnClose));
+    EXPECT_EQ(counters().generations, generations + 1);
+    EXPECT_EQ(p.cfg()->generation_thread.load(), QThread::currentThread()); // synchronous at start
+    EXPECT_EQ(shown_points(p), 400);
+    EXPECT_EQ(p.get_fft_view()->get_curve()->get_x_data().isEmpty(), false);
+    EXPECT_FALSE(pulsing(p));
+    EXPECT_EQ(update_opacity(p), 1.0);
+
+    QToolBar* bar = p.get_tool_bar();
+    EXPECT_EQ(bar->objectName(), "MainWindowToolBar");
+    EXPECT_FALSE(bar->isFloatable());
+    EXPECT_EQ(bar->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+    EXPECT_EQ(bar->iconSize(), QSize(20, 20));
+    QStringList texts;
+    for (QAction* entry : bar->actions()) {
+        texts << entry->text();
+        EXPECT_FALSE(entry->icon().isNull()) << entry->text().toStdString();
+    }
+    EXPECT_EQ(texts, QStringList({"Preset", "Save", "Recall", "Download", "Update"}));
+    EXPECT_EQ(p.get_update_action(), bar->actions().last());
+    EXPECT_EQ(p.get_update_action()->toolTip(), "Update IQ waveform display");
+    EXPECT_EQ(p.get_blink()->get_target(), bar->widgetForAction(p.get_update_action()));
+
+    QTabWidget* tabs = p.get_wave_widget()->get_tab_widget();
+    ASSERT_EQ(tabs->count(), 2);
+    EXPECT_EQ(tabs->tabText(0), "I | Q");
+    EXPECT_EQ(tabs->widget(0), p.get_iq_view());
+    EXPECT_EQ(tabs->tabText(1), "Spectrum");
+    EXPECT_EQ(p.get_setup_panel()->objectName(), "Param");
+    EXPECT_EQ(p.get_setup_panel()->parentWidget()->parentWidget()->parentWidget(), &p); // in both splitters
+
+    // Navigation: the top item shows the first tree, "Packet" the second, and back.
+    ui_tree_setup_t* tree = p.get_navigation_tree();
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    QTreeWidgetItem* top = tree->topLevelItem(0);
+    EXPECT_EQ(top->text(0), "Waveform Setup");
+    EXPECT_TRUE(top->isExpanded());
+    EXPECT_TRUE(top->isSelected());
+    ASSERT_EQ(top->childCount(), 1);
+    EXPECT_EQ(top->child(0)->text(0), "Packet");
+    QStackedLayout* stack = p.get_stacked_layout();
+    ASSERT_EQ(stack->count(), 2);
+    EXPECT_EQ(stack->currentWidget(), p.waveform_tree);
+    const struct {
+        QTreeWidgetItem* item;
+        QWidget* shown;
+    } clicks[] = {{top->child(0), p.packet_tree}, {top, p.waveform_tree}, {top->child(0), p.packet_tree}};
+    for (const auto& click : clicks) {
+        emit tree->itemClicked(click.item, 0);
+        EXPECT_EQ(stack->currentWidget(), click.shown);
+    }
+}
+
+TEST_F(page_base, one_job_at_a_time_with_the_ui_held_until_the_results_show)
+{
+    fake_page_t& p = page();
+    own_cfg_t* config = p.cfg(); // get_cfg waits for a running job, so it is taken before
+    config->points = 1000;
+    const int generations = counters().generations;
+    gate_.close();
+    const int entered = gate_.entered();
+    p.get_update_action()->trigger();
+    ASSERT_TRUE(gate_.wait_entered(entered + 1));
+    EXPECT_NE(config->generation_thread.load(), QThread::currentThread());
+    p.get_update_action()->trigger(); // a second Update while the job runs does nothing
+    action(p, "Preset")->trigger();   // nor does anything else that would touch the configuration
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(p.is_job_running());
+    EXPECT_FALSE(p.get_tool_bar()->isEnabled());
+    EXPECT_FALSE(p.get_setup_panel()->isEnabled());
+    EXPECT_EQ(shown_points(p), 400);
+
+    gate_.open();
+    QThreadPool::globalInstance()->waitForDone(); // the worker is done, its results still queued
+    EXPECT_FALSE(p.get_tool_bar()->isEnabled());
+    ASSERT_TRUE(wait_for_results(p));
+    EXPECT_EQ(counters().generations, generations + 1);
+    EXPECT_EQ(shown_points(p), 1000);
+    EXPECT_TRUE(p.get_tool_bar()->isEnabled());
+    EXPECT_TRUE(p.get_setup_panel()->isEnabled());
+    EXPECT_EQ(counters().presets, 0);
+}
+
+TEST_F(page_base, change_callbacks_pulse_in_the_gui_thread_and_update_stops_at_once)
+{
+    fake_page_t& p = page();
+    QThread* pulse_thread = nullptr;
+    QObject::connect(p.get_blink()->get_animation(), &QAbstractAnimation::stateChanged, &p,
+                     [&](QAbstractAnimation::State state) {
+                         if (state == QAbstractAnimation::Running)
+                             pulse_thread = QThread::currentThread();
+                     }, Qt::DirectConnection);
+
+    // An edit in the GUI thread: the configuration reports, the button pulses.
+    p.cfg()->callback(true);
+    EXPECT_TRUE(pulsing(p));
+    p.get_blink()->get_animation()->setCurrentTime(250);
+    EXPECT_LT(update_opacity(p), 0.9);
+
+    // Update stops it at once, before the job ends, fully opaque.
+    gate_.close();
+    p.get_update_action()->trigger();
+    EXPECT_FALSE(pulsing(p));
+    EXPECT_EQ(update_opacity(p), 1.0);
+    gate_.open();
+    ASSERT_TRUE(wait_for_results(p));
+    EXPECT_FALSE(pulsing(p));
+
+    // A report from the worker is carried to the GUI thread.
+    pulse_thread = nullptr;
+    p.cfg()->notify_while_generating = true;
+    p.get_update_action()->trigger();
+    ASSERT_TRUE(wait_for_results(p));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(pulsing(p));
+    EXPECT_EQ(pulse_thread, QThread::currentThread());
+
+    // A failed generation shows what it left and pulses again: the preview is not current.
+    p.cfg()->notify_while_generating = false;
+    p.get_update_action()->trigger();
+    ASSERT_TRUE(wait_for_results(p));
+    EXPECT_FALSE(pulsing(p));
+    p.cfg()->succeed = false;
+    p.get_update_action()->trigger();
+    ASSERT_TRUE(wait_for_results(p));
+    EXPECT_EQ(shown_points(p), 0);
+    EXPECT_TRUE(pulsing(p));
+
+    // Preset re-reads every tree, shows the default waveform and stops the pulse.
+    p.cfg()->succeed = true;
+    p.cfg()->name = "Edited";
+    action(p, "Preset")->trigger();
+    EXPECT_EQ(p.waveform_tree->shown(), "Default");
+    EXPECT_EQ(p.packet_tree->shown(), "Default");
+    EXPECT_FALSE(pulsing(p));
+    EXPECT_EQ(shown_points(p), 400);
+}
+
+// Save by suffix: ".ARB" in any case writes the waveform file, anything else a state file of
+// this configuration alone at tab 0; paths are absolute.
+TEST_F(page_base, save_chooses_the_file_kind_by_suffix)
+{
+    brimvale_test::temp_dir_t dir;
+    fake_page_t& p = page();
+    p.cfg()->name = "Saved & <named>";
+    p.cfg()->cycles = 3;
+    const struct {
+        QString answer;
+        bool arb;
+    } cases[] = {{"wave.ARB", true}, {"wave.arb", true}, {"wave.aRb", true}, {"page.state", false},
+                 {"page", false}, {"page.arb.state", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer.toStdString());
+        const QString path = QString::fromStdString(dir.file(c.answer.toStdString()));
+        brimvale_test::file_dialog_stub_t dialog(path);
+        brimvale_test::message_box_recorder_t boxes;
+        p.cfg()->arb_paths.clear();
+        action(p, "Save")->trigger();
+        ASSERT_EQ(dialog.requests.size(), 1);
+        EXPECT_EQ(dialog.requests[0].caption, "Save");
+        EXPECT_EQ(dialog.requests[0].filter, "App State Files (*.state);;Waveform Files (*.ARB)");
+        EXPECT_TRUE(boxes.records.isEmpty());
+        if (c.arb) {
+            EXPECT_EQ(p.cfg()->arb_paths, std::vector<std::string>({path.toLocal8Bit().toStdString()}));
+            EXPECT_FALSE(QFile::exists(path));
+            continue;
+        }
+        EXPECT_TRUE(p.cfg()->arb_paths.empty());
+        dsq::protocol_state_file_t read;
+        read.file_name = path.toLocal8Bit().toStdString();
+        ASSERT_TRUE(read.load_state_file(create_fake_config));
+        ASSERT_EQ(read.cfg_list.size(), 1u);
+        EXPECT_EQ(read.current_tab_index, 0u);
+        auto* stored = dynamic_cast<own_cfg_t*>(read.cfg_list[0]);
+        ASSERT_NE(stored, nullptr);
+        EXPECT_EQ(stored->name, "Saved & <named>");
+        EXPECT_EQ(stored->cycles, 3);
+        read.clear_cfg_list();
+    }
+
+    // A relative answer is made absolute first.
+    brimvale_test::file_dialog_stub_t relative("relative.ARB");
+    p.cfg()->arb_paths.clear();
+    action(p, "Save")->trigger();
+    EXPECT_EQ(p.cfg()->arb_paths,
+              std::vector<std::string>({QDir::current().absoluteFilePath("relative.ARB").toLocal8Bit().toStdString()}));
+
+    // A cancelled dialog does nothing.
+    brimvale_test::file_dialog_stub_t cancelled;
+    p.cfg()->arb_paths.clear();
+    action(p, "Save")->trigger();
+    EXPECT_TRUE(p.cfg()->arb_paths.empty());
+}
+
+TEST_F(page_base, a_failed_save_says_so)
+{
+    brimvale_test::temp_dir_t dir;
+    fake_page_t& p = page();
+    p.cfg()->arb_result = false;
+    const QString missing_folder = QString::fromStdString(dir.file("missing")) + "/page.state";
+    const QString arb = QString::fromStdString(dir.file("wave.ARB"));
+    for (const QString& path : {missing_folder, arb}) {
+        SCOPED_TRACE(path.toStdString());
+        brimvale_test::file_dialog_stub_t dialog(path);
+        brimvale_test::message_box_recorder_t boxes;
+        testing::internal::CaptureStderr();
+        action(p, "Save")->trigger();
+        testing::internal::GetCapturedStderr();
+        ASSERT_EQ(boxes.records.size(), 1);
+        EXPECT_EQ(boxes.records[0].title, "Error");
+        EXPECT_EQ(boxes.records[0].text, "Cannot save the file '" + path + "'.");
+        EXPECT_FALSE(QFile::exists(path));
+    }
+}
+
+// Recall adopts the file's first configuration when it is the page's own; everything else the
+// file held is destroyed and the page stays as it was.
+TEST_F(page_base, recall_adopts_only_an_own_first_configuration)
+{
+    brimvale_test::temp_dir_t dir;
+    const struct {
+        const char* name;
+        std::vector<int> codes; // the file's configurations, in order
+        bool adopted;
+    } cases[] = {{"own", {fake_cfg_t::k_code}, true},
+                 {"foreign", {foreign_cfg_t::k_code}, false},
+                 {"own then own", {fake_cfg_t::k_code, fake_cfg_t::k_code}, true},
+                 {"foreign then own", {foreign_cfg_t::k_code, fake_cfg_t::k_code}, false},
+                 {"empty", {}, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file(std::string(c.name) + ".state");
+        {
+            std::vector<std::unique_ptr<dsq::cfg_protocol_base_t>> stored;
+            dsq::protocol_state_file_t write;
+            write.file_name = path;
+            for (int code : c.codes) {
+                stored.push_back(create_fake_config(code));
+                static_cast<fake_cfg_t&>(*stored.back()).name = std::string("Recalled ") + c.name;
+                write.cfg_list.push_back(stored.back().get());
+            }
+            ASSERT_TRUE(write.save_state_file());
+        }
+        page_.reset();
+        fake_page_t& p = page();
+        own_cfg_t* before = p.cfg();
+        p.cfg()->callback(true); // stale preview
+        const int live = counters().live;
+        const int tree_updates = p.waveform_tree->set_cfg_calls;
+
+        brimvale_test::file_dialog_stub_t dialog(QString::fromStdString(path));
+        testing::internal::CaptureStderr();
+        action(p, "Recall")->trigger();
+        testing::internal::GetCapturedStderr();
+        ASSERT_EQ(dialog.requests.size(), 1);
+        EXPECT_EQ(dialog.requests[0].caption, "Recall");
+        EXPECT_EQ(dialog.requests[0].filter, "App State Files (*.state)");
+        EXPECT_EQ(counters().live, live); // one adopted and one destroyed, or none kept
+        if (c.adopted) {
+            EXPECT_NE(p.cfg(), before);
+            EXPECT_EQ(p.cfg()->name, std::string("Recalled ") + c.name);
+            EXPECT_EQ(p.waveform_tree->set_cfg_calls, tree_updates + 1);
+            EXPECT_EQ(p.packet_tree->cfg, p.cfg());
+            EXPECT_EQ(p.waveform_tree->shown(), QString("Recalled ") + c.name);
+            EXPECT_FALSE(pulsing(p));
+            p.cfg()->callback(true); // the change callback moved to the new configuration
+            EXPECT_TRUE(pulsing(p));
+        } else {
+            EXPECT_EQ(p.cfg(), before);
+            EXPECT_EQ(p.waveform_tree->set_cfg_calls, tree_updates);
+            EXPECT_TRUE(pulsing(p));
+        }
+    }
+
+    // set_cfg with another class destroys it and keeps the page.
+    fake_page_t& p = page();
+    own_cfg_t* before = p.cfg();
+    const int destroyed = counters().destroyed;
+    p.set_cfg(std::make_unique<foreign_cfg_t>());
+    EXPECT_EQ(p.cfg(), before);
+    EXPECT_EQ(counters().destroyed, destroyed + 1);
+}
+
+class page_download : public brimvale_test::instrument_registry_test_t {
+protected:
+    void TearDown() override
+    {
+        page_.reset();
+        instrument_registry_test_t::TearDown();
+    }
+    std::unique_ptr<fake_page_t> page_ = std::make_unique<fake_page_t>();
+};
+
+TEST_F(page_download, current_setting_from_the_toolbar_reaches_the_instrument)
+{
+    registry().add_lan_resource("localhost");
+    page_->cfg()->name = "from the page";
+    QStringList results;
+    QObject::connect(page_.get(), &ui_page_base_t::sig_download_data_callback, page_.get(),
+                     [&](const QString& name, bool ok) { results << name + (ok ? "=1" : "=0"); });
+    const std::size_t stored_before = instrument_->stored_files().size();
+    brimvale_test::modal_dialog_handler_t handler([this](QWidget* widget) {
+        auto* dialog = qobject_cast<ui_dialog_download_waveform_data_t*>(widget);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->parentWidget(), page_.get());
+        ASSERT_EQ(dialog->get_dev_list()->get_dev_items().size(), 1);
+        ui_dev_item_t* row = dialog->get_dev_list()->get_dev_items()[0];
+        QTest::mouseDClick(row, Qt::LeftButton); // connects and asks the identity
+        row->findChild<ui_check_box_t*>()->click();
+        EXPECT_TRUE(dialog->get_current_setting_button()->isChecked());
+        dialog->get_download_button()->click();
+        dialog->reject();
+    });
+    action(*page_, "Download")->trigger();
+    EXPECT_TRUE(handler.done());
+    EXPECT_EQ(results, QStringList({QString(k_localhost) + "=1"}));
+    ASSERT_EQ(instrument_->stored_files().size(), stored_before + 1);
+    EXPECT_EQ(instrument_->stored_message(stored_before), "IQDA waveform from the page");
+    EXPECT_TRUE(page_->findChildren<ui_dialog_download_waveform_data_t*>().isEmpty()); // gone after exec
+}
+
+// Closing a page (or replacing its configuration) during a job waits for the job; nothing freed
+// is touched afterwards and the stale results are never shown.
+TEST_F(page_base, closing_or_replacing_during_a_job_waits_for_it)
+{
+    for (const bool close : {true, false}) {
+        SCOPED_TRACE(close ? "close" : "set_cfg");
+        auto* p = new fake_page_t();
+        QPointer<fake_page_t> alive(p);
+        p->cfg()->points = 1000;
+        const int destroyed = counters().destroyed;
+        gate_.close();
+        const int entered = gate_.entered();
+        p->get_update_action()->trigger();
+        ASSERT_TRUE(gate_.wait_entered(entered + 1));
+        std::thread opener([this] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            gate_.open();
+        });
+        if (close) {
+            p->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(alive.isNull());
+        } else {
+            p->set_cfg(std::make_unique<own_cfg_t>());
+            EXPECT_EQ(shown_points(*p), 400); // the new configuration's waveform
+        }
+        opener.join();
+        EXPECT_EQ(counters().destroyed, destroyed + 1);
+        EXPECT_EQ(counters().destroyed_while_generating, 0);
+        if (!close) {
+            ASSERT_TRUE(wait_for_results(*p));
+            EXPECT_EQ(shown_points(*p), 400); // the old job's results are dropped
+            EXPECT_TRUE(p->get_tool_bar()->isEnabled());
+            delete p;
+        }
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+    }
+}
+
+TEST_F(page_base, screenshot_of_the_page_with_its_previews)
+{
+    fake_page_t& p = page();
+    p.cfg()->points = 2000;
+    p.cfg()->cycles = 3;
+    p.get_update_action()->trigger();
+    ASSERT_TRUE(wait_for_results(p));
+    p.resize(1100, 720);
+    p.show();
+    QCoreApplication::processEvents();
+    brimvale_test::save_screenshot(&p, "page_base");
+    p.get_wave_widget()->get_tab_widget()->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    brimvale_test::save_screenshot(&p, "page_base_spectrum");
+    EXPECT_GT(shown_points(p), 0);
+}
+
+} // namespace
