@@ -160,6 +160,7 @@ TEST_F(page_base, one_job_at_a_time_with_the_ui_held_until_the_results_show)
     own_cfg_t* config = p.cfg(); // get_cfg waits for a running job, so it is taken before
     config->points = 1000;
     const int generations = counters().generations;
+    const int presets = counters().presets;
     gate_.close();
     const int entered = gate_.entered();
     p.get_update_action()->trigger();
@@ -181,7 +182,7 @@ TEST_F(page_base, one_job_at_a_time_with_the_ui_held_until_the_results_show)
     EXPECT_EQ(shown_points(p), 1000);
     EXPECT_TRUE(p.get_tool_bar()->isEnabled());
     EXPECT_TRUE(p.get_setup_panel()->isEnabled());
-    EXPECT_EQ(counters().presets, 0);
+    EXPECT_EQ(counters().presets, presets);
 }
 
 TEST_F(page_base, change_callbacks_pulse_in_the_gui_thread_and_update_stops_at_once)
