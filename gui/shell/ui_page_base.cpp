@@ -35,6 +35,10 @@ struct ui_page_base_t::job_sync_t {
     std::mutex mutex;
     std::condition_variable done;
     bool running = false;
+    // Held while another thread posts a call to the page and taken again before the page runs
+    // one: Qt's event queue orders the two already, this makes the order visible to race checkers
+    // (ThreadSanitizer does not see inside Qt's own lock).
+    std::mutex post_mutex;
 
     void set_running(bool state)
     {
@@ -189,12 +193,21 @@ void ui_page_base_t::set_toolbar_update_action_blink(bool state)
 {
     if (QThread::currentThread() != thread()) {
         // Queued on the page, so it dies with the page; the page waits for its job before that.
+        std::lock_guard<std::mutex> posting(sync_->post_mutex);
         QMetaObject::invokeMethod(this, [this, state] { set_toolbar_update_action_blink(state); },
                                   Qt::QueuedConnection);
         return;
     }
     if (blink_)
         blink_->set_blink(state);
+}
+
+bool ui_page_base_t::event(QEvent* event)
+{
+    if (event->type() == QEvent::MetaCall) {
+        std::lock_guard<std::mutex> posted(sync_->post_mutex);
+    }
+    return QWidget::event(event);
 }
 
 dsq::cfg_protocol_base_t* ui_page_base_t::get_cfg() const
@@ -287,6 +300,7 @@ bool ui_page_base_t::run_job(std::function<gui_step_t()> work)
             dsq::report_line("ui_page_base_t::run_job Report: out of memory");
         }
         // Posted to the page, which waits for this job before it goes; the step owns the results.
+        std::unique_lock<std::mutex> posting(sync->post_mutex);
         QMetaObject::invokeMethod(
             page,
             [guard, step = std::move(step)] {
@@ -294,6 +308,7 @@ bool ui_page_base_t::run_job(std::function<gui_step_t()> work)
                     guard->_finish_job(step);
             },
             Qt::QueuedConnection);
+        posting.unlock();
         sync->set_running(false);
     }));
     return true;

@@ -114,6 +114,8 @@ protected:
     void build_page(std::unique_ptr<dsq::cfg_protocol_base_t> cfg, cfg_access_t access,
                     std::vector<setup_entry_t> entries, page_layout_t layout);
 
+    bool event(QEvent* event) override;
+
     // Further toolbar buttons after Update.
     virtual void extend_toolbar(QToolBar* /*bar*/) {}
 
