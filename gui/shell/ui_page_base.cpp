@@ -13,7 +13,6 @@
 #include "signal_lib/lib_report.h"
 
 #include <QtCore/QDir>
-#include <QtCore/QEvent>
 #include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
 #include <QtCore/QRunnable>
@@ -205,7 +204,8 @@ void ui_page_base_t::set_toolbar_update_action_blink(bool state)
 
 bool ui_page_base_t::event(QEvent* event)
 {
-    if (event->type() == QEvent::MetaCall) {
+    {
+        // Taken before the event is looked at: a posted call was built by the thread that posted it.
         std::lock_guard<std::mutex> posted(sync_->post_mutex);
     }
     return QWidget::event(event);
