@@ -45,6 +45,12 @@ uint32 child_uint(pugi::xml_node parent, const char* name)
     return parent.child(name).text().as_uint();
 }
 
+uint64 child_bits(pugi::xml_node parent, const char* name, unsigned bits)
+{
+    const uint64 maximum = bits >= 64 ? ~uint64(0) : (uint64(1) << bits) - 1;
+    return std::min<uint64>(child_number<uint64>(parent, name), maximum);
+}
+
 fp64 child_double(pugi::xml_node parent, const char* name)
 {
     return text_double(child_text(parent, name));

@@ -32,4 +32,27 @@ struct br_edr_word_tables_t {
 
 const br_edr_word_tables_t& br_edr_word_tables();
 
+// The LE tables; IQ map, drift type and payload distribution are the BR/EDR tables themselves.
+struct le_word_tables_t {
+    const bluetooth_word_table_t& iq_map;
+    const bluetooth_word_table_t& drift_type;
+    bluetooth_word_table_t drift_rate; // the rate in Hz
+    bluetooth_word_table_t packets_per_set;
+    bluetooth_word_table_t channel_type;
+    bluetooth_word_table_t packet_format;
+    bluetooth_word_table_t adv_packet_type;
+    bluetooth_word_table_t data_packet_type;
+    bluetooth_word_table_t test_packet_type;
+    bluetooth_word_table_t payload_type;
+    bluetooth_word_table_t adv_mode;
+    bluetooth_word_table_t cte_type;
+    bluetooth_word_table_t clock_accuracy; // the CA bit of AuxPtr
+    bluetooth_word_table_t offset_units;
+    bluetooth_word_table_t aux_phy;
+    bluetooth_word_table_t sleep_clock_accuracy;
+    const bluetooth_word_table_t& payload_distribution;
+};
+
+const le_word_tables_t& le_word_tables();
+
 } // namespace dsq

@@ -172,21 +172,6 @@ void save_packet_setup(pugi::xml_node parent, const cfg_bluetooth_br_edr_t& c)
 
 // ---- Reading ------------------------------------------------------------------------------------
 
-// The element's number saturated to the setter's argument type (the setter then clamps it into
-// its bounds): 256 for an 8-bit setter gives 255, never 0. Missing or unreadable text reads 0.
-template <typename value_t>
-value_t child_number(pugi::xml_node parent, const char* name)
-{
-    const pugi::xml_text text = parent.child(name).text();
-    if constexpr (std::is_signed_v<value_t>) {
-        const long long v = text.as_llong(); // saturates at the 64-bit limits
-        return value_t(std::clamp<long long>(v, std::numeric_limits<value_t>::min(), std::numeric_limits<value_t>::max()));
-    } else {
-        const unsigned long long v = text.as_ullong(); // negative texts read 0
-        return value_t(std::min<unsigned long long>(v, std::numeric_limits<value_t>::max()));
-    }
-}
-
 // The value of the element's word, or false (value unchanged) when the word is not in the table.
 bool child_word(pugi::xml_node parent, const char* name, const bluetooth_word_table_t& table, int32& value)
 {

@@ -53,16 +53,4 @@ void cfg_bluetooth_le_t::preset()
     generator_->set_callback(callback_);
 }
 
-bool cfg_bluetooth_le_t::load_state(pugi::xml_node)
-{
-    report(k_class, "load_state", "Bluetooth LE settings cannot be read from a state file in this build!");
-    return false;
-}
-
-bool cfg_bluetooth_le_t::save_state(pugi::xml_node)
-{
-    report(k_class, "save_state", "Bluetooth LE settings cannot be written to a state file in this build!");
-    return false;
-}
-
 } // namespace dsq

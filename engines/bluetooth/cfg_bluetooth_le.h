@@ -26,7 +26,9 @@ public:
     bool download_waveform_to_instrument() override;
     // A new generator at its defaults, given the stored callback again (the callback is not called).
     void preset() override;
-    // The LE state-file section is not part of this configuration yet: both refuse (false).
+    // The LE state-file section: save writes the whole tree (false for an element not named
+    // "ProtocolConfiguration"); load hands every value to the setters, and refuses (false, nothing
+    // changed) another element, another protocol type or a bit text over the setters' cap.
     bool load_state(pugi::xml_node element) override;
     bool save_state(pugi::xml_node element) override;
 

@@ -1,6 +1,7 @@
 #include "protocol_factory.h"
 
 #include "engines/bluetooth/cfg_bluetooth_br_edr.h"
+#include "engines/bluetooth/cfg_bluetooth_le.h"
 #include "engines/custom_iq/cfg_custom_iq.h"
 #include "engines/toolkit/cfg_toolkit.h"
 #include "signal_lib/lib_report.h"
@@ -19,6 +20,8 @@ std::unique_ptr<cfg_protocol_base_t> create_protocol_config(int protocol_type)
     switch (protocol_type) {
     case protocol_type::empty:
         return nullptr;
+    case protocol_type::bluetooth_le:
+        return std::make_unique<cfg_bluetooth_le_t>();
     case protocol_type::bluetooth_br_edr:
         return std::make_unique<cfg_bluetooth_br_edr_t>();
     case protocol_type::custom_iq:
@@ -26,7 +29,7 @@ std::unique_ptr<cfg_protocol_base_t> create_protocol_config(int protocol_type)
     case protocol_type::toolkit:
         return std::make_unique<cfg_toolkit_t>();
     default:
-        // Codes 1 and 3 to 7: their engines add their configurations here.
+        // Codes 3 to 7: their engines add their configurations here.
         report_line("create_protocol_config Report: no configuration for protocol type ", protocol_type, " (",
                     get_protocol_type_name(protocol_type), ") in this build.");
         return nullptr;
