@@ -291,13 +291,6 @@ TEST(le_configuration, forwarders_reach_the_generator)
     EXPECT_EQ(1000, c.get_idle_interval());
     EXPECT_DOUBLE_EQ(1376e-6, c.get_waveform_length());
     EXPECT_FALSE(c.set_user_defined_bits(""));
-    pugi::xml_document doc;
-    bool ok = true;
-    const std::string out = brimvale_test::capture_stdout([&] {
-        ok = c.save_state(doc.append_child("ProtocolConfiguration")) || c.load_state(doc.first_child());
-    });
-    EXPECT_FALSE(ok);
-    EXPECT_NE(std::string::npos, out.find("cfg_bluetooth_le_t::save_state Report: ")) << out;
 }
 
 TEST(le_configuration, a_failed_generation_saves_nothing)

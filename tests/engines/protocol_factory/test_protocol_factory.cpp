@@ -151,7 +151,7 @@ TEST(ProtocolFactory, ProjectOfToolkitPagesRoundTrips)
 TEST(ProtocolFactory, SectionOfAProtocolWithoutConfigurationRecallsAsEmptyTab)
 {
     const std::string document = "<Brimvale SoftwareVersion=\"2.0.0.1.2\"><CurrentTabIndex>1</CurrentTabIndex>"
-                                 "<ProtocolConfigurationList><ProtocolConfiguration ProtocolType=\"Bluetooth LE\"/>"
+                                 "<ProtocolConfigurationList><ProtocolConfiguration ProtocolType=\"Custom OFDM\"/>"
                                  "<ProtocolConfiguration ProtocolType=\"Toolkit\"/></ProtocolConfigurationList>"
                                  "</Brimvale>";
     const std::string check = protocol_state_file_t::build_check_text(document);
@@ -171,7 +171,7 @@ TEST(ProtocolFactory, SectionOfAProtocolWithoutConfigurationRecallsAsEmptyTab)
     ASSERT_EQ(record.cfg_list.size(), 2u);
     EXPECT_EQ(record.cfg_list[0], nullptr);
     EXPECT_NE(dynamic_cast<cfg_toolkit_t*>(record.cfg_list[1]), nullptr);
-    EXPECT_NE(output.out.find("create_protocol_config Report: no configuration for protocol type 1 (Bluetooth LE)"),
+    EXPECT_NE(output.out.find("create_protocol_config Report: no configuration for protocol type 3 (Custom OFDM)"),
               std::string::npos);
     record.clear_cfg_list();
 }
