@@ -1,12 +1,20 @@
 // The LE state-file section: tree, words, recall order, round trips and hostile input.
 #include "cfg_bluetooth_le.h"
+#include "cfg_bluetooth_br_edr.h"
+#include "engines/custom_iq/cfg_custom_iq.h"
 #include "engines/protocol_factory/protocol_factory.h"
+#include "files_io/protocol_state_file.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <vector>
 #include <sstream>
 #include <string>
 
@@ -245,24 +253,108 @@ TEST(le_state, dirty_set_count_other_than_ten_keeps_the_sets_and_a_huge_count_is
     EXPECT_DOUBLE_EQ(0.55, r.get_dirty_transmitter_params()[2].modulation_index);
 }
 
-TEST(le_state, factory_code_one_makes_the_le_configuration_whose_recall_generates_the_same_iq)
+std::string file_bytes(const std::string& path)
 {
-    std::unique_ptr<dsq::cfg_protocol_base_t> made = dsq::create_protocol_config(1);
-    auto* le = dynamic_cast<cfg_bluetooth_le_t*>(made.get());
-    ASSERT_NE(nullptr, le);
-    cfg_bluetooth_le_t original;
-    brimvale_test::capture_stdout([&] { change_settings(original, 1, 0); });
-    const le_section_t s(original);
-    ASSERT_TRUE(load(*le, s));
-    EXPECT_EQ(s.xml(), saved(*le));
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Saves the pages as one file and recalls them through the factory (code 1 for LE).
+bool save_and_recall(const std::string& path, std::vector<dsq::cfg_protocol_base_t*> pages,
+                     dsq::protocol_state_file_t& record)
+{
+    dsq::protocol_state_file_t saved;
+    saved.file_name = path;
+    saved.cfg_list = pages;
+    if (!saved.save_state_file())
+        return false;
+    record.file_name = path;
+    bool ok = false;
+    brimvale_test::capture_stdout([&] { ok = record.load_state_file(dsq::create_protocol_config); });
+    return ok && record.cfg_list.size() == pages.size();
+}
+
+TEST(le_state, state_file_recall_gives_the_same_section_samples_and_file)
+{
+    brimvale_test::temp_dir_t folder;
+    std::filesystem::create_directory(folder.file("a"));
+    std::filesystem::create_directory(folder.file("b"));
+    cfg_bluetooth_le_t cfg;
+    brimvale_test::capture_stdout([&] { change_settings(cfg, 1, 0); });
+    dsq::protocol_state_file_t record;
+    ASSERT_TRUE(save_and_recall(folder.file("le.state"), {&cfg}, record));
+    auto* recalled = dynamic_cast<cfg_bluetooth_le_t*>(record.cfg_list[0]);
+    ASSERT_NE(nullptr, recalled);
+    EXPECT_EQ(saved(cfg), saved(*recalled));
     dsq::lib_iq_data_arr_t a;
     dsq::lib_iq_data_arr_t b;
+    bool ok = false;
     brimvale_test::capture_stdout([&] {
-        ASSERT_TRUE(original.generate_iq_data(a));
-        ASSERT_TRUE(le->generate_iq_data(b));
+        ok = cfg.generate_iq_data(a) && recalled->generate_iq_data(b) &&
+             cfg.save_waveform_file(folder.file("a/wave.ARB")) && recalled->save_waveform_file(folder.file("b/wave.ARB"));
     });
-    ASSERT_EQ(a.size(), b.size());
+    ASSERT_TRUE(ok);
+    ASSERT_FALSE(a.empty());
     EXPECT_TRUE(a == b);
+    const std::string bytes = file_bytes(folder.file("a/wave.ARB"));
+    EXPECT_GT(bytes.size(), a.size() * 4);
+    EXPECT_TRUE(bytes == file_bytes(folder.file("b/wave.ARB")));
+    record.clear_cfg_list();
+}
+
+TEST(le_state, project_of_custom_iq_le_and_br_edr_recalls_in_order)
+{
+    brimvale_test::temp_dir_t folder;
+    dsq::cfg_custom_iq_t custom;
+    cfg_bluetooth_le_t le;
+    le.set_waveform_name("le page");
+    dsq::cfg_bluetooth_br_edr_t br_edr;
+    br_edr.set_waveform_name("br page");
+    dsq::protocol_state_file_t record;
+    ASSERT_TRUE(save_and_recall(folder.file("mixed.project"), {&custom, &le, &br_edr}, record));
+    EXPECT_NE(nullptr, dynamic_cast<dsq::cfg_custom_iq_t*>(record.cfg_list[0]));
+    auto* l = dynamic_cast<cfg_bluetooth_le_t*>(record.cfg_list[1]);
+    auto* b = dynamic_cast<dsq::cfg_bluetooth_br_edr_t*>(record.cfg_list[2]);
+    ASSERT_TRUE(l && b);
+    EXPECT_EQ("le page", l->get_waveform_name());
+    EXPECT_EQ("br page", b->get_waveform_name());
+    record.clear_cfg_list();
+}
+
+int add_one_to_numbers(pugi::xml_node node)
+{
+    int edited = 0;
+    for (pugi::xml_node child : node.children()) {
+        if (child.type() == pugi::node_element) {
+            edited += add_one_to_numbers(child);
+            continue;
+        }
+        const std::string text = child.value();
+        if (child.type() == pugi::node_pcdata && !text.empty() && std::isdigit(static_cast<unsigned char>(text[0]))) {
+            child.set_value(std::to_string(node.text().as_ullong() + 1).c_str());
+            ++edited;
+        }
+    }
+    return edited;
+}
+
+// Every number of every record element changed: the recall settles at once, so a second
+// save and load gives the same text.
+TEST(le_state, every_record_field_edited_recalls_stably)
+{
+    cfg_bluetooth_le_t c;
+    le_section_t s(c);
+    int edited = 0;
+    for (const char* group : {"PacketSetupNode/AdvPduNode", "PacketSetupNode/DataPduNode", "PacketSetupNode/TestPduNode"})
+        edited += add_one_to_numbers(s.at(group));
+    EXPECT_GT(edited, 300);
+    cfg_bluetooth_le_t first;
+    ASSERT_TRUE(load(first, s));
+    const le_section_t once(first);
+    EXPECT_NE(s.xml(), once.xml());
+    cfg_bluetooth_le_t second;
+    ASSERT_TRUE(load(second, once));
+    EXPECT_EQ(once.xml(), saved(second));
 }
 
 } // namespace
