@@ -95,7 +95,17 @@ void change_settings(cfg_bluetooth_le_t& c, dsq::int32 channel, dsq::int32 phy)
     auto data = c.get_ll_data_pdu();
     data.payload.payload_distribution = 1;
     data.payload.payload_data = 10;
+    data.header.length = 100;
+    data.payload.data_length = 2500;
+    data.payload.data_continuous = false;
+    data.payload.number_of_padding_packets = 1;
     c.set_ll_data_pdu(data);
+    auto test = c.get_test_pdu();
+    test.payload.payload_distribution = 1;
+    test.header.length = 60;
+    test.payload.data_length = 1000;
+    test.payload.number_of_padding_packets = 1;
+    c.set_test_pdu(test);
 }
 
 struct round_trip_case_t {
@@ -150,6 +160,10 @@ TEST(le_state, tree_holds_words_misspellings_and_record_placements)
     EXPECT_TRUE(s.at("PacketSetupNode/TestPduNode/HeaderSetupNode/CTEInfoSetupNode/CTETime"));
     EXPECT_EQ("MultiplePacket",
               s.text("PacketSetupNode/DataPduNode/LL_Data_PDU/PayloadSetupNode/PayloadDistribution"));
+    const std::string ll = "PacketSetupNode/DataPduNode/LL_Data_PDU/";
+    EXPECT_EQ("100", s.text(ll + "HeaderSetupNode/Length"));
+    EXPECT_EQ("true", s.text(ll + "PayloadSetupNode/NumberOfPartialPackets"));
+    EXPECT_EQ("60", s.text("PacketSetupNode/TestPduNode/HeaderSetupNode/Length"));
     EXPECT_EQ("DirtyTransmitterParam9", std::string(s.at("BLESetupNode/DirtyTransmitterNode").last_child().name()));
 }
 
@@ -355,6 +369,39 @@ TEST(le_state, every_record_field_edited_recalls_stably)
     cfg_bluetooth_le_t second;
     ASSERT_TRUE(load(second, once));
     EXPECT_EQ(once.xml(), saved(second));
+}
+
+} // namespace
+
+namespace {
+
+// A multiple-packet record keeps the default data length: the builders, comparing with the
+// fresh configuration's single-packet record, would widen it to Length 255 on a plain hand-over.
+TEST(le_state, multiple_packet_records_below_length_255_come_back_unchanged)
+{
+    cfg_bluetooth_le_t c;
+    brimvale_test::capture_stdout([&] {
+        auto data = c.get_ll_data_pdu();
+        data.payload.payload_distribution = 1;
+        c.set_ll_data_pdu(data);
+        data = c.get_ll_data_pdu();
+        data.header.length = 100;
+        c.set_ll_data_pdu(data);
+        auto test = c.get_test_pdu();
+        test.payload.payload_distribution = 1;
+        c.set_test_pdu(test);
+        test = c.get_test_pdu();
+        test.header.length = 40;
+        c.set_test_pdu(test);
+    });
+    ASSERT_EQ(100, c.get_ll_data_pdu().header.length);
+    ASSERT_EQ(40, c.get_test_pdu().header.length);
+    const le_section_t s(c);
+    cfg_bluetooth_le_t r;
+    ASSERT_TRUE(load(r, s));
+    EXPECT_EQ(100, r.get_ll_data_pdu().header.length);
+    EXPECT_EQ(40, r.get_test_pdu().header.length);
+    EXPECT_EQ(s.xml(), saved(r));
 }
 
 } // namespace
