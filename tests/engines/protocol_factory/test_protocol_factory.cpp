@@ -1,6 +1,7 @@
 #include "protocol_factory.h"
 
 #include "engines/bluetooth/cfg_bluetooth_br_edr.h"
+#include "engines/bluetooth/cfg_bluetooth_le.h"
 #include "engines/custom_iq/cfg_custom_iq.h"
 #include "engines/toolkit/cfg_toolkit.h"
 #include "files_io/protocol_state_file.h"
@@ -95,7 +96,7 @@ TEST(ProtocolFactory, UnknownCodesAreNullWithMessage)
 
 TEST(ProtocolFactory, CodesWithoutConfigurationYetReport)
 {
-    for (const int code : {1, 3, 4, 5, 6, 7}) {
+    for (const int code : {3, 4, 5, 6, 7}) {
         std::unique_ptr<dsq::cfg_protocol_base_t> config;
         const output_t output = capture([&] { config = create_protocol_config(code); });
         EXPECT_EQ(config, nullptr) << code;
@@ -174,6 +175,17 @@ TEST(ProtocolFactory, SectionOfAProtocolWithoutConfigurationRecallsAsEmptyTab)
     EXPECT_NE(output.out.find("create_protocol_config Report: no configuration for protocol type 3 (Custom OFDM)"),
               std::string::npos);
     record.clear_cfg_list();
+}
+
+TEST(ProtocolFactory, OneIsBluetoothLeAtItsDefaults)
+{
+    const std::unique_ptr<dsq::cfg_protocol_base_t> config = create_protocol_config(1);
+    auto* le = dynamic_cast<dsq::cfg_bluetooth_le_t*>(config.get());
+    ASSERT_NE(le, nullptr);
+    dsq::cfg_bluetooth_le_t reference;
+    const std::string made = section_text(*le);
+    EXPECT_EQ(made, section_text(reference));
+    EXPECT_NE(made.find("<ProtocolConfiguration ProtocolType=\"Bluetooth LE\">"), std::string::npos);
 }
 
 TEST(ProtocolFactory, EightIsCustomIqAtItsDefaults)
