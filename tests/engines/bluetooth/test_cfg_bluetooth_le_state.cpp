@@ -405,3 +405,27 @@ TEST(le_state, multiple_packet_records_below_length_255_come_back_unchanged)
 }
 
 } // namespace
+
+namespace {
+
+// A number beyond its bit field saturates at the field's maximum instead of keeping its low bits.
+TEST(le_state, record_bit_fields_saturate)
+{
+    cfg_bluetooth_le_t c;
+    le_section_t s(c);
+    const std::string ext = "PacketSetupNode/AdvPduNode/AUX_ADV_IND_PDU/PayloadSetupNode/ExtendedHeaderSetupNode/";
+    s.set(ext + "AdvDataInfoSetupNode/AdvertisingSetID", "16");
+    s.set(ext + "AdvDataInfoSetupNode/AdvertisingDataID", "0x1000");
+    s.set(ext + "AuxPtrSetupNode/AUXOffset", "8192");
+    s.set(ext + "AuxPtrSetupNode/CA", "0-51ppm");
+    s.set(ext + "SyncInfoSetupNode/TxPower", "-300");
+    cfg_bluetooth_le_t r;
+    ASSERT_TRUE(load(r, s));
+    const dsq::bluetooth_le_extended_pdu_t pdu = r.get_aux_adv_ind_pdu();
+    EXPECT_EQ(0xFFFF, pdu.adi);
+    EXPECT_EQ(8191u, (pdu.aux_ptr >> 8) & 0x1FFFu);
+    EXPECT_EQ(1u, (pdu.aux_ptr >> 6) & 1u);
+    EXPECT_EQ(-127, pdu.tx_power); // saturated to -128, then the builder's lowest power
+}
+
+} // namespace
