@@ -123,4 +123,32 @@ regular_file_reader_t::int_type regular_file_reader_t::underflow()
     return traits_type::to_int_type(*gptr());
 }
 
+regular_file_reader_t::pos_type regular_file_reader_t::seekoff(off_type off, std::ios_base::seekdir dir,
+                                                                std::ios_base::openmode which)
+{
+    const pos_type failed(off_type(-1));
+    if (fd_ < 0 || (which & std::ios_base::in) == 0)
+        return failed;
+    off_type target = off;
+    if (dir == std::ios_base::cur) {
+        const off_type at = ::lseek(fd_, 0, SEEK_CUR);
+        if (at < 0)
+            return failed;
+        target += at - off_type(egptr() - gptr()); // bytes buffered are not read yet
+        if (off == 0)
+            return pos_type(target); // telling the position keeps the buffer
+    } else if (dir == std::ios_base::end) {
+        target += off_type(size_);
+    }
+    if (target < 0 || ::lseek(fd_, target, SEEK_SET) < 0)
+        return failed;
+    setg(nullptr, nullptr, nullptr);
+    return pos_type(target);
+}
+
+regular_file_reader_t::pos_type regular_file_reader_t::seekpos(pos_type pos, std::ios_base::openmode which)
+{
+    return seekoff(off_type(pos), std::ios_base::beg, which);
+}
+
 } // namespace dsq

@@ -38,6 +38,9 @@ public:
 
 protected:
     int_type underflow() override;
+    // Positions within the file, so that a parser may read a part again.
+    pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode which) override;
+    pos_type seekpos(pos_type pos, std::ios_base::openmode which) override;
 
 private:
     // Reads up to count bytes; the count read (0 at the end), or -1 with error() set.

@@ -1,5 +1,7 @@
 #include "toolkit_mat_reader.h"
 
+#include "toolkit_mat_values.h"
+#include "toolkit_mat_stream_reader.h"
 #include "files_io/regular_file_reader.h"
 #include "signal_lib/lib_report.h"
 #include "signal_lib/lib_sample_limit.h"
@@ -16,6 +18,8 @@
 
 namespace dsq {
 
+using namespace toolkit_mat_values;
+
 namespace {
 
 constexpr std::size_t k_header_bytes = 128;
@@ -25,14 +29,6 @@ constexpr char k_hdf5_header_text[] = "MATLAB 7.3 MAT-file";
 // Inflated output grows in steps of at least this much (never past what the element declares).
 constexpr std::size_t k_inflate_step_bytes = 1 << 20;
 
-std::uint64_t load_le(const std::uint8_t* p, int width)
-{
-    std::uint64_t value = 0;
-    for (int i = 0; i < width; ++i)
-        value |= std::uint64_t(p[i]) << (8 * i);
-    return value;
-}
-
 std::uint32_t load_le32(const std::uint8_t* p)
 {
     return std::uint32_t(load_le(p, 4));
@@ -41,173 +37,6 @@ std::uint32_t load_le32(const std::uint8_t* p)
 void report_malformed()
 {
     report_line("Error: Malformed .mat file element skipped.");
-}
-
-// Byte width of one value of a numeric type; 0 for a type that is not numeric.
-int numeric_width(int32 type)
-{
-    switch (type) {
-    case k_mat_int8: case k_mat_uint8: case k_mat_utf8: return 1;
-    case k_mat_int16: case k_mat_uint16: return 2;
-    case k_mat_int32: case k_mat_uint32: case k_mat_single: return 4;
-    case k_mat_double: case k_mat_int64: case k_mat_uint64: return 8;
-    default: return 0;
-    }
-}
-
-// Value i of a run of little-endian numbers of type value_t, as a double: an iterator, so that a
-// whole run converts in one insert into its array (one allocation, no clearing, one type switch
-// per run instead of per value).
-template <typename value_t>
-class converting_iterator_t {
-public:
-    using iterator_category = std::random_access_iterator_tag;
-    using value_type = fp64;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const fp64*;
-    using reference = fp64;
-
-    explicit converting_iterator_t(const std::uint8_t* p) : p_(p) {}
-    fp64 operator*() const
-    {
-        value_t value;
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-        std::memcpy(&value, p_, sizeof value);
-#else
-        const std::uint64_t bits = load_le(p_, int(sizeof(value_t)));
-        std::memcpy(&value, &bits, sizeof value); // low bytes first on any host
-#endif
-        return fp64(value);
-    }
-    converting_iterator_t& operator++()
-    {
-        p_ += sizeof(value_t);
-        return *this;
-    }
-    converting_iterator_t operator++(int)
-    {
-        converting_iterator_t before = *this;
-        ++*this;
-        return before;
-    }
-    converting_iterator_t& operator--()
-    {
-        p_ -= sizeof(value_t);
-        return *this;
-    }
-    converting_iterator_t& operator+=(difference_type n)
-    {
-        p_ += n * difference_type(sizeof(value_t));
-        return *this;
-    }
-    converting_iterator_t operator+(difference_type n) const { return converting_iterator_t(*this) += n; }
-    difference_type operator-(const converting_iterator_t& other) const
-    {
-        return (p_ - other.p_) / difference_type(sizeof(value_t));
-    }
-    fp64 operator[](difference_type n) const { return *(*this + n); }
-    bool operator==(const converting_iterator_t& other) const { return p_ == other.p_; }
-    bool operator!=(const converting_iterator_t& other) const { return p_ != other.p_; }
-
-private:
-    const std::uint8_t* p_;
-};
-
-// The numbers of one numeric sub-element: where they are and how many.
-struct numeric_run_t {
-    int32 type = 0;
-    const std::uint8_t* data = nullptr;
-    std::size_t count = 0;
-};
-
-// Calls convert(first, last) with converting iterators of the run's type.
-template <typename convert_t>
-void with_converting_iterators(const numeric_run_t& run, convert_t convert)
-{
-    const auto call = [&](auto tag) {
-        using value_t = decltype(tag);
-        const converting_iterator_t<value_t> first(run.data);
-        convert(first, first + std::ptrdiff_t(run.count));
-    };
-    switch (run.type) {
-    case k_mat_int8: case k_mat_utf8: call(std::int8_t()); break;
-    case k_mat_uint8: call(std::uint8_t()); break;
-    case k_mat_int16: call(std::int16_t()); break;
-    case k_mat_uint16: call(std::uint16_t()); break;
-    case k_mat_int32: call(std::int32_t()); break;
-    case k_mat_uint32: call(std::uint32_t()); break;
-    case k_mat_single: call(float()); break;
-    case k_mat_double: call(fp64()); break;
-    case k_mat_int64: call(std::int64_t()); break;
-    case k_mat_uint64: call(std::uint64_t()); break;
-    default: break;
-    }
-}
-
-// Appends the run's values to values.
-void append_run(const numeric_run_t& run, std::vector<fp64>& values)
-{
-    with_converting_iterators(run, [&](auto first, auto last) { values.insert(values.end(), first, last); });
-}
-
-// Pairs of a real and an imaginary value, read from two converting iterators.
-template <typename real_t, typename imag_t>
-class pair_iterator_t {
-public:
-    using iterator_category = std::random_access_iterator_tag;
-    using value_type = std::complex<fp64>;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const std::complex<fp64>*;
-    using reference = std::complex<fp64>;
-
-    pair_iterator_t(real_t real, imag_t imag) : real_(real), imag_(imag) {}
-    std::complex<fp64> operator*() const { return {*real_, *imag_}; }
-    pair_iterator_t& operator++()
-    {
-        ++real_;
-        ++imag_;
-        return *this;
-    }
-    pair_iterator_t operator++(int)
-    {
-        pair_iterator_t before = *this;
-        ++*this;
-        return before;
-    }
-    pair_iterator_t& operator--()
-    {
-        --real_;
-        --imag_;
-        return *this;
-    }
-    pair_iterator_t& operator+=(difference_type n)
-    {
-        real_ += n;
-        imag_ += n;
-        return *this;
-    }
-    pair_iterator_t operator+(difference_type n) const { return pair_iterator_t(*this) += n; }
-    difference_type operator-(const pair_iterator_t& other) const { return real_ - other.real_; }
-    std::complex<fp64> operator[](difference_type n) const { return *(*this + n); }
-    bool operator==(const pair_iterator_t& other) const { return real_ == other.real_; }
-    bool operator!=(const pair_iterator_t& other) const { return real_ != other.real_; }
-
-private:
-    real_t real_;
-    imag_t imag_;
-};
-
-// Appends the complex values of two runs of equal length straight into values.
-void append_complex_runs(const numeric_run_t& real, const numeric_run_t& imag,
-                         std::vector<std::complex<fp64>>& values)
-{
-    with_converting_iterators(real, [&](auto real_first, auto) {
-        with_converting_iterators(imag, [&](auto imag_first, auto) {
-            using pair_t = pair_iterator_t<decltype(real_first), decltype(imag_first)>;
-            const pair_t first(real_first, imag_first);
-            values.insert(values.end(), first, first + std::ptrdiff_t(real.count));
-        });
-    });
 }
 
 // Product of the dimensions in 64 bits; false when a dimension is negative or the product
@@ -654,6 +483,24 @@ uint32 toolkit_mat_reader_file_size(const std::string& path)
 
 namespace {
 
+// A compressed element inflated and converted as its bytes arrive; false, with the stream back at
+// the element's data and record empty, when it must be read whole.
+bool read_streamed(std::istream& in, std::size_t size, toolkit_mat_variable_t& record, bool& complete)
+{
+    const std::istream::pos_type start = in.tellg();
+    if (start == std::istream::pos_type(-1))
+        return false;
+    try {
+        if (toolkit_mat_stream_read_compressed(in, size, toolkit_mat_reader_max_file_bytes(), record, complete))
+            return true;
+    } catch (const std::bad_alloc&) {
+    }
+    record = toolkit_mat_variable_t{};
+    in.clear();
+    in.seekg(start);
+    return false;
+}
+
 // Reads one top-level element into record; false when the stream ended before the element did.
 bool read_element(std::istream& in, std::uint64_t& left, toolkit_mat_variable_t& record)
 {
@@ -666,6 +513,10 @@ bool read_element(std::istream& in, std::uint64_t& left, toolkit_mat_variable_t&
     const std::uint64_t announced = tag.small ? 4 : tag.size;
     // Not cleared first: the read fills it, and only what was read is used.
     std::size_t size = complete ? std::size_t(std::min(announced, left)) : 0;
+    if (tag.type == k_mat_compressed && !tag.small && size != 0 && read_streamed(in, size, record, complete)) {
+        left -= size;
+        return complete;
+    }
     std::unique_ptr<std::uint8_t[]> bytes(new std::uint8_t[size]);
     if (size != 0) {
         in.read(reinterpret_cast<char*>(bytes.get()), std::streamsize(size));
