@@ -222,7 +222,8 @@ bool pull_values(chunk_inflater_t& inflater, std::uint64_t declared, std::uint64
 {
     numeric_run_t real;
     std::uint32_t real_size = 0;
-    if (!pull_part_tag(inflater, declared, real, real_size))
+    // An empty part is left to the general reader, which reports it when it ends the element.
+    if (!pull_part_tag(inflater, declared, real, real_size) || real_size == 0)
         return false;
     const std::uint64_t plausible = compressed_bytes * k_max_inflate_ratio / sizeof(fp64) + 1;
     const std::size_t reserve = std::size_t(std::min<std::uint64_t>(real.count, plausible));

@@ -431,3 +431,49 @@ TEST(ToolkitMatReader, SparseArrayLargerThanTheFileYieldsItsRowIndices)
     ASSERT_EQ(dense.records.size(), 1u);
     EXPECT_TRUE(dense.records[0].real_data.empty());
 }
+
+TEST(ToolkitMatReader, CompressedArraysReadAsTheirUncompressedForm)
+{
+    // Long parts cross the chunks compressed arrays are inflated in; the odd shapes are read by
+    // the whole-element reader after the chunked one has given up, from the same file position.
+    std::vector<std::int16_t> re16(50001);
+    std::vector<float> im32(re16.size());
+    for (std::size_t k = 0; k < re16.size(); ++k) {
+        re16[k] = std::int16_t(k * 7919);
+        im32[k] = float(k) * -0.25f;
+    }
+    const std::int32_t n = std::int32_t(re16.size());
+    const part_t imag{mi_single, raw(im32)};
+    const part_t short_imag{mi_single, raw(std::vector<float>{1, 2})};
+    const struct {
+        const char* what;
+        bytes_t array;
+    } cases[] = {
+        {"long complex of mixed types", matrix("iq", {n, 1}, class_int16, {mi_int16, raw(re16)}, &imag)},
+        {"long real", matrix("i", {1, n}, class_single, imag)},
+        {"parts of unequal length", matrix("u", {1, 2}, class_single, {mi_int16, raw(re16)}, &short_imag)},
+        {"values in a small element", real_double("v", {})},
+        {"small values part", matrix("s", {1, 2}, class_int8, {mi_int8, bytes_t{1, 2}})},
+        {"sparse", matrix("sp", {100000, 100000}, 5, {mi_int32, raw(std::vector<std::int32_t>{7, 42})})},
+        {"dimensions beyond the data", matrix("d", {1000, 1000}, class_double, {mi_double, raw(std::vector<double>{1})})},
+        {"unknown values type", matrix("x", {1, 1}, class_double, {99, bytes_t(8, 1)})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const mat_read_t plain = read_mat(file({c.array, real_double("after", {7})}));
+        const mat_read_t packed = read_mat(file({compressed(c.array), real_double("after", {7})}));
+        ASSERT_TRUE(plain.ok);
+        ASSERT_TRUE(packed.ok);
+        ASSERT_EQ(packed.records.size(), 2u);
+        const toolkit_mat_variable_t& a = plain.records[0];
+        const toolkit_mat_variable_t& b = packed.records[0];
+        EXPECT_EQ(b.name, a.name);
+        EXPECT_EQ(b.dims, a.dims);
+        EXPECT_EQ(b.is_complex, a.is_complex);
+        EXPECT_EQ(b.count, a.count);
+        EXPECT_EQ(b.real_data, a.real_data);
+        EXPECT_EQ(b.complex_data, a.complex_data);
+        EXPECT_EQ(packed.out, plain.out);
+        expect_real(packed.records[1], "after", {1, 1}, {7});
+    }
+}
