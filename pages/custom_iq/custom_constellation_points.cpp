@@ -84,7 +84,7 @@ void ui_dialog_custom_constellation_t::snap_small_values(custom_constellation_po
 QString ui_dialog_custom_constellation_t::validate_points(const custom_constellation_points_t& points)
 {
     const std::size_t n = points.size();
-    if (!plib_t::is_power_of_2(dsq::uint32(n)) || n > 0xffffffffu)
+    if (!plib_t::is_power_of_2(dsq::uint32(n)))
         return tr_text("The number of constellation symbols must be the power of 2.\nCurrent symbol number is %1.")
             .arg(qulonglong(n));
     std::set<unsigned int> seen;
