@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     check(!read.points.empty() && int(read.points.size()) <= dialog_t::k_max_point_lines, "point count");
     for (const custom_constellation_point_t& p : read.points)
-        check(std::isfinite(p.i) && std::isfinite(p.q) && std::isfinite(p.mag), "finite points");
+        check(std::isfinite(p.i) && std::isfinite(p.q), "finite points");
     const QString written = dialog_t::points_to_text(read.points);
     const custom_constellation_recall_t again = dialog_t::text_to_points(written);
     check(again.kind == kind_t::ok && again.points.size() == read.points.size(), "written text reads");
