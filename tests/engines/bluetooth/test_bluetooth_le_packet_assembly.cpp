@@ -1,4 +1,4 @@
-// LE packet bits against references written here from the Bluetooth Core Specification's
+// LE packet bits against references written here from the Bluetooth Core standard's
 // definitions (whitening register, LE Coded encoder and pattern mapper) and against scapy's
 // CRC-24 (Debian python3-scapy).
 #include "le_test_support.h"
