@@ -32,6 +32,8 @@ custom_iq_t::custom_iq_t()
 {
     _update_oversampling_bounds();
     _update_lfm_band_width_bounds();
+    // The default family shows its constellation before the first change of type.
+    _update_constellation_map();
 }
 
 custom_iq_t::~custom_iq_t() = default;

@@ -374,3 +374,10 @@ TEST_F(CustomIqModel, PresetAnnouncesItselfAndKeepsTheCallbacks)
     EXPECT_EQ(waveform->count(), 1);
     ASSERT_GT(ui->count(), 0);
 }
+
+TEST(CustomIqModelDefaults, ANewModelHoldsTheConstellationOfItsDefaultType)
+{
+    custom_iq_t model;
+    ASSERT_EQ(model.get_modulation_type(), custom_iq_t::k_mode_apsk_qam);
+    EXPECT_FALSE(model.get_constellation_data().empty());
+}
