@@ -9,6 +9,7 @@
 // section that is refused must leave the configuration as it was.
 #include "cfg_custom_iq.h"
 #include "fuzz_quiet.h"
+#include "fuzz_section_support.h"
 
 #include "files_io/plib_func.h"
 
@@ -21,8 +22,6 @@
 #include <complex>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -33,42 +32,24 @@ namespace {
 using dsq::cfg_custom_iq_t;
 using dsq::common_lib::plib_func_t;
 
-// The state-file reader's options: entities expanded, CDATA and whitespace-only texts kept.
-constexpr unsigned k_parse_options =
-    pugi::parse_cdata | pugi::parse_escapes | pugi::parse_wnorm_attribute | pugi::parse_ws_pcdata_single;
-const char* const k_section_name = "ProtocolConfiguration";
+using namespace brimvale_fuzz;
+
+const char* const k_label = "custom IQ";
 
 void check(bool ok, const char* what)
 {
-    if (!ok) {
-        std::fprintf(stderr, "custom IQ property broken: %s\n", what);
-        std::abort();
-    }
-}
-
-struct string_writer_t : pugi::xml_writer {
-    std::string text;
-    void write(const void* data, std::size_t size) override { text.append(static_cast<const char*>(data), size); }
-};
-
-std::string saved_section(cfg_custom_iq_t& cfg)
-{
-    pugi::xml_document doc;
-    check(cfg.save_state(doc.append_child(k_section_name)), "a configuration saves its section");
-    string_writer_t out;
-    doc.save(out, "\t", pugi::format_indent, pugi::encoding_utf8);
-    return out.text;
+    brimvale_fuzz::check(ok, k_label, what);
 }
 
 // A fresh configuration's section, and the paths (group, element) of its values.
 struct template_t {
     std::string xml;
-    std::vector<std::pair<std::string, std::string>> paths;
+    std::vector<element_path_t> paths;
 
     template_t()
     {
         cfg_custom_iq_t cfg;
-        xml = saved_section(cfg);
+        xml = saved_section(cfg, k_label);
         pugi::xml_document doc;
         doc.load_string(xml.c_str(), k_parse_options);
         for (pugi::xml_node group : doc.child(k_section_name).children())
@@ -106,57 +87,9 @@ void check_kept_texts(pugi::xml_node read, pugi::xml_node saved)
           "constellation points kept");
 }
 
-// Loads the section into a fresh configuration and checks what a recall promises.
-void load_and_check(pugi::xml_node section)
+void load_section(pugi::xml_node section)
 {
-    cfg_custom_iq_t cfg;
-    const std::string before = saved_section(cfg);
-    if (!cfg.load_state(section)) {
-        check(saved_section(cfg) == before, "a refused section changes nothing");
-        return;
-    }
-    const std::string saved = saved_section(cfg);
-    pugi::xml_document again;
-    check(bool(again.load_string(saved.c_str(), k_parse_options)), "a saved section parses");
-    const pugi::xml_node saved_element = again.child(k_section_name);
-    check_kept_texts(section, saved_element);
-    cfg_custom_iq_t recalled;
-    check(recalled.load_state(saved_element), "a saved section loads");
-    check(saved_section(recalled) == saved, "a saved section reads back to the same values");
-}
-
-void fuzz_document(const std::string& text)
-{
-    pugi::xml_document doc;
-    if (!doc.load_buffer(text.data(), text.size(), k_parse_options, pugi::encoding_auto))
-        return;
-    pugi::xml_node section = doc.child(k_section_name);
-    if (!section)
-        section = doc.find_node([](pugi::xml_node n) { return std::strcmp(n.name(), k_section_name) == 0; });
-    if (section)
-        load_and_check(section);
-}
-
-void fuzz_edited_section(const std::uint8_t* data, std::size_t size)
-{
-    const template_t& t = section_template();
-    pugi::xml_document doc;
-    doc.load_string(t.xml.c_str(), k_parse_options);
-    pugi::xml_node section = doc.child(k_section_name);
-    for (std::size_t at = 0; at < size;) {
-        const std::uint8_t pick = data[at++];
-        const auto& path = t.paths[pick % t.paths.size()];
-        const std::uint8_t* end = static_cast<const std::uint8_t*>(std::memchr(data + at, 0, size - at));
-        const std::size_t length = end ? std::size_t(end - (data + at)) : size - at;
-        const std::string text(reinterpret_cast<const char*>(data + at), length);
-        at += length + 1;
-        pugi::xml_node group = section.child(path.first.c_str());
-        if (pick & 0x80)
-            group.remove_child(path.second.c_str());
-        else if (pugi::xml_node element = group.child(path.second.c_str()))
-            element.text().set(text.c_str());
-    }
-    load_and_check(section);
+    load_and_check<cfg_custom_iq_t>(section, k_label, check_kept_texts);
 }
 
 void fuzz_text_readers(const std::string& text)
@@ -279,8 +212,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const std::string rest(reinterpret_cast<const char*>(data + 1), size - 1);
     switch (data[0] % 4) {
-    case 0: fuzz_document(rest); break;
-    case 1: fuzz_edited_section(data + 1, size - 1); break;
+    case 0: fuzz_document(rest, load_section); break;
+    case 1:
+        fuzz_edited_section(data + 1, size - 1, section_template().xml, section_template().paths, load_section);
+        break;
     case 2: fuzz_text_readers(rest); break;
     default: fuzz_codes_and_arrays(data + 1, size - 1); break;
     }
