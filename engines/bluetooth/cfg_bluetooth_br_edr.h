@@ -5,7 +5,7 @@
 // the state-file section stores every setting and recalls it so that the waveform generated
 // afterwards is the one generated before saving.
 #include "bluetooth_br_edr_waveform.h"
-#include "files_io/cfg_protocol_base.h"
+#include "cfg_bluetooth_facade.h"
 
 #include <cstdint>
 #include <memory>
@@ -14,27 +14,12 @@
 
 namespace dsq {
 
-class cfg_bluetooth_br_edr_t : public cfg_protocol_base_t {
+class cfg_bluetooth_br_edr_t : public cfg_bluetooth_facade_t<bluetooth_br_edr_waveform_t> {
 public:
-    cfg_bluetooth_br_edr_t();
-    ~cfg_bluetooth_br_edr_t() override;
-
-    // The generated waveform (iq is cleared first); false, iq empty, when generation failed.
-    bool generate_iq_data(lib_iq_data_arr_t& iq) override;
-    // Generates, then writes the ".ARB" file; a failed generation writes nothing.
-    bool save_waveform_file(const std::string& path) override;
-    // Generates, then sends the waveform to the open instrument session; writes
-    // "download state = 1" or "= 0" once something was generated.
-    bool download_waveform_to_instrument() override;
-    // A new generator at its defaults, given the stored callback again (the callback is not called).
-    void preset() override;
     // Reads a BR/EDR section. False, nothing changed, for another element or protocol, or for a
     // user-bit text or hop sequence longer than their setters accept.
     bool load_state(pugi::xml_node element) override;
     bool save_state(pugi::xml_node element) override;
-
-    // The page's change callback: a copy goes to the generator, the original is kept for preset.
-    void set_callback(change_callback_t callback);
 
     // Waveform.
     void set_waveform_name(const std::string& name) { generator_->set_waveform_name(name); }
@@ -157,10 +142,6 @@ public:
     bool set_user_defined_bits(const std::string& text) { return generator_->set_user_defined_bits(text); }
     std::string get_user_defined_bits() const { return generator_->get_user_defined_bits(); }
     br_edr_packet_type_info_t get_packet_type_info() const { return generator_->get_packet_type_info(); }
-
-private:
-    std::unique_ptr<bluetooth_br_edr_waveform_t> generator_;
-    change_callback_t callback_;
 };
 
 } // namespace dsq

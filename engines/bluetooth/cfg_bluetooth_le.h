@@ -3,7 +3,7 @@
 // the generator it owns. Every parameter getter and setter forwards to the generator's member of
 // the same name; generate, save and download run the generator on the calling thread.
 #include "bluetooth_le_waveform.h"
-#include "files_io/cfg_protocol_base.h"
+#include "cfg_bluetooth_facade.h"
 
 #include <cstdint>
 #include <memory>
@@ -12,28 +12,13 @@
 
 namespace dsq {
 
-class cfg_bluetooth_le_t : public cfg_protocol_base_t {
+class cfg_bluetooth_le_t : public cfg_bluetooth_facade_t<bluetooth_le_waveform_t> {
 public:
-    cfg_bluetooth_le_t();
-    ~cfg_bluetooth_le_t() override;
-
-    // The generated waveform (iq is cleared first); false, iq empty, when generation failed.
-    bool generate_iq_data(lib_iq_data_arr_t& iq) override;
-    // Generates, then writes the ".ARB" file; a failed generation writes nothing.
-    bool save_waveform_file(const std::string& path) override;
-    // Generates, then sends the waveform to the open instrument session; writes
-    // "download state = 1" or "= 0" once something was generated.
-    bool download_waveform_to_instrument() override;
-    // A new generator at its defaults, given the stored callback again (the callback is not called).
-    void preset() override;
     // The LE state-file section: save writes the whole tree (false for an element not named
     // "ProtocolConfiguration"); load hands every value to the setters, and refuses (false, nothing
     // changed) another element, another protocol type or a bit text over the setters' cap.
     bool load_state(pugi::xml_node element) override;
     bool save_state(pugi::xml_node element) override;
-
-    // The page's change callback: a copy goes to the generator, the original is kept for preset.
-    void set_callback(change_callback_t callback);
 
     // Waveform.
     void set_waveform_name(const std::string& name) { generator_->set_waveform_name(name); }
@@ -205,10 +190,6 @@ public:
     bluetooth_le_ll_clock_accuracy_pdu_t get_ll_clock_accuracy_rsp_pdu() const { return generator_->get_ll_clock_accuracy_rsp_pdu(); }
     void set_test_pdu(bluetooth_le_test_pdu_t pdu) { generator_->set_test_pdu(pdu); }
     bluetooth_le_test_pdu_t get_test_pdu() const { return generator_->get_test_pdu(); }
-
-private:
-    std::unique_ptr<bluetooth_le_waveform_t> generator_;
-    change_callback_t callback_;
 };
 
 } // namespace dsq
