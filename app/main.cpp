@@ -1,10 +1,27 @@
-// Brimvale entry point. The application window is not part of the build yet: the program says so
-// and ends, so that the set-up command shows that everything else built.
-#include <iostream>
+// Brimvale: the application font, the page kinds, the main window, and a ".project" or ".state"
+// file named as the first argument recalled before the window shows.
+#include "register_pages.h"
 
-int main()
+#include "gui/shell/application_theme.h"
+#include "gui/shell/page_table.h"
+#include "gui/shell/ui_main_window.h"
+
+#include <QtWidgets/QApplication>
+
+int main(int argc, char** argv)
 {
-    std::cout << "Brimvale: the signal-processing library and its tools are built; "
-                 "the application window is not available yet." << std::endl;
-    return 0;
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
+    QApplication app(argc, argv);
+    load_application_font();
+
+    page_table_t pages;
+    register_pages(pages);
+    ui_main_window_t window(pages);
+    if (argc > 1) {
+        const QString file = QString::fromLocal8Bit(argv[1]);
+        if (!file.isEmpty())
+            window.recall(file);
+    }
+    window.show();
+    return app.exec();
 }

@@ -1,5 +1,7 @@
 #include "desktop_links.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
 #include <QtGui/QDesktopServices>
 
 #include <utility>
@@ -24,4 +26,14 @@ bool open_url(const QUrl& url)
 open_url_hook_t set_open_url_hook(open_url_hook_t hook)
 {
     return std::exchange(installed_hook(), std::move(hook));
+}
+
+QString program_file_path(const QString& file_name)
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(file_name);
+}
+
+bool open_program_document(const QString& file_name)
+{
+    return open_url(QUrl::fromLocalFile(program_file_path(file_name)));
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Opening documents and web pages with the desktop's handler. Every such request goes through
 // open_url, so that a hook can record it in place of the desktop (tests).
+#include <QtCore/QString>
 #include <QtCore/QUrl>
 
 #include <functional>
@@ -12,3 +13,14 @@ bool open_url(const QUrl& url);
 
 // Installs the hook; an empty hook restores the desktop. Returns the hook it replaces.
 open_url_hook_t set_open_url_hook(open_url_hook_t hook);
+
+// The documents installed beside the program.
+inline constexpr const char* k_user_manual_file = "Brimvale_UserManual_EN01A.pdf";
+inline constexpr const char* k_acknowledgment_file = "Open-source Software Acknowledgment.pdf";
+
+// The absolute path of a file in the program's folder: documents are found wherever the program
+// was started from.
+QString program_file_path(const QString& file_name);
+
+// Opens the document of that name in the program's folder; false when the desktop refused.
+bool open_program_document(const QString& file_name);

@@ -5,8 +5,6 @@
 #include "gui/widgets/ui_label.h"
 #include "gui/widgets/ui_push_button.h"
 
-#include <QtCore/QCoreApplication>
-#include <QtCore/QDir>
 #include <QtCore/QUrl>
 #include <QtGui/QIcon>
 #include <QtGui/QPixmap>
@@ -19,7 +17,7 @@
 
 QString open_source_acknowledgment_path()
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Open-source Software Acknowledgment.pdf"));
+    return program_file_path(QString::fromLatin1(k_acknowledgment_file));
 }
 
 ui_dialog_about_t::ui_dialog_about_t(QWidget* parent) : ui_dialog_base_t(QStringLiteral("About"), parent)

@@ -362,8 +362,7 @@ void ui_page_base_t::_on_save_triggered()
                            ? cfg_->save_waveform_file(path.toLocal8Bit().toStdString())
                            : save_state_to_file(path);
     if (!saved)
-        show_message_box(find_main_window(), QMessageBox::Critical, "Error",
-                         QString("Cannot save the file '%1'.").arg(QDir::toNativeSeparators(path)));
+        warn_file_not_saved(path);
 }
 
 bool ui_page_base_t::save_state_to_file(const QString& FilePath)

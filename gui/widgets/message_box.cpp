@@ -1,5 +1,9 @@
 #include "message_box.h"
 
+#include "gui_helpers.h"
+
+#include <QtCore/QDir>
+
 #include <utility>
 
 namespace {
@@ -30,4 +34,10 @@ QMessageBox::StandardButton show_message_box(QWidget* parent, QMessageBox::Icon 
 message_box_hook_t set_message_box_hook(message_box_hook_t hook)
 {
     return std::exchange(installed_hook(), std::move(hook));
+}
+
+void warn_file_not_saved(const QString& path)
+{
+    show_message_box(find_main_window(), QMessageBox::Critical, "Error",
+                     QString("Cannot save the file '%1'.").arg(QDir::toNativeSeparators(path)));
 }

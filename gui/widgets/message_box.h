@@ -26,3 +26,6 @@ QMessageBox::StandardButton show_message_box(QWidget* parent, QMessageBox::Icon 
 // Installs the hook that answers every later box instead of showing it; an empty hook restores
 // the real boxes. Returns the hook it replaces.
 message_box_hook_t set_message_box_hook(message_box_hook_t hook);
+
+// The error box of a save that did not write its file, parented to the main window.
+void warn_file_not_saved(const QString& path);

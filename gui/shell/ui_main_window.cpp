@@ -1,0 +1,233 @@
+#include "ui_main_window.h"
+
+#include "application_theme.h"
+#include "desktop_links.h"
+#include "ui_dialog_about.h"
+#include "ui_home_page.h"
+#include "ui_page_base.h"
+#include "ui_tab_widget.h"
+#include "ui_title_bar.h"
+#include "ui_window_resize_filter.h"
+
+#include "engines/protocol_factory/protocol_factory.h"
+#include "gui/widgets/gui_helpers.h"
+#include "gui/widgets/message_box.h"
+#include "gui/widgets/ui_menu.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QFileInfo>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QIcon>
+#include <QtGui/QScreen>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
+#include <iostream>
+#include <memory>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+namespace {
+
+const char* const k_home_icon = ":/image/Home.png";
+const char* const k_project_filter = "Project Files (*.project)";
+
+} // namespace
+
+ui_main_window_t::ui_main_window_t(const page_table_t& pages, QWidget* parent)
+    : QWidget(parent), pages_(pages), config_creator_(dsq::create_protocol_config)
+{
+    resize(1200, 740);
+    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint);
+    setWindowTitle("Brimvale");
+    setWindowIcon(QIcon(":/image/Brimvale.ico"));
+
+    apply_application_style_sheet();
+    _create_menu_bar();
+    _create_title_bar();
+
+    tab_widget_ = new ui_tab_widget_t(this);
+    _add_home_page(true);
+    connect(tab_widget_, &ui_tab_widget_t::sig_add_home, this, [this] { _add_home_page(true); });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setSpacing(0);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(title_bar_);
+    layout->addWidget(menu_bar_);
+    layout->addWidget(tab_widget_);
+
+#ifndef Q_OS_WIN
+    // Elsewhere the window system knows nothing of the bands: a filter provides them.
+    resize_filter_ = new ui_window_resize_filter_t(this);
+#endif
+}
+
+void ui_main_window_t::_create_menu_bar()
+{
+    menu_bar_ = new QMenuBar(this);
+    auto* file = new ui_menu_t(tr("&File"), this);
+    auto* tools = new ui_menu_t(tr("&Tools"), this);
+    auto* help = new ui_menu_t(tr("&Help"), this);
+    menu_bar_->addMenu(file);
+    menu_bar_->addMenu(tools);
+    menu_bar_->addMenu(help);
+
+    connect(file->addAction("Recall..."), &QAction::triggered, this, [this] { recall(); });
+    file->actions().last()->setShortcut(QKeySequence("Ctrl+O"));
+    connect(file->addAction("Save As..."), &QAction::triggered, this, &ui_main_window_t::_save);
+    file->actions().last()->setShortcut(QKeySequence("Ctrl+S"));
+    file->addSeparator();
+    connect(file->addAction("Exit"), &QAction::triggered, this, [] { QCoreApplication::exit(0); });
+    file->actions().last()->setShortcut(QKeySequence("Alt+F4"));
+
+    connect(tools->addAction("Toolkit"), &QAction::triggered, this, &ui_main_window_t::_add_toolkit_page);
+
+    connect(help->addAction("Contents..."), &QAction::triggered, this,
+            [] { open_program_document(QString::fromLatin1(k_user_manual_file)); });
+    help->addSeparator();
+    connect(help->addAction("Website..."), &QAction::triggered, this,
+            [] { open_url(QUrl(QString::fromLatin1(k_website))); });
+    help->addSeparator();
+    connect(help->addAction("About..."), &QAction::triggered, this, [this] {
+        ui_dialog_about_t about(this);
+        about.exec();
+    });
+}
+
+void ui_main_window_t::_create_title_bar()
+{
+    title_bar_ = new ui_title_bar_t(this);
+    title_bar_->move(0, 0);
+    title_bar_->set_title_icon(":/image/Brimvale.png", QSize(196, 20));
+    title_bar_->set_button_type(ui_title_bar_t::min_max_close);
+    connect(title_bar_, &ui_title_bar_t::signalButtonMinClicked, this, &QWidget::showMinimized);
+    connect(title_bar_, &ui_title_bar_t::signalButtonMaxClicked, this, &ui_main_window_t::_maximise);
+    connect(title_bar_, &ui_title_bar_t::signalButtonRestoreClicked, this, &ui_main_window_t::_restore);
+    connect(title_bar_, &ui_title_bar_t::signalButtonCloseClicked, this, &QWidget::close);
+}
+
+void ui_main_window_t::_maximise()
+{
+    title_bar_->set_restore_geometry(pos(), size());
+    // A geometry only: the window system's maximised state would hide the own title bar's role.
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
+}
+
+void ui_main_window_t::_restore()
+{
+    QPoint position;
+    QSize restored;
+    title_bar_->get_restore_geometry(position, restored);
+    setGeometry(QRect(position, restored));
+}
+
+void ui_main_window_t::_add_home_page(bool with_icon)
+{
+    tab_widget_->add_page(new ui_home_page_t, page_names.value(0), with_icon ? QIcon(k_home_icon) : QIcon());
+}
+
+void ui_main_window_t::_add_toolkit_page()
+{
+    const page_entry_t* entry = pages_.find(dsq::protocol_type::toolkit);
+    if (!entry)
+        return;
+    tab_widget_->add_page(entry->create(), page_names.value(dsq::protocol_type::toolkit));
+}
+
+void ui_main_window_t::addTabPage(QString tabName)
+{
+    const int key = pages_.key_of_title(tabName);
+    if (key == 0)
+        return;
+    tab_widget_->replace_current_page(pages_.find(key)->create(), tabName);
+}
+
+void ui_main_window_t::_save()
+{
+    const QString chosen = get_save_file_name(find_main_window(), "Save", QString(), k_project_filter);
+    if (chosen.isEmpty())
+        return;
+    const QString path = QFileInfo(chosen).absoluteFilePath();
+    dsq::protocol_state_file_t record;
+    record.file_name = path.toLocal8Bit().toStdString();
+    for (int i = 0; i < tab_widget_->get_count(); ++i) {
+        auto* page = qobject_cast<ui_page_base_t*>(tab_widget_->get_page(i));
+        record.cfg_list.push_back(page ? page->get_cfg() : nullptr);
+    }
+    record.current_tab_index = std::uint32_t(std::max(0, tab_widget_->get_current_index()));
+    if (!record.save_state_file())
+        warn_file_not_saved(path);
+}
+
+void ui_main_window_t::recall(QString fileName)
+{
+    if (fileName.isEmpty())
+        fileName = get_open_file_name(find_main_window(), "Recall", QString(), k_project_filter);
+    const QFileInfo info(fileName);
+    const QString suffix = info.suffix();
+    if (!info.exists() || (suffix != "project" && suffix != "state")) {
+        std::cerr << "error: fileName = " << fileName.toUtf8().constData() << std::endl;
+        return;
+    }
+    dsq::protocol_state_file_t record;
+    record.file_name = info.absoluteFilePath().toLocal8Bit().toStdString();
+    if (!record.load_state_file(config_creator_))
+        return;
+
+    tab_widget_->remove_all_pages();
+    const std::vector<int> tabs = _open_recalled(record);
+    if (tab_widget_->get_count() == 0) {
+        _add_home_page(true);
+        return;
+    }
+    // The saved tab, or the nearest tab before it when its configuration found no page.
+    int selected = 0;
+    for (std::size_t i = 0; i <= record.current_tab_index && i < tabs.size(); ++i)
+        if (tabs[i] >= 0)
+            selected = tabs[i];
+    tab_widget_->set_current_index(selected);
+}
+
+std::vector<int> ui_main_window_t::_open_recalled(dsq::protocol_state_file_t& record)
+{
+    std::vector<int> tabs;
+    for (dsq::cfg_protocol_base_t*& entry : record.cfg_list) {
+        std::unique_ptr<dsq::cfg_protocol_base_t> cfg(entry);
+        entry = nullptr;
+        if (!cfg) {
+            tabs.push_back(tab_widget_->get_count());
+            _add_home_page(false);
+            continue;
+        }
+        const int key = pages_.key_of(cfg.get());
+        if (key == 0) {
+            tabs.push_back(-1); // no page takes it: it goes with cfg
+            continue;
+        }
+        ui_page_base_t* page = pages_.find(key)->create();
+        tabs.push_back(tab_widget_->get_count());
+        tab_widget_->add_page(page, page_names.value(key));
+        page->set_cfg(std::move(cfg));
+    }
+    record.cfg_list.clear();
+    return tabs;
+}
+
+bool ui_main_window_t::nativeEvent(const QByteArray& eventType, void* message, long* result)
+{
+#ifdef Q_OS_WIN
+    const MSG* msg = static_cast<const MSG*>(message);
+    if (msg->message == WM_NCHITTEST) {
+        const int x = short(LOWORD(msg->lParam));
+        const int y = short(HIWORD(msg->lParam));
+        *result = window_hit_test(QPoint(x - geometry().x(), y - geometry().y()), size());
+        return true;
+    }
+#endif
+    return QWidget::nativeEvent(eventType, message, result);
+}

@@ -1,0 +1,63 @@
+#pragma once
+// The program's one top-level window: frameless, with its own title bar, the menu bar and the page
+// tabs. It builds pages through the page table it is given, and saves all of them into one
+// ".project" file or rebuilds the tabs from a ".project" or ".state" file.
+#include "page_table.h"
+
+#include "files_io/protocol_state_file.h"
+
+#include <QtWidgets/QWidget>
+
+class QMenuBar;
+class ui_page_base_t;
+class ui_tab_widget_t;
+class ui_title_bar_t;
+class ui_window_resize_filter_t;
+
+class ui_main_window_t : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr const char* k_website = "https://www.example.com/brimvale";
+
+    explicit ui_main_window_t(const page_table_t& pages, QWidget* parent = nullptr);
+
+    // The creator that recall uses for stored configurations (create_protocol_config unless set).
+    void set_config_creator(dsq::protocol_config_creator_t creator) { config_creator_ = creator; }
+
+    ui_tab_widget_t* get_tab_widget() const { return tab_widget_; }
+    ui_title_bar_t* get_title_bar() const { return title_bar_; }
+    QMenuBar* get_menu_bar() const { return menu_bar_; }
+    ui_window_resize_filter_t* get_resize_filter() const { return resize_filter_; }
+
+public slots:
+    // Puts a new page of the kind titled tabName in place of the current page; a title without a
+    // registered page does nothing.
+    void addTabPage(QString tabName);
+    // Rebuilds all tabs from a ".project" or ".state" file; with an empty name asks for it first.
+    void recall(QString fileName = QString());
+    // Asks for a file and writes every page into a ".project" file.
+    void _save();
+
+signals:
+    void sig_update_waveform();
+
+protected:
+    bool nativeEvent(const QByteArray& eventType, void* message, long* result) override;
+
+private:
+    void _create_menu_bar();
+    void _create_title_bar();
+    void _add_home_page(bool with_icon);
+    void _add_toolkit_page();
+    void _maximise();
+    void _restore();
+    // Tabs for the recalled configurations; returns the tab of each entry (-1 for none).
+    std::vector<int> _open_recalled(dsq::protocol_state_file_t& record);
+
+    page_table_t pages_;
+    dsq::protocol_config_creator_t config_creator_;
+    ui_title_bar_t* title_bar_ = nullptr;
+    QMenuBar* menu_bar_ = nullptr;
+    ui_tab_widget_t* tab_widget_ = nullptr;
+    ui_window_resize_filter_t* resize_filter_ = nullptr;
+};

@@ -1,0 +1,76 @@
+#pragma once
+// Main-window suites: a page table of fake pages (the fake page for the O-QPSK BPSK and Custom IQ
+// titles, a second fake kind of its own configuration class under "Toolkit") and a shown window
+// that recalls through the fakes' configuration creator.
+#include "gui_test_support.h"
+#include "page_table.h"
+#include "page_test_support.h"
+#include "ui_main_window.h"
+#include "ui_tab_bar.h"
+#include "ui_tab_widget.h"
+
+#include "gui/widgets/ui_push_button.h"
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QCoreApplication>
+#include <QtTest/QTest>
+
+#include <memory>
+
+namespace window_test {
+
+// A page of another kind: it holds the foreign configuration class.
+class other_page_t : public ui_page_base_t {
+public:
+    explicit other_page_t(QWidget* parent = nullptr) : ui_page_base_t(parent)
+    {
+        build_page(std::make_unique<page_test::foreign_cfg_t>(), cfg_access_of<page_test::foreign_cfg_t>(), {},
+                   page_layout_t());
+        set_config_creator(page_test::create_fake_config);
+    }
+};
+
+constexpr int k_fake_key = dsq::protocol_type::ieee_802154_oqpsk_bpsk;
+constexpr int k_other_key = dsq::protocol_type::toolkit;
+
+// The fake page under the O-QPSK BPSK title (and under Custom IQ when asked), the other kind
+// under "Toolkit" unless left out.
+inline page_table_t fake_page_table(bool with_other = true, bool fake_as_custom_iq = false)
+{
+    page_table_t table;
+    table.register_page<page_test::fake_page_t, page_test::own_cfg_t>(k_fake_key);
+    if (fake_as_custom_iq)
+        table.register_page<page_test::fake_page_t, page_test::own_cfg_t>(dsq::protocol_type::custom_iq);
+    if (with_other)
+        table.register_page<other_page_t, page_test::foreign_cfg_t>(k_other_key);
+    return table;
+}
+
+// Runs the deferred deletions of closed pages.
+inline void run_deferred_deletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+inline QStringList tab_titles(const ui_main_window_t& window)
+{
+    QStringList titles;
+    ui_tab_bar_t* bar = window.get_tab_widget()->get_tab_bar();
+    for (int i = 0; i < bar->get_count(); ++i)
+        titles << bar->get_tab_button(i)->text();
+    return titles;
+}
+
+// A shown main window over a page table.
+inline std::unique_ptr<ui_main_window_t> make_window(const page_table_t& table)
+{
+    auto window = std::make_unique<ui_main_window_t>(table);
+    window->set_config_creator(page_test::create_fake_config);
+    window->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    return window;
+}
+
+} // namespace window_test
