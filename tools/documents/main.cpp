@@ -86,11 +86,13 @@ bool build(const request_t& request, QTextDocument& document, QString& error)
     QTextCursor cursor(&document);
     cursor.movePosition(QTextCursor::End);
     for (const QString& text : verbatim) {
-        QTextBlockFormat block;
-        block.setTopMargin(12);
+        // An empty block keeps the distance; the text's own lines then take plain blocks.
+        QTextBlockFormat spacer;
+        spacer.setTopMargin(12);
+        cursor.insertBlock(spacer);
         QTextCharFormat chars;
         chars.setFontPointSize(8);
-        cursor.insertBlock(block, chars);
+        cursor.insertBlock(QTextBlockFormat(), chars);
         cursor.insertText(text, chars);
     }
     return true;
