@@ -8,6 +8,7 @@
 #include "ui_window_resize_filter.h"
 
 #include "files_io/protocol_state_file.h"
+#include "test_support.h"
 #include "gui/widgets/gui_helpers.h"
 
 #include <QtCore/QDir>
@@ -17,9 +18,11 @@
 #include <QtGui/QScreen>
 #include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QStackedLayout>
 
 using namespace window_test;
 using page_test::counters;
@@ -27,13 +30,18 @@ using page_test::fake_page_t;
 
 namespace {
 
-std::string capture_stderr(const std::function<void()>& fn)
+// The lines about refused names that fn writes to standard error (the platform may add others).
+std::string recall_errors(const std::function<void()>& fn)
 {
     std::cerr.flush();
     testing::internal::CaptureStderr();
     fn();
     std::cerr.flush();
-    return testing::internal::GetCapturedStderr();
+    std::string errors;
+    for (const std::string& line : brimvale_test::split_lines(testing::internal::GetCapturedStderr()))
+        if (line.rfind("error: fileName = ", 0) == 0)
+            errors += line + "\n";
+    return errors;
 }
 
 QAction* menu_action(const ui_main_window_t& window, const QString& menu_title, const QString& text)
@@ -150,8 +158,9 @@ TEST(main_window, add_tab_page_builds_registered_titles_only)
         EXPECT_EQ(home.isNull(), c.builds) << c.title;
         auto* page = qobject_cast<ui_page_base_t*>(window->get_tab_widget()->get_page(2));
         EXPECT_EQ(page != nullptr, c.builds) << c.title;
-        if (c.builds)
+        if (c.builds) {
             EXPECT_FALSE(tab_has_icon(*window, 2)) << c.title;
+        }
     }
 }
 
@@ -164,7 +173,7 @@ TEST(main_window, tools_toolkit_adds_a_tab_each_time)
     EXPECT_EQ(tab_titles(*window), (QStringList{"Home", "Toolkit", "Toolkit"}));
     EXPECT_EQ(window->get_tab_widget()->get_current_index(), 2);
     EXPECT_NE(window->get_tab_widget()->get_page(1), window->get_tab_widget()->get_page(2));
-    EXPECT_NE(qobject_cast<other_page_t*>(window->get_tab_widget()->get_page(2)), nullptr);
+    EXPECT_NE(dynamic_cast<other_page_t*>(window->get_tab_widget()->get_page(2)), nullptr);
 
     auto without = make_window(fake_page_table(false));
     menu_action(*without, "&Tools", "Toolkit")->trigger();
@@ -193,18 +202,15 @@ TEST(main_window, recall_refuses_names_and_files)
     for (const recall_case_t& c : cases) {
         auto window = make_window(fake_page_table());
         menu_action(*window, "&Tools", "Toolkit")->trigger();
-        const std::string err = capture_stderr([&] { window->recall(c.name); });
         const std::string line = "error: fileName = " + c.name.toStdString() + "\n";
-        EXPECT_EQ(err == line, c.error_line) << err;
-        if (!c.error_line)
-            EXPECT_EQ(err.find("error: fileName"), std::string::npos) << err;
+        EXPECT_EQ(recall_errors([&] { window->recall(c.name); }), c.error_line ? line : std::string());
         EXPECT_EQ(tab_titles(*window), (QStringList{"Home", "Toolkit"})) << c.name.toStdString();
     }
 
     // A cancelled dialog gives the error line with an empty name.
     auto window = make_window(fake_page_table());
     brimvale_test::file_dialog_stub_t dialogs;
-    EXPECT_EQ(capture_stderr([&] { window->recall(); }), "error: fileName = \n");
+    EXPECT_EQ(recall_errors([&] { window->recall(); }), "error: fileName = \n");
     ASSERT_EQ(dialogs.requests.size(), 1);
     EXPECT_EQ(dialogs.requests[0].caption, "Recall");
     EXPECT_EQ(dialogs.requests[0].filter, "Project Files (*.project)");
@@ -235,18 +241,18 @@ TEST(main_window, project_round_trip)
 
     auto window = make_window(fake_page_table());
     brimvale_test::file_dialog_stub_t dialogs(path);
-    EXPECT_EQ(capture_stderr([&] { menu_action(*window, "&File", "Recall...")->trigger(); }), "");
+    EXPECT_EQ(recall_errors([&] { menu_action(*window, "&File", "Recall...")->trigger(); }), "");
     run_deferred_deletes();
     EXPECT_EQ(tab_titles(*window), (QStringList{"802.105.4 O-QPSK BPSK", "Home", "Toolkit", "Home"}));
     EXPECT_EQ(window->get_tab_widget()->get_current_index(), 2);
     EXPECT_EQ(window->get_tab_widget()->get_stack()->currentIndex(), 2);
     EXPECT_FALSE(tab_has_icon(*window, 1));
     EXPECT_FALSE(tab_has_icon(*window, 3));
-    auto* fake = qobject_cast<fake_page_t*>(window->get_tab_widget()->get_page(0));
+    auto* fake = dynamic_cast<fake_page_t*>(window->get_tab_widget()->get_page(0));
     ASSERT_NE(fake, nullptr);
     EXPECT_EQ(fake->cfg()->name, "Edited & <saved>");
     EXPECT_EQ(fake->waveform_tree->shown(), "Edited & <saved>");
-    EXPECT_NE(qobject_cast<other_page_t*>(window->get_tab_widget()->get_page(2)), nullptr);
+    EXPECT_NE(dynamic_cast<other_page_t*>(window->get_tab_widget()->get_page(2)), nullptr);
     EXPECT_NE(qobject_cast<ui_home_page_t*>(window->get_tab_widget()->get_page(3)), nullptr);
 }
 
@@ -301,7 +307,7 @@ TEST(main_window, recall_of_a_relative_state_file)
     QDir::setCurrent(before);
     run_deferred_deletes();
     EXPECT_EQ(tab_titles(*window), QStringList{"802.105.4 O-QPSK BPSK"});
-    auto* fake = qobject_cast<fake_page_t*>(window->get_tab_widget()->get_page(0));
+    auto* fake = dynamic_cast<fake_page_t*>(window->get_tab_widget()->get_page(0));
     ASSERT_NE(fake, nullptr);
     EXPECT_EQ(fake->cfg()->name, "From state");
 }
@@ -319,7 +325,7 @@ TEST(main_window, a_failed_save_as_warns_and_a_cancelled_one_writes_nothing)
     brimvale_test::temp_dir_t dir;
     const QString path = QString::fromStdString(dir.file("missing/folder.project"));
     brimvale_test::file_dialog_stub_t dialogs(path);
-    capture_stderr([&] { window->_save(); });
+    recall_errors([&] { window->_save(); });
     ASSERT_EQ(boxes.records.size(), 1);
     EXPECT_EQ(boxes.records[0].parent, window.get());
     EXPECT_EQ(boxes.records[0].icon, QMessageBox::Critical);
