@@ -14,6 +14,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QPointer>
+#include <QtCore/QTimer>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QScreen>
 #include <QtGui/QWindow>
@@ -292,7 +293,7 @@ TEST(main_window, recalled_configurations_without_page_are_dropped)
     EXPECT_EQ(counters().live, live);
 }
 
-// A relative name is taken from the current folder.
+// A relative name is taken from the current folder; the one tab of a ".state" file is selected.
 TEST(main_window, recall_of_a_relative_state_file)
 {
     brimvale_test::temp_dir_t dir;
@@ -307,6 +308,7 @@ TEST(main_window, recall_of_a_relative_state_file)
     QDir::setCurrent(before);
     run_deferred_deletes();
     EXPECT_EQ(tab_titles(*window), QStringList{"802.105.4 O-QPSK BPSK"});
+    EXPECT_TRUE(window->get_tab_widget()->get_tab_bar()->get_tab_button(0)->property("selected").toBool());
     auto* fake = dynamic_cast<fake_page_t*>(window->get_tab_widget()->get_page(0));
     ASSERT_NE(fake, nullptr);
     EXPECT_EQ(fake->cfg()->name, "From state");
@@ -424,6 +426,28 @@ TEST(main_window, maximise_and_restore)
 
     window->get_title_bar()->get_min_button()->click();
     EXPECT_TRUE(window->isMinimized());
+}
+
+// File > Exit ends the event loop with 0; the close button closes the window without a question.
+TEST(main_window, exit_and_close)
+{
+    auto window = make_window(fake_page_table());
+    QTimer exit_soon;
+    exit_soon.setSingleShot(true);
+    QObject::connect(&exit_soon, &QTimer::timeout, window.get(),
+                     [&] { menu_action(*window, "&File", "Exit")->trigger(); });
+    QTimer give_up; // ends the loop with another code should Exit not end it
+    give_up.setSingleShot(true);
+    QObject::connect(&give_up, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+    exit_soon.start(0);
+    give_up.start(5000);
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    give_up.stop();
+
+    brimvale_test::message_box_recorder_t boxes;
+    window->get_title_bar()->get_close_button()->click();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(boxes.records.isEmpty());
 }
 
 // The manual and the acknowledgment open by absolute path beside the program; they exist there.
