@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <QtGui/QStandardItemModel>
 #include <QtTest/QTest>
 #include <QtWidgets/QGroupBox>
@@ -156,9 +158,12 @@ ui_group_box_t* images_panel()
     }
     row->addStretch(1);
     layout->addLayout(row);
-    for (const char* path : {":/image/Brimvale.png", ":/image/halvorn.png"}) {
+    // The banner is drawn for the title bar's white ground, the maker's logo for the dark dialogs.
+    for (const auto& [path, ground] : {std::pair<const char*, const char*>{":/image/Brimvale.png", "white"},
+                                       {":/image/halvorn.png", "transparent"}}) {
         auto* image = new QLabel;
         image->setPixmap(QPixmap(path));
+        image->setStyleSheet(QString("background: %1;").arg(ground));
         layout->addWidget(image);
     }
     panel->body->setLayout(layout);
