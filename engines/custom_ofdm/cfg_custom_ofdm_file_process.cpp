@@ -54,15 +54,5 @@ bool cfg_custom_ofdm_file_process_t::save_waveform_file(const std::string& path)
     return save_arb_file(get_arb_file_header(), engine->get_waveform(), path);
 }
 
-bool cfg_custom_ofdm_file_process_t::load_state(pugi::xml_node)
-{
-    return false;
-}
-
-bool cfg_custom_ofdm_file_process_t::save_state(pugi::xml_node)
-{
-    return false;
-}
-
 } // namespace custom_ofdm_mod
 } // namespace dsq

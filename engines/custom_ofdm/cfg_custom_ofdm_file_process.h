@@ -5,6 +5,7 @@
 
 #include <pugixml.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -35,12 +36,22 @@ public:
     std::string get_arb_file_header() const;
     // Generates afresh and writes the repeated waveform; false when either fails.
     bool save_waveform_file(const std::string& path);
-    // The state-file section is not read or written yet: false.
-    bool load_state(pugi::xml_node element);
+    // The "ProtocolConfiguration" section of a state file: false, nothing written, for another
+    // element name.
     bool save_state(pugi::xml_node element);
+    // Reads the whole section into a fresh setting and takes it over at the end, with one change
+    // report. False, with the configuration as it was, for another element name or protocol, or
+    // (with one report) a section beyond the reader's caps.
+    bool load_state(pugi::xml_node element);
+
+    static constexpr int32 k_marker_count = 4;
+    // Caps of a section read from outside.
+    static constexpr std::size_t k_max_cyclic_entries = 2000;
+    static constexpr std::size_t k_max_resource_blocks = 1024;
+    static constexpr std::size_t k_max_mask_points = 1024;
+    static constexpr std::uint64_t k_max_resource_elements = std::uint64_t{2} * 2000 * 16384;
 
 private:
-    static constexpr int32 k_marker_count = 4;
 
     std::string waveform_name;
     std::string waveform_comment;

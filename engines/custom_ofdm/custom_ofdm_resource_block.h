@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace dsq {
@@ -51,6 +52,10 @@ public:
     bool set_payload_bit_data(const std::vector<std::uint8_t>& bits);
     // Only for the IqValue payload: the values, padded with zeros up to the element count.
     bool set_payload_iq_data(const lib_iq_data_arr_t& values);
+    // The data as given, whatever the pattern and payload type: a recalled block holds what the
+    // saved one held (generated bits or points included) until its next generation.
+    void restore_payload_bit_data(std::vector<std::uint8_t> bits) { payload_bit_data = std::move(bits); }
+    void restore_payload_iq_data(lib_iq_data_arr_t values) { payload_iq_data = std::move(values); }
     const std::vector<std::uint8_t>& get_payload_bit_data() const { return payload_bit_data; }
     const lib_iq_data_arr_t& get_payload_iq_data() const { return payload_iq_data; }
     const lib_iq_data_arr_t& get_block_data() const { return block_data; }

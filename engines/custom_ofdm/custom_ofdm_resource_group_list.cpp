@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <new>
+#include <set>
 #include <unordered_set>
 #include <utility>
 
@@ -305,6 +306,71 @@ void custom_ofdm_resource_group_list_t::_get_bounded_group_map(const std::string
     std::vector<std::string> items;
     _split_group_items(text, items);
     read_group_items(items, true, lowest, highest, _parse_group_item, map);
+}
+
+// In-bound indices per group id, each count at most the span. A text without any is refused by
+// its setter, so the new list's group 0 keeps its one index.
+void custom_ofdm_resource_group_list_t::_count_group_indices(const std::string& text, int32 lowest, int32 highest,
+                                                             std::map<int32, std::uint64_t>& counts)
+{
+    counts.clear();
+    const std::uint64_t span = highest >= lowest ? std::uint64_t(std::int64_t{highest} - lowest + 1) : 0;
+    std::vector<std::string> items;
+    _split_group_items(text, items);
+    for (const std::string& item : items) {
+        int32 id = 0;
+        std::string list_text;
+        if (!_parse_group_item(item, id, list_text) || list_text.empty())
+            continue;
+        std::vector<int32> indices;
+        std::string normalised;
+        cfg_custom_ofdm_common_t::get_bounded_index_list(list_text, indices, normalised, lowest, highest);
+        if (!indices.empty()) {
+            std::uint64_t& count = counts[id];
+            count = std::min(span, count + indices.size());
+        }
+    }
+    if (counts.empty())
+        counts[0] = 1;
+}
+
+// Every group other than 0 spans its own indices plus those of group 0; with no such group,
+// group 0 alone makes the cells.
+std::uint64_t custom_ofdm_resource_group_list_t::get_text_element_bound(int32 symbol_number,
+                                                                         const std::string& symbol_text,
+                                                                         int32 fft_length,
+                                                                         const std::string& subcarrier_text)
+{
+    if (symbol_number < 1 || fft_length < 1)
+        return 0;
+    int32 lowest = 0;
+    int32 highest = 0;
+    custom_ofdm_common_t::get_subcarrier_index_range(fft_length, lowest, highest);
+    std::map<int32, std::uint64_t> symbols;
+    std::map<int32, std::uint64_t> subcarriers;
+    _count_group_indices(symbol_text, 0, symbol_number - 1, symbols);
+    _count_group_indices(subcarrier_text, lowest, highest, subcarriers);
+    const auto own = [](const std::map<int32, std::uint64_t>& counts, int32 id) {
+        const auto found = counts.find(id);
+        return found == counts.end() ? std::uint64_t{0} : found->second;
+    };
+    std::set<int32> ids;
+    for (const auto& entry : symbols)
+        if (entry.first != 0)
+            ids.insert(entry.first);
+    for (const auto& entry : subcarriers)
+        if (entry.first != 0)
+            ids.insert(entry.first);
+    const std::uint64_t grid = std::uint64_t(symbol_number) * std::uint64_t(fft_length);
+    const std::uint64_t common_symbols = own(symbols, 0);
+    const std::uint64_t common_subcarriers = own(subcarriers, 0);
+    std::uint64_t bound = ids.empty() ? common_symbols * common_subcarriers : 0;
+    for (const auto& id : ids) {
+        bound += (own(symbols, id) + common_symbols) * (own(subcarriers, id) + common_subcarriers);
+        if (bound >= grid)
+            return grid;
+    }
+    return std::min(bound, grid);
 }
 
 bool custom_ofdm_resource_group_list_t::_is_text_in_bounds(const std::string& text, int32 lowest, int32 highest)

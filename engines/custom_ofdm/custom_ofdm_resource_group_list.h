@@ -7,6 +7,7 @@
 // subcarriers is dropped, so that the two texts alone rebuild the same groups and elements.
 #include "custom_ofdm_resource_group.h"
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -47,6 +48,12 @@ public:
     bool update_fft_length(int32 fft_length);
 
     const element_arr_t& get_resource_element_list() const { return element_arr; }
+
+    // At most how many elements a new list gets from the two texts set in turn for S symbols and
+    // FFT length N (never above S x N), worked out from per-group index counts without building
+    // any cell: a reader checks it before it builds lists from outside texts.
+    static std::uint64_t get_text_element_bound(int32 symbol_number, const std::string& symbol_text,
+                                                int32 fft_length, const std::string& subcarrier_text);
     // Rebuilds the elements from the groups and the mapping order.
     void update_resource_elements();
 
@@ -57,6 +64,8 @@ private:
     static void _group_map_to_string(const group_map_t& map, std::string& text);
     static std::string _normalize_group_text(const std::string& text, int32 lowest, int32 highest);
     static void _get_bounded_group_map(const std::string& text, int32 lowest, int32 highest, group_map_t& map);
+    static void _count_group_indices(const std::string& text, int32 lowest, int32 highest,
+                                     std::map<int32, std::uint64_t>& counts);
     static bool _is_text_in_bounds(const std::string& text, int32 lowest, int32 highest);
     static void _update_index_list_strings(const group_arr_t& groups, std::string& symbol_text,
                                            std::string& subcarrier_text);

@@ -187,6 +187,12 @@ void custom_ofdm_resource_manager_t::set_resource_block_list(const std::vector<c
     blocks.swap(copy);
 }
 
+void custom_ofdm_resource_manager_t::take_resource_block_list(std::vector<custom_ofdm_resource_block_t>&& list)
+{
+    invalidate();
+    blocks = std::move(list);
+}
+
 void custom_ofdm_resource_manager_t::clear_resource_blocks()
 {
     invalidate();

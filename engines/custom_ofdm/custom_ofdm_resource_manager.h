@@ -53,6 +53,8 @@ public:
     const std::vector<custom_ofdm_resource_block_t>& get_resource_block_list() const { return blocks; }
 
     void set_resource_block_list(const std::vector<custom_ofdm_resource_block_t>& list);
+    // Takes the blocks themselves, with whatever data they hold (a copy keeps only the user's).
+    void take_resource_block_list(std::vector<custom_ofdm_resource_block_t>&& list);
     void clear_resource_blocks();
     // Before block p when 1 <= p <= count (it becomes number p), else at the end.
     void insert_resource_block(const custom_ofdm_resource_block_t& block, int32 position);

@@ -96,7 +96,7 @@ TEST(ProtocolFactory, UnknownCodesAreNullWithMessage)
 
 TEST(ProtocolFactory, CodesWithoutConfigurationYetReport)
 {
-    for (const int code : {3, 4, 5, 6, 7}) {
+    for (const int code : {4, 5, 6, 7}) {
         std::unique_ptr<dsq::cfg_protocol_base_t> config;
         const output_t output = capture([&] { config = create_protocol_config(code); });
         EXPECT_EQ(config, nullptr) << code;
@@ -152,7 +152,7 @@ TEST(ProtocolFactory, ProjectOfToolkitPagesRoundTrips)
 TEST(ProtocolFactory, SectionOfAProtocolWithoutConfigurationRecallsAsEmptyTab)
 {
     const std::string document = "<Brimvale SoftwareVersion=\"2.0.0.1.2\"><CurrentTabIndex>1</CurrentTabIndex>"
-                                 "<ProtocolConfigurationList><ProtocolConfiguration ProtocolType=\"Custom OFDM\"/>"
+                                 "<ProtocolConfigurationList><ProtocolConfiguration ProtocolType=\"Z-wave\"/>"
                                  "<ProtocolConfiguration ProtocolType=\"Toolkit\"/></ProtocolConfigurationList>"
                                  "</Brimvale>";
     const std::string check = protocol_state_file_t::build_check_text(document);
@@ -172,7 +172,7 @@ TEST(ProtocolFactory, SectionOfAProtocolWithoutConfigurationRecallsAsEmptyTab)
     ASSERT_EQ(record.cfg_list.size(), 2u);
     EXPECT_EQ(record.cfg_list[0], nullptr);
     EXPECT_NE(dynamic_cast<cfg_toolkit_t*>(record.cfg_list[1]), nullptr);
-    EXPECT_NE(output.out.find("create_protocol_config Report: no configuration for protocol type 3 (Custom OFDM)"),
+    EXPECT_NE(output.out.find("create_protocol_config Report: no configuration for protocol type 7 (Z-wave)"),
               std::string::npos);
     record.clear_cfg_list();
 }
