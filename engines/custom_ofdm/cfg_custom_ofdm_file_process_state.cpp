@@ -98,7 +98,8 @@ void save_cyclic(pugi::xml_node parent, const char* name, fp64 default_factor,
     pugi::xml_node list = node.append_child("CyclicLengthConfig");
     for (const custom_ofdm_cyclic_length_t& entry : entries) {
         pugi::xml_node value = list.append_child("CyclicLengthFactorValue");
-        value.append_attribute("CyclicLengthSymbolIndexListString").set_value(entry.get_symbol_index_list_string().c_str());
+        const std::string& symbols = entry.get_symbol_index_list_string();
+        value.append_attribute("CyclicLengthSymbolIndexListString").set_value(symbols.c_str());
         value.text().set(full_precision_text(entry.get_length_factor()).c_str());
     }
 }

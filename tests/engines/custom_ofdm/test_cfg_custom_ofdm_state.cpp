@@ -234,7 +234,8 @@ TEST(CustomOfdmSection, EveryWordTableWorksBothWays)
             // The word read back, from a section where the value differs.
             c.set(saved, value == 0 ? 1 : 0);
             const auto other = section_document(saved);
-            other->child("ProtocolConfiguration").first_element_by_path(c.path).text().set(c.words[std::size_t(value)].c_str());
+            const std::string& word = c.words[std::size_t(value)];
+            section_of(*other).first_element_by_path(c.path).text().set(word.c_str());
             cfg_custom_ofdm_t loaded;
             ASSERT_TRUE(load_quietly(loaded, section_of(*other)));
             EXPECT_EQ(c.get(loaded), value);
