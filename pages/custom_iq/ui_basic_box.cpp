@@ -34,7 +34,14 @@ ui_basic_box_t::ui_basic_box_t(dsq::cfg_custom_iq_t* cfg_, QWidget* parent)
     connect_editors();
 }
 
-ui_basic_box_t::~ui_basic_box_t() = default;
+ui_basic_box_t::~ui_basic_box_t()
+{
+    // A field that has the focus loses it while Qt destroys it, which finishes its edit; by then
+    // this panel's own members are gone.
+    for (QObject* field : {static_cast<QObject*>(name_field), static_cast<QObject*>(frames_field),
+                           static_cast<QObject*>(mirror_list)})
+        field->disconnect(this);
+}
 
 void ui_basic_box_t::_init_controls()
 {

@@ -50,6 +50,11 @@ ui_custom_iq_page_t::~ui_custom_iq_page_t()
 {
     // A running job still calls back into this page.
     wait_for_job();
+    // The panels go after this part of the page: an edit they finish on the way out must not
+    // reach it.
+    custom_iq_t* engine = _engine();
+    engine->disconnect(this);
+    engine->set_error_callback(nullptr);
 }
 
 ui_page_base_t::cfg_access_t ui_custom_iq_page_t::_build_access()

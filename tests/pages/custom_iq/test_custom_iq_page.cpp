@@ -247,6 +247,18 @@ TEST_F(custom_iq_page_test, closing_during_a_job_waits_for_it)
     QCoreApplication::processEvents(); // calls posted for the page are dropped with it
 }
 
+// A field still being edited finishes its edit while the page is destroyed: nothing of the page
+// that is already gone is reached.
+TEST_F(custom_iq_page_test, closing_with_an_edit_in_progress)
+{
+    ui_spin_box_t* frames = page->get_basic_box()->frames_field;
+    frames->setFocus();
+    QTest::keyClick(frames, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(frames, "4");
+    ASSERT_EQ(QApplication::focusWidget(), frames);
+    page.reset();
+}
+
 TEST_F(custom_iq_page_test, save_chooses_the_file_kind_by_suffix)
 {
     brimvale_test::temp_dir_t dir;
