@@ -7,6 +7,12 @@
 #include "ui_modulation_box.h"
 
 #include "engines/custom_iq/cfg_custom_iq.h"
+#include "gui/widgets/ui_combo_box.h"
+#include "gui/widgets/ui_combo_widget.h"
+#include "gui/widgets/ui_double_spin_box.h"
+#include "gui/widgets/ui_line_edit.h"
+#include "gui/widgets/ui_radio_button.h"
+#include "gui/widgets/ui_spin_box.h"
 #include "gui/vchart/ui_fft_spectrum_view.h"
 #include "gui/vchart/ui_iq_waveform_view.h"
 #include "gui/widgets/message_box.h"
@@ -30,6 +36,7 @@ ui_custom_iq_page_t::ui_custom_iq_page_t(QWidget* parent) : ui_page_base_t(paren
     filter_box = new ui_filter_box_t(custom_cfg, this);
     frequency_view = new ui_frequency_view_t(this);
     frequency_view->hide(); // until the LFM family puts it in a tab
+    _name_fields();
     _adopt(custom_cfg);
 
     page_layout_t layout;
@@ -44,6 +51,32 @@ ui_custom_iq_page_t::ui_custom_iq_page_t(QWidget* parent) : ui_page_base_t(paren
     entries[3].set_cfg = [this](dsq::cfg_protocol_base_t*) { modulation_box->recall(custom_cfg); };
     entries[4].set_cfg = [this](dsq::cfg_protocol_base_t*) { filter_box->set_cfg(custom_cfg); };
     build_page(std::move(cfg), _build_access(), std::move(entries), layout);
+}
+
+// Names for findChild (tests and tools) on the fields of the panels that do not name their own.
+void ui_custom_iq_page_t::_name_fields()
+{
+    const std::pair<QWidget*, const char*> names[] = {
+        {data_source_box->source_list, "DataSourceList"},
+        {data_source_box->symbol_length_field, "SymbolLengthSpin"},
+        {data_source_box->symbol_rate_field, "SymbolRateSpin"},
+        {modulation_box->apsk_qam_list->combo_box, "ApskQamList"},
+        {modulation_box->mfsk_list->combo_box, "MfskList"},
+        {modulation_box->multitone_mode_list->combo_box, "MultitoneModeList"},
+        {modulation_box->lfm_mode_list->combo_box, "LfmModeList"},
+        {filter_box->type_list, "FilterTypeList"},
+        {filter_box->alpha_field, "FilterAlphaEdit"},
+        {filter_box->length_field, "FilterLengthSpin"},
+        {filter_box->oversampling_field, "OversamplingSpin"},
+    };
+    for (const auto& entry : names)
+        if (entry.first && entry.first->objectName().isEmpty())
+            entry.first->setObjectName(entry.second);
+    const char* const families[] = {"ApskQamButton", "MfskButton", "MultitoneButton", "CustomButton", "LfmButton"};
+    for (int family = 0; family < 5; ++family)
+        if (ui_radio_button_t* button = modulation_box->family_buttons[family])
+            if (button->objectName().isEmpty())
+                button->setObjectName(families[family]);
 }
 
 ui_custom_iq_page_t::~ui_custom_iq_page_t()

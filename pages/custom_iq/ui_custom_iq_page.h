@@ -60,6 +60,7 @@ protected:
 
 private:
     cfg_access_t _build_access();
+    void _name_fields();
     void _adopt(dsq::cfg_protocol_base_t* cfg);
     void install_engine_callbacks();
     void set_update_blink(bool state) { set_toolbar_update_action_blink(state); }

@@ -131,6 +131,13 @@ TEST_F(custom_iq_page_test, a_new_page_shows_the_defaults_in_two_tabs_and_a_stil
     EXPECT_EQ(page->get_basic_box()->frames_field->value(), 1);
     EXPECT_EQ(page->get_navigation_tree(), nullptr); // the panels stand in its place
     EXPECT_FALSE(page->is_frequency_tab_shown());
+    // Every panel's editors are found by name.
+    const QStringList names{"WaveformNameEdit", "FrameNumberSpin", "MirrorSpectrumList", "DataSourceList",
+                            "SymbolLengthSpin", "SymbolRateSpin", "ApskQamList", "MfskList", "LfmButton",
+                            "LfmModeList", "FilterTypeList", "FilterAlphaEdit", "FilterLengthSpin",
+                            "OversamplingSpin"};
+    for (const QString& name : names)
+        EXPECT_EQ(page->findChildren<QWidget*>(name).size(), 1) << name.toStdString();
 }
 
 TEST_F(custom_iq_page_test, the_frequency_tab_follows_the_lfm_family)
