@@ -258,12 +258,19 @@ TEST_F(custom_iq_page_test, closing_during_a_job_waits_for_it)
 // that is already gone is reached.
 TEST_F(custom_iq_page_test, closing_with_an_edit_in_progress)
 {
-    ui_spin_box_t* frames = page->get_basic_box()->frames_field;
-    frames->setFocus();
-    QTest::keyClick(frames, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(frames, "4");
-    ASSERT_EQ(QApplication::focusWidget(), frames);
-    page.reset();
+    for (const char* name : {"FrameNumberSpin", "WaveformNameEdit", "SymbolLengthSpin", "FilterLengthSpin",
+                             "FilterAlphaEdit"}) {
+        SCOPED_TRACE(name);
+        if (!page)
+            SetUp();
+        QWidget* field = page->findChild<QWidget*>(name);
+        ASSERT_NE(field, nullptr);
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, "4");
+        ASSERT_EQ(QApplication::focusWidget(), field);
+        page.reset();
+    }
 }
 
 TEST_F(custom_iq_page_test, save_chooses_the_file_kind_by_suffix)
