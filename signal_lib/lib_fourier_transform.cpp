@@ -78,20 +78,27 @@ void lib_fourier_transform_t::fft_shift(lib_iq_data_arr_t& data)
 void lib_fourier_transform_t::get_spectrum(const lib_iq_data_arr_t& input, lib_iq_data_arr_t& output,
                                            bool normalize, int window_type)
 {
+    lib_iq_data_arr_t padded;
+    get_spectrum(input, output, normalize, window_type, padded);
+}
+
+bool lib_fourier_transform_t::get_spectrum(const lib_iq_data_arr_t& input, lib_iq_data_arr_t& output,
+                                           bool normalize, int window_type, lib_iq_data_arr_t& padded)
+{
     const uint32 length = plib_t::get_pow2_multiple(static_cast<uint32>(input.size()), k_spectrum_min_length);
     // Room for the padding up front: the copy is made once, not again when it grows.
-    lib_iq_data_arr_t padded;
     padded.reserve(std::max<std::size_t>(length, input.size()));
     padded.assign(input.begin(), input.end());
     lib_window_function_t::apply_window_functon(padded, window_type);
     lib_common_signal_process_t::pad_array_zero(padded, static_cast<int>(length));
     if (!deal_fft(padded, output, length)) {
-        return; // the engine has reported; the output stays as it was
+        return false; // the engine has reported; the output stays as it was
     }
     fft_shift(output);
     if (normalize) {
         lib_normalization_t::amplitude_max_normalize(output);
     }
+    return true;
 }
 
 } // namespace common_lib

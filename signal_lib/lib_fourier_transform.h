@@ -27,6 +27,11 @@ public:
     // length, in shifted order (DC at the middle), optionally divided by its largest magnitude.
     static void get_spectrum(const lib_iq_data_arr_t& input, lib_iq_data_arr_t& output, bool normalize,
                              int window_type);
+    // The same with the padded copy of the input made in work (distinct from input and output):
+    // a caller that keeps work and output between spectra of one length reuses their memory.
+    // False, output as it was, when the transform failed.
+    static bool get_spectrum(const lib_iq_data_arr_t& input, lib_iq_data_arr_t& output, bool normalize,
+                             int window_type, lib_iq_data_arr_t& work);
 
 private:
     static uint32 _transform_length(std::size_t input_length, uint32 requested);

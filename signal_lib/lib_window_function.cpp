@@ -227,6 +227,15 @@ void lib_window_function_t::apply_window_functon(lib_iq_data_arr_t& data, int ty
         report("lib_window_function_t", "apply_window_functon", "Input Data Array is Too Short!");
         return;
     }
+    if (type == k_rectangle && data.size() <= INT_MAX) {
+        // The normalised rectangle is 1/N everywhere: one scaling pass instead of a window array
+        // as long as the data (the spectrum preview windows millions of samples this way).
+        const fp64 weight = 1.0 / static_cast<fp64>(data.size());
+        for (auto& sample : data) {
+            sample *= weight;
+        }
+        return;
+    }
     lib_iq_data_arr_t window;
     _generate_win_data_arr(window, type, static_cast<int>(std::min<std::size_t>(data.size(), INT_MAX)), true);
     const std::size_t count = std::min(window.size(), data.size());

@@ -14,6 +14,14 @@ namespace {
 
 // Magnitudes below this floor show as -240 dB.
 constexpr double k_magnitude_floor = 1e-12;
+// Spectra of at least this many points are converted by the signal library's worker threads: a
+// logarithm per point costs as much as the transform itself.
+constexpr int k_parallel_points = 1 << 16;
+
+int worker_count(int m)
+{
+    return m >= k_parallel_points ? int(dsq::common_lib::plib_t::get_thread_number()) : 1;
+}
 
 } // namespace
 
@@ -32,10 +40,12 @@ QVector<double> ui_fft_spectrum_view_t::frequency_axis(int m, dsq::fp64 waveform
     const double fs = double(sample_points) / waveform_length;
     const bool have_rate = std::isfinite(waveform_length) && waveform_length > 0 && std::isfinite(fs) && fs > 0;
     QVector<double> x(m);
+    double* out = x.data(); // detached once, outside the threads
+#pragma omp parallel for schedule(static) num_threads(worker_count(m))
     for (int n = 0; n < m; ++n) {
         // A configuration without a waveform yet has no rate: bins from the centre keep the axis
         // finite.
-        x[n] = have_rate && m > 1 ? n * fs / (m - 1) - fs / 2 : double(n - m / 2);
+        out[n] = have_rate && m > 1 ? n * fs / (m - 1) - fs / 2 : double(n - m / 2);
     }
     return x;
 }
@@ -44,13 +54,28 @@ void ui_fft_spectrum_view_t::update_fft_wave(const dsq::lib_iq_data_arr_t& iqDat
                                              dsq::uint32 samplePoints)
 {
     using dsq::common_lib::plib_t;
-    dsq::lib_iq_data_arr_t spectrum;
-    dsq::common_lib::lib_fourier_transform_t::get_spectrum(iqDataMap, spectrum, true, 0);
-    const int m = int(spectrum.size());
-    QVector<double> y(m);
+    // The work arrays keep their memory between updates: fresh arrays of this size cost more in
+    // page faults than the transform itself.
+    // A failed transform shows nothing, never the last spectrum.
+    if (!dsq::common_lib::lib_fourier_transform_t::get_spectrum(iqDataMap, spectrum_, true, 0, padded_))
+        spectrum_.clear();
+    const int m = int(spectrum_.size());
+    // The curve lets go of the last magnitudes, so they are written over in place.
+    curve_->set_data({}, {});
+    if (magnitudes_.size() != m)
+        magnitudes_ = QVector<double>(m);
+    double* out = magnitudes_.data();
+    const std::complex<double>* spectrum = spectrum_.data();
+#pragma omp parallel for schedule(static) num_threads(worker_count(m))
     for (int n = 0; n < m; ++n)
-        y[n] = plib_t::amplitude_to_db(plib_t::get_complex_amplitude(spectrum[std::size_t(n)]), k_magnitude_floor);
-    curve_->set_data(frequency_axis(m, waveformLength, samplePoints), y);
+        out[n] = plib_t::amplitude_to_db(plib_t::get_complex_amplitude(spectrum[n]), k_magnitude_floor);
+    // Waveforms of one length and duration share their frequency axis: updates keep it.
+    if (axis_.size() != m || !(axis_length_ == waveformLength) || axis_samples_ != samplePoints) {
+        axis_ = frequency_axis(m, waveformLength, samplePoints);
+        axis_length_ = waveformLength;
+        axis_samples_ = samplePoints;
+    }
+    curve_->set_data(axis_, magnitudes_);
     ui_vchart_view_box_t* view_box = plot_->get_plot_item()->get_view_box();
     view_box->set_x_auto_range(true);
     view_box->set_y_auto_range(true);
@@ -60,11 +85,20 @@ void ui_fft_spectrum_view_t::update_fft_wave(const dsq::lib_iq_data_arr_t& iqDat
 void ui_fft_spectrum_view_t::clear_fft_wave(int span)
 {
     curve_->set_data({}, {});
+    release_work();
     ui_vchart_view_box_t* view_box = plot_->get_plot_item()->get_view_box();
     view_box->set_y_mouse_enabled(false);
     const int half = span / 2;
     view_box->set_x_range(-half, half);
     view_box->set_y_range(-240.0, 0.0);
+}
+
+void ui_fft_spectrum_view_t::release_work()
+{
+    axis_ = {};
+    magnitudes_ = {};
+    dsq::lib_iq_data_arr_t().swap(padded_);
+    dsq::lib_iq_data_arr_t().swap(spectrum_);
 }
 
 void ui_fft_spectrum_view_t::resizeEvent(QResizeEvent* event)

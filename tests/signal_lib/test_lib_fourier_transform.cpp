@@ -229,3 +229,29 @@ TEST(LibFourierTransform, SpectrumIsShiftedWindowedAndPeakNormalised)
 }
 
 } // namespace
+
+namespace {
+
+TEST(LibFourierTransform, SpectrumWithAKeptWorkArrayMatchesAFreshOne)
+{
+    // One work array and one output through lengths that shrink and grow, windows with and
+    // without normalisation: each result equals the spectrum made with fresh arrays.
+    lib_iq_data_arr_t work;
+    lib_iq_data_arr_t kept;
+    struct spectrum_case_t {
+        std::size_t samples;
+        bool normalize;
+        int window;
+    };
+    const spectrum_case_t cases[] = {{1000, true, 0}, {1000, true, 0}, {7, false, 0}, {33, true, 2}, {1024, false, 2}};
+    for (const spectrum_case_t& c : cases) {
+        SCOPED_TRACE(c.samples);
+        const lib_iq_data_arr_t input = random_samples(c.samples, unsigned(c.samples));
+        lib_iq_data_arr_t fresh;
+        lib_fourier_transform_t::get_spectrum(input, fresh, c.normalize, c.window);
+        EXPECT_TRUE(lib_fourier_transform_t::get_spectrum(input, kept, c.normalize, c.window, work));
+        expect_near_arrays(kept, fresh, 1e-12);
+    }
+}
+
+} // namespace
