@@ -1,10 +1,11 @@
 #include "register_pages.h"
 
+#include "engines/custom_iq/cfg_custom_iq.h"
 #include "gui/shell/page_table.h"
+#include "pages/custom_iq/ui_custom_iq_page.h"
 
 void register_pages(page_table_t& pages)
 {
-    // One line per page kind, for example:
-    //     pages.register_page<ui_custom_iq_page_t, cfg_custom_iq_t>(dsq::protocol_type::custom_iq);
-    (void)pages;
+    // One line per page kind.
+    pages.register_page<ui_custom_iq_page_t, dsq::cfg_custom_iq_t>(dsq::protocol_type::custom_iq);
 }

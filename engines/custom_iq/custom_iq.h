@@ -27,6 +27,13 @@ public:
     using update_callback_t = std::function<void(bool)>;
     using error_callback_t = std::function<void()>;
 
+    // Why the last generation produced no samples.
+    enum class failure_kind_t { none, too_large, other };
+    struct failure_t {
+        failure_kind_t kind = failure_kind_t::none;
+        std::string text; // the reported message, empty when kind is none
+    };
+
     // Modulation families ("modulationType").
     enum : int32 {
         k_mode_apsk_qam = 0,
@@ -125,6 +132,8 @@ public:
 
     // Getters: the current value, nothing changes.
     const lib_iq_data_arr_t& get_iq_data() const { return iq_data_; }
+    // The outcome of the last generation: kind none after a success (or before any generation).
+    const failure_t& get_last_failure() const { return last_failure_; }
     // Rate and RMS of the stored samples (0 while there are none).
     fp64 get_iq_sample_rate() const { return iq_sample_rate_; }
     fp64 get_iq_rms() const { return iq_rms_; }
@@ -280,7 +289,7 @@ private:
     static common_lib::lib_multitone_generator_t _build_multitone_generator(const custom_iq_config_t& record);
     static std::uint64_t _expected_sample_count(const custom_iq_config_t& record);
     bool _generate_by_family(const custom_iq_config_t& record, fp64& sample_rate);
-    void _fail_generation(const char* message);
+    void _fail_generation(const char* message, failure_kind_t kind = failure_kind_t::other);
 
     lib_iq_data_arr_t iq_data_;
     fp64 iq_sample_rate_ = 0.0;
@@ -333,6 +342,7 @@ private:
     custom_iq_param_t<uint32> oversampling_{2, 32, 2, true};
     update_callback_t update_callback_;
     error_callback_t error_callback_;
+    failure_t last_failure_;
 };
 
 } // namespace dsq

@@ -85,9 +85,10 @@ void custom_iq_t::update_waveform(custom_iq_config_t record)
     iq_data_.clear(); // keeps its storage for the next result
     iq_sample_rate_ = 0.0;
     iq_rms_ = 0.0;
+    last_failure_ = failure_t();
     try {
         if (!is_within_sample_limit(_expected_sample_count(record))) {
-            _fail_generation("The waveform is too large to generate.");
+            _fail_generation("The waveform is too large to generate.", failure_kind_t::too_large);
             return;
         }
         fp64 sample_rate = 0.0;
@@ -114,8 +115,9 @@ void custom_iq_t::update_waveform(custom_iq_config_t record)
     emit sig_update_waveform_data();
 }
 
-void custom_iq_t::_fail_generation(const char* message)
+void custom_iq_t::_fail_generation(const char* message, failure_kind_t kind)
 {
+    last_failure_ = {kind, message};
     iq_data_.clear();
     iq_sample_rate_ = 0.0;
     iq_rms_ = 0.0;
@@ -152,7 +154,7 @@ bool custom_iq_t::_generate_by_family(const custom_iq_config_t& record, fp64& sa
     }
     if (record.modulation_mode == k_mode_lfm) {
         if (!is_lfm_sample_count_valid(record.lfm_sample_rate, record.lfm_segments)) {
-            _fail_generation("The waveform is too large to generate.");
+            _fail_generation("The waveform is too large to generate.", failure_kind_t::too_large);
             return false;
         }
         if (!set_lfm_generator_parameters(record.lfm_sample_rate, record.lfm_segments) ||

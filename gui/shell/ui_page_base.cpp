@@ -13,6 +13,7 @@
 #include "signal_lib/lib_report.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
 #include <QtCore/QRunnable>
@@ -192,14 +193,28 @@ void ui_page_base_t::register_blink_callback()
 void ui_page_base_t::set_toolbar_update_action_blink(bool state)
 {
     if (QThread::currentThread() != thread()) {
-        // Queued on the page, so it dies with the page; the page waits for its job before that.
-        std::lock_guard<std::mutex> posting(sync_->post_mutex);
-        QMetaObject::invokeMethod(this, [this, state] { set_toolbar_update_action_blink(state); },
-                                  Qt::QueuedConnection);
+        post_to_gui_thread([this, state] { set_toolbar_update_action_blink(state); });
         return;
     }
     if (blink_)
         blink_->set_blink(state);
+}
+
+void ui_page_base_t::post_to_gui_thread(std::function<void()> call)
+{
+    if (QThread::currentThread() == thread()) {
+        call();
+        return;
+    }
+    QPointer<ui_page_base_t> guard(this);
+    std::lock_guard<std::mutex> posting(sync_->post_mutex);
+    QMetaObject::invokeMethod(
+        this,
+        [guard, call = std::move(call)] {
+            if (guard)
+                call();
+        },
+        Qt::QueuedConnection);
 }
 
 bool ui_page_base_t::event(QEvent* event)
@@ -252,6 +267,7 @@ void ui_page_base_t::_show_generation(const generation_t& result)
 {
     iq_view_->update_iq_wave(result.iq);
     fft_view_->update_fft_wave(result.iq, result.length, result.points);
+    has_waveform_ = result.ok && !result.iq.empty();
     if (!result.ok)
         set_toolbar_update_action_blink(true); // the preview does not match the settings
 }
@@ -358,11 +374,20 @@ void ui_page_base_t::_on_save_triggered()
     if (chosen.isEmpty())
         return;
     const QString path = QFileInfo(chosen).absoluteFilePath();
-    const bool saved = QFileInfo(path).suffix().compare("ARB", Qt::CaseInsensitive) == 0
-                           ? cfg_->save_waveform_file(path.toLocal8Bit().toStdString())
-                           : save_state_to_file(path);
+    const bool arb = QFileInfo(path).suffix().compare("ARB", Qt::CaseInsensitive) == 0;
+    if (arb && !has_waveform_to_save()) {
+        warn_no_waveform_to_save();
+        return;
+    }
+    const bool saved = arb ? save_arb_file(QFile::encodeName(path).toStdString()) : save_state_to_file(path);
     if (!saved)
         warn_file_not_saved(path);
+}
+
+bool ui_page_base_t::save_arb_file(const std::string& path)
+{
+    wait_for_job();
+    return cfg_ && cfg_->save_waveform_file(path);
 }
 
 bool ui_page_base_t::save_state_to_file(const QString& FilePath)
@@ -371,7 +396,7 @@ bool ui_page_base_t::save_state_to_file(const QString& FilePath)
     if (!cfg_)
         return false;
     dsq::protocol_state_file_t request;
-    request.file_name = QFileInfo(FilePath).absoluteFilePath().toLocal8Bit().toStdString();
+    request.file_name = QFile::encodeName(QFileInfo(FilePath).absoluteFilePath()).toStdString();
     request.cfg_list = {cfg_.get()};
     request.current_tab_index = 0;
     return request.save_state_file();
@@ -384,13 +409,14 @@ void ui_page_base_t::_on_recall_triggered()
     const QString chosen = get_open_file_name(find_main_window(), "Recall", QString(), "App State Files (*.state)");
     if (chosen.isEmpty() || !QFileInfo::exists(chosen))
         return;
-    recall_from_state_file(QFileInfo(chosen).absoluteFilePath().toLocal8Bit().toStdString());
+    recall_from_state_file(QFile::encodeName(QFileInfo(chosen).absoluteFilePath()).toStdString());
 }
 
 bool ui_page_base_t::recall_from_state_file(const std::string& filePath)
 {
     dsq::protocol_state_file_t request;
-    request.file_name = QFileInfo(QString::fromLocal8Bit(filePath.c_str())).absoluteFilePath().toLocal8Bit().toStdString();
+    request.file_name =
+        QFile::encodeName(QFileInfo(QFile::decodeName(filePath.c_str())).absoluteFilePath()).toStdString();
     if (!request.load_state_file(config_creator_))
         return false;
     std::unique_ptr<dsq::cfg_protocol_base_t> first;

@@ -121,6 +121,10 @@ protected:
 
     // Generates in the GUI thread and shows the result; false when the configuration failed.
     virtual bool generate_waveform();
+    // Whether Save as ".ARB" has samples to write: those of the last successful generation shown.
+    virtual bool has_waveform_to_save() const { return has_waveform_; }
+    // Save's ".ARB" branch (path in the file-name encoding); false when nothing was written.
+    virtual bool save_arb_file(const std::string& path);
     virtual void _on_preset_triggered();
     virtual void _on_save_triggered();
     virtual void _on_recall_triggered();
@@ -134,6 +138,9 @@ protected:
     bool run_job(std::function<gui_step_t()> work);
     // Returns once no job uses the configuration any more (its results may still be pending).
     void wait_for_job() const;
+    // Runs call in the GUI thread: at once from it, otherwise queued on the page (dropped when the
+    // page is gone). Safe from a job's worker.
+    void post_to_gui_thread(std::function<void()> call);
 
     const std::vector<setup_entry_t>& get_setup_entries() const { return entries_; }
 
@@ -174,6 +181,7 @@ private:
     std::unique_ptr<ui_blink_animation_t> blink_;
     std::shared_ptr<job_sync_t> sync_;
     bool job_active_ = false;
+    bool has_waveform_ = false;
     // Counts adopted configurations: a job's results for an earlier one are not shown.
     quint64 cfg_serial_ = 0;
 };

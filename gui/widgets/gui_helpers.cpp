@@ -148,8 +148,11 @@ QByteArray read_binary_file(const QString& file_name, qint64 max_bytes)
 bool read_bit_pattern_file(const QString& file_name, QString& pattern)
 {
     QByteArray bytes;
-    if (!read_capped_file(file_name, k_bit_pattern_max_bytes, bytes))
-        return false;
+    return read_capped_file(file_name, k_bit_pattern_max_bytes, bytes) && bit_pattern_from_bytes(bytes, pattern);
+}
+
+bool bit_pattern_from_bytes(const QByteArray& bytes, QString& pattern)
+{
     const QString text = decode_text(bytes);
     static const QRegularExpression bits(QStringLiteral("^[01]*$"));
     if (!bits.match(text).hasMatch())

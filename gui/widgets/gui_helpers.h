@@ -54,3 +54,5 @@ inline constexpr qint64 k_bit_pattern_max_bytes = qint64(4) << 20;
 // the text then goes to `pattern`, which is otherwise left unchanged. An empty file is an empty
 // pattern.
 bool read_bit_pattern_file(const QString& file_name, QString& pattern);
+// The same test on bytes already read (for callers that tell an unreadable file from a bad one).
+bool bit_pattern_from_bytes(const QByteArray& bytes, QString& pattern);

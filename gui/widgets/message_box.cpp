@@ -41,3 +41,9 @@ void warn_file_not_saved(const QString& path)
     show_message_box(find_main_window(), QMessageBox::Critical, "Error",
                      QString("Cannot save the file '%1'.").arg(QDir::toNativeSeparators(path)));
 }
+
+void warn_no_waveform_to_save()
+{
+    show_message_box(find_main_window(), QMessageBox::Warning, "Error",
+                     "There is no waveform to save. Please update the waveform first.");
+}

@@ -29,3 +29,5 @@ message_box_hook_t set_message_box_hook(message_box_hook_t hook);
 
 // The error box of a save that did not write its file, parented to the main window.
 void warn_file_not_saved(const QString& path);
+// The error box of a waveform save before any waveform was generated, parented to the main window.
+void warn_no_waveform_to_save();

@@ -154,6 +154,7 @@ TEST_F(CustomIqGeneration, LfmLimitIsStrictlyAbove32MillionSamples)
     EXPECT_DOUBLE_EQ(model.get_iq_sample_rate(), 0.0);
     EXPECT_EQ(errors, 1);
     EXPECT_EQ(waveform->count(), 0);
+    EXPECT_EQ(model.get_last_failure().kind, custom_iq_t::failure_kind_t::too_large);
 }
 
 TEST_F(CustomIqGeneration, EveryFamilyChecksTheSharedSampleLimit)
@@ -169,6 +170,8 @@ TEST_F(CustomIqGeneration, EveryFamilyChecksTheSharedSampleLimit)
     EXPECT_TRUE(model.get_iq_data().empty());
     EXPECT_EQ(errors, 1);
     EXPECT_EQ(waveform->count(), 0);
+    EXPECT_EQ(model.get_last_failure().kind, custom_iq_t::failure_kind_t::too_large);
+    EXPECT_EQ(model.get_last_failure().text, "The waveform is too large to generate.");
 }
 
 TEST_F(CustomIqGeneration, RefusedModulationSettingIsReported)
@@ -180,12 +183,16 @@ TEST_F(CustomIqGeneration, RefusedModulationSettingIsReported)
     EXPECT_TRUE(model.get_iq_data().empty());
     EXPECT_EQ(errors, 1);
     EXPECT_EQ(waveform->count(), 0);
+    EXPECT_EQ(model.get_last_failure().kind, custom_iq_t::failure_kind_t::other);
+    EXPECT_EQ(model.get_last_failure().text, "The modulation setting was refused.");
 
     dsq::lib_constellation_map_t map{{0, {-1.0, 0.0}}, {1, {0.0, 1.0}}, {2, {1.0, 0.0}}, {3, {0.0, -1.0}}};
     model.set_custom_constellation_data(map);
     quiet([&] { model.generate_waveform(); });
     EXPECT_EQ(model.get_iq_data().size(), 1024u);
     EXPECT_EQ(waveform->count(), 1);
+    EXPECT_EQ(model.get_last_failure().kind, custom_iq_t::failure_kind_t::none); // a success clears it
+    EXPECT_TRUE(model.get_last_failure().text.empty());
 }
 
 TEST(DpMain, TransfersTheRecordToTheModulationSettings)

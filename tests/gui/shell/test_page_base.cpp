@@ -317,6 +317,42 @@ TEST_F(page_base, a_failed_save_says_so)
     }
 }
 
+// A waveform save before any waveform was generated writes nothing and says what to do; a state
+// save still works.
+TEST_F(page_base, a_waveform_save_without_a_waveform_says_so)
+{
+    brimvale_test::temp_dir_t dir;
+    fake_page_t& p = page();
+    p.cfg()->succeed = false;
+    {
+        brimvale_test::message_box_recorder_t ignored;
+        p.get_update_action()->trigger();
+        ASSERT_TRUE(wait_for_results(p));
+    }
+    const QString arb = QString::fromStdString(dir.file("wave.ARB"));
+    brimvale_test::file_dialog_stub_t dialog(arb);
+    brimvale_test::message_box_recorder_t boxes;
+    action(p, "Save")->trigger();
+    ASSERT_EQ(boxes.records.size(), 1);
+    EXPECT_EQ(boxes.records[0].title, "Error");
+    EXPECT_EQ(boxes.records[0].text, "There is no waveform to save. Please update the waveform first.");
+    EXPECT_TRUE(p.cfg()->arb_paths.empty());
+
+    dialog.answer = QString::fromStdString(dir.file("page.state"));
+    action(p, "Save")->trigger();
+    EXPECT_EQ(boxes.records.size(), 1);
+    EXPECT_TRUE(QFile::exists(dialog.answer));
+
+    // The next successful generation makes it savable again.
+    p.cfg()->succeed = true;
+    p.get_update_action()->trigger();
+    ASSERT_TRUE(wait_for_results(p));
+    dialog.answer = arb;
+    action(p, "Save")->trigger();
+    EXPECT_EQ(boxes.records.size(), 1);
+    EXPECT_EQ(p.cfg()->arb_paths.size(), 1u);
+}
+
 // Recall adopts the file's first configuration when it is the page's own; everything else the
 // file held is destroyed and the page stays as it was.
 TEST_F(page_base, recall_adopts_only_an_own_first_configuration)

@@ -1,0 +1,214 @@
+#include "ui_custom_iq_page.h"
+
+#include "ui_basic_box.h"
+#include "ui_data_source_box.h"
+#include "ui_filter_box.h"
+#include "ui_frequency_view.h"
+#include "ui_modulation_box.h"
+
+#include "engines/custom_iq/cfg_custom_iq.h"
+#include "gui/vchart/ui_fft_spectrum_view.h"
+#include "gui/vchart/ui_iq_waveform_view.h"
+#include "gui/widgets/message_box.h"
+#include "gui/widgets/ui_wave_widget.h"
+
+#include <QtWidgets/QApplication>
+
+#include <algorithm>
+#include <climits>
+
+using dsq::cfg_custom_iq_t;
+using dsq::custom_iq_t;
+
+ui_custom_iq_page_t::ui_custom_iq_page_t(QWidget* parent) : ui_page_base_t(parent)
+{
+    auto cfg = std::make_unique<cfg_custom_iq_t>();
+    custom_cfg = cfg.get();
+    basic_box = new ui_basic_box_t(custom_cfg, this);
+    data_source_box = new ui_data_source_box_t(custom_cfg, this);
+    modulation_box = new ui_modulation_box_t(custom_cfg, this);
+    filter_box = new ui_filter_box_t(custom_cfg, this);
+    frequency_view = new ui_frequency_view_t(this);
+    frequency_view->hide(); // until the LFM family puts it in a tab
+    _adopt(custom_cfg);
+
+    page_layout_t layout;
+    layout.setup_area = {basic_box, data_source_box, modulation_box, filter_box};
+    layout.horizontal_sizes.clear();
+    layout.update_tooltip = "Update waveform data";
+    // The page follows a new configuration first, then the panels in their order.
+    std::vector<setup_entry_t> entries(5);
+    entries[0].set_cfg = [this](dsq::cfg_protocol_base_t* adopted) { _adopt(adopted); };
+    entries[1].set_cfg = [this](dsq::cfg_protocol_base_t*) { basic_box->set_cfg(custom_cfg); };
+    entries[2].set_cfg = [this](dsq::cfg_protocol_base_t*) { data_source_box->set_cfg(custom_cfg); };
+    entries[3].set_cfg = [this](dsq::cfg_protocol_base_t*) { modulation_box->recall(custom_cfg); };
+    entries[4].set_cfg = [this](dsq::cfg_protocol_base_t*) { filter_box->set_cfg(custom_cfg); };
+    build_page(std::move(cfg), _build_access(), std::move(entries), layout);
+}
+
+ui_custom_iq_page_t::~ui_custom_iq_page_t()
+{
+    // A running job still calls back into this page.
+    wait_for_job();
+}
+
+ui_page_base_t::cfg_access_t ui_custom_iq_page_t::_build_access()
+{
+    cfg_access_t access;
+    access.is_own_class = [](const dsq::cfg_protocol_base_t* cfg) {
+        return dynamic_cast<const cfg_custom_iq_t*>(cfg) != nullptr;
+    };
+    access.waveform_length = [](dsq::cfg_protocol_base_t& cfg) {
+        return static_cast<cfg_custom_iq_t&>(cfg).get_engine()->get_waveform_length();
+    };
+    access.total_sample_points = [](dsq::cfg_protocol_base_t& cfg) {
+        return dsq::uint32(static_cast<cfg_custom_iq_t&>(cfg).get_engine()->get_total_sample_points());
+    };
+    // The change callback comes after a generation, so a new or recalled page starts still.
+    access.set_callback = [](dsq::cfg_protocol_base_t& cfg, dsq::change_callback_t callback) {
+        static_cast<cfg_custom_iq_t&>(cfg).get_engine()->set_update_callback(std::move(callback));
+    };
+    return access;
+}
+
+// Connects the page to the engine of cfg; the previous engine, destroyed with its configuration,
+// took its connections along.
+void ui_custom_iq_page_t::_adopt(dsq::cfg_protocol_base_t* cfg)
+{
+    custom_cfg = static_cast<cfg_custom_iq_t*>(cfg);
+    custom_iq_t* engine = custom_cfg->get_engine();
+    // Direct, so that a job's signal is seen on its worker and posted from there.
+    connect(engine, &custom_iq_t::sig_update_waveform_data, this,
+            [this] { post_to_gui_thread([this] { update_waveform_display(); }); }, Qt::DirectConnection);
+    connect(engine, &custom_iq_t::sig_update_ui, this, &ui_custom_iq_page_t::update_frequency_tab);
+    install_engine_callbacks();
+}
+
+void ui_custom_iq_page_t::install_engine_callbacks()
+{
+    custom_iq_t* engine = _engine();
+    // The failure is read on the thread that generated, then shown in the GUI thread.
+    engine->set_error_callback([this, engine] {
+        const custom_iq_t::failure_t failure = engine->get_last_failure();
+        post_to_gui_thread([this, failure] { _report_failure(failure); });
+    });
+}
+
+custom_iq_t* ui_custom_iq_page_t::_engine() const
+{
+    return custom_cfg->get_engine();
+}
+
+void ui_custom_iq_page_t::set_cfg(cfg_custom_iq_t* cfg)
+{
+    set_cfg(std::unique_ptr<dsq::cfg_protocol_base_t>(cfg));
+}
+
+cfg_custom_iq_t* ui_custom_iq_page_t::get_custom_iq_cfg() const
+{
+    return static_cast<cfg_custom_iq_t*>(get_cfg());
+}
+
+bool ui_custom_iq_page_t::generate_waveform()
+{
+    if (preset_pending) {
+        preset_pending = false;
+        custom_cfg->preset(); // generates once and refreshes every panel
+    } else {
+        _engine()->update_ui();
+        _engine()->generate_waveform();
+    }
+    return _engine()->get_last_failure().kind == custom_iq_t::failure_kind_t::none;
+}
+
+void ui_custom_iq_page_t::_on_preset_triggered()
+{
+    if (is_job_running())
+        return;
+    custom_cfg->preset(); // the engine generates itself
+    set_toolbar_update_action_blink(false);
+}
+
+void ui_custom_iq_page_t::_on_update_triggered()
+{
+    if (is_job_running())
+        return;
+    // A value still being typed is applied by its field's editingFinished.
+    if (QWidget* focused = QApplication::focusWidget())
+        focused->clearFocus();
+    custom_iq_t* engine = _engine();
+    if (!run_job([engine]() -> gui_step_t {
+            engine->generate_waveform();
+            return nullptr;
+        }))
+        return;
+    set_toolbar_update_action_blink(false);
+}
+
+void ui_custom_iq_page_t::update_waveform_display()
+{
+    const custom_iq_t& engine = *_engine();
+    const dsq::lib_iq_data_arr_t& samples = engine.get_iq_data();
+    get_iq_view()->update_iq_wave(samples);
+    get_fft_view()->update_fft_wave(samples, engine.get_waveform_length(),
+                                    dsq::uint32(std::min<std::uint64_t>(engine.get_total_sample_points(), UINT32_MAX)));
+}
+
+void ui_custom_iq_page_t::_report_failure(const custom_iq_t::failure_t& failure)
+{
+    // The previews would otherwise show a waveform that no longer exists.
+    get_iq_view()->clear_iq_wave(0);
+    const double rate = _engine()->get_sample_rate();
+    get_fft_view()->clear_fft_wave(int(std::clamp(rate, 0.0, double(INT_MAX))));
+    const QString text = failure.kind == custom_iq_t::failure_kind_t::too_large
+                             ? QString("The waveform is too large to generate. please reduce the Sampling Rate.")
+                             : "The waveform could not be generated: " + QString::fromStdString(failure.text);
+    show_message_box(nullptr, QMessageBox::Warning, QObject::tr("Error"), text);
+}
+
+void ui_custom_iq_page_t::update_frequency_tab()
+{
+    const bool lfm = _engine()->get_modulation_type() == custom_iq_t::k_mode_lfm;
+    if (frequency_tab_shown && !lfm) {
+        get_wave_widget()->remove_tab(k_frequency_tab);
+        frequency_view->hide();
+        frequency_tab_shown = false;
+    } else if (!frequency_tab_shown && lfm) {
+        get_wave_widget()->add_tab(frequency_view, "Frequency");
+        frequency_tab_shown = true;
+    }
+    update_frequncy_mapping();
+}
+
+void ui_custom_iq_page_t::update_frequncy_mapping()
+{
+    const custom_iq_t& engine = *_engine();
+    std::vector<dsq::lfm_sweep_segment_t> segments = engine.get_lfm_sweep_data();
+    if (engine.get_lfm_mode()) {
+        frequency_view->update_frequency_wave(segments, axis_type_custom);
+        return;
+    }
+    // One sweep: Triangle repeated to two periods, Up and Down to four.
+    const int doublings = engine.get_lfm_sweep_type() == custom_iq_t::k_sweep_triangle ? 1 : 2;
+    for (int n = 0; n < doublings; ++n) {
+        const std::vector<dsq::lfm_sweep_segment_t> period = segments;
+        segments.insert(segments.end(), period.begin(), period.end());
+    }
+    frequency_view->update_frequency_wave(segments, axis_type_chirp);
+}
+
+bool ui_custom_iq_page_t::has_waveform_to_save() const
+{
+    return !_engine()->get_iq_data().empty();
+}
+
+bool ui_custom_iq_page_t::save_arb_file(const std::string& path)
+{
+    return save_wavefrom_to_file(path);
+}
+
+bool ui_custom_iq_page_t::save_wavefrom_to_file(std::string FilePath)
+{
+    wait_for_job();
+    return custom_cfg->save_waveform_file(FilePath);
+}
