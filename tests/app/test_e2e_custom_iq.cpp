@@ -7,6 +7,7 @@
 
 #include "engines/custom_iq/cfg_custom_iq.h"
 #include "engines/custom_iq/custom_iq.h"
+#include "gui/shell/ui_blink_animation.h"
 #include "gui/shell/ui_home_page.h"
 #include "gui/shell/ui_home_square_btn.h"
 #include "gui/vchart/ui_fft_spectrum_view.h"
@@ -21,6 +22,7 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QPointer>
+#include <QtCore/QPropertyAnimation>
 
 namespace {
 
@@ -42,6 +44,11 @@ testing::AssertionResult same_bytes(const std::string& actual, const std::string
                                        << ", first difference at byte " << at << "; expected begins "
                                        << testing::PrintToString(expected.substr(0, 120)) << ", actual begins "
                                        << testing::PrintToString(actual.substr(0, 120));
+}
+
+bool pulsing(const ui_page_base_t& page)
+{
+    return page.get_blink()->get_animation()->state() == QAbstractAnimation::Running;
 }
 
 std::string file_bytes(const QString& path)
@@ -111,7 +118,8 @@ TEST_F(e2e_custom_iq, home_page_update_save_recall_project_and_download)
     ASSERT_TRUE(e2e::wait_for_results(*page));
     dsq::custom_iq_t* engine = page->get_custom_iq_cfg()->get_engine();
 
-    // New values typed into the panels reach the model; Update applies them.
+    // New values typed into the panels reach the model and pulse Update, which applies them.
+    EXPECT_FALSE(pulsing(*page));
     e2e::type_into(page->get_basic_box()->name_field, "e2e wave");
     e2e::type_into(page->get_basic_box()->frames_field, "3");
     e2e::type_into(page->get_data_source_box()->symbol_length_field, "500");
@@ -120,8 +128,10 @@ TEST_F(e2e_custom_iq, home_page_update_save_recall_project_and_download)
     EXPECT_EQ(engine->get_waveform_frame_number(), 3u);
     EXPECT_EQ(engine->get_symbol_length(), 500u);
     EXPECT_EQ(engine->get_oversampling(), 4u);
+    EXPECT_TRUE(pulsing(*page));
     brimvale_test::capture_stdout([&] { toolbar_action(*page, "Update")->trigger(); });
     ASSERT_TRUE(e2e::wait_for_results(*page));
+    EXPECT_FALSE(pulsing(*page));
     const int points = 3 * 500 * 4;
     EXPECT_EQ(page->get_iq_view()->get_i_curve()->get_x_data().size(), points);
     EXPECT_EQ(page->get_iq_view()->get_q_curve()->get_y_data().size(), points);
