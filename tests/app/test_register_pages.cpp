@@ -1,0 +1,59 @@
+// The program's page table: Home's "Custom IQ" and the recall of a custom IQ configuration build
+// the Custom IQ page in the main window.
+#include "gui_test_support.h"
+#include "register_pages.h"
+#include "test_support.h"
+
+#include "engines/custom_iq/cfg_custom_iq.h"
+#include "engines/custom_iq/custom_iq.h"
+#include "files_io/protocol_state_file.h"
+#include "gui/shell/page_table.h"
+#include "gui/shell/ui_main_window.h"
+#include "gui/shell/ui_tab_widget.h"
+#include "pages/custom_iq/ui_custom_iq_page.h"
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QThreadPool>
+
+namespace {
+
+ui_custom_iq_page_t* custom_iq_page_at(const ui_main_window_t& window, int index)
+{
+    return qobject_cast<ui_custom_iq_page_t*>(window.get_tab_widget()->get_page(index));
+}
+
+TEST(register_pages, home_and_recall_open_the_custom_iq_page)
+{
+    page_table_t pages;
+    register_pages(pages);
+    ASSERT_NE(pages.find(dsq::protocol_type::custom_iq), nullptr);
+    dsq::cfg_custom_iq_t probe;
+    EXPECT_EQ(pages.key_of(&probe), dsq::protocol_type::custom_iq);
+
+    brimvale_test::message_box_recorder_t boxes; // none expected; a box must not hang the test
+    ui_main_window_t window(pages);
+    window.show();
+    brimvale_test::capture_stdout([&] { window.addTabPage("Custom IQ"); });
+    ui_custom_iq_page_t* opened = custom_iq_page_at(window, 0);
+    ASSERT_NE(opened, nullptr);
+    EXPECT_FALSE(opened->get_custom_iq_cfg()->get_engine()->get_iq_data().empty());
+
+    brimvale_test::temp_dir_t dir;
+    dsq::cfg_custom_iq_t stored;
+    brimvale_test::capture_stdout([&] { stored.preset(); });
+    stored.get_engine()->set_waveform_name("from a file");
+    dsq::protocol_state_file_t record;
+    record.file_name = dir.file("one.state");
+    record.cfg_list = {&stored};
+    ASSERT_TRUE(record.save_state_file());
+    brimvale_test::capture_stdout([&] { window.recall(QString::fromStdString(record.file_name)); });
+    ui_custom_iq_page_t* recalled = custom_iq_page_at(window, 0);
+    ASSERT_NE(recalled, nullptr);
+    EXPECT_EQ(recalled->get_custom_iq_cfg()->get_engine()->get_waveform_name(), "from a file");
+    EXPECT_TRUE(boxes.records.isEmpty());
+    window.close();
+    QThreadPool::globalInstance()->waitForDone();
+}
+
+} // namespace
