@@ -2,13 +2,17 @@
 
 #include "lib_common_signal_process.h"
 #include "lib_fft_plan_manager.h"
+#include "lib_fftw_functions.h"
 #include "lib_fftw_plan_multi_thread.h"
 #include "lib_normalization.h"
 #include "lib_report.h"
+#include "lib_spectrum_work.h"
 #include "lib_window_function.h"
 #include "plib.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace dsq {
@@ -98,6 +102,78 @@ bool lib_fourier_transform_t::get_spectrum(const lib_iq_data_arr_t& input, lib_i
     if (normalize) {
         lib_normalization_t::amplitude_max_normalize(output);
     }
+    return true;
+}
+
+uint32 lib_fourier_transform_t::spectrum_length(std::size_t n)
+{
+    // Beyond 32 bits the doubling cannot get there: 0 with the report.
+    const uint32 count = static_cast<uint32>(std::min<std::size_t>(n, std::numeric_limits<uint32>::max()));
+    const uint32 length = plib_t::get_pow2_multiple(count, k_spectrum_min_length);
+    return is_fftw_length(length) ? length : 0;
+}
+
+namespace {
+
+// out[k] = |X[(k + m/2) mod m]|^2 (the halves swapped), returning the largest; NaN never wins.
+fp64 shifted_powers(const std::complex<fp64>* spectrum, uint32 m, int workers, fp64* out)
+{
+    const std::int64_t half = m / 2; // m is a power of two of at least 4
+    fp64 top = 0.0;
+#pragma omp parallel for schedule(static) num_threads(workers) reduction(max : top)
+    for (std::int64_t k = 0; k < half; ++k) {
+        const fp64 upper = std::norm(spectrum[half + k]);
+        const fp64 lower = std::norm(spectrum[k]);
+        out[k] = upper;
+        out[half + k] = lower;
+        top = std::max(std::max(top, upper), lower);
+    }
+    return top;
+}
+
+// 10*log10(p) as a multiple of the natural logarithm, which costs less than half of log10.
+constexpr fp64 k_db_per_neper = 4.3429448190325182765; // 10 / ln(10)
+
+fp64 power_db(fp64 power)
+{
+    return k_db_per_neper * std::log(power);
+}
+
+// values[k] = max(power_db(values[k]) - reference_db, floor_db), in place; NaN stays NaN.
+void powers_to_db(fp64* values, uint32 m, fp64 reference_db, fp64 floor_db, int workers)
+{
+#pragma omp parallel for schedule(static) num_threads(workers)
+    for (std::int64_t k = 0; k < std::int64_t(m); ++k)
+        values[k] = std::max(power_db(values[k]) - reference_db, floor_db);
+}
+
+} // namespace
+
+bool lib_fourier_transform_t::get_spectrum_db(const lib_iq_data_arr_t& input, int window_type, fp64 floor_db,
+                                              int workers, lib_spectrum_work_t& work, fp64* out)
+{
+    const uint32 length = spectrum_length(input.size());
+    if (length == 0) {
+        report("lib_fourier_transform_t", "get_spectrum_db", "Input too long for a spectrum: ", input.size());
+        return false;
+    }
+    if (!work.reserve(length)) {
+        report("lib_fourier_transform_t", "get_spectrum_db", "Not enough memory for the spectrum!");
+        return false;
+    }
+    workers = std::max(workers, 1);
+    lib_window_function_t::window_into(input, window_type, work.get_input(), workers);
+    work.pad_input_from(input.size());
+    // The cached plan of this length, run straight between the FFTW-allocated arrays.
+    if (!lib_fft_plan_manager_t::get_instance().deal_unscaled_transform(length, work.get_input(),
+                                                                        work.get_output(), false)) {
+        return false;
+    }
+    const fp64 top = shifted_powers(work.get_output(), length, workers, out);
+    // Levels relative to the strongest bin: the division of get_spectrum's normalisation becomes
+    // a subtraction of its level.
+    const bool normalize = lib_normalization_t::check_amplitude_max_divisor(std::sqrt(top));
+    powers_to_db(out, length, normalize ? power_db(top) : 0.0, floor_db, workers);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "ui_fft_spectrum_view.h"
 
 #include "signal_lib/lib_fourier_transform.h"
+#include "signal_lib/lib_window_function.h"
 #include "signal_lib/plib.h"
 #include "ui_vchart_curve_item.h"
 #include "ui_vchart_plot_item.h"
@@ -14,8 +15,9 @@ namespace {
 
 // Magnitudes below this floor show as -240 dB.
 constexpr double k_magnitude_floor = 1e-12;
-// Spectra of at least this many points are converted by the signal library's worker threads: a
-// logarithm per point costs as much as the transform itself.
+// Spectra of at least this many points are converted to levels by the signal library's worker
+// threads (the transform itself runs on one): a logarithm per point costs as much as the
+// transform.
 constexpr int k_parallel_points = 1 << 16;
 
 int worker_count(int m)
@@ -53,25 +55,22 @@ QVector<double> ui_fft_spectrum_view_t::frequency_axis(int m, dsq::fp64 waveform
 void ui_fft_spectrum_view_t::update_fft_wave(const dsq::lib_iq_data_arr_t& iqDataMap, dsq::fp64 waveformLength,
                                              dsq::uint32 samplePoints)
 {
-    using dsq::common_lib::plib_t;
-    // The work arrays keep their memory between updates: fresh arrays of this size cost more in
-    // page faults than the transform itself.
-    // A failed transform shows nothing, never the last spectrum.
-    if (!dsq::common_lib::lib_fourier_transform_t::get_spectrum(iqDataMap, spectrum_, true, 0, padded_))
-        spectrum_.clear();
-    const int m = int(spectrum_.size());
-    // The curve lets go of the last magnitudes, so they are written over in place.
+    using dsq::common_lib::lib_fourier_transform_t;
+    // The work arrays and the levels keep their memory between updates: fresh arrays of this size
+    // cost more in page faults than the transform itself.
+    const int m = int(lib_fourier_transform_t::spectrum_length(iqDataMap.size()));
+    // The curve lets go of the last levels, so they are written over in place.
     curve_->set_data({}, {});
     if (magnitudes_.size() != m)
         magnitudes_ = QVector<double>(m);
-    double* out = magnitudes_.data();
-    const std::complex<double>* spectrum = spectrum_.data();
-#pragma omp parallel for schedule(static) num_threads(worker_count(m))
-    for (int n = 0; n < m; ++n)
-        out[n] = plib_t::amplitude_to_db(plib_t::get_complex_amplitude(spectrum[n]), k_magnitude_floor);
+    const double floor_db = dsq::common_lib::plib_t::amplitude_to_db(k_magnitude_floor, k_magnitude_floor);
+    // A failed transform shows nothing, never the last spectrum.
+    if (!lib_fourier_transform_t::get_spectrum_db(iqDataMap, dsq::common_lib::lib_window_function_t::k_rectangle,
+                                                  floor_db, worker_count(m), work_, magnitudes_.data()))
+        magnitudes_ = {};
     // Waveforms of one length and duration share their frequency axis: updates keep it.
-    if (axis_.size() != m || !(axis_length_ == waveformLength) || axis_samples_ != samplePoints) {
-        axis_ = frequency_axis(m, waveformLength, samplePoints);
+    if (axis_.size() != magnitudes_.size() || !(axis_length_ == waveformLength) || axis_samples_ != samplePoints) {
+        axis_ = frequency_axis(magnitudes_.size(), waveformLength, samplePoints);
         axis_length_ = waveformLength;
         axis_samples_ = samplePoints;
     }
@@ -97,8 +96,7 @@ void ui_fft_spectrum_view_t::release_work()
 {
     axis_ = {};
     magnitudes_ = {};
-    dsq::lib_iq_data_arr_t().swap(padded_);
-    dsq::lib_iq_data_arr_t().swap(spectrum_);
+    work_.release();
 }
 
 void ui_fft_spectrum_view_t::resizeEvent(QResizeEvent* event)

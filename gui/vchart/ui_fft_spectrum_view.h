@@ -1,4 +1,5 @@
 #pragma once
+#include "signal_lib/lib_spectrum_work.h"
 #include "signal_lib/lib_types.h"
 
 #include <QtCore/QVector>
@@ -43,11 +44,10 @@ private:
 
     // The frequency axis of the last update, shared with the curve, and what it was made for.
     QVector<double> axis_;
-    // The magnitudes shown (shared with the curve) and the transform's arrays, kept for the next
+    // The levels shown (shared with the curve) and the transform's arrays, kept for the next
     // update of the same length.
     QVector<double> magnitudes_;
-    dsq::lib_iq_data_arr_t padded_;
-    dsq::lib_iq_data_arr_t spectrum_;
+    dsq::common_lib::lib_spectrum_work_t work_;
     dsq::fp64 axis_length_ = 0;
     dsq::uint32 axis_samples_ = 0;
 };
