@@ -6,6 +6,7 @@
 #include "lib_fftw_plan_multi_thread.h"
 #include "lib_normalization.h"
 #include "lib_report.h"
+#include "lib_simd.h"
 #include "lib_spectrum_work.h"
 #include "lib_window_function.h"
 #include "plib.h"
@@ -14,6 +15,14 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__GLIBC__) && \
+    !defined(BRIMVALE_SANITIZED)
+// glibc's vector logarithms (libmvec, within 4 ulp of the scalar one): the levels of a spectrum
+// take a logarithm per bin, which is most of their cost. The build compiles this file without
+// errno, so the loop can call them.
+extern "C" __attribute__((simd("notinbranch"))) double log(double) noexcept;
+#endif
 
 namespace dsq {
 namespace common_lib {
@@ -134,17 +143,27 @@ fp64 shifted_powers(const std::complex<fp64>* spectrum, uint32 m, int workers, f
 // 10*log10(p) as a multiple of the natural logarithm, which costs less than half of log10.
 constexpr fp64 k_db_per_neper = 4.3429448190325182765; // 10 / ln(10)
 
-fp64 power_db(fp64 power)
+// values[k] = max(10*log10(values[k]) - reference_db, floor_db) for count values, in place; NaN
+// stays NaN.
+BRIMVALE_SIMD_CLONES void levels_in_place(fp64* values, std::int64_t count, fp64 reference_db, fp64 floor_db)
 {
-    return k_db_per_neper * std::log(power);
+#pragma omp simd
+    for (std::int64_t k = 0; k < count; ++k) {
+        const fp64 level = k_db_per_neper * std::log(values[k]) - reference_db;
+        values[k] = std::max(level, floor_db);
+    }
 }
 
-// values[k] = max(power_db(values[k]) - reference_db, floor_db), in place; NaN stays NaN.
+// The same on m values in blocks shared among up to workers threads.
 void powers_to_db(fp64* values, uint32 m, fp64 reference_db, fp64 floor_db, int workers)
 {
+    constexpr std::int64_t k_block = 1 << 14;
+    const std::int64_t blocks = (std::int64_t(m) + k_block - 1) / k_block;
 #pragma omp parallel for schedule(static) num_threads(workers)
-    for (std::int64_t k = 0; k < std::int64_t(m); ++k)
-        values[k] = std::max(power_db(values[k]) - reference_db, floor_db);
+    for (std::int64_t b = 0; b < blocks; ++b) {
+        const std::int64_t begin = b * k_block;
+        levels_in_place(values + begin, std::min(k_block, std::int64_t(m) - begin), reference_db, floor_db);
+    }
 }
 
 } // namespace
@@ -173,7 +192,7 @@ bool lib_fourier_transform_t::get_spectrum_db(const lib_iq_data_arr_t& input, in
     // Levels relative to the strongest bin: the division of get_spectrum's normalisation becomes
     // a subtraction of its level.
     const bool normalize = lib_normalization_t::check_amplitude_max_divisor(std::sqrt(top));
-    powers_to_db(out, length, normalize ? power_db(top) : 0.0, floor_db, workers);
+    powers_to_db(out, length, normalize ? k_db_per_neper * std::log(top) : 0.0, floor_db, workers);
     return true;
 }
 
