@@ -6,7 +6,10 @@
 //                     (and, in iq_pan_paint, the view painted), at 1e5 and 1e7 samples: equal
 //                     figures mean no term that grows with the waveform;
 //   fft_update:       update_fft_wave against one execution of a raw FFTW plan of the padded
-//                     length (same planner flags, one thread, planned outside the timing).
+//                     length (same planner flags, out of place between FFTW-allocated arrays,
+//                     one thread, planned outside the timing). The view's transform is the same
+//                     kind of plan on one thread; its passes around it (windowed copy, shift with
+//                     powers and peak, levels) share the signal library's worker threads.
 // Counters: bytes the previews keep per waveform sample (I/Q and spectrum, measured on the heap).
 #include "bench_ratio_reporter.h"
 #include "lib_fftw_functions.h"

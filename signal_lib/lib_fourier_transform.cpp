@@ -129,7 +129,7 @@ fp64 shifted_powers(const std::complex<fp64>* spectrum, uint32 m, int workers, f
 {
     const std::int64_t half = m / 2; // m is a power of two of at least 4
     fp64 top = 0.0;
-#pragma omp parallel for schedule(static) num_threads(workers) reduction(max : top)
+#pragma omp parallel for schedule(static) num_threads(workers) reduction(max : top) if (workers > 1)
     for (std::int64_t k = 0; k < half; ++k) {
         const fp64 upper = std::norm(spectrum[half + k]);
         const fp64 lower = std::norm(spectrum[k]);
@@ -159,7 +159,7 @@ void powers_to_db(fp64* values, uint32 m, fp64 reference_db, fp64 floor_db, int 
 {
     constexpr std::int64_t k_block = 1 << 14;
     const std::int64_t blocks = (std::int64_t(m) + k_block - 1) / k_block;
-#pragma omp parallel for schedule(static) num_threads(workers)
+#pragma omp parallel for schedule(static) num_threads(workers) if (workers > 1)
     for (std::int64_t b = 0; b < blocks; ++b) {
         const std::int64_t begin = b * k_block;
         levels_in_place(values + begin, std::min(k_block, std::int64_t(m) - begin), reference_db, floor_db);

@@ -243,7 +243,7 @@ void lib_window_function_t::window_into(const lib_iq_data_arr_t& data, int type,
         // as long as the data (the spectrum preview windows millions of samples this way).
         const fp64 weight = 1.0 / static_cast<fp64>(n);
         const std::complex<fp64>* in = data.data();
-#pragma omp parallel for schedule(static) num_threads(workers)
+#pragma omp parallel for schedule(static) num_threads(workers) if (workers > 1)
         for (std::int64_t i = 0; i < std::int64_t(n); ++i) {
             out[i] = in[i] * weight;
         }
@@ -253,7 +253,7 @@ void lib_window_function_t::window_into(const lib_iq_data_arr_t& data, int type,
     _generate_win_data_arr(window, type, static_cast<int>(std::min<std::size_t>(n, INT_MAX)), true);
     const std::size_t count = std::min(window.size(), n);
     const std::complex<fp64>* in = data.data();
-#pragma omp parallel for schedule(static) num_threads(workers)
+#pragma omp parallel for schedule(static) num_threads(workers) if (workers > 1)
     for (std::int64_t i = 0; i < std::int64_t(count); ++i) {
         out[i] = in[i] * window[i];
     }
