@@ -34,7 +34,14 @@ ui_basic_box_t::ui_basic_box_t(dsq::cfg_custom_iq_t* cfg_, QWidget* parent)
     connect_editors();
 }
 
-ui_basic_box_t::~ui_basic_box_t() = default;
+ui_basic_box_t::~ui_basic_box_t()
+{
+    // Closing the window moves the focus, which finishes an edit; the editors outlive this part
+    // of the panel, so their signals must not reach it any more.
+    for (QObject* editor : {static_cast<QObject*>(name_field), static_cast<QObject*>(frames_field),
+                            static_cast<QObject*>(mirror_list)})
+        editor->disconnect(this);
+}
 
 void ui_basic_box_t::_init_controls()
 {
