@@ -2,14 +2,27 @@
 
 #include "lib_common_signal_process.h"
 #include "lib_fft_plan_manager.h"
+#include "lib_fftw_functions.h"
 #include "lib_fftw_plan_multi_thread.h"
 #include "lib_normalization.h"
 #include "lib_report.h"
+#include "lib_simd.h"
+#include "lib_spectrum_work.h"
 #include "lib_window_function.h"
 #include "plib.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <limits>
+
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__GLIBC__) && \
+    !defined(BRIMVALE_SANITIZED)
+// glibc's vector logarithms (libmvec, within 4 ulp of the scalar one): the levels of a spectrum
+// take a logarithm per bin, which is most of their cost. The build compiles this file without
+// errno, so the loop can call them.
+extern "C" __attribute__((simd("notinbranch"))) double log(double) noexcept;
+#endif
 
 namespace dsq {
 namespace common_lib {
@@ -78,20 +91,109 @@ void lib_fourier_transform_t::fft_shift(lib_iq_data_arr_t& data)
 void lib_fourier_transform_t::get_spectrum(const lib_iq_data_arr_t& input, lib_iq_data_arr_t& output,
                                            bool normalize, int window_type)
 {
+    lib_iq_data_arr_t padded;
+    get_spectrum(input, output, normalize, window_type, padded);
+}
+
+bool lib_fourier_transform_t::get_spectrum(const lib_iq_data_arr_t& input, lib_iq_data_arr_t& output,
+                                           bool normalize, int window_type, lib_iq_data_arr_t& padded)
+{
     const uint32 length = plib_t::get_pow2_multiple(static_cast<uint32>(input.size()), k_spectrum_min_length);
     // Room for the padding up front: the copy is made once, not again when it grows.
-    lib_iq_data_arr_t padded;
     padded.reserve(std::max<std::size_t>(length, input.size()));
     padded.assign(input.begin(), input.end());
     lib_window_function_t::apply_window_functon(padded, window_type);
     lib_common_signal_process_t::pad_array_zero(padded, static_cast<int>(length));
     if (!deal_fft(padded, output, length)) {
-        return; // the engine has reported; the output stays as it was
+        return false; // the engine has reported; the output stays as it was
     }
     fft_shift(output);
     if (normalize) {
         lib_normalization_t::amplitude_max_normalize(output);
     }
+    return true;
+}
+
+uint32 lib_fourier_transform_t::spectrum_length(std::size_t n)
+{
+    // Beyond 32 bits the doubling cannot get there: 0 with the report.
+    const uint32 count = static_cast<uint32>(std::min<std::size_t>(n, std::numeric_limits<uint32>::max()));
+    const uint32 length = plib_t::get_pow2_multiple(count, k_spectrum_min_length);
+    return is_fftw_length(length) ? length : 0;
+}
+
+namespace {
+
+// out[k] = |X[(k + m/2) mod m]|^2 (the halves swapped), returning the largest; NaN never wins.
+fp64 shifted_powers(const std::complex<fp64>* spectrum, uint32 m, int workers, fp64* out)
+{
+    const std::int64_t half = m / 2; // m is a power of two of at least 4
+    fp64 top = 0.0;
+#pragma omp parallel for schedule(static) num_threads(workers) reduction(max : top) if (workers > 1)
+    for (std::int64_t k = 0; k < half; ++k) {
+        const fp64 upper = std::norm(spectrum[half + k]);
+        const fp64 lower = std::norm(spectrum[k]);
+        out[k] = upper;
+        out[half + k] = lower;
+        top = std::max(std::max(top, upper), lower);
+    }
+    return top;
+}
+
+// 10*log10(p) as a multiple of the natural logarithm, which costs less than half of log10.
+constexpr fp64 k_db_per_neper = 4.3429448190325182765; // 10 / ln(10)
+
+// values[k] = max(10*log10(values[k]) - reference_db, floor_db) for count values, in place; NaN
+// stays NaN.
+BRIMVALE_SIMD_CLONES void levels_in_place(fp64* values, std::int64_t count, fp64 reference_db, fp64 floor_db)
+{
+#pragma omp simd
+    for (std::int64_t k = 0; k < count; ++k) {
+        const fp64 level = k_db_per_neper * std::log(values[k]) - reference_db;
+        values[k] = std::max(level, floor_db);
+    }
+}
+
+// The same on m values in blocks shared among up to workers threads.
+void powers_to_db(fp64* values, uint32 m, fp64 reference_db, fp64 floor_db, int workers)
+{
+    constexpr std::int64_t k_block = 1 << 14;
+    const std::int64_t blocks = (std::int64_t(m) + k_block - 1) / k_block;
+#pragma omp parallel for schedule(static) num_threads(workers) if (workers > 1)
+    for (std::int64_t b = 0; b < blocks; ++b) {
+        const std::int64_t begin = b * k_block;
+        levels_in_place(values + begin, std::min(k_block, std::int64_t(m) - begin), reference_db, floor_db);
+    }
+}
+
+} // namespace
+
+bool lib_fourier_transform_t::get_spectrum_db(const lib_iq_data_arr_t& input, int window_type, fp64 floor_db,
+                                              int workers, lib_spectrum_work_t& work, fp64* out)
+{
+    const uint32 length = spectrum_length(input.size());
+    if (length == 0) {
+        report("lib_fourier_transform_t", "get_spectrum_db", "Input too long for a spectrum: ", input.size());
+        return false;
+    }
+    if (!work.reserve(length)) {
+        report("lib_fourier_transform_t", "get_spectrum_db", "Not enough memory for the spectrum!");
+        return false;
+    }
+    workers = std::max(workers, 1);
+    lib_window_function_t::window_into(input, window_type, work.get_input(), workers);
+    work.pad_input_from(input.size());
+    // The cached plan of this length, run straight between the FFTW-allocated arrays.
+    if (!lib_fft_plan_manager_t::get_instance().deal_unscaled_transform(length, work.get_input(),
+                                                                        work.get_output(), false)) {
+        return false;
+    }
+    const fp64 top = shifted_powers(work.get_output(), length, workers, out);
+    // Levels relative to the strongest bin: the division of get_spectrum's normalisation becomes
+    // a subtraction of its level.
+    const bool normalize = lib_normalization_t::check_amplitude_max_divisor(std::sqrt(top));
+    powers_to_db(out, length, normalize ? k_db_per_neper * std::log(top) : 0.0, floor_db, workers);
+    return true;
 }
 
 } // namespace common_lib

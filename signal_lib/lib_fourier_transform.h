@@ -3,8 +3,12 @@
 // Stateless and reentrant: any thread may call any operation at any time.
 #include "lib_types.h"
 
+#include <cstddef>
+
 namespace dsq {
 namespace common_lib {
+
+class lib_spectrum_work_t;
 
 class lib_fourier_transform_t {
 public:
@@ -27,6 +31,24 @@ public:
     // length, in shifted order (DC at the middle), optionally divided by its largest magnitude.
     static void get_spectrum(const lib_iq_data_arr_t& input, lib_iq_data_arr_t& output, bool normalize,
                              int window_type);
+    // The same with the padded copy of the input made in work (distinct from input and output):
+    // a caller that keeps work and output between spectra of one length reuses their memory.
+    // False, output as it was, when the transform failed.
+    static bool get_spectrum(const lib_iq_data_arr_t& input, lib_iq_data_arr_t& output, bool normalize,
+                             int window_type, lib_iq_data_arr_t& work);
+
+    // The length of get_spectrum's result for n input samples; 0 when no transform is that long.
+    static uint32 spectrum_length(std::size_t n);
+    // get_spectrum's normalised spectrum as levels for display: out[k] (spectrum_length(N)
+    // values, shifted order) = 10*log10(|X[k]|^2) - 10*log10(max |X|^2), at least floor_db; a
+    // spectrum whose largest magnitude is below 1e-12 keeps its scale, with get_spectrum's
+    // report. The levels equal get_spectrum's to rounding, in three passes instead of six: the
+    // windowed input goes straight into work's input, the shift, powers and maximum are one pass
+    // into out, the levels another. The transform runs on one thread, the passes on up to
+    // workers. work keeps its arrays for the next spectrum of that length. False, out unwritten,
+    // when the arrays or the transform failed.
+    static bool get_spectrum_db(const lib_iq_data_arr_t& input, int window_type, fp64 floor_db, int workers,
+                                lib_spectrum_work_t& work, fp64* out);
 
 private:
     static uint32 _transform_length(std::size_t input_length, uint32 requested);

@@ -166,10 +166,23 @@ void lib_normalization_t::amplitude_max_normalize(lib_iq_data_arr_t& data)
 {
     if (!check_not_empty(data, "amplitude_max_normalize"))
         return;
-    fp64 d = 0.0;
+    // The largest squared magnitude, then one root: the same maximum (the root is monotonic and
+    // correctly rounded) without a root per sample.
+    fp64 d2 = 0.0;
     for (const auto& x : data)
-        d = std::max(d, plib_t::get_complex_amplitude(x));
-    divide_by(data, d, d < k_zero_floor, "amplitude_max_normalize", "max_amplitude");
+        d2 = std::max(d2, x.real() * x.real() + x.imag() * x.imag());
+    const fp64 d = std::sqrt(d2);
+    if (check_amplitude_max_divisor(d))
+        divide_by(data, d, false, "amplitude_max_normalize", "max_amplitude");
+}
+
+bool lib_normalization_t::check_amplitude_max_divisor(fp64 d)
+{
+    if (d < k_zero_floor) {
+        report(k_class, "amplitude_max_normalize", "Data array has a too small max_amplitude: ", d);
+        return false;
+    }
+    return true;
 }
 
 void lib_normalization_t::max_normalize(lib_iq_data_arr_t& data)

@@ -13,6 +13,9 @@ public:
     static void sum_normalize(std::vector<fp64>& data);
     static void sum_normalize(lib_iq_data_arr_t& data);
     static void amplitude_max_normalize(lib_iq_data_arr_t& data);
+    // The check of amplitude_max_normalize for a largest magnitude d found elsewhere: false, with
+    // the same report, when d is too small to divide by.
+    static bool check_amplitude_max_divisor(fp64 d);
     // Largest |I| or |Q| becomes 1: the last step of every waveform generator.
     static void max_normalize(lib_iq_data_arr_t& data);
     // The checks of max_normalize for a largest component d found elsewhere: false, with the

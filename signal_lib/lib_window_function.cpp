@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 
 namespace dsq {
 namespace common_lib {
@@ -223,16 +224,41 @@ void lib_window_function_t::_generate_win_data_arr(lib_iq_data_arr_t& output, in
 
 void lib_window_function_t::apply_window_functon(lib_iq_data_arr_t& data, int type)
 {
-    if (data.size() < 2) {
+    window_into(data, type, data.data());
+}
+
+void lib_window_function_t::window_into(const lib_iq_data_arr_t& data, int type, std::complex<fp64>* out,
+                                        int workers)
+{
+    workers = std::max(workers, 1);
+    const std::size_t n = data.size();
+    if (n < 2) {
         report("lib_window_function_t", "apply_window_functon", "Input Data Array is Too Short!");
+        if (out != data.data())
+            std::copy(data.begin(), data.end(), out);
+        return;
+    }
+    if (type == k_rectangle && n <= INT_MAX) {
+        // The normalised rectangle is 1/N everywhere: one scaling pass instead of a window array
+        // as long as the data (the spectrum preview windows millions of samples this way).
+        const fp64 weight = 1.0 / static_cast<fp64>(n);
+        const std::complex<fp64>* in = data.data();
+#pragma omp parallel for schedule(static) num_threads(workers) if (workers > 1)
+        for (std::int64_t i = 0; i < std::int64_t(n); ++i) {
+            out[i] = in[i] * weight;
+        }
         return;
     }
     lib_iq_data_arr_t window;
-    _generate_win_data_arr(window, type, static_cast<int>(std::min<std::size_t>(data.size(), INT_MAX)), true);
-    const std::size_t count = std::min(window.size(), data.size());
-    for (std::size_t i = 0; i < count; ++i) {
-        data[i] *= window[i];
+    _generate_win_data_arr(window, type, static_cast<int>(std::min<std::size_t>(n, INT_MAX)), true);
+    const std::size_t count = std::min(window.size(), n);
+    const std::complex<fp64>* in = data.data();
+#pragma omp parallel for schedule(static) num_threads(workers) if (workers > 1)
+    for (std::int64_t i = 0; i < std::int64_t(count); ++i) {
+        out[i] = in[i] * window[i];
     }
+    if (out != data.data())
+        std::copy(data.begin() + static_cast<std::ptrdiff_t>(count), data.end(), out + count);
 }
 
 fp64 lib_window_function_t::_bessel_i0(fp64 x)

@@ -43,6 +43,10 @@ public:
     static void _generate_win_data_arr(lib_iq_data_arr_t& output, int type, int n, bool normalize);
     // Multiplies the data by the normalised window of its length; fewer than 2 samples stay.
     static void apply_window_functon(lib_iq_data_arr_t& data, int type);
+    // The same written to out (data.size() samples, or data itself), shared among up to workers
+    // threads: a caller that needs the windowed copy elsewhere makes it in the one pass. Fewer
+    // than 2 samples are copied as they are.
+    static void window_into(const lib_iq_data_arr_t& data, int type, std::complex<fp64>* out, int workers = 1);
 
     // Modified Bessel function of the first kind, order 0 (even in x).
     static fp64 _bessel_i0(fp64 x);

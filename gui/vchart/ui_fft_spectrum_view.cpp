@@ -1,6 +1,7 @@
 #include "ui_fft_spectrum_view.h"
 
 #include "signal_lib/lib_fourier_transform.h"
+#include "signal_lib/lib_window_function.h"
 #include "signal_lib/plib.h"
 #include "ui_vchart_curve_item.h"
 #include "ui_vchart_plot_item.h"
@@ -14,6 +15,15 @@ namespace {
 
 // Magnitudes below this floor show as -240 dB.
 constexpr double k_magnitude_floor = 1e-12;
+// Spectra of at least this many points are converted to levels by the signal library's worker
+// threads (the transform itself runs on one): a logarithm per point costs as much as the
+// transform.
+constexpr int k_parallel_points = 1 << 16;
+
+int worker_count(int m)
+{
+    return m >= k_parallel_points ? int(dsq::common_lib::plib_t::get_thread_number()) : 1;
+}
 
 } // namespace
 
@@ -32,10 +42,12 @@ QVector<double> ui_fft_spectrum_view_t::frequency_axis(int m, dsq::fp64 waveform
     const double fs = double(sample_points) / waveform_length;
     const bool have_rate = std::isfinite(waveform_length) && waveform_length > 0 && std::isfinite(fs) && fs > 0;
     QVector<double> x(m);
+    double* out = x.data(); // detached once, outside the threads
+#pragma omp parallel for schedule(static) num_threads(worker_count(m))
     for (int n = 0; n < m; ++n) {
         // A configuration without a waveform yet has no rate: bins from the centre keep the axis
         // finite.
-        x[n] = have_rate && m > 1 ? n * fs / (m - 1) - fs / 2 : double(n - m / 2);
+        out[n] = have_rate && m > 1 ? n * fs / (m - 1) - fs / 2 : double(n - m / 2);
     }
     return x;
 }
@@ -43,14 +55,26 @@ QVector<double> ui_fft_spectrum_view_t::frequency_axis(int m, dsq::fp64 waveform
 void ui_fft_spectrum_view_t::update_fft_wave(const dsq::lib_iq_data_arr_t& iqDataMap, dsq::fp64 waveformLength,
                                              dsq::uint32 samplePoints)
 {
-    using dsq::common_lib::plib_t;
-    dsq::lib_iq_data_arr_t spectrum;
-    dsq::common_lib::lib_fourier_transform_t::get_spectrum(iqDataMap, spectrum, true, 0);
-    const int m = int(spectrum.size());
-    QVector<double> y(m);
-    for (int n = 0; n < m; ++n)
-        y[n] = plib_t::amplitude_to_db(plib_t::get_complex_amplitude(spectrum[std::size_t(n)]), k_magnitude_floor);
-    curve_->set_data(frequency_axis(m, waveformLength, samplePoints), y);
+    using dsq::common_lib::lib_fourier_transform_t;
+    // The work arrays and the levels keep their memory between updates: fresh arrays of this size
+    // cost more in page faults than the transform itself.
+    const int m = int(lib_fourier_transform_t::spectrum_length(iqDataMap.size()));
+    // The curve lets go of the last levels, so they are written over in place.
+    curve_->set_data({}, {});
+    if (magnitudes_.size() != m)
+        magnitudes_ = QVector<double>(m);
+    const double floor_db = dsq::common_lib::plib_t::amplitude_to_db(k_magnitude_floor, k_magnitude_floor);
+    // A failed transform shows nothing, never the last spectrum.
+    if (!lib_fourier_transform_t::get_spectrum_db(iqDataMap, dsq::common_lib::lib_window_function_t::k_rectangle,
+                                                  floor_db, worker_count(m), work_, magnitudes_.data()))
+        magnitudes_ = {};
+    // Waveforms of one length and duration share their frequency axis: updates keep it.
+    if (axis_.size() != magnitudes_.size() || !(axis_length_ == waveformLength) || axis_samples_ != samplePoints) {
+        axis_ = frequency_axis(magnitudes_.size(), waveformLength, samplePoints);
+        axis_length_ = waveformLength;
+        axis_samples_ = samplePoints;
+    }
+    curve_->set_data(axis_, magnitudes_);
     ui_vchart_view_box_t* view_box = plot_->get_plot_item()->get_view_box();
     view_box->set_x_auto_range(true);
     view_box->set_y_auto_range(true);
@@ -60,11 +84,19 @@ void ui_fft_spectrum_view_t::update_fft_wave(const dsq::lib_iq_data_arr_t& iqDat
 void ui_fft_spectrum_view_t::clear_fft_wave(int span)
 {
     curve_->set_data({}, {});
+    release_work();
     ui_vchart_view_box_t* view_box = plot_->get_plot_item()->get_view_box();
     view_box->set_y_mouse_enabled(false);
     const int half = span / 2;
     view_box->set_x_range(-half, half);
     view_box->set_y_range(-240.0, 0.0);
+}
+
+void ui_fft_spectrum_view_t::release_work()
+{
+    axis_ = {};
+    magnitudes_ = {};
+    work_.release();
 }
 
 void ui_fft_spectrum_view_t::resizeEvent(QResizeEvent* event)

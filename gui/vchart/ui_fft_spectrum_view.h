@@ -1,4 +1,5 @@
 #pragma once
+#include "signal_lib/lib_spectrum_work.h"
 #include "signal_lib/lib_types.h"
 
 #include <QtCore/QVector>
@@ -16,7 +17,8 @@ class ui_fft_spectrum_view_t : public QFrame {
 public:
     explicit ui_fft_spectrum_view_t(QWidget* parent = nullptr);
 
-    // Empties the trace and shows x from -span/2 to span/2 (integer halving), y from -240 to 0.
+    // Empties the trace and shows x from -span/2 to span/2 (integer halving), y from -240 to 0;
+    // frees the arrays kept for the next update.
     void clear_fft_wave(int span);
 
     ui_vchart_plot_widget_t* get_plot() const { return plot_; }
@@ -37,4 +39,15 @@ protected:
 private:
     ui_vchart_plot_widget_t* plot_ = nullptr;
     ui_vchart_curve_item_t* curve_ = nullptr;
+    // Frees the work arrays and the vectors shared with the curve.
+    void release_work();
+
+    // The frequency axis of the last update, shared with the curve, and what it was made for.
+    QVector<double> axis_;
+    // The levels shown (shared with the curve) and the transform's arrays, kept for the next
+    // update of the same length.
+    QVector<double> magnitudes_;
+    dsq::common_lib::lib_spectrum_work_t work_;
+    dsq::fp64 axis_length_ = 0;
+    dsq::uint32 axis_samples_ = 0;
 };

@@ -19,9 +19,24 @@ const ui_vchart_view_box_t* view_box_of(const ui_vchart_graphics_t* item)
 const vchart_range_t k_no_range{0, 0};
 const vchart_range_t k_nan_range{std::nan(""), std::nan("")};
 
-bool has_nan(const QVector<double>& values)
+// (min, max) of the values in one pass; the NaN pair when any value is NaN.
+vchart_range_t bounds_of(const QVector<double>& values)
 {
-    return std::any_of(values.begin(), values.end(), [](double v) { return std::isnan(v); });
+    vchart_range_t range = value_range({});
+    for (const double v : values) {
+        if (std::isnan(v))
+            return k_nan_range;
+        range.first = std::min(range.first, v);
+        range.second = std::max(range.second, v);
+    }
+    return range;
+}
+
+// The same values: a vector still shared with the one stored (Qt copies on write, so shared
+// data cannot have changed).
+bool same_values(const QVector<double>& a, const QVector<double>& b)
+{
+    return a.constData() == b.constData() && a.size() == b.size();
 }
 
 } // namespace
@@ -40,36 +55,42 @@ void ui_vchart_data_item_t::set_data(const QVector<double>& x, const QVector<dou
         qDebug() << "The setting data's shape not equal!";
         return;
     }
+    // A data set that keeps its x (or y) vector keeps that axis's bounds: a spectrum of the same
+    // length comes back with the same frequency axis.
+    if (!same_values(x, x_))
+        x_bounds_known_ = false;
+    if (!same_values(y, y_))
+        y_bounds_known_ = false;
     x_ = x;
     y_ = y;
-    bounds_ = QRectF();
     rebuild();
     emit sig_plot_changed();
 }
 
 void ui_vchart_data_item_t::apply_style(QPainter*) {}
 
-void ui_vchart_data_item_t::_compute_bounds() const
-{
-    if (bounds_.width() != 0 || bounds_.height() != 0)
-        return;
-    // Data holding NaN has no bounds on that axis: the NaN reaches the view box's union, and the
-    // range of that axis stays as it was.
-    const vchart_range_t xr = has_nan(x_) ? k_nan_range : value_range(x_);
-    const vchart_range_t yr = has_nan(y_) ? k_nan_range : value_range(y_);
-    bounds_ = QRectF(xr.first, yr.second, xr.second - xr.first, yr.first - yr.second);
-}
-
 vchart_range_t ui_vchart_data_item_t::get_x_bounds() const
 {
-    _compute_bounds();
-    return {bounds_.x(), bounds_.x() + bounds_.width()};
+    // Data holding NaN has no bounds on that axis: the NaN reaches the view box's union, and the
+    // range of that axis stays as it was.
+    if (!x_bounds_known_) {
+        // Kept as an origin and a span, as a view rectangle holds them (no data: max - inf).
+        const vchart_range_t range = bounds_of(x_);
+        x_bounds_ = {range.first, range.first + (range.second - range.first)};
+        x_bounds_known_ = true;
+    }
+    return x_bounds_;
 }
 
 vchart_range_t ui_vchart_data_item_t::get_y_bounds() const
 {
-    _compute_bounds();
-    return {bounds_.y() + bounds_.height(), bounds_.y()};
+    if (!y_bounds_known_) {
+        // From the top down, as a view rectangle holds it (no data: inf at the bottom).
+        const vchart_range_t range = bounds_of(y_);
+        y_bounds_ = {range.second + (range.first - range.second), range.second};
+        y_bounds_known_ = true;
+    }
+    return y_bounds_;
 }
 
 const ui_vchart_view_box_t* ui_vchart_data_item_t::get_view_box() const

@@ -42,10 +42,11 @@ signals:
     void sig_plot_changed();
 
 private:
-    void _compute_bounds() const;
-
     QVector<double> x_;
     QVector<double> y_;
-    // (x min, y max, x max - x min, y min - y max); zero width and height: not yet computed.
-    mutable QRectF bounds_;
+    // Each axis's (min, max), computed at the first request after its data changed.
+    mutable vchart_range_t x_bounds_;
+    mutable vchart_range_t y_bounds_;
+    mutable bool x_bounds_known_ = false;
+    mutable bool y_bounds_known_ = false;
 };

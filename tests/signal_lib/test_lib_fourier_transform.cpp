@@ -1,11 +1,14 @@
 #include "lib_fourier_transform.h"
+#include "lib_spectrum_work.h"
 #include "signal_test_data.h"
 
 #include "test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
 
 namespace {
@@ -226,6 +229,151 @@ TEST(LibFourierTransform, SpectrumIsShiftedWindowedAndPeakNormalised)
     EXPECT_GT(std::abs(out[4]), 0.3);
     EXPECT_GT(std::abs(out[6]), 0.3);
     EXPECT_LT(std::abs(out[8]), 0.1);
+}
+
+} // namespace
+
+namespace {
+
+TEST(LibFourierTransform, SpectrumWithAKeptWorkArrayMatchesAFreshOne)
+{
+    // One work array and one output through lengths that shrink and grow, windows with and
+    // without normalisation: each result equals the spectrum made with fresh arrays.
+    lib_iq_data_arr_t work;
+    lib_iq_data_arr_t kept;
+    struct spectrum_case_t {
+        std::size_t samples;
+        bool normalize;
+        int window;
+    };
+    const spectrum_case_t cases[] = {{1000, true, 0}, {1000, true, 0}, {7, false, 0}, {33, true, 2}, {1024, false, 2}};
+    for (const spectrum_case_t& c : cases) {
+        SCOPED_TRACE(c.samples);
+        const lib_iq_data_arr_t input = random_samples(c.samples, unsigned(c.samples));
+        lib_iq_data_arr_t fresh;
+        lib_fourier_transform_t::get_spectrum(input, fresh, c.normalize, c.window);
+        EXPECT_TRUE(lib_fourier_transform_t::get_spectrum(input, kept, c.normalize, c.window, work));
+        expect_near_arrays(kept, fresh, 1e-12);
+    }
+}
+
+} // namespace
+
+namespace {
+
+using dsq::common_lib::lib_spectrum_work_t;
+
+constexpr double k_floor_db = -240.0;
+
+// The levels the preview showed before: 20*log10 of get_spectrum's normalised magnitudes,
+// floored at 1e-12.
+std::vector<double> reference_levels(const lib_iq_data_arr_t& input, int window)
+{
+    lib_iq_data_arr_t spectrum;
+    lib_fourier_transform_t::get_spectrum(input, spectrum, true, window);
+    std::vector<double> levels;
+    for (const cplx& x : spectrum)
+        levels.push_back(20.0 * std::log10(std::max(std::abs(x), 1e-12)));
+    return levels;
+}
+
+std::vector<double> levels_of(const lib_iq_data_arr_t& input, int window, int workers, lib_spectrum_work_t& work)
+{
+    std::vector<double> levels(lib_fourier_transform_t::spectrum_length(input.size()), 1234.5);
+    EXPECT_TRUE(lib_fourier_transform_t::get_spectrum_db(input, window, k_floor_db, workers, work, levels.data()));
+    return levels;
+}
+
+void expect_near_levels(const std::vector<double>& actual, const std::vector<double>& expected)
+{
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t i = 0; i < actual.size(); ++i) {
+        // Rounding only: the levels agree to far below what a plot can show.
+        EXPECT_NEAR(actual[i], expected[i], 1e-9 * std::max(1.0, std::fabs(expected[i]))) << "at index " << i;
+        EXPECT_FALSE(actual[i] < k_floor_db) << "at index " << i;
+    }
+}
+
+TEST(LibFourierTransform, SpectrumLevelsMatchTheSpectrumWithOneWorkThroughLengthsAndWindows)
+{
+    // One work through lengths that shrink and grow within one padded length (the zeros after
+    // the samples must be whole again) and across lengths, windows, thread counts.
+    lib_spectrum_work_t work;
+    struct level_case_t {
+        std::size_t samples;
+        int window;
+        int workers;
+    };
+    const level_case_t cases[] = {{1000, 0, 1}, {1000, 0, 3}, {600, 0, 1}, {1024, 0, 2},
+                                  {513, 2, 1},  {700, 5, 4},  {5, 0, 1},   {2, 1, 1}};
+    for (const level_case_t& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.samples << " samples, window " << c.window);
+        const lib_iq_data_arr_t input = random_samples(c.samples, unsigned(c.samples + c.window));
+        expect_near_levels(levels_of(input, c.window, c.workers, work), reference_levels(input, c.window));
+        EXPECT_EQ(work.get_length(), lib_fourier_transform_t::spectrum_length(c.samples));
+    }
+    // A tone: exactly 0 dB at its bin, the floor elsewhere.
+    const std::vector<double> levels = levels_of(tone(64, -3), 0, 1, work);
+    for (std::size_t k = 0; k < levels.size(); ++k)
+        EXPECT_EQ(levels[k], k == 32 - 3 ? 0.0 : k_floor_db) << k;
+}
+
+TEST(LibFourierTransform, SpectrumLevelsOfDegenerateInputs)
+{
+    const std::string too_short = "lib_window_function_t::apply_window_functon Report: Input Data Array is Too Short!";
+    const std::string too_small = "lib_normalization_t::amplitude_max_normalize Report: Data array has a too small "
+                                  "max_amplitude: ";
+    struct degenerate_case_t {
+        const char* name;
+        lib_iq_data_arr_t input;
+        std::vector<std::string> reports;
+    };
+    const degenerate_case_t cases[] = {
+        {"empty", {}, {too_short, too_small}},
+        {"one sample", {cplx(0.3, -0.4)}, {too_short}},
+        {"all zero", lib_iq_data_arr_t(100), {too_small}},
+        // Below 1e-12 the spectrum keeps its scale: 1e-13 over 8 samples is -158 dB at DC.
+        {"too small to normalise", lib_iq_data_arr_t(8, cplx(1e-13, 0.0)), {too_small}},
+    };
+    lib_spectrum_work_t work;
+    for (const degenerate_case_t& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<double> levels;
+        const std::vector<std::string> lines =
+            brimvale_test::split_lines(capture_stdout([&] { levels = levels_of(c.input, 0, 1, work); }));
+        std::vector<double> expected;
+        const std::vector<std::string> expected_lines =
+            brimvale_test::split_lines(capture_stdout([&] { expected = reference_levels(c.input, 0); }));
+        expect_near_levels(levels, expected);
+        ASSERT_EQ(lines.size(), c.reports.size());
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            EXPECT_EQ(lines[i].rfind(c.reports[i], 0), 0u) << lines[i];
+            EXPECT_EQ(lines[i], expected_lines[i]);
+        }
+    }
+    // A NaN sample spreads to every bin: no peak, the same report, NaN levels (never the floor).
+    lib_iq_data_arr_t input = random_samples(16, 3);
+    input[5] = cplx(std::numeric_limits<double>::quiet_NaN(), 0.0);
+    std::vector<double> levels;
+    std::vector<double> expected;
+    const std::string text = capture_stdout([&] { levels = levels_of(input, 0, 2, work); });
+    EXPECT_EQ(text, capture_stdout([&] { expected = reference_levels(input, 0); }));
+    for (std::size_t k = 0; k < levels.size(); ++k)
+        EXPECT_EQ(std::isnan(levels[k]), std::isnan(expected[k])) << k;
+}
+
+TEST(LibFourierTransform, SpectrumLevelsRefuseLengthsNoTransformHas)
+{
+    EXPECT_EQ(lib_fourier_transform_t::spectrum_length(0), 4u);
+    EXPECT_EQ(lib_fourier_transform_t::spectrum_length(5), 8u);
+    EXPECT_EQ(lib_fourier_transform_t::spectrum_length(std::size_t(1) << 30), 1u << 30);
+    // Beyond 2^30 samples the length would be 2^31 or more, which FFTW cannot take.
+    std::string text = capture_stdout([] {
+        EXPECT_EQ(lib_fourier_transform_t::spectrum_length((std::size_t(1) << 30) + 1), 0u);
+    });
+    EXPECT_TRUE(text.empty()) << text;
+    text = capture_stdout([] { EXPECT_EQ(lib_fourier_transform_t::spectrum_length(std::size_t(1) << 33), 0u); });
+    EXPECT_EQ(text.rfind("plib_t::get_pow2_multiple Report: ", 0), 0u) << text;
 }
 
 } // namespace

@@ -159,6 +159,28 @@ TEST(LibWindowFunction, ApplyMultipliesByTheNormalisedWindow)
     }
 }
 
+TEST(LibWindowFunction, WindowIntoGivesTheBitsOfApplyOnAnyThreadCount)
+{
+    // Every type (an unknown code is the rectangle), a short array, one sample and none: the copy
+    // written elsewhere equals the windowing in place bit for bit, and the input stays.
+    for (const int n : {0, 1, 2, 7, 1000}) {
+        lib_iq_data_arr_t input(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i)
+            input[static_cast<std::size_t>(i)] = cplx(std::sin(0.37 * i + 1.0), std::cos(1.3 * i));
+        for (int type = 0; type <= k_type_count; ++type) {
+            SCOPED_TRACE(testing::Message() << "n " << n << " type " << type);
+            lib_iq_data_arr_t in_place = input;
+            const std::string expected_text = capture_stdout([&] { win::apply_window_functon(in_place, type); });
+            for (const int workers : {1, 4}) {
+                lib_iq_data_arr_t out(input.size(), cplx(99.0, 99.0));
+                const std::string text = capture_stdout([&] { win::window_into(input, type, out.data(), workers); });
+                EXPECT_EQ(text, expected_text);
+                EXPECT_EQ(out, in_place);
+            }
+        }
+    }
+}
+
 TEST(LibWindowFunction, BesselI0IsAccurateOnBothSidesOfItsRangeEdges)
 {
     // Reference values to 21 digits; the last ulp below each range edge is included.

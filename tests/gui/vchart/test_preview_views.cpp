@@ -395,3 +395,34 @@ TEST(preview_views, screenshots_of_both_views_on_a_qpsk_like_signal)
     EXPECT_LE(iq_view->get_q_curve()->get_path().elementCount(), 103);
     brimvale_test::save_screenshot(iq_view, QStringLiteral("preview_iq_view_zoomed"));
 }
+
+TEST(preview_views, spectrum_updates_of_one_length_reuse_nothing_stale)
+{
+    ui_fft_spectrum_view_t view;
+    view.update_fft_wave(tone(64, 5), 64e-6, 64);
+    // A copy taken of what is shown keeps its values while the view reuses its arrays.
+    const QVector<double> first_y = view.get_curve()->get_y_data();
+    const QVector<double> first_x = view.get_curve()->get_x_data();
+    EXPECT_NEAR(first_y[32 + 5], 0, 1e-9);
+
+    view.update_fft_wave(tone(64, -3), 64e-6, 64);
+    const QVector<double>& y = view.get_curve()->get_y_data();
+    EXPECT_NEAR(y[32 - 3], 0, 1e-9);
+    EXPECT_LT(y[32 + 5], -200);
+    EXPECT_NEAR(first_y[32 + 5], 0, 1e-9);
+    EXPECT_LT(first_y[32 - 3], -200);
+    EXPECT_EQ(view.get_curve()->get_x_data(), first_x);
+
+    // The same length over half the time: twice the rate, a new axis and x range.
+    view.update_fft_wave(tone(64, -3), 32e-6, 64);
+    EXPECT_DOUBLE_EQ(view.get_curve()->get_x_data().last(), 1e6);
+    EXPECT_EQ(view_box_of(view.get_plot())->get_x_range(), vchart_range_t(-1e6, 1e6));
+    EXPECT_EQ(first_x.last(), 0.5e6);
+
+    // Cleared, then shown again at another length.
+    view.clear_fft_wave(10);
+    view.update_fft_wave(tone(16, 2), 16e-6, 16);
+    EXPECT_EQ(view.get_curve()->get_y_data().size(), 16);
+    EXPECT_NEAR(view.get_curve()->get_y_data()[8 + 2], 0, 1e-9);
+    EXPECT_EQ(view_box_of(view.get_plot())->get_x_range(), vchart_range_t(-0.5e6, 0.5e6));
+}

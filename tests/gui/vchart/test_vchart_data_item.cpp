@@ -82,3 +82,23 @@ TEST(vchart_data_item, view_helpers_read_the_plot_items_view_box)
     EXPECT_EQ(item->get_view_y_range(), vchart_range_t(3, 4));
     EXPECT_EQ(item->get_view_scene_rect(), QRect(0, 0, 200, 100));
 }
+
+TEST(vchart_data_item, bounds_of_a_kept_axis_follow_its_values)
+{
+    ui_vchart_data_item_t item;
+    QVector<double> x{0, 1, 2};
+    item.set_data(x, {5, 6, 7});
+    EXPECT_EQ(item.get_x_bounds(), vchart_range_t(0, 2));
+    // The same x vector with new y: new y bounds, the x bounds as they were.
+    item.set_data(x, {-1, 9, 3});
+    EXPECT_EQ(item.get_x_bounds(), vchart_range_t(0, 2));
+    EXPECT_EQ(item.get_y_bounds(), vchart_range_t(-1, 9));
+    // The caller's vector changed in place after it was handed over: a new data set.
+    x[2] = 40;
+    item.set_data(x, {-1, 9, 3});
+    EXPECT_EQ(item.get_x_bounds(), vchart_range_t(0, 40));
+    // A vector of other values at the same length.
+    item.set_data({-3, 1, 2}, {-1, 9, std::nan("")});
+    EXPECT_EQ(item.get_x_bounds(), vchart_range_t(-3, 2));
+    EXPECT_TRUE(std::isnan(item.get_y_bounds().first));
+}

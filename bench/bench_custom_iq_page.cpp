@@ -1,0 +1,137 @@
+// The Custom IQ page's Update at 1 M QPSK symbols (100000 symbols x 10 frames, Root Cosine,
+// roll-off 0.35 over 8 symbols, oversampling 8: 8 M samples), on the offscreen platform:
+//   page_update:  from triggering Update to both previews painted (grab() once the results have
+//                 arrived): the job on the thread pool, the queued display, the panels' refresh;
+//   floor:        the same work called directly in this thread: custom_iq_t::generate_waveform,
+//                 the two views' updates and the same grabs, on views of the page's sizes.
+// The ratio page/floor is what the page adds (goal: at most 1.10).
+#include "bench_ratio_reporter.h"
+
+#include "engines/custom_iq/cfg_custom_iq.h"
+#include "engines/custom_iq/custom_iq.h"
+#include "gui/shell/application_theme.h"
+#include "gui/vchart/ui_fft_spectrum_view.h"
+#include "gui/vchart/ui_iq_waveform_view.h"
+#include "pages/custom_iq/ui_custom_iq_page.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QThreadPool>
+#include <QtGui/QPixmap>
+#include <QtWidgets/QAction>
+#include <QtWidgets/QApplication>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+using dsq::custom_iq_t;
+
+constexpr dsq::uint32 k_symbols = 100000;
+constexpr dsq::uint32 k_frames = 10;
+constexpr dsq::uint32 k_oversampling = 8;
+constexpr std::size_t k_samples = std::size_t(k_symbols) * k_frames * k_oversampling;
+
+void configure(custom_iq_t& model)
+{
+    model.set_modulation_type(custom_iq_t::k_mode_apsk_qam);
+    model.set_apsk_qam_modulation(3); // QPSK
+    model.set_symbol_length(k_symbols);
+    model.set_waveform_frame_number(k_frames);
+    model.set_filter_type(custom_iq_t::k_filter_root_cosine);
+    model.set_filter_alpha(0.35);
+    model.set_filter_length(8);
+    model.set_oversampling(k_oversampling);
+}
+
+QSize iq_view_size;
+QSize fft_view_size;
+
+void bm_page_update(benchmark::State& state)
+{
+    ui_custom_iq_page_t page;
+    page.resize(1400, 900);
+    page.show();
+    QCoreApplication::processEvents();
+    custom_iq_t* model = page.get_custom_iq_cfg()->get_engine();
+    configure(*model);
+    auto update = [&] {
+        page.get_update_action()->trigger();
+        while (page.is_job_running())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QPixmap iq = page.get_iq_view()->grab();
+        QPixmap spectrum = page.get_fft_view()->grab();
+        benchmark::DoNotOptimize(iq);
+        benchmark::DoNotOptimize(spectrum);
+    };
+    update(); // buffers and plans made outside the timing, as for the floor
+    if (model->get_iq_data().size() != k_samples) {
+        state.SkipWithError("the page generated another length");
+        return;
+    }
+    iq_view_size = page.get_iq_view()->size();
+    fft_view_size = page.get_fft_view()->size();
+    for (auto _ : state)
+        update();
+    QThreadPool::globalInstance()->waitForDone();
+}
+
+void bm_floor(benchmark::State& state)
+{
+    custom_iq_t model;
+    model.preset();
+    configure(model);
+    ui_iq_waveform_view_t iq_view;
+    ui_fft_spectrum_view_t fft_view;
+    iq_view.resize(iq_view_size.isValid() ? iq_view_size : QSize(1400, 300));
+    fft_view.resize(fft_view_size.isValid() ? fft_view_size : QSize(1400, 300));
+    auto update = [&] {
+        model.generate_waveform();
+        const dsq::lib_iq_data_arr_t& samples = model.get_iq_data();
+        iq_view.update_iq_wave(samples);
+        fft_view.update_fft_wave(samples, model.get_waveform_length(),
+                                 dsq::uint32(std::min<std::uint64_t>(model.get_total_sample_points(), UINT32_MAX)));
+        QPixmap iq = iq_view.grab();
+        QPixmap spectrum = fft_view.grab();
+        benchmark::DoNotOptimize(iq);
+        benchmark::DoNotOptimize(spectrum);
+    };
+    update();
+    if (model.get_iq_data().size() != k_samples) {
+        state.SkipWithError("the model generated another length");
+        return;
+    }
+    for (auto _ : state)
+        update();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    load_application_font();
+    apply_application_style_sheet();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    // The page first: the floor's views take the sizes of the page's previews.
+    benchmark::RegisterBenchmark("page_update", bm_page_update)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+    benchmark::RegisterBenchmark("floor", bm_floor)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+    bench_ratio_reporter_t reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    const auto page = reporter.real_ms.find("page_update");
+    const auto floor = reporter.real_ms.find("floor");
+    if (page != reporter.real_ms.end() && floor != reporter.real_ms.end() && floor->second > 0)
+        std::printf("\nCustom IQ Update, %zu samples: page %.1f ms, floor %.1f ms, ratio %.3f (goal <= 1.10)%s\n",
+                    k_samples, page->second, floor->second, page->second / floor->second,
+                    reporter.from_median[page->first] ? " (medians)" : "");
+    return 0;
+}

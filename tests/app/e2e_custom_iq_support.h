@@ -1,0 +1,194 @@
+#pragma once
+// Helpers of the Custom IQ end-to-end suite: the program's own main window over the loopback
+// instrument, menu and toolbar actions by their texts, typing as a user does, waiting for a
+// page's job, the state section a configuration writes, and the download dialog's rows.
+#include "gui_test_support.h"
+#include "instrument_test_support.h"
+#include "test_support.h"
+
+#include "app/register_pages.h"
+#include "files_io/cfg_protocol_base.h"
+#include "gui/shell/page_table.h"
+#include "gui/shell/ui_dev_item.h"
+#include "gui/shell/ui_dev_list_widget.h"
+#include "gui/shell/ui_dialog_download_waveform_data.h"
+#include "gui/shell/ui_main_window.h"
+#include "gui/shell/ui_page_base.h"
+#include "gui/shell/ui_tab_bar.h"
+#include "gui/shell/ui_tab_widget.h"
+#include "gui/widgets/ui_check_box.h"
+#include "gui/widgets/ui_label.h"
+#include "gui/widgets/ui_push_button.h"
+#include "gui/widgets/ui_radio_button.h"
+
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QThreadPool>
+#include <QtTest/QTest>
+#include <QtWidgets/QAction>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QToolBar>
+
+#include <memory>
+#include <sstream>
+#include <string>
+
+namespace e2e {
+
+// The File, Tools or Help entry of the window's menu bar with that text.
+inline QAction* menu_action(const ui_main_window_t& window, const QString& menu_title, const QString& text)
+{
+    for (QAction* menu : window.get_menu_bar()->actions())
+        if (menu->text() == menu_title && menu->menu())
+            for (QAction* entry : menu->menu()->actions())
+                if (entry->text() == text)
+                    return entry;
+    ADD_FAILURE() << "no menu entry " << text.toStdString();
+    return nullptr;
+}
+
+inline QAction* toolbar_action(const ui_page_base_t& page, const QString& text)
+{
+    for (QAction* entry : page.get_tool_bar()->actions())
+        if (entry->text() == text)
+            return entry;
+    ADD_FAILURE() << "no toolbar action " << text.toStdString();
+    return nullptr;
+}
+
+inline QStringList tab_titles(const ui_main_window_t& window)
+{
+    QStringList titles;
+    ui_tab_bar_t* bar = window.get_tab_widget()->get_tab_bar();
+    for (int i = 0; i < bar->get_count(); ++i)
+        titles << bar->get_tab_button(i)->text();
+    return titles;
+}
+
+// Runs the deferred deletions of replaced pages.
+inline void run_deferred_deletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+// Processes events until the page's job has shown its results (bounded).
+inline bool wait_for_results(ui_page_base_t& page)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (page.is_job_running() && clock.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return !page.is_job_running();
+}
+
+// Types text into the field and presses Enter, as a user finishes an edit (key events carry
+// ASCII only, so line edits take the text whole).
+inline void type_into(QWidget* field, const QString& text)
+{
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    if (auto* line = qobject_cast<QLineEdit*>(field))
+        line->insert(text);
+    else
+        QTest::keyClicks(field, text);
+    QTest::keyClick(field, Qt::Key_Return);
+}
+
+// The "ProtocolConfiguration" section the configuration writes into a state file, as text.
+inline std::string state_section(dsq::cfg_protocol_base_t& cfg)
+{
+    pugi::xml_document document;
+    pugi::xml_node section = document.append_child("ProtocolConfiguration");
+    if (!cfg.save_state(section))
+        ADD_FAILURE() << "the configuration wrote no section";
+    std::ostringstream text;
+    document.save(text);
+    return text.str();
+}
+
+// One row of the download dialog, found by its resource name.
+inline ui_dev_item_t* device_row(ui_dialog_download_waveform_data_t& dialog, const QString& name)
+{
+    for (ui_dev_item_t* row : dialog.get_dev_list()->get_dev_items()) {
+        const QList<ui_label_t*> labels = row->findChildren<ui_label_t*>(QString(), Qt::FindDirectChildrenOnly);
+        if (!labels.isEmpty() && labels.at(0)->get_full_text() == name)
+            return row;
+    }
+    ADD_FAILURE() << "no instrument row " << name.toStdString();
+    return nullptr;
+}
+
+// The program's page table, a shown main window over it, and the loopback instrument listed by
+// the VISA discovery as a VXI-11 resource.
+class e2e_window_test_t : public brimvale_test::instrument_registry_test_t {
+protected:
+    void SetUp() override
+    {
+        brimvale_test::instrument_registry_test_t::SetUp();
+        if (HasFatalFailure())
+            return;
+        register_pages(pages_);
+        window_ = std::make_unique<ui_main_window_t>(pages_);
+        window_->resize(1600, 1000);
+        window_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+        QApplication::setActiveWindow(window_.get()); // focus changes finish edits
+    }
+    void TearDown() override
+    {
+        window_.reset();
+        QThreadPool::globalInstance()->waitForDone();
+        run_deferred_deletes();
+        brimvale_test::instrument_registry_test_t::TearDown();
+    }
+    ui_page_base_t* current_page() const
+    {
+        return qobject_cast<ui_page_base_t*>(window_->get_tab_widget()->get_page(window_->get_tab_widget()->get_current_index()));
+    }
+    // Opens the download dialog of the page and, inside it, connects and ticks the listed
+    // instrument, picks the source and clicks Download; the file dialog answers file. Returns the
+    // message the instrument stored, empty when none came.
+    std::string download_through_dialog(ui_page_base_t& page, bool from_file, const QString& file)
+    {
+        brimvale_test::scoped_env_t listed("BRIMVALE_VISA_RESOURCES", k_lan_name);
+        brimvale_test::file_dialog_stub_t file_dialog(file);
+        const std::size_t stored_before = instrument_->stored_files().size();
+        brimvale_test::modal_dialog_handler_t handler([&](QWidget* opened) {
+            auto* dialog = qobject_cast<ui_dialog_download_waveform_data_t*>(opened);
+            if (!dialog) {
+                ADD_FAILURE() << "another dialog opened";
+                opened->close();
+                return;
+            }
+            if (ui_dev_item_t* row = device_row(*dialog, k_lan_name)) {
+                QTest::mouseDClick(row, Qt::LeftButton); // connects: the identity arrives
+                row->findChild<ui_check_box_t*>()->click();
+            }
+            dialog->get_from_file_button()->setChecked(from_file);
+            if (!from_file)
+                dialog->get_current_setting_button()->setChecked(true);
+            EXPECT_TRUE(dialog->get_download_button()->isEnabled());
+            dialog->get_download_button()->click();
+            dialog->reject();
+        });
+        toolbar_action(page, "Download")->trigger();
+        if (!handler.done())
+            handler.wait();
+        if (!instrument_->wait_for_stored(stored_before + 1))
+            return std::string();
+        EXPECT_EQ(file_dialog.requests.size(), from_file ? 1 : 0);
+        return instrument_->stored_message(stored_before);
+    }
+
+    page_table_t pages_;
+    std::unique_ptr<ui_main_window_t> window_;
+};
+
+} // namespace e2e
