@@ -191,15 +191,21 @@ void ui_page_base_t::register_blink_callback()
 
 void ui_page_base_t::set_toolbar_update_action_blink(bool state)
 {
-    if (QThread::currentThread() != thread()) {
-        // Queued on the page, so it dies with the page; the page waits for its job before that.
-        std::lock_guard<std::mutex> posting(sync_->post_mutex);
-        QMetaObject::invokeMethod(this, [this, state] { set_toolbar_update_action_blink(state); },
-                                  Qt::QueuedConnection);
+    post_to_gui_thread([this, state] {
+        if (blink_)
+            blink_->set_blink(state);
+    });
+}
+
+void ui_page_base_t::post_to_gui_thread(std::function<void()> call)
+{
+    if (QThread::currentThread() == thread()) {
+        call();
         return;
     }
-    if (blink_)
-        blink_->set_blink(state);
+    // Queued on the page, so it dies with the page; the page waits for its job before that.
+    std::lock_guard<std::mutex> posting(sync_->post_mutex);
+    QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
 }
 
 bool ui_page_base_t::event(QEvent* event)
@@ -359,10 +365,15 @@ void ui_page_base_t::_on_save_triggered()
         return;
     const QString path = QFileInfo(chosen).absoluteFilePath();
     const bool saved = QFileInfo(path).suffix().compare("ARB", Qt::CaseInsensitive) == 0
-                           ? cfg_->save_waveform_file(path.toLocal8Bit().toStdString())
+                           ? save_waveform_to_file(path)
                            : save_state_to_file(path);
     if (!saved)
         warn_file_not_saved(path);
+}
+
+bool ui_page_base_t::save_waveform_to_file(const QString& FilePath)
+{
+    return cfg_ && cfg_->save_waveform_file(FilePath.toLocal8Bit().toStdString());
 }
 
 bool ui_page_base_t::save_state_to_file(const QString& FilePath)
@@ -417,6 +428,11 @@ void ui_page_base_t::_on_download_triggered()
 void ui_page_base_t::download_waveform_to_instrument(QString resName)
 {
     wait_for_job();
-    const bool sent = cfg_ && cfg_->download_waveform_to_instrument();
+    const bool sent = send_waveform_to_instrument();
     emit sig_download_data_callback(resName, sent);
+}
+
+bool ui_page_base_t::send_waveform_to_instrument()
+{
+    return cfg_ && cfg_->download_waveform_to_instrument();
 }

@@ -121,6 +121,11 @@ protected:
 
     // Generates in the GUI thread and shows the result; false when the configuration failed.
     virtual bool generate_waveform();
+    // Writes the ".ARB" file of Save; false (reported by Save) when it was not written. A page
+    // that writes in a job reports its own outcome and returns true.
+    virtual bool save_waveform_to_file(const QString& FilePath);
+    // The download of the slot, in the GUI thread; true when the instrument took the waveform.
+    virtual bool send_waveform_to_instrument();
     virtual void _on_preset_triggered();
     virtual void _on_save_triggered();
     virtual void _on_recall_triggered();
@@ -134,6 +139,9 @@ protected:
     bool run_job(std::function<gui_step_t()> work);
     // Returns once no job uses the configuration any more (its results may still be pending).
     void wait_for_job() const;
+    // Runs call in the GUI thread: at once there, queued on the page from any other thread (the
+    // page waits for its job before it goes, so the call never outlives it).
+    void post_to_gui_thread(std::function<void()> call);
 
     const std::vector<setup_entry_t>& get_setup_entries() const { return entries_; }
 
