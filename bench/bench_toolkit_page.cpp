@@ -12,6 +12,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QAction>
 #include <QtWidgets/QApplication>
@@ -71,13 +72,27 @@ void bm_page(benchmark::State& state)
 void bm_floor(benchmark::State& state)
 {
     dsq::cfg_toolkit_t* cfg = g_page->get_toolkit_cfg();
+    // Where the floor's time goes, per iteration.
+    double import_ms = 0;
+    double views_ms = 0;
+    double grabs_ms = 0;
+    QElapsedTimer clock;
     for (auto _ : state) {
+        clock.start();
         cfg->build_iq_data();
+        import_ms += double(clock.nsecsElapsed()) / 1e6;
+        clock.start();
         const dsq::lib_iq_data_arr_t& iq = cfg->get_iq_data_ref();
         g_page->get_iq_view()->update_iq_wave(iq);
         g_page->get_fft_view()->update_fft_wave(iq, cfg->get_waveform_length(), cfg->get_total_sample_points());
+        views_ms += double(clock.nsecsElapsed()) / 1e6;
+        clock.start();
         grab_previews();
+        grabs_ms += double(clock.nsecsElapsed()) / 1e6;
     }
+    state.counters["import_ms"] = benchmark::Counter(import_ms, benchmark::Counter::kAvgIterations);
+    state.counters["views_ms"] = benchmark::Counter(views_ms, benchmark::Counter::kAvgIterations);
+    state.counters["grabs_ms"] = benchmark::Counter(grabs_ms, benchmark::Counter::kAvgIterations);
     if (cfg->get_iq_data_ref().size() != k_lines)
         state.SkipWithError("the import built nothing");
 }
@@ -106,8 +121,8 @@ int main(int argc, char** argv)
     g_page->show();
     QCoreApplication::processEvents();
 
-    benchmark::RegisterBenchmark(k_floor, bm_floor)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
-    benchmark::RegisterBenchmark(k_page, bm_page)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+    benchmark::RegisterBenchmark(k_floor, bm_floor)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+    benchmark::RegisterBenchmark(k_page, bm_page)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
     bench_ratio_reporter_t reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -20,6 +20,7 @@
 #include "gui/widgets/ui_line_widget.h"
 #include "gui/widgets/ui_progress_bar.h"
 #include "gui/widgets/ui_tree_setup.h"
+#include "gui/widgets/ui_wave_widget.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,7 @@
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QSplitter>
 #include <QtWidgets/QStackedLayout>
+#include <QtWidgets/QTabWidget>
 #include <QtWidgets/QToolBar>
 
 #include <fstream>
@@ -413,6 +415,14 @@ TEST_F(toolkit_page, screenshot_with_an_imported_waveform)
     update_and_wait();
     EXPECT_EQ(iq_points(page), 4096);
     save_screenshot(&page, "toolkit_page_imported");
+    page.get_wave_widget()->get_tab_widget()->setCurrentIndex(1);
+    save_screenshot(&page, "toolkit_page_imported_spectrum");
+    // The ASCII rows with hexadecimal words and a separate Q file.
+    cfg()->set_source_file_type(1);
+    cfg()->set_hexadecimal_enable(true);
+    cfg()->set_separate_q_file_enable(true);
+    page.get_setup_tree()->refresh_from_cfg();
+    save_screenshot(&page, "toolkit_page_ascii_rows");
 }
 
 } // namespace
