@@ -384,6 +384,32 @@ TEST_F(toolkit_page, a_recalled_source_that_is_no_regular_file_is_not_read)
     EXPECT_TRUE(previews_empty(page, 1e8));
 }
 
+TEST_F(toolkit_page, file_names_pass_as_utf8)
+{
+    const std::string path = dir.file("mesure \xc3\xa9t\xc3\xa9 \xe6\xb3\xa2\xe5\xbd\xa2.txt");
+    write_ascii(path, 40);
+    cfg()->set_source_file_type(1);
+    page.get_setup_tree()->refresh_from_cfg();
+    {
+        file_dialog_stub_t dialog(QString::fromUtf8(path.c_str()));
+        emit page.get_setup_tree()->get_source_file()->line_edit->sig_focus_in();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(cfg()->get_ascii_file_path(), path);
+    EXPECT_EQ(page.get_setup_tree()->get_source_file()->line_edit->toolTip(), QString::fromUtf8(path.c_str()));
+    message_box_recorder_t boxes;
+    update_and_wait();
+    EXPECT_TRUE(boxes.records.isEmpty());
+    EXPECT_EQ(iq_points(page), 40);
+    // And the waveform file is written under such a name.
+    const std::string arb = dir.file("\xe6\xb3\xa2.ARB");
+    file_dialog_stub_t dialog(QString::fromUtf8(arb.c_str()));
+    action(page, "Save")->trigger();
+    ASSERT_TRUE(wait_for_import(page));
+    EXPECT_TRUE(boxes.records.isEmpty());
+    EXPECT_FALSE(file_bytes(arb).empty());
+}
+
 TEST_F(toolkit_page, the_download_slot_echoes_the_resource_name)
 {
     use_ascii(50);
