@@ -2,7 +2,10 @@
 // previews have painted (grab() once the results arrived), against a floor in the same run: the
 // import (build_iq_data), the two views' updates and the same grabs called directly. The ratio
 // page / floor is what the page adds (job, progress popup, queued calls); the goal is <= 1.10.
-// Offscreen: run with QT_QPA_PLATFORM=offscreen (set here when unset).
+// Offscreen (QT_QPA_PLATFORM=offscreen is set here when unset). Each run takes seconds and a shared
+// machine drifts, so compare medians of interleaved runs:
+//   OMP_WAIT_POLICY=passive bench_toolkit_page --benchmark_repetitions=7
+//       --benchmark_enable_random_interleaving=true   (one command line)
 #include "bench_ratio_reporter.h"
 
 #include "engines/toolkit/cfg_toolkit.h"

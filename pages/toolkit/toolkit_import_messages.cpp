@@ -36,6 +36,12 @@ void warn_toolkit_import_failed()
                                                  "Please check your data type and other related settings."));
 }
 
+void warn_toolkit_import_partial(const QString& warning)
+{
+    show_message_box(nullptr, QMessageBox::Warning, QCoreApplication::translate("ui_toolkit_page_t", "Warning"),
+                     warning);
+}
+
 void warn_toolkit_mat_refused()
 {
     show_message_box(nullptr, QMessageBox::Warning,

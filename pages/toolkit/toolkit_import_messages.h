@@ -21,5 +21,7 @@ bool toolkit_sources_readable(const dsq::cfg_toolkit_t& cfg);
 
 // The "Error" box of an import that gave no samples (no file, wrong data type or settings).
 void warn_toolkit_import_failed();
+// The "Warning" box of an import that kept only part of a file (the model's warning text).
+void warn_toolkit_import_partial(const QString& warning);
 // The "Error" box of a MAT file the reader refused.
 void warn_toolkit_mat_refused();

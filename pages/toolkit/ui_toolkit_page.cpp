@@ -143,6 +143,10 @@ void ui_toolkit_page_t::_show_import()
     get_iq_view()->update_iq_wave(iq);
     get_fft_view()->update_fft_wave(iq, cfg->get_waveform_length(), cfg->get_total_sample_points());
     set_toolbar_update_action_blink(false);
+    // A text file read up to a bad line gives the samples before it: the preview must not pass
+    // for the whole file.
+    if (!cfg->get_import_warning().empty())
+        warn_toolkit_import_partial(QString::fromStdString(cfg->get_import_warning()));
 }
 
 void ui_toolkit_page_t::_on_update_triggered()

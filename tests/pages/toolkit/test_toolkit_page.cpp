@@ -178,6 +178,23 @@ TEST_F(toolkit_page, update_without_samples_warns_and_clears)
     }
 }
 
+TEST_F(toolkit_page, a_file_read_up_to_a_bad_line_shows_what_was_kept_and_says_so)
+{
+    const std::string path = dir.file("cut.txt");
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    std::fputs("0.5,0.25\n-0.5,0.125\nnot a number,1\n0.75,0.5\n", file);
+    std::fclose(file);
+    cfg()->set_source_file_type(1);
+    cfg()->load_ascii_file(path);
+    message_box_recorder_t boxes;
+    update_and_wait();
+    EXPECT_EQ(iq_points(page), 2);
+    ASSERT_EQ(boxes.records.size(), 1);
+    EXPECT_EQ(boxes.records[0].title, "Warning");
+    EXPECT_TRUE(boxes.records[0].text.contains("line 3")) << boxes.records[0].text.toStdString();
+    EXPECT_TRUE(boxes.records[0].text.contains("2 samples kept")) << boxes.records[0].text.toStdString();
+}
+
 TEST_F(toolkit_page, the_popup_shows_above_a_million_points_only)
 {
     for (const std::size_t lines : {std::size_t(1000000), std::size_t(1000001)}) {
