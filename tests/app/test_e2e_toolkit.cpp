@@ -13,6 +13,8 @@
 #include "gui/widgets/ui_combo_widget.h"
 #include "gui/widgets/ui_line_edit.h"
 #include "gui/widgets/ui_line_widget.h"
+#include "gui/widgets/ui_spin_box.h"
+#include "gui/widgets/ui_spin_widget.h"
 #include "pages/toolkit/ui_toolkit_page.h"
 #include "pages/toolkit/ui_toolkit_waveform_setup_tree.h"
 
@@ -122,6 +124,49 @@ TEST(e2e_toolkit, import_a_mat_file_preview_and_save_arb)
     const std::string bytes = file_bytes(saved);
     ASSERT_FALSE(bytes.empty());
     EXPECT_TRUE(bytes == file_bytes(expected)) << "the page's .ARB differs from the configuration's own";
+    window->close();
+}
+
+TEST(e2e_toolkit, home_opens_the_page_and_its_state_file_recalls_into_a_new_one)
+{
+    brimvale_test::temp_dir_t dir;
+    const std::string source = dir.file("two columns.csv");
+    {
+        std::ofstream out(source);
+        for (int k = 0; k < 700; ++k)
+            out << std::cos(0.1 * k) << "," << std::sin(0.1 * k) << "\n";
+    }
+    auto window = make_main_window();
+    window->addTabPage("Toolkit"); // the Home page's "Toolkit" square
+    auto* page = current_page<ui_toolkit_page_t>(*window);
+    ASSERT_NE(page, nullptr);
+    ui_toolkit_waveform_setup_tree_t* tree = page->get_setup_tree();
+    tree->get_source_file_type()->combo_box->setCurrentIndex(1);
+    emit tree->get_source_file_type()->combo_box->activated(1);
+    {
+        brimvale_test::file_dialog_stub_t dialog(QString::fromStdString(source));
+        emit tree->get_source_file()->line_edit->sig_focus_in();
+        QCoreApplication::processEvents();
+    }
+    tree->get_oversampling_ratio()->spin_box->setValue(2);
+    emit tree->get_oversampling_ratio()->spin_box->editingFinished();
+    const std::string state = dir.file("toolkit.state");
+    {
+        brimvale_test::message_box_recorder_t boxes;
+        brimvale_test::file_dialog_stub_t dialog(QString::fromStdString(state));
+        page_action(*page, "Save")->trigger();
+        EXPECT_TRUE(boxes.records.isEmpty());
+    }
+
+    // The recall replaces the tabs by a Toolkit page that imports the recalled settings.
+    window->recall(QString::fromStdString(state));
+    auto* recalled = current_page<ui_toolkit_page_t>(*window);
+    ASSERT_NE(recalled, nullptr);
+    ASSERT_TRUE(wait_for_job(*recalled));
+    EXPECT_EQ(recalled->get_toolkit_cfg()->get_ascii_file_path(), source);
+    EXPECT_EQ(recalled->get_toolkit_cfg()->get_oversampling_ratio(), 2u);
+    EXPECT_EQ(recalled->get_iq_view()->get_i_curve()->get_x_data().size(), 1400);
+    EXPECT_EQ(recalled->get_setup_tree()->get_source_file_type()->combo_box->currentText(), "ASCII/CSV/DAT");
     window->close();
 }
 
