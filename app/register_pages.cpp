@@ -3,8 +3,6 @@
 #include "gui/shell/page_table.h"
 #include "pages/toolkit/ui_toolkit_page.h"
 
-#include "engines/toolkit/cfg_toolkit.h"
-
 void register_pages(page_table_t& pages)
 {
     // One line per page kind, for example:

@@ -3,14 +3,12 @@
 // tree, previews them, writes them as ".ARB" or ".state" and downloads them. Every import that
 // the page starts (Update, a recalled configuration, Save ".ARB") runs as the page's job; a large
 // one shows a progress popup that the job feeds through queued calls.
+#include "engines/toolkit/cfg_toolkit.h"
 #include "gui/shell/ui_page_base.h"
 #include "gui/widgets/ui_progress_bar.h"
 
 #include <QtCore/QPointer>
 
-namespace dsq {
-class cfg_toolkit_t;
-}
 class ui_toolkit_waveform_setup_tree_t;
 
 class ui_toolkit_page_t : public ui_page_base_t {
