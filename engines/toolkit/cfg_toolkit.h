@@ -33,6 +33,8 @@ public:
     void set_progress_callback(toolkit_import_model_t::progress_callback_t callback);
 
     void build_iq_data() { model->build_iq_data(); }
+    // The samples of the last build without a copy (empty when there are none).
+    const lib_iq_data_arr_t& get_iq_data_ref() const { return model->get_iq_data_ref(); }
     const std::string& get_import_warning() const { return model->get_import_warning(); }
     fp64 get_waveform_length() const { return model->get_waveform_length(); }
     uint32 get_number_of_points() const { return model->get_number_of_points(); }

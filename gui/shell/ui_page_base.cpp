@@ -192,12 +192,10 @@ void ui_page_base_t::register_blink_callback()
 
 void ui_page_base_t::set_toolbar_update_action_blink(bool state)
 {
-    if (QThread::currentThread() != thread()) {
-        post_to_gui_thread([this, state] { set_toolbar_update_action_blink(state); });
-        return;
-    }
-    if (blink_)
-        blink_->set_blink(state);
+    post_to_gui_thread([this, state] {
+        if (blink_)
+            blink_->set_blink(state);
+    });
 }
 
 void ui_page_base_t::post_to_gui_thread(std::function<void()> call)
@@ -379,15 +377,15 @@ void ui_page_base_t::_on_save_triggered()
         warn_no_waveform_to_save();
         return;
     }
-    const bool saved = arb ? save_arb_file(QFile::encodeName(path).toStdString()) : save_state_to_file(path);
+    const bool saved = arb ? save_waveform_to_file(path) : save_state_to_file(path);
     if (!saved)
         warn_file_not_saved(path);
 }
 
-bool ui_page_base_t::save_arb_file(const std::string& path)
+bool ui_page_base_t::save_waveform_to_file(const QString& FilePath)
 {
     wait_for_job();
-    return cfg_ && cfg_->save_waveform_file(path);
+    return cfg_ && cfg_->save_waveform_file(QFile::encodeName(FilePath).toStdString());
 }
 
 bool ui_page_base_t::save_state_to_file(const QString& FilePath)
@@ -443,6 +441,11 @@ void ui_page_base_t::_on_download_triggered()
 void ui_page_base_t::download_waveform_to_instrument(QString resName)
 {
     wait_for_job();
-    const bool sent = cfg_ && cfg_->download_waveform_to_instrument();
+    const bool sent = send_waveform_to_instrument();
     emit sig_download_data_callback(resName, sent);
+}
+
+bool ui_page_base_t::send_waveform_to_instrument()
+{
+    return cfg_ && cfg_->download_waveform_to_instrument();
 }

@@ -123,8 +123,11 @@ protected:
     virtual bool generate_waveform();
     // Whether Save as ".ARB" has samples to write: those of the last successful generation shown.
     virtual bool has_waveform_to_save() const { return has_waveform_; }
-    // Save's ".ARB" branch (path in the file-name encoding); false when nothing was written.
-    virtual bool save_arb_file(const std::string& path);
+    // Writes the ".ARB" file of Save; false (reported by Save) when it was not written. A page
+    // that writes in a job reports its own outcome and returns true.
+    virtual bool save_waveform_to_file(const QString& FilePath);
+    // The download of the slot, in the GUI thread; true when the instrument took the waveform.
+    virtual bool send_waveform_to_instrument();
     virtual void _on_preset_triggered();
     virtual void _on_save_triggered();
     virtual void _on_recall_triggered();

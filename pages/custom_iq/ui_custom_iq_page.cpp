@@ -240,9 +240,9 @@ bool ui_custom_iq_page_t::has_waveform_to_save() const
     return !_engine()->get_iq_data().empty();
 }
 
-bool ui_custom_iq_page_t::save_arb_file(const std::string& path)
+bool ui_custom_iq_page_t::save_waveform_to_file(const QString& FilePath)
 {
-    return save_wavefrom_to_file(path);
+    return save_wavefrom_to_file(QFile::encodeName(FilePath).toStdString());
 }
 
 bool ui_custom_iq_page_t::save_wavefrom_to_file(std::string FilePath)

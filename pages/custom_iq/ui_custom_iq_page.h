@@ -54,7 +54,7 @@ public slots:
 protected:
     bool generate_waveform() override;
     bool has_waveform_to_save() const override;
-    bool save_arb_file(const std::string& path) override;
+    bool save_waveform_to_file(const QString& FilePath) override;
     void _on_preset_triggered() override;
     void _on_update_triggered() override;
 

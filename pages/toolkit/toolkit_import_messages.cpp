@@ -1,0 +1,50 @@
+#include "toolkit_import_messages.h"
+
+#include "engines/toolkit/cfg_toolkit.h"
+#include "gui/widgets/message_box.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QFileInfo>
+
+QString toolkit_path_text(const std::string& path)
+{
+    return QString::fromUtf8(path.data(), int(path.size()));
+}
+
+std::string toolkit_path_bytes(const QString& path)
+{
+    return path.toUtf8().toStdString();
+}
+
+bool toolkit_is_readable_source(const std::string& path)
+{
+    return !path.empty() && QFileInfo(toolkit_path_text(path)).isFile();
+}
+
+bool toolkit_sources_readable(const dsq::cfg_toolkit_t& cfg)
+{
+    if (cfg.get_source_file_type() == 0)
+        return toolkit_is_readable_source(cfg.get_mat_file_path());
+    return toolkit_is_readable_source(cfg.get_ascii_file_path())
+           && (!cfg.get_separate_q_file_enable() || toolkit_is_readable_source(cfg.get_q_source_file_path()));
+}
+
+void warn_toolkit_import_failed()
+{
+    show_message_box(nullptr, QMessageBox::Warning, QCoreApplication::translate("ui_toolkit_page_t", "Error"),
+                     QCoreApplication::translate("ui_toolkit_page_t",
+                                                 "Please check your data type and other related settings."));
+}
+
+void warn_toolkit_import_partial(const QString& warning)
+{
+    show_message_box(nullptr, QMessageBox::Warning, QCoreApplication::translate("ui_toolkit_page_t", "Warning"),
+                     warning);
+}
+
+void warn_toolkit_mat_refused()
+{
+    show_message_box(nullptr, QMessageBox::Warning,
+                     QCoreApplication::translate("ui_toolkit_waveform_setup_tree_t", "Error"),
+                     "Unrecognized Mat-File Format.");
+}

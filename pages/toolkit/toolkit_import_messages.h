@@ -1,0 +1,27 @@
+#pragma once
+// What the Toolkit page and its tree tell the user about source files, and the one rule by which
+// they decide whether a source may be read.
+#include <QtCore/QString>
+
+#include <string>
+
+namespace dsq {
+class cfg_toolkit_t;
+}
+
+// A path handed to the import model (UTF-8) as the QString to show or check.
+QString toolkit_path_text(const std::string& path);
+// A chosen file name as the import model takes it.
+std::string toolkit_path_bytes(const QString& path);
+
+// True when the path names a regular file: folders, pipes and devices are never read.
+bool toolkit_is_readable_source(const std::string& path);
+// True when every file the current source type reads is a regular file.
+bool toolkit_sources_readable(const dsq::cfg_toolkit_t& cfg);
+
+// The "Error" box of an import that gave no samples (no file, wrong data type or settings).
+void warn_toolkit_import_failed();
+// The "Warning" box of an import that kept only part of a file (the model's warning text).
+void warn_toolkit_import_partial(const QString& warning);
+// The "Error" box of a MAT file the reader refused.
+void warn_toolkit_mat_refused();

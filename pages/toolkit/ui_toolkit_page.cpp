@@ -1,0 +1,193 @@
+#include "ui_toolkit_page.h"
+
+#include "toolkit_import_messages.h"
+#include "ui_toolkit_waveform_setup_tree.h"
+
+#include "engines/toolkit/cfg_toolkit.h"
+#include "gui/vchart/ui_fft_spectrum_view.h"
+#include "gui/vchart/ui_iq_waveform_view.h"
+#include "gui/widgets/message_box.h"
+#include "gui/widgets/ui_progress_bar.h"
+
+#include <QtCore/QMetaObject>
+
+#include <memory>
+#include <new>
+
+ui_toolkit_page_t::ui_toolkit_page_t(QWidget* parent) : ui_page_base_t(parent)
+{
+    auto cfg = std::make_unique<dsq::cfg_toolkit_t>();
+    tree_ = new ui_toolkit_waveform_setup_tree_t(cfg.get());
+    page_layout_t layout;
+    layout.horizontal_handle = 5;
+    layout.vertical_handle = 5;
+    layout.horizontal_sizes = {10000, 48000};
+    layout.vertical_sizes = {25300, 11000};
+    build_page(std::move(cfg), cfg_access_of<dsq::cfg_toolkit_t>(),
+               {setup_entry<dsq::cfg_toolkit_t>(tree_)}, layout);
+    _install_progress_callback();
+    constructed_ = true;
+}
+
+ui_toolkit_page_t::~ui_toolkit_page_t()
+{
+    // The job's progress calls reach this page: it goes only after the job.
+    wait_for_job();
+}
+
+dsq::cfg_toolkit_t* ui_toolkit_page_t::get_toolkit_cfg() const
+{
+    return static_cast<dsq::cfg_toolkit_t*>(get_cfg());
+}
+
+void ui_toolkit_page_t::_install_progress_callback()
+{
+    get_toolkit_cfg()->set_progress_callback([this](int percent) { update_progress(percent); });
+}
+
+void ui_toolkit_page_t::update_progress(int percent)
+{
+    // Queued from the job: the popup repaints from the event loop, which never runs inside it.
+    post_to_gui_thread([this, percent] {
+        if (progress_)
+            progress_->set_value(percent);
+    });
+}
+
+void ui_toolkit_page_t::clear_waveform_display()
+{
+    get_iq_view()->clear_iq_wave(200);
+    get_fft_view()->clear_fft_wave(int(get_toolkit_cfg()->get_sample_rate()));
+    set_toolbar_update_action_blink(false);
+}
+
+void ui_toolkit_page_t::show_progress()
+{
+    close_progress();
+    progress_ = new ui_progress_bar_t(tr("Progress"), tr("Please wait for a while ..."), this);
+    progress_->show();
+}
+
+void ui_toolkit_page_t::close_progress()
+{
+    if (progress_)
+        progress_->close(); // deletes itself
+    progress_ = nullptr;
+}
+
+bool ui_toolkit_page_t::_start_import(std::function<gui_step_t(dsq::cfg_toolkit_t&)> after)
+{
+    dsq::cfg_toolkit_t* cfg = get_toolkit_cfg();
+    _install_progress_callback();
+    if (!toolkit_sources_readable(*cfg))
+        return false;
+    const bool large = cfg->get_number_of_points() > k_popup_points;
+    if (large)
+        show_progress();
+    // The worker touches the configuration only; the step it returns runs on the page.
+    const bool started = run_job([this, cfg, after = std::move(after)]() -> gui_step_t {
+        gui_step_t then;
+        try {
+            cfg->build_iq_data();
+            then = after(*cfg);
+        } catch (const std::bad_alloc&) {
+            then = [] { warn_toolkit_import_failed(); };
+        }
+        return [this, then] {
+            close_progress();
+            if (then)
+                then();
+        };
+    });
+    if (!started && large)
+        close_progress();
+    return started;
+}
+
+bool ui_toolkit_page_t::generate_waveform()
+{
+    if (!constructed_) { // a new page imports nothing: its previews start empty
+        clear_waveform_display();
+        return true;
+    }
+    if (is_job_running()) {
+        // Set_cfg while the last job's results are pending: import once they have been shown.
+        QMetaObject::invokeMethod(this, [this] { generate_waveform(); }, Qt::QueuedConnection);
+        return true;
+    }
+    const bool started = _start_import([this](dsq::cfg_toolkit_t& cfg) -> gui_step_t {
+        const dsq::cfg_toolkit_t* imported = &cfg;
+        return [this, imported] {
+            // Results of a configuration that set_cfg has replaced meanwhile are not shown.
+            if (get_toolkit_cfg() == imported)
+                _show_import();
+        };
+    });
+    if (!started) {
+        warn_toolkit_import_failed();
+        clear_waveform_display();
+    }
+    set_toolbar_update_action_blink(false);
+    return started;
+}
+
+void ui_toolkit_page_t::_show_import()
+{
+    const dsq::cfg_toolkit_t* cfg = get_toolkit_cfg();
+    const dsq::lib_iq_data_arr_t& iq = cfg->get_iq_data_ref();
+    if (iq.empty()) {
+        warn_toolkit_import_failed();
+        clear_waveform_display();
+        return;
+    }
+    get_iq_view()->update_iq_wave(iq);
+    get_fft_view()->update_fft_wave(iq, cfg->get_waveform_length(), cfg->get_total_sample_points());
+    set_toolbar_update_action_blink(false);
+    // A text file read up to a bad line gives the samples before it: the preview must not pass
+    // for the whole file.
+    if (!cfg->get_import_warning().empty())
+        warn_toolkit_import_partial(QString::fromStdString(cfg->get_import_warning()));
+}
+
+void ui_toolkit_page_t::_on_update_triggered()
+{
+    if (is_job_running())
+        return;
+    generate_waveform();
+}
+
+void ui_toolkit_page_t::_on_preset_triggered()
+{
+    if (is_job_running())
+        return;
+    get_toolkit_cfg()->preset();
+    tree_->refresh_from_cfg();
+    clear_waveform_display(); // also stops the pulse the preset's changes started
+}
+
+bool ui_toolkit_page_t::save_waveform_to_file(const QString& FilePath)
+{
+    const std::string path = toolkit_path_bytes(FilePath);
+    const bool started = _start_import([FilePath, path](dsq::cfg_toolkit_t& cfg) -> gui_step_t {
+        const bool imported = !cfg.get_iq_data_ref().empty();
+        const bool saved = imported && cfg.save_waveform_file(path);
+        return [FilePath, imported, saved] {
+            if (!imported)
+                warn_toolkit_import_failed();
+            else if (!saved)
+                warn_file_not_saved(FilePath);
+        };
+    });
+    if (!started)
+        warn_toolkit_import_failed();
+    return true; // reported above or by the job
+}
+
+bool ui_toolkit_page_t::send_waveform_to_instrument()
+{
+    dsq::cfg_toolkit_t* cfg = get_toolkit_cfg();
+    if (!toolkit_sources_readable(*cfg))
+        return false;
+    cfg->build_iq_data();
+    return cfg->download_waveform_to_instrument();
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The Toolkit page: imports IQ samples from a MAT-5 or ASCII/CSV/DAT file through its one setup
+// tree, previews them, writes them as ".ARB" or ".state" and downloads them. Every import that
+// the page starts (Update, a recalled configuration, Save ".ARB") runs as the page's job; a large
+// one shows a progress popup that the job feeds through queued calls.
+#include "engines/toolkit/cfg_toolkit.h"
+#include "gui/shell/ui_page_base.h"
+#include "gui/widgets/ui_progress_bar.h"
+
+#include <QtCore/QPointer>
+
+class ui_toolkit_waveform_setup_tree_t;
+
+class ui_toolkit_page_t : public ui_page_base_t {
+    Q_OBJECT
+public:
+    // Imports above this many points show the progress popup.
+    static constexpr dsq::uint32 k_popup_points = 1000000;
+
+    explicit ui_toolkit_page_t(QWidget* parent = nullptr);
+    ~ui_toolkit_page_t() override;
+
+    // The page's configuration as its own class (after any running job has let go of it).
+    dsq::cfg_toolkit_t* get_toolkit_cfg() const;
+    ui_toolkit_waveform_setup_tree_t* get_setup_tree() const { return tree_; }
+    // The popup of a running large import, null otherwise.
+    ui_progress_bar_t* get_progress_popup() const { return progress_; }
+
+    // The import's progress in percent; reaches the popup in the GUI thread, whatever the caller.
+    void update_progress(int percent);
+
+protected:
+    // Starts the import job (at construction the previews are only cleared).
+    bool generate_waveform() override;
+    void _on_preset_triggered() override;
+    void _on_update_triggered() override;
+    // Save ".ARB" imports the source afresh and reports an empty import itself.
+    bool has_waveform_to_save() const override { return true; }
+    bool save_waveform_to_file(const QString& FilePath) override;
+    // Imports the source again, then downloads.
+    bool send_waveform_to_instrument() override;
+
+private:
+    void clear_waveform_display();
+    void show_progress();
+    void close_progress();
+    // Starts `after` on the imported configuration in a job; false, the warning shown, when a
+    // source is not a regular file.
+    bool _start_import(std::function<gui_step_t(dsq::cfg_toolkit_t&)> after);
+    void _show_import();
+    void _install_progress_callback();
+
+    ui_toolkit_waveform_setup_tree_t* tree_ = nullptr;
+    QPointer<ui_progress_bar_t> progress_;
+    bool constructed_ = false;
+};

@@ -1,0 +1,85 @@
+#pragma once
+// End-to-end helpers: the program's own page table, a shown main window over it, menu actions by
+// text, the page of the current tab and waiting for a page's job.
+#include "gui_test_support.h"
+#include "register_pages.h"
+
+#include "gui/shell/page_table.h"
+#include "gui/shell/ui_main_window.h"
+#include "gui/shell/ui_page_base.h"
+#include "gui/shell/ui_tab_widget.h"
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
+#include <QtTest/QTest>
+#include <QtWidgets/QAction>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QToolBar>
+
+#include <memory>
+
+namespace app_test {
+
+// The page table the program fills at start.
+inline const page_table_t& program_pages()
+{
+    static const page_table_t table = [] {
+        page_table_t pages;
+        register_pages(pages);
+        return pages;
+    }();
+    return table;
+}
+
+// A shown main window over the program's pages.
+inline std::unique_ptr<ui_main_window_t> make_main_window()
+{
+    auto window = std::make_unique<ui_main_window_t>(program_pages());
+    window->resize(1400, 900);
+    window->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    return window;
+}
+
+// The action `text` of the menu titled `menu_title` ("&Tools"), null when there is none.
+inline QAction* menu_action(const ui_main_window_t& window, const QString& menu_title, const QString& text)
+{
+    for (QAction* menu : window.get_menu_bar()->actions())
+        if (menu->text() == menu_title && menu->menu())
+            for (QAction* action : menu->menu()->actions())
+                if (action->text() == text)
+                    return action;
+    return nullptr;
+}
+
+// The page shown in the current tab, as page_t (null when it is another widget).
+template <class page_t = ui_page_base_t>
+page_t* current_page(const ui_main_window_t& window)
+{
+    ui_tab_widget_t* tabs = window.get_tab_widget();
+    return qobject_cast<page_t*>(tabs->get_page(tabs->get_current_index()));
+}
+
+// The action `text` of a page's toolbar.
+inline QAction* page_action(const ui_page_base_t& page, const QString& text)
+{
+    for (QAction* action : page.get_tool_bar()->actions())
+        if (action->text() == text)
+            return action;
+    return nullptr;
+}
+
+// Processes events until the page's job has shown its results (bounded).
+inline bool wait_for_job(const ui_page_base_t& page, int timeout_ms = 20000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (page.is_job_running() && clock.elapsed() < timeout_ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return !page.is_job_running();
+}
+
+} // namespace app_test

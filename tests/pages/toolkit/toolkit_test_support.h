@@ -1,0 +1,48 @@
+#pragma once
+// Source files for the Toolkit page suites (ASCII columns and MAT-5 files written by the test),
+// and waiting for the page's import job.
+#include "../../engines/toolkit/mat_file_builder.h"
+#include "gui_test_support.h"
+#include "test_support.h"
+#include "ui_toolkit_page.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace toolkit_test {
+
+// `lines` lines "i,q" of a slow tone (values in -1..1, so the built peak is known).
+inline void write_ascii(const std::string& path, std::size_t lines)
+{
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    for (std::size_t n = 0; n < lines; ++n)
+        std::fprintf(file, "%.4f,%.4f\n", std::cos(0.01 * double(n)), std::sin(0.01 * double(n)));
+    std::fclose(file);
+}
+
+// A MAT-5 file of one 1 x n row "i" and one 1 x n row "q" of a tone.
+inline void write_mat_iq(const std::string& path, std::size_t n)
+{
+    std::vector<double> i(n), q(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        i[k] = 0.5 * std::cos(0.05 * double(k));
+        q[k] = 0.5 * std::sin(0.05 * double(k));
+    }
+    mat_fixture::write(path, mat_fixture::file({mat_fixture::real_double("i", i), mat_fixture::real_double("q", q)}));
+}
+
+// Processes events until the page's job has shown its results (bounded).
+inline bool wait_for_import(const ui_page_base_t& page, int timeout_ms = 20000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (page.is_job_running() && clock.elapsed() < timeout_ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return !page.is_job_running();
+}
+
+} // namespace toolkit_test
