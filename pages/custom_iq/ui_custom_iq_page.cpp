@@ -18,6 +18,7 @@
 #include "gui/widgets/message_box.h"
 #include "gui/widgets/ui_wave_widget.h"
 
+#include <QtCore/QFile>
 #include <QtWidgets/QApplication>
 
 #include <algorithm>
