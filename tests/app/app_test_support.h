@@ -3,6 +3,7 @@
 // text, the page of the current tab and waiting for a page's job.
 #include "gui_test_support.h"
 #include "register_pages.h"
+#include "window_test_support.h"
 
 #include "gui/shell/page_table.h"
 #include "gui/shell/ui_main_window.h"
@@ -44,16 +45,8 @@ inline std::unique_ptr<ui_main_window_t> make_main_window()
     return window;
 }
 
-// The action `text` of the menu titled `menu_title` ("&Tools"), null when there is none.
-inline QAction* menu_action(const ui_main_window_t& window, const QString& menu_title, const QString& text)
-{
-    for (QAction* menu : window.get_menu_bar()->actions())
-        if (menu->text() == menu_title && menu->menu())
-            for (QAction* action : menu->menu()->actions())
-                if (action->text() == text)
-                    return action;
-    return nullptr;
-}
+using window_test::menu_action;
+using window_test::toolbar_action;
 
 // The page shown in the current tab, as page_t (null when it is another widget).
 template <class page_t = ui_page_base_t>
@@ -61,15 +54,6 @@ page_t* current_page(const ui_main_window_t& window)
 {
     ui_tab_widget_t* tabs = window.get_tab_widget();
     return qobject_cast<page_t*>(tabs->get_page(tabs->get_current_index()));
-}
-
-// The action `text` of a page's toolbar.
-inline QAction* page_action(const ui_page_base_t& page, const QString& text)
-{
-    for (QAction* action : page.get_tool_bar()->actions())
-        if (action->text() == text)
-            return action;
-    return nullptr;
 }
 
 // Processes events until the page's job has shown its results (bounded).

@@ -2,9 +2,11 @@
 // Helpers of the Custom IQ end-to-end suite: the program's own main window over the loopback
 // instrument, menu and toolbar actions by their texts, typing as a user does, waiting for a
 // page's job, the state section a configuration writes, and the download dialog's rows.
+#include "app_test_support.h"
 #include "gui_test_support.h"
 #include "instrument_test_support.h"
 #include "test_support.h"
+#include "window_test_support.h"
 
 #include "app/register_pages.h"
 #include "files_io/cfg_protocol_base.h"
@@ -41,51 +43,15 @@
 
 namespace e2e {
 
-// The File, Tools or Help entry of the window's menu bar with that text.
-inline QAction* menu_action(const ui_main_window_t& window, const QString& menu_title, const QString& text)
-{
-    for (QAction* menu : window.get_menu_bar()->actions())
-        if (menu->text() == menu_title && menu->menu())
-            for (QAction* entry : menu->menu()->actions())
-                if (entry->text() == text)
-                    return entry;
-    ADD_FAILURE() << "no menu entry " << text.toStdString();
-    return nullptr;
-}
-
-inline QAction* toolbar_action(const ui_page_base_t& page, const QString& text)
-{
-    for (QAction* entry : page.get_tool_bar()->actions())
-        if (entry->text() == text)
-            return entry;
-    ADD_FAILURE() << "no toolbar action " << text.toStdString();
-    return nullptr;
-}
-
-inline QStringList tab_titles(const ui_main_window_t& window)
-{
-    QStringList titles;
-    ui_tab_bar_t* bar = window.get_tab_widget()->get_tab_bar();
-    for (int i = 0; i < bar->get_count(); ++i)
-        titles << bar->get_tab_button(i)->text();
-    return titles;
-}
-
-// Runs the deferred deletions of replaced pages.
-inline void run_deferred_deletes()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
+using window_test::menu_action;
+using window_test::run_deferred_deletes;
+using window_test::tab_titles;
+using window_test::toolbar_action;
 
 // Processes events until the page's job has shown its results (bounded).
 inline bool wait_for_results(ui_page_base_t& page)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (page.is_job_running() && clock.elapsed() < 60000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return !page.is_job_running();
+    return app_test::wait_for_job(page, 60000);
 }
 
 // Types text into the field and presses Enter, as a user finishes an edit (key events carry

@@ -91,8 +91,9 @@ protected:
         EXPECT_TRUE(before.isNull()) << "the recalled file did not replace the tab";
         EXPECT_EQ(tab_titles(*window_), QStringList{"Custom IQ"});
         ui_custom_iq_page_t* page = custom_iq_page();
-        if (page)
+        if (page) {
             EXPECT_TRUE(e2e::wait_for_results(*page));
+        }
         return page;
     }
 };

@@ -81,7 +81,7 @@ TEST(e2e_toolkit, import_a_mat_file_preview_and_save_arb)
     emit tree->get_waveform_name()->line_edit->editingFinished();
     EXPECT_EQ(tree->get_number_of_points()->line_edit->text(), "3000");
 
-    page_action(*page, "Update")->trigger();
+    toolbar_action(*page, "Update")->trigger();
     ASSERT_TRUE(wait_for_job(*page));
 
     // Both previews hold the samples that a configuration of the same settings builds by itself.
@@ -114,7 +114,7 @@ TEST(e2e_toolkit, import_a_mat_file_preview_and_save_arb)
     {
         brimvale_test::message_box_recorder_t boxes;
         brimvale_test::file_dialog_stub_t dialog(QString::fromStdString(saved));
-        page_action(*page, "Save")->trigger();
+        toolbar_action(*page, "Save")->trigger();
         ASSERT_TRUE(wait_for_job(*page));
         EXPECT_TRUE(boxes.records.isEmpty());
     }
@@ -154,7 +154,7 @@ TEST(e2e_toolkit, home_opens_the_page_and_its_state_file_recalls_into_a_new_one)
     {
         brimvale_test::message_box_recorder_t boxes;
         brimvale_test::file_dialog_stub_t dialog(QString::fromStdString(state));
-        page_action(*page, "Save")->trigger();
+        toolbar_action(*page, "Save")->trigger();
         EXPECT_TRUE(boxes.records.isEmpty());
     }
 

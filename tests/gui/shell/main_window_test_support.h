@@ -8,6 +8,7 @@
 #include "ui_main_window.h"
 #include "ui_tab_bar.h"
 #include "ui_tab_widget.h"
+#include "window_test_support.h"
 
 #include "gui/widgets/ui_push_button.h"
 
@@ -45,22 +46,6 @@ inline page_table_t fake_page_table(bool with_other = true, bool fake_as_custom_
     if (with_other)
         table.register_page<other_page_t, page_test::foreign_cfg_t>(k_other_key);
     return table;
-}
-
-// Runs the deferred deletions of closed pages.
-inline void run_deferred_deletes()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
-
-inline QStringList tab_titles(const ui_main_window_t& window)
-{
-    QStringList titles;
-    ui_tab_bar_t* bar = window.get_tab_widget()->get_tab_bar();
-    for (int i = 0; i < bar->get_count(); ++i)
-        titles << bar->get_tab_button(i)->text();
-    return titles;
 }
 
 // A shown main window over a page table.

@@ -45,16 +45,6 @@ std::string recall_errors(const std::function<void()>& fn)
     return errors;
 }
 
-QAction* menu_action(const ui_main_window_t& window, const QString& menu_title, const QString& text)
-{
-    for (QAction* menu : window.get_menu_bar()->actions())
-        if (menu->text() == menu_title && menu->menu())
-            for (QAction* action : menu->menu()->actions())
-                if (action->text() == text)
-                    return action;
-    return nullptr;
-}
-
 bool tab_has_icon(const ui_main_window_t& window, int index)
 {
     return !window.get_tab_widget()->get_tab_bar()->get_tab_button(index)->icon().isNull();
