@@ -317,11 +317,17 @@ void cfg_custom_ofdm_common_t::_read_index_list(const std::string& text, bool bo
         std::vector<index_series_t> series(tokens.size());
         std::vector<std::int32_t> all; // every token's values, one after the other
         std::vector<std::size_t> ends;
+        // A bounded token is refused only after walking as many values as the list had room
+        // left for; every later token would walk as far again, so none is read after it.
+        bool room_spent = false;
         for (std::size_t t = 0; t < tokens.size(); ++t) {
             const std::size_t before = all.size();
-            if (!_parse_index_token(tokens[t], series[t]) ||
-                !_expand_index_series(series[t], bounded, lowest, highest, k_max_list_values - before, all))
+            const bool parsed = !room_spent && _parse_index_token(tokens[t], series[t]);
+            if (!parsed ||
+                !_expand_index_series(series[t], bounded, lowest, highest, k_max_list_values - before, all)) {
                 all.resize(before);
+                room_spent = room_spent || (parsed && bounded);
+            }
             ends.push_back(all.size());
         }
         const std::vector<char> first = first_occurrences(all);

@@ -185,6 +185,22 @@ TEST(CfgCustomOfdmIndexList, BoundedListsClipToTheMembersInside)
     }
 }
 
+// Each copy of the first token keeps thousands of values inside the bounds, 134 million in all:
+// more than a list may hold. Reading stops there, so a text of many such tokens costs no more
+// than one.
+TEST(CfgCustomOfdmIndexList, BoundedListsStopAfterATokenOutrunsTheCap)
+{
+    std::string text = "7";
+    for (int i = 0; i < 2000; ++i)
+        text += ",0:1:16383:16384";
+    text += ",5";
+    index_list indices;
+    std::string normalised;
+    common::get_bounded_index_list(text, indices, normalised, 0, 16383);
+    EXPECT_EQ(indices, index_list{7});
+    EXPECT_EQ(normalised, "7");
+}
+
 TEST(CfgCustomOfdmIndexList, BoundedListsReportBadFormats)
 {
     index_list indices;
