@@ -6,6 +6,9 @@
 #include "message_box.h"
 #include "test_support.h"
 
+#include "gui/shell/page_table.h"
+#include "gui/shell/ui_main_window.h"
+
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
@@ -35,11 +38,6 @@ void write_bytes(const QString& path, const QByteArray& bytes)
 }
 
 } // namespace
-
-// The main window the helpers look for: only its class name matters to them.
-class ui_main_window_t : public QWidget {
-    Q_OBJECT
-};
 
 TEST(gui_helpers, bit_pattern_files)
 {
@@ -157,7 +155,8 @@ TEST(gui_helpers, the_warning_and_dialogs_are_parented_to_the_main_window)
 {
     EXPECT_EQ(find_main_window(), nullptr);
     QWidget other;
-    ui_main_window_t window;
+    const page_table_t no_pages;
+    ui_main_window_t window(no_pages);
     EXPECT_EQ(find_main_window(), &window);
 
     brimvale_test::message_box_recorder_t boxes;
@@ -238,4 +237,3 @@ TEST(gui_helpers, the_modal_dialog_handler_fails_instead_of_hanging)
     }
 }
 
-#include "test_gui_helpers.moc"
