@@ -15,6 +15,7 @@
 #include "gui/widgets/ui_menu.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QIcon>
@@ -154,7 +155,7 @@ void ui_main_window_t::_save()
         return;
     const QString path = QFileInfo(chosen).absoluteFilePath();
     dsq::protocol_state_file_t record;
-    record.file_name = path.toLocal8Bit().toStdString();
+    record.file_name = QFile::encodeName(path).toStdString();
     for (int i = 0; i < tab_widget_->get_count(); ++i) {
         auto* page = qobject_cast<ui_page_base_t*>(tab_widget_->get_page(i));
         record.cfg_list.push_back(page ? page->get_cfg() : nullptr);
@@ -175,7 +176,7 @@ void ui_main_window_t::recall(QString fileName)
         return;
     }
     dsq::protocol_state_file_t record;
-    record.file_name = info.absoluteFilePath().toLocal8Bit().toStdString();
+    record.file_name = QFile::encodeName(info.absoluteFilePath()).toStdString();
     if (!record.load_state_file(config_creator_))
         return;
 

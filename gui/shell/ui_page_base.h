@@ -45,7 +45,7 @@ public:
     // A ".state" file holding this page's configuration alone; false when it was not written.
     bool save_state_to_file(const QString& FilePath);
     // Adopts the first configuration of the ".state" file when it is of the page's class (true);
-    // every other recalled configuration is destroyed. filePath is in the local 8-bit encoding.
+    // every other recalled configuration is destroyed. filePath is in the file-name encoding (QFile::encodeName).
     bool recall_from_state_file(const std::string& filePath);
 
     // The creator the state-file reader uses (create_protocol_config unless set).

@@ -213,7 +213,7 @@ TEST(main_window, recall_refuses_names_and_files)
 TEST(main_window, project_round_trip)
 {
     brimvale_test::temp_dir_t dir;
-    const QString path = QString::fromStdString(dir.file("all.project"));
+    const QString path = QString::fromStdString(dir.file("alle Wellen äöü.project"));
     {
         auto window = make_window(fake_page_table());
         window->addTabPage("802.105.4 O-QPSK BPSK");
