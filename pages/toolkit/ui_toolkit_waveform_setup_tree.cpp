@@ -172,11 +172,12 @@ std::string ui_toolkit_waveform_setup_tree_t::_choose_file(const QString& filter
     const QString chosen = get_open_file_name(find_main_window(), "Open File", QString(), filter);
     if (chosen.isEmpty() || !QFileInfo::exists(chosen))
         return std::string();
-    if (!QFileInfo(chosen).isFile()) { // a folder, pipe or device is never read
+    const std::string path = toolkit_path_bytes(chosen);
+    if (!toolkit_is_readable_source(path)) {
         warn_toolkit_import_failed();
         return std::string();
     }
-    return toolkit_path_bytes(chosen);
+    return path;
 }
 
 void ui_toolkit_waveform_setup_tree_t::open_source_file()
