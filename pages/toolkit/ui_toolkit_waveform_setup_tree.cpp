@@ -286,17 +286,15 @@ QString ui_toolkit_waveform_setup_tree_t::variable_label(const QString& name, co
 
 void ui_toolkit_waveform_setup_tree_t::update_variable_lists()
 {
-    variable_texts_.clear();
-    i_data_->combo_box->clear();
-    q_data_->combo_box->clear();
+    QStringList labels;
     const dsq::uint32 count = cfg_->get_mat_variable_count();
     for (dsq::uint32 i = 0; i < count; ++i) {
         const std::vector<dsq::int32> dims = cfg_->get_mat_variable_dimensions(i);
-        variable_texts_.insert(i, variable_label(QString::fromStdString(cfg_->get_mat_variable_name(i)),
-                                                 std::vector<int>(dims.begin(), dims.end())));
+        labels << variable_label(QString::fromStdString(cfg_->get_mat_variable_name(i)),
+                                 std::vector<int>(dims.begin(), dims.end()));
     }
-    for (const QString& label : variable_texts_) {
-        i_data_->combo_box->addItem(label);
-        q_data_->combo_box->addItem(label);
+    for (ui_combo_widget_t* row : {i_data_, q_data_}) {
+        row->combo_box->clear();
+        row->combo_box->addItems(labels);
     }
 }
