@@ -19,7 +19,6 @@
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QAction>
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QToolBar>
 
 #include <cmath>
 #include <cstdio>
@@ -45,14 +44,6 @@ bool write_source(const std::string& path)
     return std::fclose(file) == 0;
 }
 
-QAction* update_action()
-{
-    for (QAction* action : g_page->get_tool_bar()->actions())
-        if (action->text() == "Update")
-            return action;
-    return nullptr;
-}
-
 void grab_previews()
 {
     benchmark::DoNotOptimize(g_page->get_iq_view()->grab());
@@ -61,7 +52,7 @@ void grab_previews()
 
 void bm_page(benchmark::State& state)
 {
-    QAction* update = update_action();
+    QAction* update = g_page->get_update_action();
     for (auto _ : state) {
         update->trigger();
         while (g_page->is_job_running())

@@ -25,7 +25,6 @@ ui_toolkit_page_t::ui_toolkit_page_t(QWidget* parent) : ui_page_base_t(parent)
     layout.vertical_sizes = {25300, 11000};
     build_page(std::move(cfg), cfg_access_of<dsq::cfg_toolkit_t>(),
                {setup_entry<dsq::cfg_toolkit_t>(tree_)}, layout);
-    _install_progress_callback();
     constructed_ = true;
 }
 
@@ -38,11 +37,6 @@ ui_toolkit_page_t::~ui_toolkit_page_t()
 dsq::cfg_toolkit_t* ui_toolkit_page_t::get_toolkit_cfg() const
 {
     return static_cast<dsq::cfg_toolkit_t*>(get_cfg());
-}
-
-void ui_toolkit_page_t::_install_progress_callback()
-{
-    get_toolkit_cfg()->set_progress_callback([this](int percent) { update_progress(percent); });
 }
 
 void ui_toolkit_page_t::update_progress(int percent)
@@ -78,7 +72,8 @@ void ui_toolkit_page_t::close_progress()
 bool ui_toolkit_page_t::_start_import(std::function<gui_step_t(dsq::cfg_toolkit_t&)> after)
 {
     dsq::cfg_toolkit_t* cfg = get_toolkit_cfg();
-    _install_progress_callback();
+    // Here rather than at adoption: set_cfg may have brought a configuration without it.
+    cfg->set_progress_callback([this](int percent) { update_progress(percent); });
     if (!toolkit_sources_readable(*cfg))
         return false;
     const bool large = cfg->get_number_of_points() > k_popup_points;

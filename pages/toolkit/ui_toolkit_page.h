@@ -48,7 +48,6 @@ private:
     // source is not a regular file.
     bool _start_import(std::function<gui_step_t(dsq::cfg_toolkit_t&)> after);
     void _show_import();
-    void _install_progress_callback();
 
     ui_toolkit_waveform_setup_tree_t* tree_ = nullptr;
     QPointer<ui_progress_bar_t> progress_;

@@ -172,11 +172,12 @@ std::string ui_toolkit_waveform_setup_tree_t::_choose_file(const QString& filter
     const QString chosen = get_open_file_name(find_main_window(), "Open File", QString(), filter);
     if (chosen.isEmpty() || !QFileInfo::exists(chosen))
         return std::string();
-    if (!QFileInfo(chosen).isFile()) { // a folder, pipe or device is never read
+    const std::string path = toolkit_path_bytes(chosen);
+    if (!toolkit_is_readable_source(path)) {
         warn_toolkit_import_failed();
         return std::string();
     }
-    return toolkit_path_bytes(chosen);
+    return path;
 }
 
 void ui_toolkit_waveform_setup_tree_t::open_source_file()
@@ -285,17 +286,15 @@ QString ui_toolkit_waveform_setup_tree_t::variable_label(const QString& name, co
 
 void ui_toolkit_waveform_setup_tree_t::update_variable_lists()
 {
-    variable_texts_.clear();
-    i_data_->combo_box->clear();
-    q_data_->combo_box->clear();
+    QStringList labels;
     const dsq::uint32 count = cfg_->get_mat_variable_count();
     for (dsq::uint32 i = 0; i < count; ++i) {
         const std::vector<dsq::int32> dims = cfg_->get_mat_variable_dimensions(i);
-        variable_texts_.insert(i, variable_label(QString::fromStdString(cfg_->get_mat_variable_name(i)),
-                                                 std::vector<int>(dims.begin(), dims.end())));
+        labels << variable_label(QString::fromStdString(cfg_->get_mat_variable_name(i)),
+                                 std::vector<int>(dims.begin(), dims.end()));
     }
-    for (const QString& label : variable_texts_) {
-        i_data_->combo_box->addItem(label);
-        q_data_->combo_box->addItem(label);
+    for (ui_combo_widget_t* row : {i_data_, q_data_}) {
+        row->combo_box->clear();
+        row->combo_box->addItems(labels);
     }
 }

@@ -70,7 +70,6 @@ private:
     ui_line_widget_t* source_file_ = nullptr;
     ui_combo_widget_t* i_data_ = nullptr;
     ui_combo_widget_t* q_data_ = nullptr;
-    QMap<unsigned int, QString> variable_texts_;
     ui_combo_widget_t* separate_q_file_ = nullptr;
     QMap<bool, QString> separate_q_texts_;
     ui_line_widget_t* q_source_file_ = nullptr;

@@ -12,13 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QtCore/QCoreApplication>
-#include <QtCore/QElapsedTimer>
+#include <QtCore/QSize>
 #include <QtTest/QTest>
-#include <QtWidgets/QAction>
-#include <QtWidgets/QMenu>
-#include <QtWidgets/QMenuBar>
-#include <QtWidgets/QToolBar>
 
 #include <memory>
 
@@ -36,10 +31,10 @@ inline const page_table_t& program_pages()
 }
 
 // A shown main window over the program's pages.
-inline std::unique_ptr<ui_main_window_t> make_main_window()
+inline std::unique_ptr<ui_main_window_t> make_main_window(const QSize& size = QSize(1400, 900))
 {
     auto window = std::make_unique<ui_main_window_t>(program_pages());
-    window->resize(1400, 900);
+    window->resize(size);
     window->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     return window;
@@ -47,6 +42,7 @@ inline std::unique_ptr<ui_main_window_t> make_main_window()
 
 using window_test::menu_action;
 using window_test::toolbar_action;
+using window_test::wait_for_job;
 
 // The page shown in the current tab, as page_t (null when it is another widget).
 template <class page_t = ui_page_base_t>
@@ -54,16 +50,6 @@ page_t* current_page(const ui_main_window_t& window)
 {
     ui_tab_widget_t* tabs = window.get_tab_widget();
     return qobject_cast<page_t*>(tabs->get_page(tabs->get_current_index()));
-}
-
-// Processes events until the page's job has shown its results (bounded).
-inline bool wait_for_job(const ui_page_base_t& page, int timeout_ms = 20000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (page.is_job_running() && clock.elapsed() < timeout_ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return !page.is_job_running();
 }
 
 } // namespace app_test

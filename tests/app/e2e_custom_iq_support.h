@@ -8,9 +8,7 @@
 #include "test_support.h"
 #include "window_test_support.h"
 
-#include "app/register_pages.h"
 #include "files_io/cfg_protocol_base.h"
-#include "gui/shell/page_table.h"
 #include "gui/shell/ui_dev_item.h"
 #include "gui/shell/ui_dev_list_widget.h"
 #include "gui/shell/ui_dialog_download_waveform_data.h"
@@ -26,8 +24,6 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
-#include <QtCore/QCoreApplication>
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QThreadPool>
 #include <QtTest/QTest>
 #include <QtWidgets/QAction>
@@ -51,7 +47,7 @@ using window_test::toolbar_action;
 // Processes events until the page's job has shown its results (bounded).
 inline bool wait_for_results(ui_page_base_t& page)
 {
-    return app_test::wait_for_job(page, 60000);
+    return window_test::wait_for_job(page, 60000);
 }
 
 // Types text into the field and presses Enter, as a user finishes an edit (key events carry
@@ -100,11 +96,8 @@ protected:
         brimvale_test::instrument_registry_test_t::SetUp();
         if (HasFatalFailure())
             return;
-        register_pages(pages_);
-        window_ = std::make_unique<ui_main_window_t>(pages_);
-        window_->resize(1600, 1000);
-        window_->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+        window_ = app_test::make_main_window(QSize(1600, 1000));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get())); // stops here, unlike the helper's check
         QApplication::setActiveWindow(window_.get()); // focus changes finish edits
     }
     void TearDown() override
@@ -114,10 +107,7 @@ protected:
         run_deferred_deletes();
         brimvale_test::instrument_registry_test_t::TearDown();
     }
-    ui_page_base_t* current_page() const
-    {
-        return qobject_cast<ui_page_base_t*>(window_->get_tab_widget()->get_page(window_->get_tab_widget()->get_current_index()));
-    }
+    ui_page_base_t* current_page() const { return app_test::current_page(*window_); }
     // Opens the download dialog of the page and, inside it, connects and ticks the listed
     // instrument, picks the source and clicks Download; the file dialog answers file. Returns the
     // message the instrument stored, empty when none came.
@@ -153,7 +143,6 @@ protected:
         return instrument_->stored_message(stored_before);
     }
 
-    page_table_t pages_;
     std::unique_ptr<ui_main_window_t> window_;
 };
 

@@ -7,7 +7,6 @@
 
 #include "engines/custom_iq/cfg_custom_iq.h"
 #include "engines/custom_iq/custom_iq.h"
-#include "gui/shell/ui_blink_animation.h"
 #include "gui/shell/ui_home_page.h"
 #include "gui/shell/ui_home_square_btn.h"
 #include "gui/vchart/ui_fft_spectrum_view.h"
@@ -22,15 +21,16 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QPointer>
-#include <QtCore/QPropertyAnimation>
 
 namespace {
 
+using brimvale_test::file_bytes;
 using brimvale_test::file_dialog_stub_t;
 using brimvale_test::message_box_recorder_t;
 using e2e::menu_action;
 using e2e::tab_titles;
 using e2e::toolbar_action;
+using window_test::pulsing;
 
 // Equal byte strings, or where they part (binary files print unreadably).
 testing::AssertionResult same_bytes(const std::string& actual, const std::string& expected)
@@ -44,20 +44,6 @@ testing::AssertionResult same_bytes(const std::string& actual, const std::string
                                        << ", first difference at byte " << at << "; expected begins "
                                        << testing::PrintToString(expected.substr(0, 120)) << ", actual begins "
                                        << testing::PrintToString(actual.substr(0, 120));
-}
-
-bool pulsing(const ui_page_base_t& page)
-{
-    return page.get_blink()->get_animation()->state() == QAbstractAnimation::Running;
-}
-
-std::string file_bytes(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::string();
-    const QByteArray bytes = file.readAll();
-    return std::string(bytes.constData(), std::size_t(bytes.size()));
 }
 
 class e2e_custom_iq : public e2e::e2e_window_test_t {
@@ -142,7 +128,7 @@ TEST_F(e2e_custom_iq, home_page_update_save_recall_project_and_download)
     // The waveform as ".ARB", the page as ".state".
     ASSERT_TRUE(save_page(*page, arb_path));
     ASSERT_TRUE(save_page(*page, state_path));
-    const std::string arb = file_bytes(arb_path);
+    const std::string arb = file_bytes(arb_path.toStdString());
     ASSERT_GT(arb.size(), std::size_t(points) * 4); // 16-bit I and Q per sample, after the header
     const std::string section = e2e::state_section(*page->get_custom_iq_cfg());
 
@@ -157,7 +143,7 @@ TEST_F(e2e_custom_iq, home_page_update_save_recall_project_and_download)
     brimvale_test::temp_dir_t other_dir;
     const QString again_path = QString::fromStdString(other_dir.file("e2e wave.ARB"));
     ASSERT_TRUE(save_page(*recalled, again_path));
-    EXPECT_TRUE(same_bytes(file_bytes(again_path), arb));
+    EXPECT_TRUE(same_bytes(file_bytes(again_path.toStdString()), arb));
 
     // Save As a ".project" and recall it.
     {

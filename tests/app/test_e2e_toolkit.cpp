@@ -23,17 +23,11 @@
 
 #include <cmath>
 #include <fstream>
-#include <iterator>
 
 using namespace app_test;
+using brimvale_test::file_bytes;
 
 namespace {
-
-std::string file_bytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 TEST(e2e_toolkit, import_a_mat_file_preview_and_save_arb)
 {

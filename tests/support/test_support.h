@@ -16,6 +16,9 @@ std::string capture_stdout(const std::function<void()>& fn);
 // Splits captured output into its lines (without line ends).
 std::vector<std::string> split_lines(const std::string& text);
 
+// The whole content of a file, empty when it cannot be read.
+std::string file_bytes(const std::string& path);
+
 // A fresh folder under the system temporary folder, removed when the object goes.
 class temp_dir_t {
 public:

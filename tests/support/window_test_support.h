@@ -1,5 +1,7 @@
 #pragma once
-// Reaching the main window's menus, tabs and a page's toolbar the way a user does, by their texts.
+// Reaching the main window's menus, tabs and a page's toolbar the way a user does, by their texts,
+// and waiting for a page's job.
+#include "gui/shell/ui_blink_animation.h"
 #include "gui/shell/ui_main_window.h"
 #include "gui/shell/ui_page_base.h"
 #include "gui/shell/ui_tab_bar.h"
@@ -7,7 +9,9 @@
 #include "gui/widgets/ui_push_button.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QEvent>
+#include <QtCore/QPropertyAnimation>
 #include <QtCore/QStringList>
 #include <QtWidgets/QAction>
 #include <QtWidgets/QMenu>
@@ -34,6 +38,22 @@ inline QAction* toolbar_action(const ui_page_base_t& page, const QString& text)
         if (action->text() == text)
             return action;
     return nullptr;
+}
+
+// True while the page's Update button pulses (the preview does not show the settings).
+inline bool pulsing(const ui_page_base_t& page)
+{
+    return page.get_blink()->get_animation()->state() == QAbstractAnimation::Running;
+}
+
+// Processes events until the page's job has shown its results (bounded).
+inline bool wait_for_job(const ui_page_base_t& page, int timeout_ms = 20000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (page.is_job_running() && clock.elapsed() < timeout_ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return !page.is_job_running();
 }
 
 inline QStringList tab_titles(const ui_main_window_t& window)

@@ -3,11 +3,11 @@
 // suffix, recall of own and foreign state files, and the download slot.
 #include "toolkit_test_support.h"
 #include "ui_toolkit_waveform_setup_tree.h"
+#include "window_test_support.h"
 
 #include "engines/protocol_factory/protocol_factory.h"
 #include "engines/toolkit/cfg_toolkit.h"
 #include "files_io/protocol_state_file.h"
-#include "gui/shell/ui_blink_animation.h"
 #include "gui/vchart/ui_fft_spectrum_view.h"
 #include "gui/vchart/ui_iq_waveform_view.h"
 #include "gui/vchart/ui_vchart_curve_item.h"
@@ -26,7 +26,6 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QPointer>
-#include <QtCore/QPropertyAnimation>
 #include <QtWidgets/QLabel>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
@@ -37,26 +36,21 @@
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QToolBar>
 
-#include <fstream>
-#include <iterator>
 
 using namespace brimvale_test;
 using namespace toolkit_test;
+using window_test::pulsing;
+using window_test::toolbar_action;
+using window_test::wait_for_job;
 
 namespace {
 
 QAction* action(const ui_page_base_t& page, const QString& text)
 {
-    for (QAction* entry : page.get_tool_bar()->actions())
-        if (entry->text() == text)
-            return entry;
-    ADD_FAILURE() << "no action " << text.toStdString();
-    return nullptr;
-}
-
-bool pulsing(const ui_page_base_t& page)
-{
-    return page.get_blink()->get_animation()->state() == QAbstractAnimation::Running;
+    QAction* found = toolbar_action(page, text);
+    if (!found)
+        ADD_FAILURE() << "no action " << text.toStdString();
+    return found;
 }
 
 vchart_range_t x_range(ui_vchart_plot_widget_t* plot)
@@ -77,12 +71,6 @@ bool previews_empty(const ui_page_base_t& page, double span)
            && x_range(page.get_fft_view()->get_plot()) == vchart_range_t(-span / 2, span / 2);
 }
 
-std::string file_bytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 class toolkit_page : public testing::Test {
 protected:
     // An ASCII source of `lines` lines chosen in the page's configuration.
@@ -97,7 +85,7 @@ protected:
     void update_and_wait()
     {
         action(page, "Update")->trigger();
-        ASSERT_TRUE(wait_for_import(page));
+        ASSERT_TRUE(wait_for_job(page));
     }
     dsq::cfg_toolkit_t* cfg() const { return page.get_toolkit_cfg(); }
 
@@ -132,7 +120,7 @@ TEST_F(toolkit_page, update_imports_as_a_job_with_toolbar_and_tree_held)
     EXPECT_FALSE(page.get_tool_bar()->isEnabled());
     EXPECT_FALSE(page.get_setup_panel()->isEnabled());
     EXPECT_EQ(page.get_progress_popup(), nullptr);
-    ASSERT_TRUE(wait_for_import(page));
+    ASSERT_TRUE(wait_for_job(page));
     EXPECT_TRUE(page.get_tool_bar()->isEnabled());
     EXPECT_TRUE(page.get_setup_panel()->isEnabled());
     EXPECT_EQ(iq_points(page), 2000);
@@ -168,7 +156,7 @@ TEST_F(toolkit_page, update_without_samples_warns_and_clears)
         cfg()->set_sample_rate(2e6);
         message_box_recorder_t boxes;
         action(page, "Update")->trigger();
-        ASSERT_TRUE(wait_for_import(page));
+        ASSERT_TRUE(wait_for_job(page));
         ASSERT_EQ(boxes.records.size(), 1);
         EXPECT_EQ(boxes.records[0].title, "Error");
         EXPECT_EQ(boxes.records[0].text, "Please check your data type and other related settings.");
@@ -218,7 +206,7 @@ TEST_F(toolkit_page, the_popup_shows_above_a_million_points_only)
         } else {
             EXPECT_EQ(popup, nullptr);
         }
-        ASSERT_TRUE(wait_for_import(page));
+        ASSERT_TRUE(wait_for_job(page));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(page.get_progress_popup(), nullptr);
         EXPECT_EQ(popup, nullptr); // closed and gone
@@ -289,7 +277,7 @@ TEST_F(toolkit_page, save_writes_a_waveform_for_arb_and_a_state_file_otherwise)
         message_box_recorder_t boxes;
         file_dialog_stub_t dialog(QString::fromStdString(path));
         action(page, "Save")->trigger();
-        ASSERT_TRUE(wait_for_import(page));
+        ASSERT_TRUE(wait_for_job(page));
         ASSERT_EQ(dialog.requests.size(), 1);
         EXPECT_EQ(dialog.requests[0].caption, "Save");
         EXPECT_EQ(dialog.requests[0].filter, "App State Files (*.state);;Waveform Files (*.ARB)");
@@ -333,7 +321,7 @@ TEST_F(toolkit_page, failed_saves_are_reported)
         message_box_recorder_t boxes;
         file_dialog_stub_t dialog(QString::fromStdString(c.path));
         action(page, "Save")->trigger();
-        ASSERT_TRUE(wait_for_import(page));
+        ASSERT_TRUE(wait_for_job(page));
         ASSERT_EQ(boxes.records.size(), 1);
         EXPECT_EQ(boxes.records[0].title, "Error");
         EXPECT_TRUE(boxes.records[0].text.startsWith(c.text)) << boxes.records[0].text.toStdString();
@@ -372,7 +360,7 @@ TEST_F(toolkit_page, recall_adopts_own_state_files_only)
         file_dialog_stub_t dialog(QString::fromStdString(own));
         action(page, "Recall")->trigger();
     }
-    ASSERT_TRUE(wait_for_import(page));
+    ASSERT_TRUE(wait_for_job(page));
     EXPECT_NE(cfg(), before);
     EXPECT_EQ(cfg()->get_waveform_name(), "kept");
     EXPECT_EQ(page.get_setup_tree()->get_waveform_name()->line_edit->text(), "kept");
@@ -394,7 +382,7 @@ TEST_F(toolkit_page, a_recalled_source_that_is_no_regular_file_is_not_read)
     ASSERT_TRUE(QFile::link(QString::fromStdString(fifo.path()), QString::fromStdString(dir.file("source.txt"))));
     message_box_recorder_t boxes;
     ASSERT_TRUE(page.recall_from_state_file(state));
-    ASSERT_TRUE(wait_for_import(page));
+    ASSERT_TRUE(wait_for_job(page));
     EXPECT_FALSE(fifo.had_to_release());
     ASSERT_EQ(boxes.records.size(), 1);
     EXPECT_EQ(boxes.records[0].text, "Please check your data type and other related settings.");
@@ -422,7 +410,7 @@ TEST_F(toolkit_page, file_names_pass_as_utf8)
     const std::string arb = dir.file("\xe6\xb3\xa2.ARB");
     file_dialog_stub_t dialog(QString::fromUtf8(arb.c_str()));
     action(page, "Save")->trigger();
-    ASSERT_TRUE(wait_for_import(page));
+    ASSERT_TRUE(wait_for_job(page));
     EXPECT_TRUE(boxes.records.isEmpty());
     EXPECT_FALSE(file_bytes(arb).empty());
 }

@@ -1,13 +1,9 @@
 #pragma once
-// Source files for the Toolkit page suites (ASCII columns and MAT-5 files written by the test),
-// and waiting for the page's import job.
+// Source files for the Toolkit page suites (ASCII columns and MAT-5 files written by the test).
 #include "../../engines/toolkit/mat_file_builder.h"
 #include "gui_test_support.h"
 #include "test_support.h"
 #include "ui_toolkit_page.h"
-
-#include <QtCore/QCoreApplication>
-#include <QtCore/QElapsedTimer>
 
 #include <cmath>
 #include <cstdio>
@@ -33,16 +29,6 @@ inline void write_mat_iq(const std::string& path, std::size_t n)
         q[k] = 0.5 * std::sin(0.05 * double(k));
     }
     mat_fixture::write(path, mat_fixture::file({mat_fixture::real_double("i", i), mat_fixture::real_double("q", q)}));
-}
-
-// Processes events until the page's job has shown its results (bounded).
-inline bool wait_for_import(const ui_page_base_t& page, int timeout_ms = 20000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (page.is_job_running() && clock.elapsed() < timeout_ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return !page.is_job_running();
 }
 
 } // namespace toolkit_test
