@@ -146,6 +146,8 @@ protected:
     void post_to_gui_thread(std::function<void()> call);
 
     const std::vector<setup_entry_t>& get_setup_entries() const { return entries_; }
+    // Changes with every adopted configuration: a job's results carry the one they were made for.
+    quint64 get_cfg_serial() const { return cfg_serial_; }
 
 private:
     struct generation_t {

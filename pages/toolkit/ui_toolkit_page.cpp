@@ -110,11 +110,11 @@ bool ui_toolkit_page_t::generate_waveform()
         QMetaObject::invokeMethod(this, [this] { generate_waveform(); }, Qt::QueuedConnection);
         return true;
     }
-    const bool started = _start_import([this](dsq::cfg_toolkit_t& cfg) -> gui_step_t {
-        const dsq::cfg_toolkit_t* imported = &cfg;
-        return [this, imported] {
+    const quint64 serial = get_cfg_serial();
+    const bool started = _start_import([this, serial](dsq::cfg_toolkit_t&) -> gui_step_t {
+        return [this, serial] {
             // Results of a configuration that set_cfg has replaced meanwhile are not shown.
-            if (get_toolkit_cfg() == imported)
+            if (get_cfg_serial() == serial)
                 _show_import();
         };
     });
