@@ -46,28 +46,18 @@ void edr_setup(cfg_bluetooth_br_edr_t& c)
     c.set_waveform_name("edr & <fuzz>");
 }
 
-// A saved section, and the paths (parent, element) of its leaves.
-struct template_t {
-    std::string xml;
-    std::vector<element_path_t> paths;
-
-    explicit template_t(bool edr)
-    {
-        cfg_bluetooth_br_edr_t cfg;
-        if (edr)
-            edr_setup(cfg);
-        xml = saved_section(cfg, k_label);
-        pugi::xml_document doc;
-        doc.load_string(xml.c_str(), k_parse_options);
-        collect_leaf_paths(doc.child(k_section_name), "", paths);
-    }
-};
-
-const template_t& section_template(bool edr)
+const section_template_t& section_template(bool edr)
 {
-    static const template_t defaults(false);
-    static const template_t edr_setup(true);
-    return edr ? edr_setup : defaults;
+    static const section_template_t defaults = [] {
+        cfg_bluetooth_br_edr_t cfg;
+        return make_section_template(cfg, k_label);
+    }();
+    static const section_template_t edr_section = [] {
+        cfg_bluetooth_br_edr_t cfg;
+        edr_setup(cfg);
+        return make_section_template(cfg, k_label);
+    }();
+    return edr ? edr_section : defaults;
 }
 
 void load_section(pugi::xml_node section)
@@ -89,11 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size == 0)
         return 0;
-    if (data[0] % 3 == 0) {
-        fuzz_document(std::string(reinterpret_cast<const char*>(data + 1), size - 1), load_section);
-    } else {
-        const template_t& t = section_template(data[0] % 3 == 2);
-        fuzz_edited_section(data + 1, size - 1, t.xml, t.paths, load_section);
-    }
+    const unsigned pick = data[0] % 3;
+    fuzz_section_input(pick == 0 ? nullptr : &section_template(pick == 2), data + 1, size - 1, load_section);
     return 0;
 }

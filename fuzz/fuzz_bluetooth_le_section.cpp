@@ -50,29 +50,17 @@ void le_setup(cfg_t& c, const setup_t& setup)
     c.set_waveform_name("le & <fuzz>");
 }
 
-// A saved section, and the paths (parent, element) of its leaves.
-struct template_t {
-    std::string xml;
-    std::vector<element_path_t> paths;
-
-    explicit template_t(std::size_t which)
-    {
-        cfg_t cfg;
-        if (which > 0)
-            le_setup(cfg, k_setups[which - 1]);
-        xml = saved_section(cfg, k_label);
-        pugi::xml_document doc;
-        doc.load_string(xml.c_str(), k_parse_options);
-        collect_leaf_paths(doc.child(k_section_name), "", paths);
-    }
-};
-
-const template_t& section_template(std::size_t which)
+// The defaults, then one template per setup.
+const section_template_t& section_template(std::size_t which)
 {
-    static const std::vector<template_t> templates = [] {
-        std::vector<template_t> all;
-        for (std::size_t i = 0; i < k_templates; ++i)
-            all.emplace_back(i);
+    static const std::vector<section_template_t> templates = [] {
+        std::vector<section_template_t> all;
+        for (std::size_t i = 0; i < k_templates; ++i) {
+            cfg_t cfg;
+            if (i > 0)
+                le_setup(cfg, k_setups[i - 1]);
+            all.push_back(make_section_template(cfg, k_label));
+        }
         return all;
     }();
     return templates[which];
@@ -108,11 +96,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0)
         return 0;
     const std::size_t pick = data[0] % (k_templates + 1);
-    if (pick == 0) {
-        fuzz_document(std::string(reinterpret_cast<const char*>(data + 1), size - 1), load_section);
-    } else {
-        const template_t& t = section_template(pick - 1);
-        fuzz_edited_section(data + 1, size - 1, t.xml, t.paths, load_section);
-    }
+    fuzz_section_input(pick == 0 ? nullptr : &section_template(pick - 1), data + 1, size - 1, load_section);
     return 0;
 }

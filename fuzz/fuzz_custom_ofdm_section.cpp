@@ -35,27 +35,17 @@ void check(bool ok, const char* what)
     brimvale_fuzz::check(ok, k_label, what);
 }
 
-// A saved section and the paths (parent, element) of its values.
-struct template_t {
-    std::string xml;
-    std::vector<element_path_t> paths;
-
-    explicit template_t(bool lte)
-    {
-        cfg_custom_ofdm_t cfg;
-        if (lte)
-            cfg.update.setup_lte_downlink();
-        xml = saved_section(cfg, k_label);
-        pugi::xml_document doc;
-        doc.load_string(xml.c_str(), k_parse_options);
-        collect_leaf_paths(doc.child(k_section_name), "", paths);
-    }
-};
-
-const template_t& section_template(bool lte)
+const section_template_t& section_template(bool lte)
 {
-    static const template_t default_section(false);
-    static const template_t lte_section(true);
+    static const section_template_t default_section = [] {
+        cfg_custom_ofdm_t cfg;
+        return make_section_template(cfg, k_label);
+    }();
+    static const section_template_t lte_section = [] {
+        cfg_custom_ofdm_t cfg;
+        cfg.update.setup_lte_downlink();
+        return make_section_template(cfg, k_label);
+    }();
     return lte ? lte_section : default_section;
 }
 
@@ -117,16 +107,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size == 0)
         return 0;
-    const std::string rest(reinterpret_cast<const char*>(data + 1), size - 1);
-    switch (data[0] % 4) {
-    case 0: fuzz_document(rest, load_section); break;
-    case 1:
-    case 2: {
-        const template_t& t = section_template(data[0] % 4 == 2);
-        fuzz_edited_section(data + 1, size - 1, t.xml, t.paths, load_section);
-        break;
-    }
-    default: fuzz_element_bound(data + 1, size - 1); break;
-    }
+    const unsigned pick = data[0] % 4;
+    if (pick == 3)
+        fuzz_element_bound(data + 1, size - 1);
+    else
+        fuzz_section_input(pick == 0 ? nullptr : &section_template(pick == 2), data + 1, size - 1, load_section);
     return 0;
 }

@@ -62,6 +62,23 @@ inline void collect_leaf_paths(pugi::xml_node node, const std::string& path, std
     }
 }
 
+// A saved section, and the paths (parent, element) of its leaves that the edits pick from.
+struct section_template_t {
+    std::string xml;
+    std::vector<element_path_t> paths;
+};
+
+// The template of cfg as it stands, however the target set it up.
+template <class cfg_t>
+section_template_t make_section_template(cfg_t& cfg, const char* label)
+{
+    section_template_t t{saved_section(cfg, label), {}};
+    pugi::xml_document doc;
+    doc.load_string(t.xml.c_str(), k_parse_options);
+    collect_leaf_paths(doc.child(k_section_name), "", t.paths);
+    return t;
+}
+
 // Loads the section into a fresh configuration and checks what a recall promises. kept checks
 // the read section against the saved one; same compares the loaded and the recalled
 // configuration.
@@ -136,6 +153,17 @@ inline void fuzz_edited_section(const std::uint8_t* data, std::size_t size, cons
             element.text().set(text.c_str());
     }
     load(section);
+}
+
+// The rest of an input after its picking byte: edits of edited's section, or without a template
+// a whole document.
+inline void fuzz_section_input(const section_template_t* edited, const std::uint8_t* data, std::size_t size,
+                               const std::function<void(pugi::xml_node)>& load)
+{
+    if (edited)
+        fuzz_edited_section(data, size, edited->xml, edited->paths, load);
+    else
+        fuzz_document(std::string(reinterpret_cast<const char*>(data), size), load);
 }
 
 } // namespace brimvale_fuzz

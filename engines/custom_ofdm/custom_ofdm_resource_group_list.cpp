@@ -50,11 +50,12 @@ bool only_spaces(const std::string& text, std::size_t from, std::size_t to)
                        text.begin() + static_cast<std::ptrdiff_t>(to), [](char c) { return c == ' '; });
 }
 
-// Reads the items into a group map; bounded: only the indices within [lowest, highest].
-void read_group_items(const std::vector<std::string>& items, bool bounded, int32 lowest, int32 highest,
-                      bool (*parse)(const std::string&, int32&, std::string&), group_map_t& map)
+// Hands each readable item's id and indices to visit; bounded: only the indices within
+// [lowest, highest].
+template <typename visit_t>
+void for_each_group_item(const std::vector<std::string>& items, bool bounded, int32 lowest, int32 highest,
+                         bool (*parse)(const std::string&, int32&, std::string&), visit_t visit)
 {
-    unique_map_t unique;
     for (const std::string& item : items) {
         int32 id = 0;
         std::string list_text;
@@ -66,10 +67,21 @@ void read_group_items(const std::vector<std::string>& items, bool bounded, int32
             cfg_custom_ofdm_common_t::get_bounded_index_list(list_text, indices, normalised, lowest, highest);
         else
             cfg_custom_ofdm_common_t::get_unique_index_list(list_text, indices, normalised);
-        unique_indices_t& entry = unique[id];
-        for (int32 index : indices)
-            entry.append(index);
+        visit(id, indices);
     }
+}
+
+// Reads the items into a group map.
+void read_group_items(const std::vector<std::string>& items, bool bounded, int32 lowest, int32 highest,
+                      bool (*parse)(const std::string&, int32&, std::string&), group_map_t& map)
+{
+    unique_map_t unique;
+    for_each_group_item(items, bounded, lowest, highest, parse,
+                        [&unique](int32 id, const std::vector<int32>& indices) {
+                            unique_indices_t& entry = unique[id];
+                            for (int32 index : indices)
+                                entry.append(index);
+                        });
     to_group_map(unique, map);
 }
 
@@ -317,19 +329,13 @@ void custom_ofdm_resource_group_list_t::_count_group_indices(const std::string& 
     const std::uint64_t span = highest >= lowest ? std::uint64_t(std::int64_t{highest} - lowest + 1) : 0;
     std::vector<std::string> items;
     _split_group_items(text, items);
-    for (const std::string& item : items) {
-        int32 id = 0;
-        std::string list_text;
-        if (!_parse_group_item(item, id, list_text) || list_text.empty())
-            continue;
-        std::vector<int32> indices;
-        std::string normalised;
-        cfg_custom_ofdm_common_t::get_bounded_index_list(list_text, indices, normalised, lowest, highest);
-        if (!indices.empty()) {
-            std::uint64_t& count = counts[id];
-            count = std::min(span, count + indices.size());
-        }
-    }
+    for_each_group_item(items, true, lowest, highest, _parse_group_item,
+                        [&counts, span](int32 id, const std::vector<int32>& indices) {
+                            if (indices.empty())
+                                return;
+                            std::uint64_t& count = counts[id];
+                            count = std::min(span, count + indices.size());
+                        });
     if (counts.empty())
         counts[0] = 1;
 }

@@ -3,49 +3,33 @@
 #include "protocol_factory.h"
 
 #include "../custom_ofdm/custom_ofdm_section_support.h"
+#include "arb_test_support.h"
 #include "engines/custom_iq/cfg_custom_iq.h"
 #include "engines/toolkit/cfg_toolkit.h"
 #include "files_io/protocol_state_file.h"
+#include "recall_test_support.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-#include <sstream>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 namespace {
 
 using namespace custom_ofdm_section;
 using dsq::create_protocol_config;
 using dsq::protocol_state_file_t;
-
-std::string file_bytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using arb_test::read_file_bytes;
+using recall_test::output_t;
+using recall_test::save_and_recall;
 
 bool generate_quietly(cfg_custom_ofdm_t& cfg)
 {
     bool ok = false;
     brimvale_test::capture_stdout([&] { ok = cfg.output.generate_waveform(); });
     return ok;
-}
-
-// Writes the configurations as path and recalls them through the factory into record.
-::testing::AssertionResult save_and_recall(const std::string& path, std::vector<dsq::cfg_protocol_base_t*> pages,
-                                           protocol_state_file_t& record)
-{
-    protocol_state_file_t saved;
-    saved.file_name = path;
-    saved.cfg_list = std::move(pages);
-    if (!saved.save_state_file())
-        return ::testing::AssertionFailure() << "not written";
-    record.file_name = path;
-    bool ok = false;
-    brimvale_test::capture_stdout([&] { ok = record.load_state_file(create_protocol_config); });
-    return ok ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "not recalled";
 }
 
 TEST(CustomOfdmRecall, ThreeIsCustomOfdmAtItsDefaults)
@@ -86,7 +70,8 @@ TEST(CustomOfdmRecall, RecalledStateGeneratesTheSavedWaveform)
         brimvale_test::capture_stdout([&] { c.setup(cfg); });
         ASSERT_TRUE(generate_quietly(cfg));
         protocol_state_file_t record;
-        ASSERT_TRUE(save_and_recall(folder.file("page.state"), {&cfg}, record));
+        output_t output;
+        ASSERT_TRUE(save_and_recall(folder.file("page.state"), {&cfg}, 0, record, output));
         ASSERT_EQ(record.cfg_list.size(), 1u);
         auto* recalled = dynamic_cast<cfg_custom_ofdm_t*>(record.cfg_list[0]);
         ASSERT_NE(recalled, nullptr);
@@ -109,9 +94,9 @@ TEST(CustomOfdmRecall, RecalledStateGeneratesTheSavedWaveform)
             recalled_saved = recalled->save_waveform_file(second.file("wave.ARB"));
         });
         ASSERT_TRUE(saved && recalled_saved);
-        const std::string bytes = file_bytes(first.file("wave.ARB"));
+        const std::vector<std::uint8_t> bytes = read_file_bytes(first.file("wave.ARB"));
         EXPECT_GT(bytes.size(), frame.size() * 4);
-        EXPECT_TRUE(bytes == file_bytes(second.file("wave.ARB")));
+        EXPECT_TRUE(bytes == read_file_bytes(second.file("wave.ARB")));
         record.clear_cfg_list();
     }
 }
@@ -126,23 +111,18 @@ TEST(CustomOfdmRecall, ProjectOfCustomIqCustomOfdmAndToolkitRecallsInOrder)
     set_every_element(custom_ofdm);
     dsq::cfg_toolkit_t toolkit;
     toolkit.set_waveform_name("imported");
-    const auto text = [](dsq::cfg_protocol_base_t& config) {
-        pugi::xml_document document;
-        config.save_state(document.append_child("ProtocolConfiguration"));
-        std::ostringstream out;
-        document.save(out);
-        return out.str();
-    };
-    const std::string texts[] = {text(custom_iq), text(custom_ofdm), text(toolkit)};
+    const std::string texts[] = {recall_test::section_text(custom_iq), recall_test::section_text(custom_ofdm),
+                                 recall_test::section_text(toolkit)};
 
     protocol_state_file_t record;
-    ASSERT_TRUE(save_and_recall(folder.file("three.project"), {&custom_iq, &custom_ofdm, &toolkit}, record));
+    output_t output;
+    ASSERT_TRUE(save_and_recall(folder.file("three.project"), {&custom_iq, &custom_ofdm, &toolkit}, 0, record, output));
     ASSERT_EQ(record.cfg_list.size(), 3u);
     ASSERT_NE(dynamic_cast<dsq::cfg_custom_iq_t*>(record.cfg_list[0]), nullptr);
     ASSERT_NE(dynamic_cast<cfg_custom_ofdm_t*>(record.cfg_list[1]), nullptr);
     ASSERT_NE(dynamic_cast<dsq::cfg_toolkit_t*>(record.cfg_list[2]), nullptr);
     for (std::size_t i = 0; i < 3; ++i)
-        EXPECT_EQ(text(*record.cfg_list[i]), texts[i]) << i;
+        EXPECT_EQ(recall_test::section_text(*record.cfg_list[i]), texts[i]) << i;
     record.clear_cfg_list();
 }
 

@@ -5,6 +5,7 @@
 #include "engines/custom_iq/cfg_custom_iq.h"
 #include "engines/toolkit/cfg_toolkit.h"
 #include "files_io/protocol_state_file.h"
+#include "recall_test_support.h"
 #include "test_support.h"
 
 #include <QtCore/QBuffer>
@@ -22,57 +23,7 @@ using dsq::cfg_custom_iq_t;
 using dsq::cfg_toolkit_t;
 using dsq::create_protocol_config;
 using dsq::protocol_state_file_t;
-
-namespace {
-
-struct output_t {
-    std::string out;
-    std::string err;
-};
-
-output_t capture(const std::function<void()>& fn)
-{
-    output_t result;
-    result.out = brimvale_test::capture_stdout([&] {
-        std::cerr.flush();
-        testing::internal::CaptureStderr();
-        fn();
-        std::cerr.flush();
-        result.err = testing::internal::GetCapturedStderr();
-    });
-    return result;
-}
-
-// Saves the pages as a project at path, then recalls it through the factory into record.
-::testing::AssertionResult save_and_recall(const std::string& path, std::vector<dsq::cfg_protocol_base_t*> pages,
-                                           std::uint32_t tab, protocol_state_file_t& record, output_t& output)
-{
-    protocol_state_file_t saved;
-    saved.file_name = path;
-    saved.cfg_list = std::move(pages);
-    saved.current_tab_index = tab;
-    if (!saved.save_state_file())
-        return ::testing::AssertionFailure() << "the project was not written";
-    record.file_name = path;
-    bool ok = false;
-    output = capture([&] { ok = record.load_state_file(create_protocol_config); });
-    if (!ok)
-        return ::testing::AssertionFailure() << "the project was not recalled: " << output.err;
-    return ::testing::AssertionSuccess();
-}
-
-// The configuration's state section as text.
-std::string section_text(dsq::cfg_protocol_base_t& config)
-{
-    pugi::xml_document document;
-    if (!config.save_state(document.append_child("ProtocolConfiguration")))
-        return "(not saved)";
-    std::ostringstream text;
-    document.save(text);
-    return text.str();
-}
-
-} // namespace
+using namespace recall_test;
 
 TEST(ProtocolFactory, CodeZeroIsNullWithoutMessage)
 {
