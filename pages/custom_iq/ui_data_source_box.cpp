@@ -1,5 +1,7 @@
 #include "ui_data_source_box.h"
 
+#include "panel_form.h"
+
 #include "engines/custom_iq/cfg_custom_iq.h"
 #include "engines/custom_iq/custom_iq.h"
 #include "gui_helpers.h"
@@ -21,14 +23,6 @@
 namespace {
 
 constexpr int k_source_count = 7;
-
-template <typename field_t>
-field_t* narrow_field(field_t* field)
-{
-    field->setMinimumWidth(0);
-    field->setMaximumWidth(200);
-    return field;
-}
 
 // The engine reads every character other than '0' as a one: a file's final line feed is not a bit.
 std::string engine_bits(QString pattern)
@@ -63,22 +57,14 @@ ui_data_source_box_t::~ui_data_source_box_t() = default;
 
 void ui_data_source_box_t::_init_layout()
 {
-    auto* form = new QFormLayout;
-    form->setContentsMargins(0, 0, 0, 0);
-    form->setSpacing(4);
+    QFormLayout* form = new_panel_form();
     form->addRow(new ui_label_t(tr("Data Setup:"), this), source_list);
     form->addRow(new ui_label_t(tr("Symbol Length:"), this), symbol_length_field);
     form->addRow(new ui_label_t(tr("Symbol Rate:"), this), symbol_rate_field);
     form->addRow(new ui_label_t(tr("Bits per Symbol:"), this), bits_label);
 
-    form_page = new QWidget(this);
-    form_page->setLayout(form);
-    empty_page = new QWidget(this);
-    body_stack = new QStackedLayout;
-    body_stack->setContentsMargins(0, 0, 0, 0);
-    body_stack->addWidget(form_page);
-    body_stack->addWidget(empty_page);
-    body->setLayout(body_stack);
+    body_stack = install_panel_form(body, form, true);
+    form_page = body_stack->widget(k_page_form);
 }
 
 void ui_data_source_box_t::connect_editors()
