@@ -138,19 +138,21 @@ void ui_data_source_box_t::_select_user_file()
     }
     QByteArray bytes;
     QString pattern;
+    const bool readable = read_capped_file(path, k_bit_pattern_max_bytes, bytes);
+    if (readable && !bit_pattern_from_bytes(bytes, pattern)) {
+        update_ui(); // a text other than bits is refused without a word
+        return;
+    }
+    const std::string bits = engine_bits(pattern);
     // An unreadable, oversized or empty file holds no bits: say so rather than clear the engine's.
-    if (!read_capped_file(path, k_bit_pattern_max_bytes, bytes) || engine_bits(QString::fromUtf8(bytes)).empty()) {
+    if (bits.empty()) {
         update_ui();
         show_message_box(nullptr, QMessageBox::Warning, tr("Error"),
                          tr("Cannot read bits from the file '%1'.").arg(QDir::toNativeSeparators(path)));
         return;
     }
-    if (!bit_pattern_from_bytes(bytes, pattern)) {
-        update_ui();
-        return;
-    }
     dsq::custom_iq_t* engine = cfg->get_engine();
-    engine->set_custom_bits(engine_bits(pattern));
+    engine->set_custom_bits(bits);
     engine->set_data_source_type(k_source_user_file);
 }
 
