@@ -1,5 +1,7 @@
 #include "ui_basic_box.h"
 
+#include "panel_form.h"
+
 #include "engines/custom_iq/cfg_custom_iq.h"
 #include "engines/custom_iq/custom_iq.h"
 #include "ui_combo_box.h"
@@ -17,9 +19,7 @@ template <class field_t>
 field_t* narrow(field_t* field, const char* name)
 {
     field->setObjectName(name);
-    field->setMinimumWidth(0);
-    field->setMaximumWidth(200);
-    return field;
+    return narrow_field(field);
 }
 
 } // namespace
@@ -58,21 +58,15 @@ void ui_basic_box_t::_init_controls()
 
 void ui_basic_box_t::_init_layout()
 {
-    auto* form = new QFormLayout();
-    form->setContentsMargins(0, 0, 0, 0);
-    form->setSpacing(4);
+    QFormLayout* form = new_panel_form();
     form->addRow(new ui_label_t("Waveform Name"), name_field);
     form->addRow(new ui_label_t("Number of Frames"), frames_field);
     form->addRow(new ui_label_t("Total Sample Points"), sample_count_field);
     form->addRow(new ui_label_t("Waveform Length"), length_field);
     form->addRow(new ui_label_t("Mirror Spectrum"), mirror_list);
 
-    form_container = new QWidget(this);
-    form_container->setLayout(form);
-    body_stack = new QStackedLayout();
-    body_stack->setContentsMargins(0, 0, 0, 0);
-    body_stack->addWidget(form_container);
-    body->setLayout(body_stack);
+    body_stack = install_panel_form(body, form, false);
+    form_container = body_stack->widget(k_panel_page_form);
     // A click on the panel's background takes the focus from a field, which applies its edit.
     body->setFocusPolicy(Qt::StrongFocus);
 }

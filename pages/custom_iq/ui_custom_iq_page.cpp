@@ -18,7 +18,6 @@
 #include "gui/widgets/message_box.h"
 #include "gui/widgets/ui_wave_widget.h"
 
-#include <QtCore/QFile>
 #include <QtWidgets/QApplication>
 
 #include <algorithm>
@@ -97,12 +96,7 @@ ui_page_base_t::cfg_access_t ui_custom_iq_page_t::_build_access()
     access.is_own_class = [](const dsq::cfg_protocol_base_t* cfg) {
         return dynamic_cast<const cfg_custom_iq_t*>(cfg) != nullptr;
     };
-    access.waveform_length = [](dsq::cfg_protocol_base_t& cfg) {
-        return static_cast<cfg_custom_iq_t&>(cfg).get_engine()->get_waveform_length();
-    };
-    access.total_sample_points = [](dsq::cfg_protocol_base_t& cfg) {
-        return dsq::uint32(static_cast<cfg_custom_iq_t&>(cfg).get_engine()->get_total_sample_points());
-    };
+    // No preview getters: the page generates and draws through its engine, not the base's job.
     // The change callback comes after a generation, so a new or recalled page starts still.
     access.set_callback = [](dsq::cfg_protocol_base_t& cfg, dsq::change_callback_t callback) {
         static_cast<cfg_custom_iq_t&>(cfg).get_engine()->set_update_callback(std::move(callback));
@@ -239,11 +233,6 @@ void ui_custom_iq_page_t::update_frequncy_mapping()
 bool ui_custom_iq_page_t::has_waveform_to_save() const
 {
     return !_engine()->get_iq_data().empty();
-}
-
-bool ui_custom_iq_page_t::save_waveform_to_file(const QString& FilePath)
-{
-    return save_wavefrom_to_file(QFile::encodeName(FilePath).toStdString());
 }
 
 bool ui_custom_iq_page_t::save_wavefrom_to_file(std::string FilePath)

@@ -54,7 +54,6 @@ public slots:
 protected:
     bool generate_waveform() override;
     bool has_waveform_to_save() const override;
-    bool save_waveform_to_file(const QString& FilePath) override;
     void _on_preset_triggered() override;
     void _on_update_triggered() override;
 
@@ -63,7 +62,6 @@ private:
     void _name_fields();
     void _adopt(dsq::cfg_protocol_base_t* cfg);
     void install_engine_callbacks();
-    void set_update_blink(bool state) { set_toolbar_update_action_blink(state); }
     void _report_failure(const dsq::custom_iq_t::failure_t& failure);
     dsq::custom_iq_t* _engine() const;
 

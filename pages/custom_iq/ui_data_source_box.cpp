@@ -1,5 +1,7 @@
 #include "ui_data_source_box.h"
 
+#include "panel_form.h"
+
 #include "engines/custom_iq/cfg_custom_iq.h"
 #include "engines/custom_iq/custom_iq.h"
 #include "gui_helpers.h"
@@ -21,14 +23,6 @@
 namespace {
 
 constexpr int k_source_count = 7;
-
-template <typename field_t>
-field_t* narrow_field(field_t* field)
-{
-    field->setMinimumWidth(0);
-    field->setMaximumWidth(200);
-    return field;
-}
 
 // The engine reads every character other than '0' as a one: a file's final line feed is not a bit.
 std::string engine_bits(QString pattern)
@@ -63,22 +57,14 @@ ui_data_source_box_t::~ui_data_source_box_t() = default;
 
 void ui_data_source_box_t::_init_layout()
 {
-    auto* form = new QFormLayout;
-    form->setContentsMargins(0, 0, 0, 0);
-    form->setSpacing(4);
+    QFormLayout* form = new_panel_form();
     form->addRow(new ui_label_t(tr("Data Setup:"), this), source_list);
     form->addRow(new ui_label_t(tr("Symbol Length:"), this), symbol_length_field);
     form->addRow(new ui_label_t(tr("Symbol Rate:"), this), symbol_rate_field);
     form->addRow(new ui_label_t(tr("Bits per Symbol:"), this), bits_label);
 
-    form_page = new QWidget(this);
-    form_page->setLayout(form);
-    empty_page = new QWidget(this);
-    body_stack = new QStackedLayout;
-    body_stack->setContentsMargins(0, 0, 0, 0);
-    body_stack->addWidget(form_page);
-    body_stack->addWidget(empty_page);
-    body->setLayout(body_stack);
+    body_stack = install_panel_form(body, form, true);
+    form_page = body_stack->widget(k_page_form);
 }
 
 void ui_data_source_box_t::connect_editors()
@@ -152,19 +138,21 @@ void ui_data_source_box_t::_select_user_file()
     }
     QByteArray bytes;
     QString pattern;
+    const bool readable = read_capped_file(path, k_bit_pattern_max_bytes, bytes);
+    if (readable && !bit_pattern_from_bytes(bytes, pattern)) {
+        update_ui(); // a text other than bits is refused without a word
+        return;
+    }
+    const std::string bits = engine_bits(pattern);
     // An unreadable, oversized or empty file holds no bits: say so rather than clear the engine's.
-    if (!read_capped_file(path, k_bit_pattern_max_bytes, bytes) || engine_bits(QString::fromUtf8(bytes)).empty()) {
+    if (bits.empty()) {
         update_ui();
         show_message_box(nullptr, QMessageBox::Warning, tr("Error"),
                          tr("Cannot read bits from the file '%1'.").arg(QDir::toNativeSeparators(path)));
         return;
     }
-    if (!bit_pattern_from_bytes(bytes, pattern)) {
-        update_ui();
-        return;
-    }
     dsq::custom_iq_t* engine = cfg->get_engine();
-    engine->set_custom_bits(engine_bits(pattern));
+    engine->set_custom_bits(bits);
     engine->set_data_source_type(k_source_user_file);
 }
 

@@ -3,6 +3,7 @@
 // sequences, a user file, a typed bit pattern), the symbol length and rate, and the bits one
 // symbol carries. Every edit goes to one engine setter; the panel redraws from the engine on its
 // sig_update_ui. The Multitone and LFM families carry no symbol data: the body is then empty.
+#include "panel_form.h"
 #include "ui_group_box.h"
 
 class QStackedLayout;
@@ -21,7 +22,7 @@ public:
     // Source codes of the engine; list position equals code.
     enum : int { k_source_user_file = 5, k_source_bit_pattern = 6 };
     // Body stack pages.
-    enum : int { k_page_form = 0, k_page_empty = 1 };
+    enum : int { k_page_form = k_panel_page_form, k_page_empty = k_panel_page_empty };
 
     // Connects itself to the engine; the first refresh comes from the engine's sig_update_ui.
     ui_data_source_box_t(dsq::cfg_custom_iq_t* cfg, QWidget* parent);
@@ -38,7 +39,6 @@ public:
     ui_double_spin_box_t* symbol_rate_field = nullptr;
     ui_label_t* bits_label = nullptr;
     QWidget* form_page = nullptr;
-    QWidget* empty_page = nullptr;
     QStackedLayout* body_stack = nullptr;
 
 public slots:

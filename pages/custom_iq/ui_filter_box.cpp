@@ -1,5 +1,7 @@
 #include "ui_filter_box.h"
 
+#include "panel_form.h"
+
 #include "engines/custom_iq/cfg_custom_iq.h"
 #include "engines/custom_iq/custom_iq.h"
 #include "files_io/plib_func.h"
@@ -17,14 +19,6 @@ using dsq::common_lib::plib_func_t;
 using dsq::custom_iq_t;
 
 namespace {
-
-template <typename field_t>
-field_t* narrow_field(field_t* field)
-{
-    field->setMinimumWidth(0);
-    field->setMaximumWidth(200);
-    return field;
-}
 
 // Real bounds in the default 'g' format, whole ones as decimal integers.
 QString range_tip(double low, double high)
@@ -73,22 +67,13 @@ void ui_filter_box_t::_init_controls()
 
 void ui_filter_box_t::_init_layout()
 {
-    form = new QFormLayout;
-    form->setContentsMargins(0, 0, 0, 0);
-    form->setSpacing(4);
+    form = new_panel_form();
     form->addRow(new ui_label_t(tr("Filter Type:"), this), type_list);
     form->addRow(alpha_label, alpha_field);
     form->addRow(length_label, length_field);
     form->addRow(new ui_label_t(tr("Oversampling:"), this), oversampling_field);
 
-    form_page = new QWidget(this);
-    form_page->setLayout(form);
-    empty_page = new QWidget(this);
-    body_stack = new QStackedLayout;
-    body_stack->setContentsMargins(0, 0, 0, 0);
-    body_stack->addWidget(form_page);
-    body_stack->addWidget(empty_page);
-    body->setLayout(body_stack);
+    body_stack = install_panel_form(body, form, true);
 }
 
 void ui_filter_box_t::connect_editors()

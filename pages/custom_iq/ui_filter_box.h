@@ -3,6 +3,7 @@
 // product for Gaussian) and length, and the oversampling ratio. Visibility, ranges and tooltips
 // all come from the engine at each refresh. The Multitone and LFM families use no pulse shaping:
 // the body is then empty.
+#include "panel_form.h"
 #include "ui_group_box.h"
 
 class QFormLayout;
@@ -20,7 +21,7 @@ class ui_filter_box_t : public ui_group_box_t {
     Q_OBJECT
 public:
     // Body stack pages.
-    enum : int { k_page_form = 0, k_page_empty = 1 };
+    enum : int { k_page_form = k_panel_page_form, k_page_empty = k_panel_page_empty };
 
     // Connects itself to the engine; the first refresh comes from the engine's sig_update_ui.
     ui_filter_box_t(dsq::cfg_custom_iq_t* cfg, QWidget* parent);
@@ -36,8 +37,6 @@ public:
     ui_spin_box_t* length_field = nullptr;
     ui_spin_box_t* oversampling_field = nullptr;
     QFormLayout* form = nullptr;
-    QWidget* form_page = nullptr;
-    QWidget* empty_page = nullptr;
     QStackedLayout* body_stack = nullptr;
 
 public slots:

@@ -2,6 +2,7 @@
 // the UI held until its results show, the pulse driven from any thread, saves by suffix, recall
 // of own and foreign files, downloads to the loopback instrument and closing during a job.
 #include "gui_test_support.h"
+#include "page_view_test_support.h"
 #include "instrument_test_support.h"
 #include "page_test_support.h"
 #include "ui_blink_animation.h"
@@ -38,42 +39,14 @@
 #include <thread>
 
 using namespace page_test;
+using namespace page_view_test;
 
 namespace {
-
-QAction* action(ui_page_base_t& page, const QString& text)
-{
-    for (QAction* entry : page.get_tool_bar()->actions())
-        if (entry->text() == text)
-            return entry;
-    ADD_FAILURE() << "no action " << text.toStdString();
-    return nullptr;
-}
-
-bool pulsing(const ui_page_base_t& page)
-{
-    return page.get_blink()->get_animation()->state() == QAbstractAnimation::Running;
-}
 
 double update_opacity(ui_page_base_t& page)
 {
     auto* effect = qobject_cast<QGraphicsOpacityEffect*>(page.get_tool_bar()->widgetForAction(page.get_update_action())->graphicsEffect());
     return effect ? effect->opacity() : -1.0;
-}
-
-int shown_points(const ui_page_base_t& page)
-{
-    return page.get_iq_view()->get_i_curve()->get_x_data().size();
-}
-
-// Processes events until the page's job has shown its results (bounded).
-bool wait_for_results(ui_page_base_t& page)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (page.is_job_running() && clock.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return !page.is_job_running();
 }
 
 class page_base : public testing::Test {

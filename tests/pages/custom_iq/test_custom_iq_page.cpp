@@ -3,6 +3,7 @@
 // it), saves by suffix, recall of own and foreign files, every failure warning, non-ASCII file
 // names, and screenshots of a QAM and an LFM page.
 #include "gui_test_support.h"
+#include "page_view_test_support.h"
 #include "test_support.h"
 #include "ui_basic_box.h"
 #include "ui_blink_animation.h"
@@ -40,25 +41,7 @@ using brimvale_test::file_dialog_stub_t;
 using brimvale_test::message_box_recorder_t;
 using dsq::cfg_custom_iq_t;
 using dsq::custom_iq_t;
-
-QAction* action(ui_page_base_t& page, const QString& text)
-{
-    for (QAction* entry : page.get_tool_bar()->actions())
-        if (entry->text() == text)
-            return entry;
-    ADD_FAILURE() << "no action " << text.toStdString();
-    return nullptr;
-}
-
-bool pulsing(const ui_page_base_t& page)
-{
-    return page.get_blink()->get_animation()->state() == QAbstractAnimation::Running;
-}
-
-int shown_points(const ui_page_base_t& page)
-{
-    return page.get_iq_view()->get_i_curve()->get_x_data().size();
-}
+using namespace page_view_test;
 
 QStringList tab_titles(const ui_page_base_t& page)
 {
@@ -67,16 +50,6 @@ QStringList tab_titles(const ui_page_base_t& page)
     for (int index = 0; index < tabs->count(); ++index)
         titles << tabs->tabText(index);
     return titles;
-}
-
-// Processes events until the page's job has shown its results (bounded).
-bool wait_for_results(ui_page_base_t& page)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (page.is_job_running() && clock.elapsed() < 20000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return !page.is_job_running();
 }
 
 // A ".state" file holding the configurations the function makes.

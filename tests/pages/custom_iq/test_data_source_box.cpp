@@ -182,6 +182,7 @@ TEST_F(data_source_fixture_t, user_file_is_taken_refused_with_a_message_or_refus
         {"line.txt", "0101\n", true, "0101", false},
         {"empty.txt", "", false, "0101", true},
         {"only_line_end.txt", "\n", false, "0101", true},
+        {"only_bom.txt", "\xef\xbb\xbf", false, "0101", true},
         {"missing.txt", QByteArray(), false, "0101", true},
         {"letters.txt", "01x1", false, "0101", false},
         {"windows.txt", "0101\r\n", false, "0101", false},
