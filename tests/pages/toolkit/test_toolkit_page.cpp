@@ -3,6 +3,7 @@
 // suffix, recall of own and foreign state files, and the download slot.
 #include "toolkit_test_support.h"
 #include "ui_toolkit_waveform_setup_tree.h"
+#include "page_view_test_support.h"
 #include "window_test_support.h"
 
 #include "engines/protocol_factory/protocol_factory.h"
@@ -39,33 +40,22 @@
 
 using namespace brimvale_test;
 using namespace toolkit_test;
+using page_view_test::action;
+using page_view_test::shown_points;
 using window_test::pulsing;
 using window_test::toolbar_action;
 using window_test::wait_for_job;
 
 namespace {
 
-QAction* action(const ui_page_base_t& page, const QString& text)
-{
-    QAction* found = toolbar_action(page, text);
-    if (!found)
-        ADD_FAILURE() << "no action " << text.toStdString();
-    return found;
-}
-
 vchart_range_t x_range(ui_vchart_plot_widget_t* plot)
 {
     return plot->get_plot_item()->get_view_box()->get_x_range();
 }
 
-int iq_points(const ui_page_base_t& page)
-{
-    return page.get_iq_view()->get_i_curve()->get_x_data().size();
-}
-
 bool previews_empty(const ui_page_base_t& page, double span)
 {
-    return iq_points(page) == 0 && page.get_iq_view()->get_q_curve()->get_x_data().isEmpty()
+    return shown_points(page) == 0 && page.get_iq_view()->get_q_curve()->get_x_data().isEmpty()
            && page.get_fft_view()->get_curve()->get_x_data().isEmpty()
            && x_range(page.get_iq_view()->get_i_plot()) == vchart_range_t(0, 200)
            && x_range(page.get_fft_view()->get_plot()) == vchart_range_t(-span / 2, span / 2);
@@ -123,7 +113,7 @@ TEST_F(toolkit_page, update_imports_as_a_job_with_toolbar_and_tree_held)
     ASSERT_TRUE(wait_for_job(page));
     EXPECT_TRUE(page.get_tool_bar()->isEnabled());
     EXPECT_TRUE(page.get_setup_panel()->isEnabled());
-    EXPECT_EQ(iq_points(page), 2000);
+    EXPECT_EQ(shown_points(page), 2000);
     EXPECT_FALSE(page.get_fft_view()->get_curve()->get_x_data().isEmpty());
     EXPECT_FALSE(pulsing(page));
 }
@@ -132,7 +122,7 @@ TEST_F(toolkit_page, update_without_samples_warns_and_clears)
 {
     use_ascii(500);
     update_and_wait();
-    ASSERT_EQ(iq_points(page), 500);
+    ASSERT_EQ(shown_points(page), 500);
     const struct {
         const char* why;
         std::function<void(dsq::cfg_toolkit_t&)> change;
@@ -176,7 +166,7 @@ TEST_F(toolkit_page, a_file_read_up_to_a_bad_line_shows_what_was_kept_and_says_s
     cfg()->load_ascii_file(path);
     message_box_recorder_t boxes;
     update_and_wait();
-    EXPECT_EQ(iq_points(page), 2);
+    EXPECT_EQ(shown_points(page), 2);
     ASSERT_EQ(boxes.records.size(), 1);
     EXPECT_EQ(boxes.records[0].title, "Warning");
     EXPECT_TRUE(boxes.records[0].text.contains("line 3")) << boxes.records[0].text.toStdString();
@@ -210,7 +200,7 @@ TEST_F(toolkit_page, the_popup_shows_above_a_million_points_only)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(page.get_progress_popup(), nullptr);
         EXPECT_EQ(popup, nullptr); // closed and gone
-        EXPECT_EQ(iq_points(page), int(lines));
+        EXPECT_EQ(shown_points(page), int(lines));
     }
 }
 
@@ -364,7 +354,7 @@ TEST_F(toolkit_page, recall_adopts_own_state_files_only)
     EXPECT_NE(cfg(), before);
     EXPECT_EQ(cfg()->get_waveform_name(), "kept");
     EXPECT_EQ(page.get_setup_tree()->get_waveform_name()->line_edit->text(), "kept");
-    EXPECT_EQ(iq_points(page), 100);
+    EXPECT_EQ(shown_points(page), 100);
     EXPECT_FALSE(pulsing(page));
     // The callbacks were installed on the adopted configuration.
     cfg()->set_swap_iq_enable(true);
@@ -405,7 +395,7 @@ TEST_F(toolkit_page, file_names_pass_as_utf8)
     message_box_recorder_t boxes;
     update_and_wait();
     EXPECT_TRUE(boxes.records.isEmpty());
-    EXPECT_EQ(iq_points(page), 40);
+    EXPECT_EQ(shown_points(page), 40);
     // And the waveform file is written under such a name.
     const std::string arb = dir.file("\xe6\xb3\xa2.ARB");
     file_dialog_stub_t dialog(QString::fromUtf8(arb.c_str()));
@@ -425,7 +415,7 @@ TEST_F(toolkit_page, the_download_slot_echoes_the_resource_name)
     EXPECT_FALSE(results[0][1].toBool()); // no instrument session is open
     // The slot imported the source again, without touching the previews.
     EXPECT_EQ(cfg()->get_iq_data_ref().size(), 50u);
-    EXPECT_EQ(iq_points(page), 0);
+    EXPECT_EQ(shown_points(page), 0);
 }
 
 TEST_F(toolkit_page, screenshot_with_an_imported_waveform)
@@ -444,7 +434,7 @@ TEST_F(toolkit_page, screenshot_with_an_imported_waveform)
     cfg()->set_sample_rate(1e6);
     page.get_setup_tree()->refresh_from_cfg();
     update_and_wait();
-    EXPECT_EQ(iq_points(page), 4096);
+    EXPECT_EQ(shown_points(page), 4096);
     save_screenshot(&page, "toolkit_page_imported");
     page.get_wave_widget()->get_tab_widget()->setCurrentIndex(1);
     save_screenshot(&page, "toolkit_page_imported_spectrum");
