@@ -12,6 +12,7 @@
 //                     powers and peak, levels) share the signal library's worker threads.
 // Counters: bytes the previews keep per waveform sample (I/Q and spectrum, measured on the heap).
 #include "bench_ratio_reporter.h"
+#include "signal_test_data.h"
 #include "lib_fftw_functions.h"
 #include "signal_lib/plib.h"
 #include "ui_fft_spectrum_view.h"
@@ -33,8 +34,8 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -45,26 +46,14 @@ using dsq::lib_iq_data_arr_t;
 constexpr int k_plot_columns = 1000;
 constexpr int k_shown_samples = 1000;
 
-lib_iq_data_arr_t random_waveform(std::size_t n)
-{
-    std::mt19937 rng(11);
-    std::uniform_real_distribution<double> value(-0.9, 0.9);
-    lib_iq_data_arr_t data(n);
-    for (auto& x : data)
-        x = {value(rng), value(rng)};
-    return data;
-}
-
 // One waveform per size for the whole run: making 1e7 random samples costs more than the runs.
 const lib_iq_data_arr_t& waveform(std::size_t n)
 {
-    static std::vector<std::pair<std::size_t, std::unique_ptr<lib_iq_data_arr_t>>> cache;
-    for (const auto& entry : cache) {
-        if (entry.first == n)
-            return *entry.second;
-    }
-    cache.emplace_back(n, std::make_unique<lib_iq_data_arr_t>(random_waveform(n)));
-    return *cache.back().second;
+    static std::map<std::size_t, lib_iq_data_arr_t> cache; // nodes stay where they are
+    auto found = cache.find(n);
+    if (found == cache.end())
+        found = cache.emplace(n, signal_test::random_samples(n, 11)).first;
+    return found->second;
 }
 
 ui_vchart_view_box_t* view_box_of(ui_vchart_plot_widget_t* plot)

@@ -1,6 +1,5 @@
 #include "lib_fourier_transform.h"
 
-#include "lib_common_signal_process.h"
 #include "lib_fft_plan_manager.h"
 #include "lib_fftw_functions.h"
 #include "lib_fftw_plan_multi_thread.h"
@@ -88,25 +87,15 @@ void lib_fourier_transform_t::fft_shift(lib_iq_data_arr_t& data)
     std::rotate(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(half), data.end());
 }
 
-void lib_fourier_transform_t::get_spectrum(const lib_iq_data_arr_t& input, lib_iq_data_arr_t& output,
+bool lib_fourier_transform_t::get_spectrum(const lib_iq_data_arr_t& input, lib_iq_data_arr_t& output,
                                            bool normalize, int window_type)
 {
-    lib_iq_data_arr_t padded;
-    get_spectrum(input, output, normalize, window_type, padded);
-}
-
-bool lib_fourier_transform_t::get_spectrum(const lib_iq_data_arr_t& input, lib_iq_data_arr_t& output,
-                                           bool normalize, int window_type, lib_iq_data_arr_t& padded)
-{
-    const uint32 length = plib_t::get_pow2_multiple(static_cast<uint32>(input.size()), k_spectrum_min_length);
-    // Room for the padding up front: the copy is made once, not again when it grows.
-    padded.reserve(std::max<std::size_t>(length, input.size()));
-    padded.assign(input.begin(), input.end());
-    lib_window_function_t::apply_window_functon(padded, window_type);
-    lib_common_signal_process_t::pad_array_zero(padded, static_cast<int>(length));
-    if (!deal_fft(padded, output, length)) {
-        return false; // the engine has reported; the output stays as it was
+    lib_spectrum_work_t work;
+    const uint32 length = _windowed_transform(input, window_type, 1, work, "get_spectrum");
+    if (length == 0) {
+        return false; // reported; the output stays as it was
     }
+    output.assign(work.get_output(), work.get_output() + length);
     fft_shift(output);
     if (normalize) {
         lib_normalization_t::amplitude_max_normalize(output);
@@ -168,24 +157,34 @@ void powers_to_db(fp64* values, uint32 m, fp64 reference_db, fp64 floor_db, int 
 
 } // namespace
 
-bool lib_fourier_transform_t::get_spectrum_db(const lib_iq_data_arr_t& input, int window_type, fp64 floor_db,
-                                              int workers, lib_spectrum_work_t& work, fp64* out)
+uint32 lib_fourier_transform_t::_windowed_transform(const lib_iq_data_arr_t& input, int window_type, int workers,
+                                                    lib_spectrum_work_t& work, const char* caller)
 {
     const uint32 length = spectrum_length(input.size());
     if (length == 0) {
-        report("lib_fourier_transform_t", "get_spectrum_db", "Input too long for a spectrum: ", input.size());
-        return false;
+        report("lib_fourier_transform_t", caller, "Input too long for a spectrum: ", input.size());
+        return 0;
     }
     if (!work.reserve(length)) {
-        report("lib_fourier_transform_t", "get_spectrum_db", "Not enough memory for the spectrum!");
-        return false;
+        report("lib_fourier_transform_t", caller, "Not enough memory for the spectrum!");
+        return 0;
     }
-    workers = std::max(workers, 1);
     lib_window_function_t::window_into(input, window_type, work.get_input(), workers);
     work.pad_input_from(input.size());
     // The cached plan of this length, run straight between the FFTW-allocated arrays.
     if (!lib_fft_plan_manager_t::get_instance().deal_unscaled_transform(length, work.get_input(),
                                                                         work.get_output(), false)) {
+        return 0;
+    }
+    return length;
+}
+
+bool lib_fourier_transform_t::get_spectrum_db(const lib_iq_data_arr_t& input, int window_type, fp64 floor_db,
+                                              int workers, lib_spectrum_work_t& work, fp64* out)
+{
+    workers = std::max(workers, 1);
+    const uint32 length = _windowed_transform(input, window_type, workers, work, "get_spectrum_db");
+    if (length == 0) {
         return false;
     }
     const fp64 top = shifted_powers(work.get_output(), length, workers, out);

@@ -29,13 +29,9 @@ public:
 
     // Windowed spectrum zero-padded to the smallest power of two of at least 4 and the input
     // length, in shifted order (DC at the middle), optionally divided by its largest magnitude.
-    static void get_spectrum(const lib_iq_data_arr_t& input, lib_iq_data_arr_t& output, bool normalize,
-                             int window_type);
-    // The same with the padded copy of the input made in work (distinct from input and output):
-    // a caller that keeps work and output between spectra of one length reuses their memory.
     // False, output as it was, when the transform failed.
     static bool get_spectrum(const lib_iq_data_arr_t& input, lib_iq_data_arr_t& output, bool normalize,
-                             int window_type, lib_iq_data_arr_t& work);
+                             int window_type);
 
     // The length of get_spectrum's result for n input samples; 0 when no transform is that long.
     static uint32 spectrum_length(std::size_t n);
@@ -51,6 +47,11 @@ public:
                                 lib_spectrum_work_t& work, fp64* out);
 
 private:
+    // The steps both spectra share: the input windowed (on up to workers threads) into work's
+    // input, zero-padded to spectrum_length and transformed into work's output. The length, or 0,
+    // reported under caller's name, when no transform or memory is there.
+    static uint32 _windowed_transform(const lib_iq_data_arr_t& input, int window_type, int workers,
+                                      lib_spectrum_work_t& work, const char* caller);
     static uint32 _transform_length(std::size_t input_length, uint32 requested);
     static bool _deal_multi_thread(const lib_iq_data_arr_t& input, lib_iq_data_arr_t& output,
                                    int thread_count, uint32 length, bool backward);

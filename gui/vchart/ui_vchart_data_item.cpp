@@ -32,13 +32,6 @@ vchart_range_t bounds_of(const QVector<double>& values)
     return range;
 }
 
-// The same values: a vector still shared with the one stored (Qt copies on write, so shared
-// data cannot have changed).
-bool same_values(const QVector<double>& a, const QVector<double>& b)
-{
-    return a.constData() == b.constData() && a.size() == b.size();
-}
-
 } // namespace
 
 ui_vchart_data_item_t::ui_vchart_data_item_t(QWidget* parent) : ui_vchart_graphics_t(parent)
@@ -55,14 +48,10 @@ void ui_vchart_data_item_t::set_data(const QVector<double>& x, const QVector<dou
         qDebug() << "The setting data's shape not equal!";
         return;
     }
-    // A data set that keeps its x (or y) vector keeps that axis's bounds: a spectrum of the same
-    // length comes back with the same frequency axis.
-    if (!same_values(x, x_))
-        x_bounds_known_ = false;
-    if (!same_values(y, y_))
-        y_bounds_known_ = false;
     x_ = x;
     y_ = y;
+    x_bounds_known_ = false;
+    y_bounds_known_ = false;
     rebuild();
     emit sig_plot_changed();
 }

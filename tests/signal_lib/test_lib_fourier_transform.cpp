@@ -235,11 +235,10 @@ TEST(LibFourierTransform, SpectrumIsShiftedWindowedAndPeakNormalised)
 
 namespace {
 
-TEST(LibFourierTransform, SpectrumWithAKeptWorkArrayMatchesAFreshOne)
+TEST(LibFourierTransform, SpectrumIntoAKeptOutputMatchesAFreshOne)
 {
-    // One work array and one output through lengths that shrink and grow, windows with and
-    // without normalisation: each result equals the spectrum made with fresh arrays.
-    lib_iq_data_arr_t work;
+    // One output through lengths that shrink and grow, windows with and without normalisation:
+    // each result equals the spectrum made into a fresh array.
     lib_iq_data_arr_t kept;
     struct spectrum_case_t {
         std::size_t samples;
@@ -252,7 +251,7 @@ TEST(LibFourierTransform, SpectrumWithAKeptWorkArrayMatchesAFreshOne)
         const lib_iq_data_arr_t input = random_samples(c.samples, unsigned(c.samples));
         lib_iq_data_arr_t fresh;
         lib_fourier_transform_t::get_spectrum(input, fresh, c.normalize, c.window);
-        EXPECT_TRUE(lib_fourier_transform_t::get_spectrum(input, kept, c.normalize, c.window, work));
+        EXPECT_TRUE(lib_fourier_transform_t::get_spectrum(input, kept, c.normalize, c.window));
         expect_near_arrays(kept, fresh, 1e-12);
     }
 }
