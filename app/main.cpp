@@ -1,11 +1,12 @@
 // Brimvale: the application font, the page kinds, the main window, and a ".project" or ".state"
-// file named as the first argument recalled before the window shows.
+// file named as the first argument recalled once the window shows (its boxes then sit over it).
 #include "register_pages.h"
 
 #include "gui/shell/application_theme.h"
 #include "gui/shell/page_table.h"
 #include "gui/shell/ui_main_window.h"
 
+#include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 
 int main(int argc, char** argv)
@@ -17,11 +18,9 @@ int main(int argc, char** argv)
     page_table_t pages;
     register_pages(pages);
     ui_main_window_t window(pages);
-    if (argc > 1) {
-        const QString file = QString::fromLocal8Bit(argv[1]);
-        if (!file.isEmpty())
-            window.recall(file);
-    }
     window.show();
+    const QString file = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (!file.isEmpty())
+        QTimer::singleShot(0, &window, [&window, file] { window.recall(file); });
     return app.exec();
 }

@@ -4,8 +4,6 @@
 #include "ui_dialog_download_waveform_data.h"
 
 #include "engines/protocol_factory/protocol_factory.h"
-#include "gui/vchart/ui_fft_spectrum_view.h"
-#include "gui/vchart/ui_iq_waveform_view.h"
 #include "gui/widgets/gui_helpers.h"
 #include "gui/widgets/message_box.h"
 #include "gui/widgets/ui_tree_setup.h"
@@ -242,30 +240,69 @@ void ui_page_base_t::set_cfg(std::unique_ptr<dsq::cfg_protocol_base_t> cfg)
         if (entry.set_cfg)
             entry.set_cfg(cfg_.get());
     set_toolbar_update_action_blink(false);
-    generate_waveform(); // a failure pulses again
-    register_blink_callback();
+    _generate_adopted(); // a failure pulses again
+}
+
+void ui_page_base_t::_generate_adopted()
+{
+    if (job_active_) {
+        // The last job's results are still queued: start after them, unless yet another
+        // configuration came meanwhile (it starts its own).
+        const quint64 serial = cfg_serial_;
+        QMetaObject::invokeMethod(
+            this,
+            [this, serial] {
+                if (serial == cfg_serial_)
+                    _generate_adopted();
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    callback_pending_ = true;
+    // A page may generate without a job (nothing to import): the callback goes in at once then.
+    if (!start_generation_job() || !job_active_) {
+        callback_pending_ = false;
+        register_blink_callback();
+    }
 }
 
 ui_page_base_t::generation_t ui_page_base_t::_generate(dsq::cfg_protocol_base_t& cfg, const cfg_access_t& access)
 {
     generation_t result;
     try {
-        result.length = access.waveform_length ? access.waveform_length(cfg) : 0.0;
-        result.points = access.total_sample_points ? access.total_sample_points(cfg) : 0;
-        result.ok = cfg.generate_iq_data(result.iq);
+        // The samples live only as long as the previews are prepared from them.
+        dsq::lib_iq_data_arr_t iq;
+        const dsq::fp64 length = access.waveform_length ? access.waveform_length(cfg) : 0.0;
+        const dsq::uint32 points = access.total_sample_points ? access.total_sample_points(cfg) : 0;
+        result.ok = cfg.generate_iq_data(iq);
+        result.has_samples = !iq.empty();
+        result.previews = prepare_previews(iq, length, points);
     } catch (const std::bad_alloc&) {
-        dsq::lib_iq_data_arr_t().swap(result.iq);
-        result.ok = false;
+        result = generation_t();
         dsq::report_line("ui_page_base_t::generate_waveform Report: out of memory");
     }
     return result;
 }
 
-void ui_page_base_t::_show_generation(const generation_t& result)
+ui_page_base_t::previews_t ui_page_base_t::prepare_previews(const dsq::lib_iq_data_arr_t& iq, dsq::fp64 length,
+                                                            dsq::uint32 points)
 {
-    iq_view_->update_iq_wave(result.iq);
-    fft_view_->update_fft_wave(result.iq, result.length, result.points);
-    has_waveform_ = result.ok && !result.iq.empty();
+    previews_t previews;
+    previews.spectrum = ui_fft_spectrum_view_t::prepare_fft_wave(iq, length, points);
+    previews.iq = ui_iq_waveform_view_t::prepare_iq_wave(iq);
+    return previews;
+}
+
+void ui_page_base_t::show_previews(previews_t previews)
+{
+    iq_view_->show_iq_wave(std::move(previews.iq));
+    fft_view_->show_fft_wave(std::move(previews.spectrum));
+}
+
+void ui_page_base_t::_show_generation(generation_t& result)
+{
+    show_previews(std::move(result.previews));
+    has_waveform_ = result.ok && result.has_samples;
     if (!result.ok)
         set_toolbar_update_action_blink(true); // the preview does not match the settings
 }
@@ -274,26 +311,33 @@ bool ui_page_base_t::generate_waveform()
 {
     if (!cfg_)
         return false;
-    const generation_t result = _generate(*cfg_, access_);
+    generation_t result = _generate(*cfg_, access_);
     _show_generation(result);
     return result.ok;
 }
 
-void ui_page_base_t::_on_update_triggered()
+bool ui_page_base_t::start_generation_job()
 {
     if (job_active_ || !cfg_)
-        return;
+        return false;
     dsq::cfg_protocol_base_t* cfg = cfg_.get();
     const quint64 serial = cfg_serial_;
     // The worker part touches the configuration and copies of the accessors, never the page.
-    run_job([this, cfg, access = access_, serial]() -> gui_step_t {
+    return run_job([this, cfg, access = access_, serial]() -> gui_step_t {
         auto result = std::make_shared<generation_t>(_generate(*cfg, access));
         return [this, serial, result] {
             if (serial == cfg_serial_)
                 _show_generation(*result);
         };
     });
-    set_toolbar_update_action_blink(false);
+}
+
+void ui_page_base_t::_on_update_triggered()
+{
+    if (job_active_ || !cfg_)
+        return;
+    if (start_generation_job())
+        set_toolbar_update_action_blink(false);
 }
 
 bool ui_page_base_t::run_job(std::function<gui_step_t()> work)
@@ -335,6 +379,11 @@ void ui_page_base_t::_finish_job(const gui_step_t& step)
         step();
     job_active_ = false;
     _set_busy(false);
+    if (callback_pending_) {
+        // The adopted configuration's first generation is over: edits from now on pulse.
+        callback_pending_ = false;
+        register_blink_callback();
+    }
 }
 
 void ui_page_base_t::wait_for_job() const

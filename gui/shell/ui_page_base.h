@@ -4,6 +4,8 @@
 // the page owns, one generation job at a time on the global thread pool, and the pulsing Update.
 #include "files_io/cfg_protocol_base.h"
 #include "files_io/protocol_state_file.h"
+#include "gui/vchart/ui_fft_spectrum_view.h"
+#include "gui/vchart/ui_iq_waveform_view.h"
 
 #include <QtCore/QList>
 #include <QtCore/QPair>
@@ -21,8 +23,6 @@ class QStackedLayout;
 class QToolBar;
 class QTreeWidgetItem;
 class ui_blink_animation_t;
-class ui_fft_spectrum_view_t;
-class ui_iq_waveform_view_t;
 class ui_tree_setup_t;
 class ui_wave_widget_t;
 
@@ -32,8 +32,10 @@ public:
     // Waits for a running job before the configuration and the widgets go.
     ~ui_page_base_t() override;
 
-    // Takes over cfg, shows it in the setup trees and previews it. A configuration of another
-    // class than the page's (or null) is destroyed and the page stays as it was.
+    // Takes over cfg, shows it in the setup trees and generates it as the page's job (a recalled
+    // waveform may be large); the change callback is installed once that job's results are shown.
+    // A configuration of another class than the page's (or null) is destroyed and the page stays
+    // as it was.
     void set_cfg(std::unique_ptr<dsq::cfg_protocol_base_t> cfg);
     // Lends the configuration (after any running job has let go of it).
     dsq::cfg_protocol_base_t* get_cfg() const;
@@ -120,7 +122,21 @@ protected:
     virtual void extend_toolbar(QToolBar* /*bar*/) {}
 
     // Generates in the GUI thread and shows the result; false when the configuration failed.
+    // For construction and Preset, whose waveforms are small.
     virtual bool generate_waveform();
+    // Starts the generation of Update and of an adopted configuration as the page's job; false
+    // when none started. The job prepares the previews too: the GUI thread only shows them.
+    virtual bool start_generation_job();
+
+    // Both previews of a waveform, ready to show.
+    struct previews_t {
+        ui_iq_waveform_view_t::prepared_t iq;
+        ui_fft_spectrum_view_t::prepared_t spectrum;
+    };
+    // Everything the previews draw that grows with the waveform; on any thread (a job's worker).
+    static previews_t prepare_previews(const dsq::lib_iq_data_arr_t& iq, dsq::fp64 length, dsq::uint32 points);
+    // Hands prepared previews to the views (GUI thread); the work left does not grow with them.
+    void show_previews(previews_t previews);
     // Whether Save as ".ARB" has samples to write: those of the last successful generation shown.
     virtual bool has_waveform_to_save() const { return has_waveform_; }
     // Writes the ".ARB" file of Save; false (reported by Save) when it was not written. A page
@@ -151,10 +167,9 @@ protected:
 
 private:
     struct generation_t {
-        dsq::lib_iq_data_arr_t iq;
-        dsq::fp64 length = 0;
-        dsq::uint32 points = 0;
+        previews_t previews;
         bool ok = false;
+        bool has_samples = false;
     };
     struct job_sync_t;
 
@@ -164,8 +179,10 @@ private:
     void _build_splitters(const page_layout_t& layout);
     void _on_navigation_clicked(QTreeWidgetItem* item);
     static generation_t _generate(dsq::cfg_protocol_base_t& cfg, const cfg_access_t& access);
-    void _show_generation(const generation_t& result);
+    void _show_generation(generation_t& result);
     void _finish_job(const gui_step_t& step);
+    // Generates an adopted configuration as a job once the page's last job has finished.
+    void _generate_adopted();
     void _set_busy(bool busy);
 
     std::unique_ptr<dsq::cfg_protocol_base_t> cfg_;
@@ -187,6 +204,8 @@ private:
     std::shared_ptr<job_sync_t> sync_;
     bool job_active_ = false;
     bool has_waveform_ = false;
+    // The change callback of an adopted configuration waits for its first generation.
+    bool callback_pending_ = false;
     // Counts adopted configurations: a job's results for an earlier one are not shown.
     quint64 cfg_serial_ = 0;
 };

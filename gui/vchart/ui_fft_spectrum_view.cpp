@@ -1,6 +1,7 @@
 #include "ui_fft_spectrum_view.h"
 
 #include "signal_lib/lib_fourier_transform.h"
+#include "signal_lib/lib_spectrum_work.h"
 #include "signal_lib/lib_window_function.h"
 #include "signal_lib/plib.h"
 #include "ui_vchart_curve_item.h"
@@ -9,7 +10,9 @@
 #include "ui_vchart_view_box.h"
 #include "vchart_preview_axes.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -37,66 +40,71 @@ ui_fft_spectrum_view_t::ui_fft_spectrum_view_t(QWidget* parent) : QFrame(parent)
     plot_->get_plot_item()->add_item(curve_);
 }
 
-QVector<double> ui_fft_spectrum_view_t::frequency_axis(int m, dsq::fp64 waveform_length, dsq::uint32 sample_points)
+vchart_even_axis_t ui_fft_spectrum_view_t::frequency_even_axis(int m, dsq::fp64 waveform_length,
+                                                               dsq::uint32 sample_points)
 {
     const double fs = double(sample_points) / waveform_length;
     const bool have_rate = std::isfinite(waveform_length) && waveform_length > 0 && std::isfinite(fs) && fs > 0;
-    QVector<double> x(m);
-    double* out = x.data(); // detached once, outside the threads
-#pragma omp parallel for schedule(static) num_threads(worker_count(m))
-    for (int n = 0; n < m; ++n) {
-        // A configuration without a waveform yet has no rate: bins from the centre keep the axis
-        // finite.
-        out[n] = have_rate && m > 1 ? n * fs / (m - 1) - fs / 2 : double(n - m / 2);
-    }
+    // n * fs / (m - 1) - fs / 2; a configuration without a waveform yet has no rate: bins from the
+    // centre keep the axis finite.
+    if (have_rate && m > 1)
+        return {fs, double(m - 1), fs / 2};
+    return {1.0, 1.0, double(m / 2)};
+}
+
+QVector<double> ui_fft_spectrum_view_t::frequency_axis(int m, dsq::fp64 waveform_length, dsq::uint32 sample_points)
+{
+    const vchart_even_axis_t axis = frequency_even_axis(m, waveform_length, sample_points);
+    QVector<double> x(std::max(m, 0));
+    for (int n = 0; n < m; ++n)
+        x[n] = axis.at(std::size_t(n));
     return x;
 }
 
-void ui_fft_spectrum_view_t::update_fft_wave(const dsq::lib_iq_data_arr_t& iqDataMap, dsq::fp64 waveformLength,
-                                             dsq::uint32 samplePoints)
+ui_fft_spectrum_view_t::prepared_t ui_fft_spectrum_view_t::prepare_fft_wave(const dsq::lib_iq_data_arr_t& iqDataMap,
+                                                                            dsq::fp64 waveformLength,
+                                                                            dsq::uint32 samplePoints)
 {
     using dsq::common_lib::lib_fourier_transform_t;
-    // The work arrays and the levels keep their memory between updates: fresh arrays of this size
-    // cost more in page faults than the transform itself.
     const int m = int(lib_fourier_transform_t::spectrum_length(iqDataMap.size()));
-    // The curve lets go of the last levels, so they are written over in place.
-    curve_->set_data({}, {});
-    if (magnitudes_.size() != m)
-        magnitudes_ = QVector<double>(m);
+    const int workers = worker_count(m);
     const double floor_db = dsq::common_lib::plib_t::amplitude_to_db(k_magnitude_floor, k_magnitude_floor);
-    // A failed transform shows nothing, never the last spectrum.
-    if (!lib_fourier_transform_t::get_spectrum_db(iqDataMap, dsq::common_lib::lib_window_function_t::k_rectangle,
-                                                  floor_db, worker_count(m), work_, magnitudes_.data()))
-        magnitudes_ = {};
-    // Waveforms of one length and duration share their frequency axis: updates keep it.
-    if (axis_.size() != magnitudes_.size() || !(axis_length_ == waveformLength) || axis_samples_ != samplePoints) {
-        axis_ = frequency_axis(magnitudes_.size(), waveformLength, samplePoints);
-        axis_length_ = waveformLength;
-        axis_samples_ = samplePoints;
+    std::vector<double> levels(std::size_t(std::max(m, 0)));
+    {
+        // Freed at once: a preview keeps what it draws, not the transform's arrays.
+        dsq::common_lib::lib_spectrum_work_t work;
+        // A failed transform shows nothing, never the last spectrum.
+        if (!lib_fourier_transform_t::get_spectrum_db(iqDataMap, dsq::common_lib::lib_window_function_t::k_rectangle,
+                                                      floor_db, workers, work, levels.data()))
+            return {};
     }
-    curve_->set_data(axis_, magnitudes_);
+    const vchart_even_axis_t axis = frequency_even_axis(m, waveformLength, samplePoints);
+    return {std::make_shared<const vchart_curve_data_t>(std::move(levels), axis, workers)};
+}
+
+void ui_fft_spectrum_view_t::show_fft_wave(prepared_t spectrum)
+{
+    curve_->set_even_data(std::move(spectrum.levels));
     ui_vchart_view_box_t* view_box = plot_->get_plot_item()->get_view_box();
     view_box->set_x_auto_range(true);
     view_box->set_y_auto_range(true);
     view_box->set_y_mouse_enabled(true);
 }
 
+void ui_fft_spectrum_view_t::update_fft_wave(const dsq::lib_iq_data_arr_t& iqDataMap, dsq::fp64 waveformLength,
+                                             dsq::uint32 samplePoints)
+{
+    show_fft_wave(prepare_fft_wave(iqDataMap, waveformLength, samplePoints));
+}
+
 void ui_fft_spectrum_view_t::clear_fft_wave(int span)
 {
     curve_->set_data({}, {});
-    release_work();
     ui_vchart_view_box_t* view_box = plot_->get_plot_item()->get_view_box();
     view_box->set_y_mouse_enabled(false);
     const int half = span / 2;
     view_box->set_x_range(-half, half);
     view_box->set_y_range(-240.0, 0.0);
-}
-
-void ui_fft_spectrum_view_t::release_work()
-{
-    axis_ = {};
-    magnitudes_ = {};
-    work_.release();
 }
 
 void ui_fft_spectrum_view_t::resizeEvent(QResizeEvent* event)

@@ -6,10 +6,22 @@
 #include "ui_vchart_view_box.h"
 #include "vchart_preview_axes.h"
 
+#include "signal_lib/plib.h"
+
 #include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
 #include <climits>
+#include <complex>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+// Below this many samples the split is not worth the threads.
+constexpr std::size_t k_parallel_samples = std::size_t(1) << 18;
+
+} // namespace
 
 ui_iq_waveform_view_t::ui_iq_waveform_view_t(QWidget* parent) : QFrame(parent)
 {
@@ -51,23 +63,36 @@ ui_vchart_view_box_t* ui_iq_waveform_view_t::_view_box(ui_vchart_plot_widget_t* 
     return plot->get_plot_item()->get_view_box();
 }
 
-void ui_iq_waveform_view_t::update_iq_wave(const dsq::lib_iq_data_arr_t& iqDataMap)
+ui_iq_waveform_view_t::prepared_t ui_iq_waveform_view_t::prepare_iq_wave(const dsq::lib_iq_data_arr_t& iqDataMap)
 {
-    // The curves hold int-indexed vectors; a waveform never comes near that size.
-    const int n = int(std::min<std::size_t>(iqDataMap.size(), INT_MAX));
-    QVector<double> x(n);
-    QVector<double> i_values(n);
-    QVector<double> q_values(n);
-    for (int k = 0; k < n; ++k) {
-        x[k] = k;
-        i_values[k] = iqDataMap[std::size_t(k)].real();
-        q_values[k] = iqDataMap[std::size_t(k)].imag();
+    // The curves count their points in int; a waveform never comes near that size.
+    const std::size_t n = std::min<std::size_t>(iqDataMap.size(), INT_MAX);
+    std::vector<double> i_values(n);
+    std::vector<double> q_values(n);
+    const int workers = n >= k_parallel_samples ? int(dsq::common_lib::plib_t::get_thread_number()) : 1;
+    const std::int64_t count = std::int64_t(n);
+    const std::complex<double>* samples = iqDataMap.data();
+#pragma omp parallel for schedule(static) num_threads(workers) if (workers > 1)
+    for (std::int64_t k = 0; k < count; ++k) {
+        i_values[std::size_t(k)] = samples[k].real();
+        q_values[std::size_t(k)] = samples[k].imag();
     }
-    // Both curves share the one x vector.
-    i_curve_->set_data(x, i_values);
-    q_curve_->set_data(x, q_values);
+    // x is the sample index.
+    return {std::make_shared<const vchart_curve_data_t>(std::move(i_values), vchart_even_axis_t{}, workers),
+            std::make_shared<const vchart_curve_data_t>(std::move(q_values), vchart_even_axis_t{}, workers)};
+}
+
+void ui_iq_waveform_view_t::show_iq_wave(prepared_t curves)
+{
+    i_curve_->set_even_data(std::move(curves.i));
+    q_curve_->set_even_data(std::move(curves.q));
     _view_box(i_plot_)->set_x_auto_range(true);
     _view_box(q_plot_)->set_x_auto_range(true);
+}
+
+void ui_iq_waveform_view_t::update_iq_wave(const dsq::lib_iq_data_arr_t& iqDataMap)
+{
+    show_iq_wave(prepare_iq_wave(iqDataMap));
 }
 
 void ui_iq_waveform_view_t::clear_iq_wave(int points)

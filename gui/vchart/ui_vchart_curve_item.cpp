@@ -12,10 +12,10 @@
 
 namespace {
 
-// Pixel columns that the samples x[first] .. x[last] span on the view; 2 when that is no number.
-int bucket_count(const QVector<double>& x, int first, int last, const vchart_range_t& x_range, const QRect& view)
+// Pixel columns that samples from x_first to x_last span on the view; 2 when that is no number.
+int bucket_count(double x_first, double x_last, const vchart_range_t& x_range, const QRect& view)
 {
-    const double columns = double(view.right() - view.left() + 1) * (x[last] - x[first]) /
+    const double columns = double(view.right() - view.left() + 1) * (x_last - x_first) /
                            (x_range.second - x_range.first);
     if (!std::isfinite(columns) || columns < double(INT_MIN) || columns > double(INT_MAX))
         return 2;
@@ -63,9 +63,44 @@ void ui_vchart_curve_item_t::rebuild()
 
 void ui_vchart_curve_item_t::set_data(const QVector<double>& x, const QVector<double>& y)
 {
-    if (x.size() == y.size())
+    if (x.size() == y.size()) {
         ++data_serial_;
+        even_data_.reset();
+    }
     ui_vchart_data_item_t::set_data(x, y);
+}
+
+void ui_vchart_curve_item_t::set_even_data(std::shared_ptr<const vchart_curve_data_t> data)
+{
+    // In place before the vectors empty: the change signal makes the view box read the bounds.
+    even_data_ = std::move(data);
+    ++data_serial_;
+    ui_vchart_data_item_t::set_data({}, {});
+}
+
+int ui_vchart_curve_item_t::get_point_count() const
+{
+    return even_data_ ? int(even_data_->size()) : get_x_data().size();
+}
+
+double ui_vchart_curve_item_t::get_x_at(int i) const
+{
+    return even_data_ ? even_data_->x_at(std::size_t(i)) : get_x_data()[i];
+}
+
+double ui_vchart_curve_item_t::get_y_at(int i) const
+{
+    return even_data_ ? even_data_->y_at(std::size_t(i)) : get_y_data()[i];
+}
+
+vchart_range_t ui_vchart_curve_item_t::get_x_bounds() const
+{
+    return even_data_ ? even_data_->x_bounds() : ui_vchart_data_item_t::get_x_bounds();
+}
+
+vchart_range_t ui_vchart_curve_item_t::get_y_bounds() const
+{
+    return even_data_ ? even_data_->y_bounds() : ui_vchart_data_item_t::get_y_bounds();
 }
 
 void ui_vchart_curve_item_t::apply_style(QPainter* painter)
@@ -113,6 +148,12 @@ void ui_vchart_curve_item_t::_build_path(const path_key_t& key)
     path_ = QPainterPath();
     built_ = true;
     built_key_ = key;
+    if (even_data_) {
+        const QVector<QPointF> points = _even_points(key);
+        path_.reserve(points.size());
+        append_to_path(path_, points, key.x_range, key.y_range, key.scene);
+        return;
+    }
     const QVector<double>& x = get_x_data();
     const QVector<double>& y = get_y_data();
     if (x.isEmpty())
@@ -123,7 +164,7 @@ void ui_vchart_curve_item_t::_build_path(const path_key_t& key)
     if (key.clip) {
         _visible_range(key, first, end);
         if (first < end) {
-            const int count = bucket_count(x, first, end - 1, key.x_range, key.scene);
+            const int count = bucket_count(x[first], x[end - 1], key.x_range, key.scene);
             points = decimate_min_max(x, y, first, end, count);
         }
     } else {
@@ -155,6 +196,51 @@ void ui_vchart_curve_item_t::_visible_range(const path_key_t& key, int& first, i
         first = lower;
     if (find_bracketing_indices(x, key.x_range.second, lower, upper))
         end = std::max(upper + 1, first + 1);
+}
+
+QVector<QPointF> ui_vchart_curve_item_t::_even_points(const path_key_t& key) const
+{
+    const vchart_curve_data_t& data = *even_data_;
+    std::size_t first = 0;
+    std::size_t end = data.size();
+    if (key.clip) {
+        _visible_even_range(key, first, end);
+        if (first >= end)
+            return {};
+        const int count = bucket_count(data.x_at(first), data.x_at(end - 1), key.x_range, key.scene);
+        return decimate_min_max(data, first, end, count);
+    }
+    // Unclipped: every point, as with vectors (no preview draws this way).
+    QVector<QPointF> points;
+    points.reserve(int(end));
+    for (std::size_t i = 0; i < end; ++i)
+        points.append(QPointF(data.x_at(i), data.y_at(i)));
+    return points;
+}
+
+void ui_vchart_curve_item_t::_visible_even_range(const path_key_t& key, std::size_t& first, std::size_t& end) const
+{
+    // The rules of _visible_range, with the bracketing found by bisection of the implicit x.
+    const vchart_curve_data_t& data = *even_data_;
+    first = 0;
+    end = data.size();
+    if (end == 0)
+        return;
+    const double x_first = data.x_at(0);
+    const double x_last = data.x_at(end - 1);
+    if (!(x_first <= x_last))
+        return;
+    if (key.x_range.first > x_last || key.x_range.second < x_first) {
+        end = 0;
+        return;
+    }
+    const auto within = [&](double v) { return x_first <= v && v <= x_last; };
+    if (within(key.x_range.first)) {
+        const std::size_t i = data.lower_index(key.x_range.first);
+        first = data.x_at(i) == key.x_range.first ? i : i - 1;
+    }
+    if (within(key.x_range.second))
+        end = std::max(data.lower_index(key.x_range.second) + 1, first + 1);
 }
 
 QVector<QPointF> zip_points(const QVector<double>& x, const QVector<double>& y)

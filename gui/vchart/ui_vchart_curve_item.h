@@ -1,10 +1,13 @@
 #pragma once
 #include "ui_vchart_data_item.h"
+#include "vchart_curve_data.h"
 #include "vchart_helpers.h"
 
 #include <QtCore/QPointF>
 #include <QtCore/QVector>
 #include <QtGui/QPainterPath>
+
+#include <memory>
 
 // Data drawn as a connected line in the plot's view box. The pixel path is cached and built again
 // only when the data, the view ranges, the scene rectangle or the clipping changed since it was
@@ -12,7 +15,10 @@
 // With clipping on, only the samples around the visible x range are read and thinned to two
 // points per pixel column, so a build costs what the visible part costs, not what the whole data
 // set costs. Clipping expects ascending x. Points that are not finite are left out of the path:
-// the line breaks there.
+// the line breaks there. Evenly spaced data (the previews') can be given as a shared
+// vchart_curve_data_t instead of vectors: the curve then keeps no x at all and thins through the
+// data's block extremes, so a path costs a few lookups per pixel column however many samples the
+// view spans.
 class ui_vchart_curve_item_t : public ui_vchart_data_item_t {
 public:
     explicit ui_vchart_curve_item_t(QWidget* parent = nullptr);
@@ -21,6 +27,16 @@ public:
     void rebuild() override;
     void set_data(const QVector<double>& x, const QVector<double>& y) override;
     void apply_style(QPainter* painter) override;
+
+    // Shows evenly spaced data in place of the vectors (which are emptied); null shows nothing.
+    void set_even_data(std::shared_ptr<const vchart_curve_data_t> data);
+    const std::shared_ptr<const vchart_curve_data_t>& get_even_data() const { return even_data_; }
+    // The points shown, whichever way they were given.
+    int get_point_count() const;
+    double get_x_at(int i) const;
+    double get_y_at(int i) const;
+    vchart_range_t get_x_bounds() const override;
+    vchart_range_t get_y_bounds() const override;
 
     // Takes effect at the next rebuild of the path.
     void set_clip_to_view(bool clip) { clip_to_view_ = clip; }
@@ -43,12 +59,16 @@ private:
     void _build_path(const path_key_t& key);
     // The index range [first, end) of the samples that reach the path.
     void _visible_range(const path_key_t& key, int& first, int& end) const;
+    // The same for even data.
+    void _visible_even_range(const path_key_t& key, std::size_t& first, std::size_t& end) const;
+    QVector<QPointF> _even_points(const path_key_t& key) const;
 
     QPainterPath path_;
     bool clip_to_view_ = false;
     bool built_ = false;
     path_key_t built_key_{};
     quint64 data_serial_ = 0;
+    std::shared_ptr<const vchart_curve_data_t> even_data_;
 };
 
 // Point i = (x[i], y[i]) for every index of x (that y also has).

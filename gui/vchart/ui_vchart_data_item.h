@@ -27,8 +27,8 @@ public:
     const QVector<double>& get_x_data() const { return x_; }
     const QVector<double>& get_y_data() const { return y_; }
     // (min, max) of the data; inverted pairs for no data, which a union of bounds ignores.
-    vchart_range_t get_x_bounds() const;
-    vchart_range_t get_y_bounds() const;
+    virtual vchart_range_t get_x_bounds() const;
+    virtual vchart_range_t get_y_bounds() const;
 
     // The view box of the root plot item; null outside a plot item.
     const ui_vchart_view_box_t* get_view_box() const;

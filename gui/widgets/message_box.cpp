@@ -20,6 +20,9 @@ QMessageBox::StandardButton show_message_box(QWidget* parent, QMessageBox::Icon 
                                              const QString& text, QMessageBox::StandardButtons buttons,
                                              QMessageBox::StandardButton default_button)
 {
+    // A box without an owner would sit at the screen's centre, apart from the window it is about.
+    if (!parent)
+        parent = find_main_window();
     if (const message_box_hook_t& hook = installed_hook())
         return hook({parent, icon, title, text, buttons, default_button});
 

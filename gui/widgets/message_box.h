@@ -17,7 +17,8 @@ struct message_box_request_t {
 using message_box_hook_t = std::function<QMessageBox::StandardButton(const message_box_request_t&)>;
 
 // Shows a modal box like QMessageBox::warning and its siblings and returns the button chosen
-// (Escape gives the escape button's answer, as with the static QMessageBox functions).
+// (Escape gives the escape button's answer, as with the static QMessageBox functions). Without a
+// parent the box belongs to the main window, when there is one.
 QMessageBox::StandardButton show_message_box(QWidget* parent, QMessageBox::Icon icon, const QString& title,
                                              const QString& text,
                                              QMessageBox::StandardButtons buttons = QMessageBox::Ok,

@@ -110,9 +110,14 @@ void ui_custom_iq_page_t::_adopt(dsq::cfg_protocol_base_t* cfg)
 {
     custom_cfg = static_cast<cfg_custom_iq_t*>(cfg);
     custom_iq_t* engine = custom_cfg->get_engine();
-    // Direct, so that a job's signal is seen on its worker and posted from there.
-    connect(engine, &custom_iq_t::sig_update_waveform_data, this,
-            [this] { post_to_gui_thread([this] { update_waveform_display(); }); }, Qt::DirectConnection);
+    // Direct, so that a job's previews are prepared on its worker and only shown in the GUI thread.
+    connect(
+        engine, &custom_iq_t::sig_update_waveform_data, this,
+        [this, engine] {
+            auto previews = std::make_shared<previews_t>(_prepare_engine_previews(*engine));
+            post_to_gui_thread([this, previews] { show_previews(std::move(*previews)); });
+        },
+        Qt::DirectConnection);
     connect(engine, &custom_iq_t::sig_update_ui, this, &ui_custom_iq_page_t::update_frequency_tab);
     install_engine_callbacks();
 }
@@ -169,22 +174,31 @@ void ui_custom_iq_page_t::_on_update_triggered()
     // A value still being typed is applied by its field's editingFinished.
     if (QWidget* focused = QApplication::focusWidget())
         focused->clearFocus();
+    ui_page_base_t::_on_update_triggered();
+}
+
+bool ui_custom_iq_page_t::start_generation_job()
+{
+    if (is_job_running())
+        return false;
+    _engine()->update_ui(); // the Frequency tab follows the family at once
     custom_iq_t* engine = _engine();
-    if (!run_job([engine]() -> gui_step_t {
-            engine->generate_waveform();
-            return nullptr;
-        }))
-        return;
-    set_toolbar_update_action_blink(false);
+    // The engine's signals bring the previews and any failure from the worker.
+    return run_job([engine]() -> gui_step_t {
+        engine->generate_waveform();
+        return nullptr;
+    });
+}
+
+ui_page_base_t::previews_t ui_custom_iq_page_t::_prepare_engine_previews(const custom_iq_t& engine)
+{
+    return prepare_previews(engine.get_iq_data(), engine.get_waveform_length(),
+                            dsq::uint32(std::min<std::uint64_t>(engine.get_total_sample_points(), UINT32_MAX)));
 }
 
 void ui_custom_iq_page_t::update_waveform_display()
 {
-    const custom_iq_t& engine = *_engine();
-    const dsq::lib_iq_data_arr_t& samples = engine.get_iq_data();
-    get_iq_view()->update_iq_wave(samples);
-    get_fft_view()->update_fft_wave(samples, engine.get_waveform_length(),
-                                    dsq::uint32(std::min<std::uint64_t>(engine.get_total_sample_points(), UINT32_MAX)));
+    show_previews(_prepare_engine_previews(*_engine()));
 }
 
 void ui_custom_iq_page_t::_report_failure(const custom_iq_t::failure_t& failure)

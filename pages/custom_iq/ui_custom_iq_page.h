@@ -43,7 +43,7 @@ public:
     bool is_frequency_tab_shown() const { return frequency_tab_shown; }
 
 public slots:
-    // Both previews from the engine's last samples (lent, not copied).
+    // Both previews from the engine's last samples, prepared in the GUI thread.
     void update_waveform_display();
     // Adds or removes the Frequency tab for the family, then redraws the frequency view.
     void update_frequency_tab();
@@ -53,6 +53,7 @@ public slots:
 
 protected:
     bool generate_waveform() override;
+    bool start_generation_job() override;
     bool has_waveform_to_save() const override;
     void _on_preset_triggered() override;
     void _on_update_triggered() override;
@@ -63,6 +64,8 @@ private:
     void _adopt(dsq::cfg_protocol_base_t* cfg);
     void install_engine_callbacks();
     void _report_failure(const dsq::custom_iq_t::failure_t& failure);
+    // The previews of the engine's samples, on the thread that generated them.
+    static previews_t _prepare_engine_previews(const dsq::custom_iq_t& engine);
     dsq::custom_iq_t* _engine() const;
 
     // The configuration the base owns, as its own class; replaced with it.

@@ -111,11 +111,14 @@ bool ui_toolkit_page_t::generate_waveform()
         return true;
     }
     const quint64 serial = get_cfg_serial();
-    const bool started = _start_import([this, serial](dsq::cfg_toolkit_t&) -> gui_step_t {
-        return [this, serial] {
+    const bool started = _start_import([this, serial](dsq::cfg_toolkit_t& cfg) -> gui_step_t {
+        // Still on the worker: the previews are prepared here, the GUI thread only shows them.
+        auto previews = std::make_shared<previews_t>(
+            prepare_previews(cfg.get_iq_data_ref(), cfg.get_waveform_length(), cfg.get_total_sample_points()));
+        return [this, serial, previews] {
             // Results of a configuration that set_cfg has replaced meanwhile are not shown.
             if (get_cfg_serial() == serial)
-                _show_import();
+                _show_import(std::move(*previews));
         };
     });
     if (!started) {
@@ -126,17 +129,15 @@ bool ui_toolkit_page_t::generate_waveform()
     return started;
 }
 
-void ui_toolkit_page_t::_show_import()
+void ui_toolkit_page_t::_show_import(previews_t previews)
 {
     const dsq::cfg_toolkit_t* cfg = get_toolkit_cfg();
-    const dsq::lib_iq_data_arr_t& iq = cfg->get_iq_data_ref();
-    if (iq.empty()) {
+    if (cfg->get_iq_data_ref().empty()) {
         warn_toolkit_import_failed();
         clear_waveform_display();
         return;
     }
-    get_iq_view()->update_iq_wave(iq);
-    get_fft_view()->update_fft_wave(iq, cfg->get_waveform_length(), cfg->get_total_sample_points());
+    show_previews(std::move(previews));
     set_toolbar_update_action_blink(false);
     // A text file read up to a bad line gives the samples before it: the preview must not pass
     // for the whole file.

@@ -32,6 +32,8 @@ public:
 protected:
     // Starts the import job (at construction the previews are only cleared).
     bool generate_waveform() override;
+    // Imports as the page's job (Update and an adopted configuration).
+    bool start_generation_job() override { return generate_waveform(); }
     void _on_preset_triggered() override;
     void _on_update_triggered() override;
     // Save ".ARB" imports the source afresh and reports an empty import itself.
@@ -47,7 +49,7 @@ private:
     // Starts `after` on the imported configuration in a job; false, the warning shown, when a
     // source is not a regular file.
     bool _start_import(std::function<gui_step_t(dsq::cfg_toolkit_t&)> after);
-    void _show_import();
+    void _show_import(previews_t previews);
 
     ui_toolkit_waveform_setup_tree_t* tree_ = nullptr;
     QPointer<ui_progress_bar_t> progress_;

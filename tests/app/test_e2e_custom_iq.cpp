@@ -3,6 +3,7 @@
 // tab by File > "Recall...", the tabs saved as a ".project" and recalled, and the recalled page's
 // waveform downloaded through the download dialog to the loopback instrument, from the saved file
 // and from the current setting. With BRIMVALE_SCREENSHOTS=1 the Custom IQ tab is saved.
+#include "curve_test_support.h"
 #include "e2e_custom_iq_support.h"
 
 #include "engines/custom_iq/cfg_custom_iq.h"
@@ -120,9 +121,9 @@ TEST_F(e2e_custom_iq, home_page_update_save_recall_project_and_download)
     ASSERT_TRUE(e2e::wait_for_results(*page));
     EXPECT_FALSE(pulsing(*page));
     const int points = 3 * 500 * 4;
-    EXPECT_EQ(page->get_iq_view()->get_i_curve()->get_x_data().size(), points);
-    EXPECT_EQ(page->get_iq_view()->get_q_curve()->get_y_data().size(), points);
-    EXPECT_FALSE(page->get_fft_view()->get_curve()->get_y_data().isEmpty());
+    EXPECT_EQ(curve_x(page->get_iq_view()->get_i_curve()).size(), points);
+    EXPECT_EQ(curve_y(page->get_iq_view()->get_q_curve()).size(), points);
+    EXPECT_FALSE(curve_y(page->get_fft_view()->get_curve()).isEmpty());
     brimvale_test::save_screenshot(window_.get(), "e2e_custom_iq_tab");
 
     // The waveform as ".ARB", the page as ".state".

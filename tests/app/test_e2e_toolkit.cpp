@@ -1,6 +1,7 @@
 // End to end through the Toolkit page: Tools > "Toolkit" in the program's main window, a MAT-5
 // file chosen in the setup tree, Update, both previews, and Save ".ARB" giving the same file as
 // the configuration writes on its own.
+#include "curve_test_support.h"
 #include "app_test_support.h"
 #include "mat_file_builder.h"
 #include "test_support.h"
@@ -53,7 +54,7 @@ TEST(e2e_toolkit, import_a_mat_file_preview_and_save_arb)
     auto* page = current_page<ui_toolkit_page_t>(*window);
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(page));
-    EXPECT_EQ(page->get_iq_view()->get_i_curve()->get_x_data().size(), 0);
+    EXPECT_EQ(curve_x(page->get_iq_view()->get_i_curve()).size(), 0);
 
     // The source chosen through the tree's file field, I and Q picked in its lists.
     ui_toolkit_waveform_setup_tree_t* tree = page->get_setup_tree();
@@ -87,8 +88,8 @@ TEST(e2e_toolkit, import_a_mat_file_preview_and_save_arb)
     alone.build_iq_data();
     const dsq::lib_iq_data_arr_t& built = alone.get_iq_data_ref();
     ASSERT_EQ(built.size(), n);
-    const QVector<double>& shown_i = page->get_iq_view()->get_i_curve()->get_y_data();
-    const QVector<double>& shown_q = page->get_iq_view()->get_q_curve()->get_y_data();
+    const QVector<double>& shown_i = curve_y(page->get_iq_view()->get_i_curve());
+    const QVector<double>& shown_q = curve_y(page->get_iq_view()->get_q_curve());
     ASSERT_EQ(shown_i.size(), int(n));
     ASSERT_EQ(shown_q.size(), int(n));
     for (std::size_t k = 0; k < n; ++k) {
@@ -98,7 +99,7 @@ TEST(e2e_toolkit, import_a_mat_file_preview_and_save_arb)
     // Shapes of the source survive (I a cosine, Q a sine of other rate), scaled alike.
     EXPECT_NEAR(shown_i[0] / shown_i[500], i_values[0] / i_values[500], 1e-9);
     EXPECT_NEAR(shown_q[700] / shown_i[0], q_values[700] / i_values[0], 1e-9);
-    const QVector<double>& spectrum = page->get_fft_view()->get_curve()->get_x_data();
+    const QVector<double>& spectrum = curve_x(page->get_fft_view()->get_curve());
     ASSERT_FALSE(spectrum.isEmpty());
     EXPECT_NEAR(spectrum.front(), -5e6, 1e4); // over -fs/2 .. fs/2 at 10 MHz
     EXPECT_NEAR(spectrum.back(), 5e6, 1e4);
@@ -159,7 +160,7 @@ TEST(e2e_toolkit, home_opens_the_page_and_its_state_file_recalls_into_a_new_one)
     ASSERT_TRUE(wait_for_job(*recalled));
     EXPECT_EQ(recalled->get_toolkit_cfg()->get_ascii_file_path(), source);
     EXPECT_EQ(recalled->get_toolkit_cfg()->get_oversampling_ratio(), 2u);
-    EXPECT_EQ(recalled->get_iq_view()->get_i_curve()->get_x_data().size(), 1400);
+    EXPECT_EQ(curve_x(recalled->get_iq_view()->get_i_curve()).size(), 1400);
     EXPECT_EQ(recalled->get_setup_tree()->get_source_file_type()->combo_box->currentText(), "ASCII/CSV/DAT");
     window->close();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A page's frame as its tests watch it: toolbar actions by text, the pulsing Update button, the
 // points of the I/Q preview and the wait for a job's results.
+#include "curve_test_support.h"
 #include "window_test_support.h"
 
 #include "gui/vchart/ui_iq_waveform_view.h"
@@ -23,7 +24,7 @@ using window_test::pulsing;
 
 inline int shown_points(const ui_page_base_t& page)
 {
-    return page.get_iq_view()->get_i_curve()->get_x_data().size();
+    return curve_x(page.get_iq_view()->get_i_curve()).size();
 }
 
 inline bool wait_for_results(const ui_page_base_t& page)

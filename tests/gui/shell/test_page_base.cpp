@@ -1,6 +1,7 @@
 // The common page frame on a fake page: toolbar and navigation, one generation job at a time with
 // the UI held until its results show, the pulse driven from any thread, saves by suffix, recall
 // of own and foreign files, downloads to the loopback instrument and closing during a job.
+#include "curve_test_support.h"
 #include "gui_test_support.h"
 #include "page_view_test_support.h"
 #include "instrument_test_support.h"
@@ -78,7 +79,7 @@ TEST_F(page_base, builds_toolbar_navigation_and_shows_the_default_waveform_still
     EXPECT_EQ(counters().generations, generations + 1);
     EXPECT_EQ(p.cfg()->generation_thread.load(), QThread::currentThread()); // synchronous at start
     EXPECT_EQ(shown_points(p), 400);
-    EXPECT_EQ(p.get_fft_view()->get_curve()->get_x_data().isEmpty(), false);
+    EXPECT_EQ(curve_x(p.get_fft_view()->get_curve()).isEmpty(), false);
     EXPECT_FALSE(pulsing(p));
     EXPECT_EQ(update_opacity(p), 1.0);
 
@@ -365,6 +366,9 @@ TEST_F(page_base, recall_adopts_only_an_own_first_configuration)
         testing::internal::CaptureStderr();
         action(p, "Recall")->trigger();
         testing::internal::GetCapturedStderr();
+        // An adopted configuration generates as the page's job.
+        EXPECT_EQ(p.is_job_running(), c.adopted);
+        ASSERT_TRUE(wait_for_results(p));
         ASSERT_EQ(dialog.requests.size(), 1);
         EXPECT_EQ(dialog.requests[0].caption, "Recall");
         EXPECT_EQ(dialog.requests[0].filter, "App State Files (*.state)");

@@ -1,5 +1,6 @@
 // The I/Q and spectrum previews: how they are built, what they draw from an IQ array, how they
 // clear, and the screenshots of both on a QPSK-like signal (BRIMVALE_SCREENSHOTS=1).
+#include "curve_test_support.h"
 #include "gui_test_support.h"
 #include "test_support.h"
 #include "ui_fft_spectrum_view.h"
@@ -185,11 +186,10 @@ TEST(preview_views, iq_update_draws_every_sample_over_its_index)
     const dsq::lib_iq_data_arr_t iq{{0.5, -0.25}, {1.5, 0}, {-0.75, 2}};
     view.update_iq_wave(iq);
     const QVector<double> index{0, 1, 2};
-    EXPECT_EQ(view.get_i_curve()->get_x_data(), index);
-    EXPECT_EQ(view.get_i_curve()->get_y_data(), (QVector<double>{0.5, 1.5, -0.75}));
-    EXPECT_EQ(view.get_q_curve()->get_y_data(), (QVector<double>{-0.25, 0, 2}));
-    // One index vector serves both curves.
-    EXPECT_EQ(view.get_i_curve()->get_x_data().constData(), view.get_q_curve()->get_x_data().constData());
+    EXPECT_EQ(curve_x(view.get_i_curve()), index);
+    EXPECT_EQ(curve_y(view.get_i_curve()), (QVector<double>{0.5, 1.5, -0.75}));
+    EXPECT_EQ(curve_y(view.get_q_curve()), (QVector<double>{-0.25, 0, 2}));
+    EXPECT_EQ(curve_x(view.get_q_curve()), index);
     for (ui_vchart_plot_widget_t* plot : {view.get_i_plot(), view.get_q_plot()}) {
         ui_vchart_view_box_t* box = view_box_of(plot);
         EXPECT_TRUE(box->get_x_auto_range());
@@ -202,8 +202,8 @@ TEST(preview_views, iq_update_draws_every_sample_over_its_index)
     // An empty array empties both traces; the x auto range is still switched on.
     view.clear_iq_wave(50);
     view.update_iq_wave({});
-    EXPECT_TRUE(view.get_i_curve()->get_x_data().isEmpty());
-    EXPECT_TRUE(view.get_q_curve()->get_y_data().isEmpty());
+    EXPECT_TRUE(curve_x(view.get_i_curve()).isEmpty());
+    EXPECT_TRUE(curve_y(view.get_q_curve()).isEmpty());
     EXPECT_TRUE(view_box_of(view.get_q_plot())->get_x_auto_range());
 }
 
@@ -218,8 +218,8 @@ TEST(preview_views, iq_clear_empties_both_traces_and_fixes_x)
         EXPECT_FALSE(box->get_x_auto_range());
         EXPECT_EQ(box->get_y_range(), vchart_range_t(-1, 1));
     }
-    EXPECT_TRUE(view.get_i_curve()->get_x_data().isEmpty());
-    EXPECT_TRUE(view.get_q_curve()->get_x_data().isEmpty());
+    EXPECT_TRUE(curve_x(view.get_i_curve()).isEmpty());
+    EXPECT_TRUE(curve_x(view.get_q_curve()).isEmpty());
     view.update_iq_wave(tone(64, 3));
     EXPECT_TRUE(view_box_of(view.get_i_plot())->get_x_auto_range());
     EXPECT_EQ(view_box_of(view.get_q_plot())->get_x_range(), vchart_range_t(0, 63));
@@ -238,7 +238,7 @@ TEST(preview_views, spectrum_has_the_padded_length_and_spans_the_sample_rate)
         dsq::lib_iq_data_arr_t iq(std::size_t(c.samples), cplx(0.5, 0.5));
         // 1 MHz: c.samples points over c.samples microseconds.
         brimvale_test::capture_stdout([&] { view.update_fft_wave(iq, c.samples * 1e-6, dsq::uint32(c.samples)); });
-        const QVector<double>& x = view.get_curve()->get_x_data();
+        const QVector<double>& x = curve_x(view.get_curve());
         ASSERT_EQ(x.size(), c.points);
         if (c.samples == 0)
             continue;  // no rate without samples
@@ -254,7 +254,7 @@ TEST(preview_views, spectrum_puts_a_tone_at_its_bin)
     for (const int k : {5, -3, 0}) {
         SCOPED_TRACE(k);
         view.update_fft_wave(tone(64, k), 64e-6, 64);
-        const QVector<double>& y = view.get_curve()->get_y_data();
+        const QVector<double>& y = curve_y(view.get_curve());
         ASSERT_EQ(y.size(), 64);
         for (int n = 0; n < y.size(); ++n) {
             if (n == 32 + k) {
@@ -297,7 +297,7 @@ TEST(preview_views, spectrum_of_degenerate_arrays)
         ASSERT_EQ(lines.size(), c.reports.size()) << out;
         for (std::size_t i = 0; i < lines.size(); ++i)
             EXPECT_EQ(lines[i].rfind(c.reports[i], 0), 0u) << lines[i];
-        for (const double v : view.get_curve()->get_y_data())
+        for (const double v : curve_y(view.get_curve()))
             EXPECT_NEAR(v, c.level, 1e-9);
     }
 }
@@ -319,7 +319,7 @@ TEST(preview_views, spectrum_without_a_rate_counts_bins)
     for (const rate_case_t& c : cases) {
         SCOPED_TRACE(c.name);
         view.update_fft_wave(tone(16, 2), c.length, c.points);
-        const QVector<double>& x = view.get_curve()->get_x_data();
+        const QVector<double>& x = curve_x(view.get_curve());
         ASSERT_EQ(x.size(), 16);
         for (int n = 0; n < x.size(); ++n)
             EXPECT_EQ(x[n], n - 8);
@@ -333,7 +333,7 @@ TEST(preview_views, spectrum_clear_fixes_both_ranges_until_the_next_update)
     view.update_fft_wave(tone(32, 1), 32e-6, 32);
     view.clear_fft_wave(1001);
     ui_vchart_view_box_t* box = view_box_of(view.get_plot());
-    EXPECT_TRUE(view.get_curve()->get_x_data().isEmpty());
+    EXPECT_TRUE(curve_x(view.get_curve()).isEmpty());
     EXPECT_EQ(box->get_x_range(), vchart_range_t(-500, 500));
     EXPECT_EQ(box->get_y_range(), vchart_range_t(-240, 0));
     EXPECT_FALSE(box->get_x_auto_range());
@@ -401,28 +401,28 @@ TEST(preview_views, spectrum_updates_of_one_length_reuse_nothing_stale)
     ui_fft_spectrum_view_t view;
     view.update_fft_wave(tone(64, 5), 64e-6, 64);
     // A copy taken of what is shown keeps its values while the view reuses its arrays.
-    const QVector<double> first_y = view.get_curve()->get_y_data();
-    const QVector<double> first_x = view.get_curve()->get_x_data();
+    const QVector<double> first_y = curve_y(view.get_curve());
+    const QVector<double> first_x = curve_x(view.get_curve());
     EXPECT_NEAR(first_y[32 + 5], 0, 1e-9);
 
     view.update_fft_wave(tone(64, -3), 64e-6, 64);
-    const QVector<double>& y = view.get_curve()->get_y_data();
+    const QVector<double>& y = curve_y(view.get_curve());
     EXPECT_NEAR(y[32 - 3], 0, 1e-9);
     EXPECT_LT(y[32 + 5], -200);
     EXPECT_NEAR(first_y[32 + 5], 0, 1e-9);
     EXPECT_LT(first_y[32 - 3], -200);
-    EXPECT_EQ(view.get_curve()->get_x_data(), first_x);
+    EXPECT_EQ(curve_x(view.get_curve()), first_x);
 
     // The same length over half the time: twice the rate, a new axis and x range.
     view.update_fft_wave(tone(64, -3), 32e-6, 64);
-    EXPECT_DOUBLE_EQ(view.get_curve()->get_x_data().last(), 1e6);
+    EXPECT_DOUBLE_EQ(curve_x(view.get_curve()).last(), 1e6);
     EXPECT_EQ(view_box_of(view.get_plot())->get_x_range(), vchart_range_t(-1e6, 1e6));
     EXPECT_EQ(first_x.last(), 0.5e6);
 
     // Cleared, then shown again at another length.
     view.clear_fft_wave(10);
     view.update_fft_wave(tone(16, 2), 16e-6, 16);
-    EXPECT_EQ(view.get_curve()->get_y_data().size(), 16);
-    EXPECT_NEAR(view.get_curve()->get_y_data()[8 + 2], 0, 1e-9);
+    EXPECT_EQ(curve_y(view.get_curve()).size(), 16);
+    EXPECT_NEAR(curve_y(view.get_curve())[8 + 2], 0, 1e-9);
     EXPECT_EQ(view_box_of(view.get_plot())->get_x_range(), vchart_range_t(-0.5e6, 0.5e6));
 }

@@ -2,6 +2,7 @@
 // as one job on the thread pool (typed values applied, blinking, double clicks, closing during
 // it), saves by suffix, recall of own and foreign files, every failure warning, non-ASCII file
 // names, and screenshots of a QAM and an LFM page.
+#include "curve_test_support.h"
 #include "gui_test_support.h"
 #include "page_view_test_support.h"
 #include "test_support.h"
@@ -313,6 +314,8 @@ TEST_F(custom_iq_page_test, recall_adopts_a_custom_iq_file_and_ignores_others)
 
     file_dialog_stub_t dialog(QString::fromStdString(own));
     brimvale_test::capture_stdout([&] { action(*page, "Recall")->trigger(); });
+    EXPECT_TRUE(page->is_job_running()); // a recalled waveform generates as the page's job
+    ASSERT_TRUE(wait_for_results(*page));
     EXPECT_EQ(engine()->get_waveform_name(), "recalled");
     EXPECT_EQ(engine()->get_lfm_sweep_type(), custom_iq_t::k_sweep_up);
     EXPECT_EQ(page->get_basic_box()->name_field->text(), "recalled");
@@ -360,7 +363,7 @@ TEST_F(custom_iq_page_test, a_failed_generation_warns_and_clears_the_previews)
         EXPECT_EQ(boxes.records[0].text, c.text);
         EXPECT_EQ(boxes.records[0].parent, nullptr);
         EXPECT_EQ(shown_points(*page), 0);
-        EXPECT_TRUE(page->get_fft_view()->get_curve()->get_x_data().isEmpty());
+        EXPECT_TRUE(curve_x(page->get_fft_view()->get_curve()).isEmpty());
 
         const QString arb = QString::fromStdString(dir.file("wave.ARB"));
         file_dialog_stub_t dialog(arb);

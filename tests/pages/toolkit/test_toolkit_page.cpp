@@ -1,6 +1,7 @@
 // The Toolkit page: empty previews until the first import, imports as the page's job (toolbar and
 // tree held, a popup above 1,000,000 points, closing waits), failures warned, Preset, Save by
 // suffix, recall of own and foreign state files, and the download slot.
+#include "curve_test_support.h"
 #include "toolkit_test_support.h"
 #include "ui_toolkit_waveform_setup_tree.h"
 #include "page_view_test_support.h"
@@ -55,8 +56,8 @@ vchart_range_t x_range(ui_vchart_plot_widget_t* plot)
 
 bool previews_empty(const ui_page_base_t& page, double span)
 {
-    return shown_points(page) == 0 && page.get_iq_view()->get_q_curve()->get_x_data().isEmpty()
-           && page.get_fft_view()->get_curve()->get_x_data().isEmpty()
+    return shown_points(page) == 0 && curve_x(page.get_iq_view()->get_q_curve()).isEmpty()
+           && curve_x(page.get_fft_view()->get_curve()).isEmpty()
            && x_range(page.get_iq_view()->get_i_plot()) == vchart_range_t(0, 200)
            && x_range(page.get_fft_view()->get_plot()) == vchart_range_t(-span / 2, span / 2);
 }
@@ -114,7 +115,7 @@ TEST_F(toolkit_page, update_imports_as_a_job_with_toolbar_and_tree_held)
     EXPECT_TRUE(page.get_tool_bar()->isEnabled());
     EXPECT_TRUE(page.get_setup_panel()->isEnabled());
     EXPECT_EQ(shown_points(page), 2000);
-    EXPECT_FALSE(page.get_fft_view()->get_curve()->get_x_data().isEmpty());
+    EXPECT_FALSE(curve_x(page.get_fft_view()->get_curve()).isEmpty());
     EXPECT_FALSE(pulsing(page));
 }
 

@@ -1,0 +1,71 @@
+#pragma once
+// The samples of an evenly spaced curve as the previews keep them: the y values alone (x follows
+// from a formula), with their extremes per block, so that thinning any part of millions of samples
+// to pixel columns costs a few block lookups per column instead of a pass over the part.
+#include "vchart_helpers.h"
+
+#include <QtCore/QPointF>
+#include <QtCore/QVector>
+
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+// x of sample i: i * scale / divisor - offset, in that order of operations, so that an implicit x
+// equals bit for bit the value an explicit axis computed the same way held.
+struct vchart_even_axis_t {
+    double scale = 1.0;
+    double divisor = 1.0;
+    double offset = 0.0;
+
+    double at(std::size_t i) const { return double(i) * scale / divisor - offset; }
+};
+
+// Built once, possibly on a worker thread, then only read: any number of threads may share it.
+class vchart_curve_data_t {
+public:
+    vchart_curve_data_t() = default;
+    // Takes the values and builds their block extremes (one pass, on up to workers threads).
+    vchart_curve_data_t(std::vector<double> values, vchart_even_axis_t axis, int workers = 1);
+
+    std::size_t size() const { return values_.size(); }
+    bool empty() const { return values_.empty(); }
+    double x_at(std::size_t i) const { return axis_.at(i); }
+    double y_at(std::size_t i) const { return values_[i]; }
+    const std::vector<double>& values() const { return values_; }
+    const vchart_even_axis_t& axis() const { return axis_; }
+
+    // The bounds a data item reports for the same samples held as x and y vectors: (min, max),
+    // the NaN pair when a y is NaN, the inverted pair for no samples.
+    vchart_range_t x_bounds() const { return x_bounds_; }
+    vchart_range_t y_bounds() const { return y_bounds_; }
+
+    // The smallest index whose x is at least x (size() when there is none); x ascends with i.
+    std::size_t lower_index(double x) const;
+    // The smallest and largest y of the indices first to end - 1 that are not NaN; false when
+    // there is none.
+    bool extremes(std::size_t first, std::size_t end, double& lowest, double& highest) const;
+
+    // Bytes held: the values and the block extremes.
+    std::size_t memory_bytes() const;
+
+private:
+    using extremes_t = std::pair<double, double>; // lowest, highest; (inf, -inf) for no value
+
+    void _build_levels(int workers);
+    void _build_bounds();
+    // Extremes of entries first to end - 1 of a level (-1: the values themselves), combined into e.
+    void _extremes_of(int level, std::size_t first, std::size_t end, extremes_t& e) const;
+    void _scan(int level, std::size_t first, std::size_t end, extremes_t& e) const;
+
+    std::vector<double> values_;
+    vchart_even_axis_t axis_;
+    // levels_[k][b]: extremes of the values b * 32^(k+1) to (b + 1) * 32^(k+1) - 1.
+    std::vector<std::vector<extremes_t>> levels_;
+    vchart_range_t x_bounds_{0, 0};
+    vchart_range_t y_bounds_{0, 0};
+};
+
+// decimate_min_max (see ui_vchart_curve_item.h) of the samples first to end - 1 of data: the same
+// points, found through the block extremes.
+QVector<QPointF> decimate_min_max(const vchart_curve_data_t& data, std::size_t first, std::size_t end, int count);
