@@ -17,6 +17,7 @@
 #include <QtCore/QRunnable>
 #include <QtCore/QThread>
 #include <QtCore/QThreadPool>
+#include <QtGui/QCloseEvent>
 #include <QtWidgets/QAction>
 #include <QtWidgets/QSplitter>
 #include <QtWidgets/QStackedLayout>
@@ -207,7 +208,7 @@ void ui_page_base_t::post_to_gui_thread(std::function<void()> call)
     QMetaObject::invokeMethod(
         this,
         [guard, call = std::move(call)] {
-            if (guard)
+            if (guard && !guard->closed_)
                 call();
         },
         Qt::QueuedConnection);
@@ -373,9 +374,15 @@ bool ui_page_base_t::run_job(std::function<gui_step_t()> work)
     return true;
 }
 
+void ui_page_base_t::closeEvent(QCloseEvent* event)
+{
+    QWidget::closeEvent(event);
+    closed_ = event->isAccepted();
+}
+
 void ui_page_base_t::_finish_job(const gui_step_t& step)
 {
-    if (step)
+    if (step && !closed_)
         step();
     job_active_ = false;
     _set_busy(false);

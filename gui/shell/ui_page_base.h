@@ -117,6 +117,8 @@ protected:
                     std::vector<setup_entry_t> entries, page_layout_t layout);
 
     bool event(QEvent* event) override;
+    // A closed page takes no more results: a job that ends after it shows nothing.
+    void closeEvent(QCloseEvent* event) override;
 
     // Further toolbar buttons after Update.
     virtual void extend_toolbar(QToolBar* /*bar*/) {}
@@ -158,7 +160,7 @@ protected:
     // Returns once no job uses the configuration any more (its results may still be pending).
     void wait_for_job() const;
     // Runs call in the GUI thread: at once from it, otherwise queued on the page (dropped when the
-    // page is gone). Safe from a job's worker.
+    // page is closed or gone). Safe from a job's worker.
     void post_to_gui_thread(std::function<void()> call);
 
     const std::vector<setup_entry_t>& get_setup_entries() const { return entries_; }
@@ -206,6 +208,7 @@ private:
     bool has_waveform_ = false;
     // The change callback of an adopted configuration waits for its first generation.
     bool callback_pending_ = false;
+    bool closed_ = false;
     // Counts adopted configurations: a job's results for an earlier one are not shown.
     quint64 cfg_serial_ = 0;
 };

@@ -14,6 +14,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QPointer>
+#include <QtCore/QThreadPool>
 #include <QtCore/QTimer>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QScreen>
@@ -24,6 +25,8 @@
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStackedLayout>
+
+#include <thread>
 
 using namespace window_test;
 using page_test::counters;
@@ -491,4 +494,44 @@ TEST(main_window, screenshot_of_the_home_tab)
             if (qAlpha(logo.pixel(x, y)) > 200 && qGray(logo.pixel(x, y)) < 80)
                 ++dark;
     EXPECT_GT(dark, 50);
+}
+
+// Closing the window while a page generates: the window goes at once, the job's results reach
+// nobody, and the window's end waits for the job (the process ends when the job ends).
+TEST(main_window, closing_during_a_job_hides_at_once_and_waits_for_the_job_at_its_end)
+{
+    page_test::gate_t gate;
+    page_test::current_gate() = &gate;
+    auto window = make_window(fake_page_table());
+    window->show();
+    window->addTabPage("802.105.4 O-QPSK BPSK");
+    auto* page = dynamic_cast<fake_page_t*>(window->get_tab_widget()->get_page(0));
+    ASSERT_NE(page, nullptr);
+    page->cfg()->points = 1234;
+    gate.close();
+    const int entered = gate.entered();
+    page->get_update_action()->trigger();
+    ASSERT_TRUE(gate.wait_entered(entered + 1));
+
+    // A box a page shows while the window exists sits over the window.
+    brimvale_test::message_box_recorder_t boxes;
+    show_message_box(nullptr, QMessageBox::Warning, "Error", "page message");
+    ASSERT_EQ(boxes.records.size(), 1);
+    EXPECT_EQ(boxes.records[0].parent, window.get());
+
+    const int destroyed = counters().destroyed.load();
+    window->get_title_bar()->get_close_button()->click();
+    EXPECT_FALSE(window->isVisible()); // while the job is still held
+    EXPECT_TRUE(page->is_job_running());
+    std::thread opener([&gate] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        gate.open();
+    });
+    window.reset(); // waits for the job before the page and its configuration go
+    opener.join();
+    EXPECT_EQ(counters().destroyed_while_generating.load(), 0);
+    EXPECT_GE(counters().destroyed.load(), destroyed + 1);
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents(); // the results posted to the gone page go nowhere
+    page_test::current_gate() = nullptr;
 }

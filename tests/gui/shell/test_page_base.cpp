@@ -28,6 +28,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QPropertyAnimation>
 #include <QtCore/QThreadPool>
+#include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsOpacityEffect>
@@ -37,6 +38,7 @@
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
 
+#include <limits>
 #include <thread>
 
 using namespace page_test;
@@ -459,15 +461,21 @@ TEST_F(page_base, closing_or_replacing_during_a_job_waits_for_it)
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             EXPECT_TRUE(alive.isNull());
         } else {
-            p->set_cfg(std::make_unique<own_cfg_t>());
-            EXPECT_EQ(shown_points(*p), 400); // the new configuration's waveform
+            auto fresh = std::make_unique<own_cfg_t>();
+            fresh->points = 700;
+            p->set_cfg(std::move(fresh));
         }
         opener.join();
         EXPECT_EQ(counters().destroyed, destroyed + 1);
         EXPECT_EQ(counters().destroyed_while_generating, 0);
         if (!close) {
+            // The old job's results are dropped; the new configuration's generation follows them.
+            QElapsedTimer clock;
+            clock.start();
+            while (shown_points(*p) != 700 && clock.elapsed() < 10000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            EXPECT_EQ(shown_points(*p), 700);
             ASSERT_TRUE(wait_for_results(*p));
-            EXPECT_EQ(shown_points(*p), 400); // the old job's results are dropped
             EXPECT_TRUE(p->get_tool_bar()->isEnabled());
             delete p;
         }
@@ -494,3 +502,79 @@ TEST_F(page_base, screenshot_of_the_page_with_its_previews)
 }
 
 } // namespace
+
+TEST_F(page_base, an_adopted_configuration_generates_as_a_job_and_then_takes_the_callback)
+{
+    fake_page_t& p = page();
+    gate_.close();
+    const int entered = gate_.entered();
+    auto fresh = std::make_unique<own_cfg_t>();
+    own_cfg_t* adopted = fresh.get();
+    adopted->points = 900;
+    p.set_cfg(std::move(fresh));
+    ASSERT_TRUE(gate_.wait_entered(entered + 1));
+    EXPECT_TRUE(p.is_job_running());
+    EXPECT_FALSE(p.get_tool_bar()->isEnabled());
+    EXPECT_NE(adopted->generation_thread.load(), QThread::currentThread());
+    EXPECT_FALSE(bool(adopted->callback)); // not while the worker holds the configuration
+    gate_.open();
+    ASSERT_TRUE(wait_for_results(p));
+    EXPECT_EQ(shown_points(p), 900);
+    EXPECT_FALSE(pulsing(p));
+    ASSERT_TRUE(bool(adopted->callback));
+    adopted->callback(true);
+    EXPECT_TRUE(pulsing(p));
+}
+
+// The GUI thread only takes the prepared previews over: a timer in it keeps ticking while a job
+// generates and prepares two million samples (the spectrum alone took it ~100 ms before).
+TEST_F(page_base, the_gui_thread_stays_free_while_a_large_waveform_is_prepared)
+{
+    fake_page_t& p = page();
+    p.resize(1000, 700);
+    p.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&p));
+    p.cfg()->points = 2'000'000;
+    qint64 best_gap = std::numeric_limits<qint64>::max();
+    // The least of three tries, so a machine busy with other tests does not decide it.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        QElapsedTimer since_tick;
+        qint64 longest = 0;
+        QTimer ticker;
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            longest = std::max(longest, since_tick.restart());
+        });
+        since_tick.start();
+        ticker.start(10);
+        p.get_update_action()->trigger();
+        ASSERT_TRUE(wait_for_results(p));
+        p.repaint(); // the first paint of the new curves is part of it
+        QCoreApplication::processEvents();
+        longest = std::max(longest, since_tick.elapsed());
+        best_gap = std::min(best_gap, longest);
+    }
+    EXPECT_EQ(shown_points(p), 2'000'000);
+    EXPECT_LT(best_gap, 100) << "ms without a timer tick";
+}
+
+// Closing a page during its job hides it at once; the job's results never reach it.
+TEST_F(page_base, a_page_closed_during_a_job_hides_at_once_and_takes_no_results)
+{
+    auto* p = new fake_page_t();
+    QPointer<fake_page_t> alive(p);
+    p->show();
+    p->cfg()->points = 1000;
+    gate_.close();
+    const int entered = gate_.entered();
+    p->get_update_action()->trigger();
+    ASSERT_TRUE(gate_.wait_entered(entered + 1));
+    p->close();
+    EXPECT_FALSE(p->isVisible());
+    gate_.open();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::sendPostedEvents(p, QEvent::MetaCall); // the job's results, not the delete
+    ASSERT_FALSE(alive.isNull());
+    EXPECT_EQ(shown_points(*p), 400); // still the waveform shown before the job
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull());
+}

@@ -3,6 +3,7 @@
 #include "curve_test_support.h"
 #include "gui_test_support.h"
 #include "test_support.h"
+#include "signal_lib/lib_fourier_transform.h"
 #include "ui_fft_spectrum_view.h"
 #include "ui_iq_waveform_view.h"
 #include "ui_vchart_axis_item.h"
@@ -425,4 +426,56 @@ TEST(preview_views, spectrum_updates_of_one_length_reuse_nothing_stale)
     EXPECT_EQ(curve_y(view.get_curve()).size(), 16);
     EXPECT_NEAR(curve_y(view.get_curve())[8 + 2], 0, 1e-9);
     EXPECT_EQ(view_box_of(view.get_plot())->get_x_range(), vchart_range_t(-0.5e6, 0.5e6));
+}
+
+// What the previews showed before they were prepared off the GUI thread: levels of get_spectrum's
+// normalised spectrum over x = n * fs / (m - 1) - fs / 2 (or bins from the centre), I and Q over the
+// sample index. The prepared path must show the same curves, axes and levels at every length.
+TEST(preview_views, prepared_previews_equal_the_direct_computation)
+{
+    const struct {
+        std::size_t samples;
+        bool rate;
+    } cases[] = {{1, true}, {2, true}, {1001, true}, {1001, false}, {std::size_t(1) << 20, true},
+                 {(std::size_t(1) << 20) + 1, true}, {(std::size_t(1) << 20) + 1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.samples) + (c.rate ? " with a rate" : " without a rate"));
+        dsq::lib_iq_data_arr_t iq(c.samples);
+        for (std::size_t n = 0; n < c.samples; ++n)
+            iq[n] = cplx(std::cos(0.3 * double(n)) * 0.7 + 1e-3 * double(n % 7), std::sin(0.011 * double(n * n % 9973)));
+        const double length = c.rate ? double(c.samples) / 3.84e6 : 0.0;
+
+        const ui_iq_waveform_view_t::prepared_t curves = ui_iq_waveform_view_t::prepare_iq_wave(iq);
+        ASSERT_EQ(curves.i->size(), c.samples);
+        ASSERT_EQ(curves.q->size(), c.samples);
+        for (std::size_t n = 0; n < c.samples; n += 1 + c.samples / 4096) {
+            ASSERT_EQ(curves.i->x_at(n), double(n));
+            ASSERT_EQ(curves.i->y_at(n), iq[n].real());
+            ASSERT_EQ(curves.q->y_at(n), iq[n].imag());
+        }
+
+        ui_fft_spectrum_view_t::prepared_t prepared;
+        dsq::lib_iq_data_arr_t spectrum;
+        bool transformed = false;
+        brimvale_test::capture_stdout([&] { // a single sample is reported as too short to window
+            prepared = ui_fft_spectrum_view_t::prepare_fft_wave(iq, length, dsq::uint32(c.samples));
+            transformed = dsq::common_lib::lib_fourier_transform_t::get_spectrum(iq, spectrum, true, 0);
+        });
+        ASSERT_NE(prepared.levels, nullptr);
+        ASSERT_TRUE(transformed);
+        const int m = int(spectrum.size());
+        ASSERT_EQ(prepared.levels->size(), std::size_t(m));
+        const double fs = double(c.samples) / length;
+        for (int n = 0; n < m; n += m > (1 << 16) ? 7 : 1) {
+            const double x = c.rate && m > 1 ? n * fs / (m - 1) - fs / 2 : double(n - m / 2);
+            ASSERT_EQ(prepared.levels->x_at(std::size_t(n)), x) << n;
+            const double level = std::max(20 * std::log10(std::abs(spectrum[std::size_t(n)])), -240.0);
+            ASSERT_NEAR(prepared.levels->y_at(std::size_t(n)), level, 1e-12) << n;
+        }
+        // The views show what was prepared.
+        ui_fft_spectrum_view_t view;
+        view.show_fft_wave(prepared);
+        EXPECT_EQ(view.get_curve()->get_even_data(), prepared.levels);
+        EXPECT_EQ(view.get_curve()->get_x_bounds().first, prepared.levels->x_at(0));
+    }
 }
