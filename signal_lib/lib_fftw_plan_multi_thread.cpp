@@ -113,5 +113,33 @@ bool lib_fftw_plan_multi_thread_t::deal_transform(uint32 n, const lib_iq_data_ar
     return true;
 }
 
+bool lib_fftw_plan_multi_thread_t::deal_unscaled_forward(uint32 n, const std::complex<fp64>* input,
+                                                         std::complex<fp64>* output, int thread_count)
+{
+    if (!is_fftw_length(n)) {
+        return false;
+    }
+    auto* in = reinterpret_cast<fftw_complex*>(const_cast<std::complex<fp64>*>(input));
+    auto* out = reinterpret_cast<fftw_complex*>(output);
+    fftw_plan plan = nullptr;
+    {
+        // A plan of its own thread count, made on the caller's arrays (estimating never touches
+        // them); the engine's count is back in place before anyone else plans.
+        std::lock_guard<std::mutex> lock(mutex);
+        std::lock_guard<std::mutex> planner(lib_fftw_planner_mutex());
+        fftw.plan_with_nthreads(thread_count < 1 ? 1 : thread_count);
+        plan = fftw.plan_dft_1d(static_cast<int>(n), in, out, FFTW_FORWARD, k_fftw_plan_flags);
+        fftw.plan_with_nthreads(thread_number);
+    }
+    if (plan == nullptr) {
+        report_line("lib_fftw_plan_multi_thread_t::deal_unscaled_forward Report : Fail to create fftw plan of length ", n);
+        return false;
+    }
+    fftw.execute(plan); // outside every lock: FFTW's execution is thread-safe
+    std::lock_guard<std::mutex> planner(lib_fftw_planner_mutex());
+    fftw.destroy_plan(plan);
+    return true;
+}
+
 } // namespace common_lib
 } // namespace dsq

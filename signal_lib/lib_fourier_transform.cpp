@@ -91,7 +91,7 @@ bool lib_fourier_transform_t::get_spectrum(const lib_iq_data_arr_t& input, lib_i
                                            bool normalize, int window_type)
 {
     lib_spectrum_work_t work;
-    const uint32 length = _windowed_transform(input, window_type, 1, work, "get_spectrum");
+    const uint32 length = _windowed_transform(input, window_type, 1, work, "get_spectrum", false);
     if (length == 0) {
         return false; // reported; the output stays as it was
     }
@@ -113,19 +113,26 @@ uint32 lib_fourier_transform_t::spectrum_length(std::size_t n)
 
 namespace {
 
-// out[k] = |X[(k + m/2) mod m]|^2 (the halves swapped), returning the largest; NaN never wins.
-fp64 shifted_powers(const std::complex<fp64>* spectrum, uint32 m, int workers, fp64* out)
+// The powers |X[(k + m/2) mod m]|^2 (the halves swapped) at the start of the spectrum's own array,
+// read as m doubles; returns the largest (NaN never wins). First each bin's power goes to its own
+// real part, then the powers move to their places: the upper half's from the top down (each read
+// lies below every place written so far), the lower half's from above the first m doubles.
+fp64 shifted_powers_in_place(std::complex<fp64>* spectrum, uint32 m, int workers)
 {
     const std::int64_t half = m / 2; // m is a power of two of at least 4
+    fp64* values = reinterpret_cast<fp64*>(spectrum);
     fp64 top = 0.0;
 #pragma omp parallel for schedule(static) num_threads(workers) reduction(max : top) if (workers > 1)
-    for (std::int64_t k = 0; k < half; ++k) {
-        const fp64 upper = std::norm(spectrum[half + k]);
-        const fp64 lower = std::norm(spectrum[k]);
-        out[k] = upper;
-        out[half + k] = lower;
-        top = std::max(std::max(top, upper), lower);
+    for (std::int64_t j = 0; j < std::int64_t(m); ++j) {
+        const fp64 power = std::norm(spectrum[j]);
+        values[2 * j] = power;
+        top = std::max(top, power);
     }
+    for (std::int64_t k = std::int64_t(m) - 1; k >= half; --k)
+        values[k] = values[2 * k - m];
+#pragma omp parallel for schedule(static) num_threads(workers) if (workers > 1)
+    for (std::int64_t k = 0; k < half; ++k)
+        values[k] = values[2 * k + m];
     return top;
 }
 
@@ -158,41 +165,51 @@ void powers_to_db(fp64* values, uint32 m, fp64 reference_db, fp64 floor_db, int 
 } // namespace
 
 uint32 lib_fourier_transform_t::_windowed_transform(const lib_iq_data_arr_t& input, int window_type, int workers,
-                                                    lib_spectrum_work_t& work, const char* caller)
+                                                    lib_spectrum_work_t& work, const char* caller, bool in_place)
 {
     const uint32 length = spectrum_length(input.size());
     if (length == 0) {
         report("lib_fourier_transform_t", caller, "Input too long for a spectrum: ", input.size());
         return 0;
     }
-    if (!work.reserve(length)) {
+    if (!work.reserve(length, in_place)) {
         report("lib_fourier_transform_t", caller, "Not enough memory for the spectrum!");
         return 0;
     }
     lib_window_function_t::window_into(input, window_type, work.get_input(), workers);
     work.pad_input_from(input.size());
-    // The cached plan of this length, run straight between the FFTW-allocated arrays.
-    if (!lib_fft_plan_manager_t::get_instance().deal_unscaled_transform(length, work.get_input(),
-                                                                        work.get_output(), false)) {
+    // In place, the transform gets a plan of its own (cheap beside a transform) on one thread:
+    // FFTW's threaded in-place plans of millions of points were seen to take a buffer as large as
+    // the array and run slower than one thread. Otherwise the cached plan of its length runs
+    // between the two arrays.
+    const bool transformed =
+        in_place ? lib_fftw_plan_multi_thread_t::get_instance().deal_unscaled_forward(length, work.get_input(),
+                                                                                      work.get_output(), 1)
+                 : lib_fft_plan_manager_t::get_instance().deal_unscaled_transform(length, work.get_input(),
+                                                                                  work.get_output(), false);
+    if (in_place)
+        work.forget_input();
+    if (!transformed) {
         return 0;
     }
     return length;
 }
 
-bool lib_fourier_transform_t::get_spectrum_db(const lib_iq_data_arr_t& input, int window_type, fp64 floor_db,
-                                              int workers, lib_spectrum_work_t& work, fp64* out)
+fp64* lib_fourier_transform_t::get_spectrum_db(const lib_iq_data_arr_t& input, int window_type, fp64 floor_db,
+                                               int workers, lib_spectrum_work_t& work)
 {
     workers = std::max(workers, 1);
-    const uint32 length = _windowed_transform(input, window_type, workers, work, "get_spectrum_db");
+    const uint32 length = _windowed_transform(input, window_type, workers, work, "get_spectrum_db", true);
     if (length == 0) {
-        return false;
+        return nullptr;
     }
-    const fp64 top = shifted_powers(work.get_output(), length, workers, out);
+    const fp64 top = shifted_powers_in_place(work.get_output(), length, workers);
+    fp64* levels = reinterpret_cast<fp64*>(work.get_output());
     // Levels relative to the strongest bin: the division of get_spectrum's normalisation becomes
     // a subtraction of its level.
     const bool normalize = lib_normalization_t::check_amplitude_max_divisor(std::sqrt(top));
-    powers_to_db(out, length, normalize ? k_db_per_neper * std::log(top) : 0.0, floor_db, workers);
-    return true;
+    powers_to_db(levels, length, normalize ? k_db_per_neper * std::log(top) : 0.0, floor_db, workers);
+    return levels;
 }
 
 } // namespace common_lib

@@ -35,23 +35,23 @@ public:
 
     // The length of get_spectrum's result for n input samples; 0 when no transform is that long.
     static uint32 spectrum_length(std::size_t n);
-    // get_spectrum's normalised spectrum as levels for display: out[k] (spectrum_length(N)
-    // values, shifted order) = 10*log10(|X[k]|^2) - 10*log10(max |X|^2), at least floor_db; a
-    // spectrum whose largest magnitude is below 1e-12 keeps its scale, with get_spectrum's
-    // report. The levels equal get_spectrum's to rounding, in three passes instead of six: the
-    // windowed input goes straight into work's input, the shift, powers and maximum are one pass
-    // into out, the levels another. The transform runs on one thread, the passes on up to
-    // workers. work keeps its arrays for the next spectrum of that length. False, out unwritten,
-    // when the arrays or the transform failed.
-    static bool get_spectrum_db(const lib_iq_data_arr_t& input, int window_type, fp64 floor_db, int workers,
-                                lib_spectrum_work_t& work, fp64* out);
+    // get_spectrum's normalised spectrum as levels for display: m = spectrum_length(N) values,
+    // shifted order, level[k] = 10*log10(|X[k]|^2) - 10*log10(max |X|^2), at least floor_db; a
+    // spectrum whose largest magnitude is below 1e-12 keeps its scale, with get_spectrum's report.
+    // The levels equal get_spectrum's to rounding. Everything happens in one array of work: the
+    // windowed input, the transform in place, the powers moved to their shifted places and turned
+    // into levels (these passes on up to workers threads), so a spectrum needs 16 bytes per point.
+    // Returns the levels, the first m doubles of work's array (the caller may detach it); null
+    // when the array or the transform failed.
+    static fp64* get_spectrum_db(const lib_iq_data_arr_t& input, int window_type, fp64 floor_db, int workers,
+                                 lib_spectrum_work_t& work);
 
 private:
     // The steps both spectra share: the input windowed (on up to workers threads) into work's
-    // input, zero-padded to spectrum_length and transformed into work's output. The length, or 0,
-    // reported under caller's name, when no transform or memory is there.
+    // input, zero-padded to spectrum_length and transformed into work's output (the same array in
+    // place). The length, or 0, reported under caller's name, when no transform or memory is there.
     static uint32 _windowed_transform(const lib_iq_data_arr_t& input, int window_type, int workers,
-                                      lib_spectrum_work_t& work, const char* caller);
+                                      lib_spectrum_work_t& work, const char* caller, bool in_place);
     static uint32 _transform_length(std::size_t input_length, uint32 requested);
     static bool _deal_multi_thread(const lib_iq_data_arr_t& input, lib_iq_data_arr_t& output,
                                    int thread_count, uint32 length, bool backward);

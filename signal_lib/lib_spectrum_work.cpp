@@ -1,6 +1,6 @@
 #include "lib_spectrum_work.h"
 
-#include "lib_fftw_functions.h"
+#include "lib_prefaulted_allocator.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,8 +9,19 @@ namespace dsq {
 namespace common_lib {
 
 namespace {
-// The arrays are run through the cached plans of this engine, so they come from its allocator.
-const auto& fftw = k_plan_manager_fftw;
+
+// Aligned at least as FFTW's own allocations (the cached plans check it); large arrays arrive with
+// their pages in place, which costs far less than faulting them in one by one.
+std::complex<fp64>* allocate_samples(uint32 n)
+{
+    return static_cast<std::complex<fp64>*>(lib_prefaulted_memory_t::allocate(std::size_t(n) * sizeof(std::complex<fp64>)));
+}
+
+void free_samples(std::complex<fp64>* samples, uint32 n)
+{
+    lib_prefaulted_memory_t::free(samples, std::size_t(n) * sizeof(std::complex<fp64>));
+}
+
 } // namespace
 
 lib_spectrum_work_t::~lib_spectrum_work_t()
@@ -18,34 +29,46 @@ lib_spectrum_work_t::~lib_spectrum_work_t()
     release();
 }
 
-bool lib_spectrum_work_t::reserve(uint32 n)
+bool lib_spectrum_work_t::reserve(uint32 n, bool in_place)
 {
-    if (n == length_ && input_ != nullptr)
+    if (n == length_ && input_ != nullptr && in_place == in_place_)
         return true;
     release();
     if (n == 0)
         return false;
-    input_ = reinterpret_cast<std::complex<fp64>*>(fftw.alloc_complex(n));
-    output_ = reinterpret_cast<std::complex<fp64>*>(fftw.alloc_complex(n));
+    length_ = n;
+    input_ = allocate_samples(n);
+    output_ = in_place ? input_ : allocate_samples(n);
     if (input_ == nullptr || output_ == nullptr) {
         release();
         return false;
     }
-    length_ = n;
+    in_place_ = in_place;
     zeros_from_ = n; // nothing known yet
     return true;
 }
 
 void lib_spectrum_work_t::release()
 {
-    if (input_ != nullptr)
-        fftw.free(input_);
-    if (output_ != nullptr)
-        fftw.free(output_);
+    if (output_ != input_)
+        free_samples(output_, length_);
+    free_samples(input_, length_);
     input_ = nullptr;
     output_ = nullptr;
     length_ = 0;
     zeros_from_ = 0;
+    in_place_ = false;
+}
+
+std::pair<void*, std::size_t> lib_spectrum_work_t::detach()
+{
+    if (!in_place_ || input_ == nullptr)
+        return {nullptr, 0};
+    const std::pair<void*, std::size_t> array{input_, std::size_t(length_) * sizeof(std::complex<fp64>)};
+    input_ = nullptr;
+    output_ = nullptr;
+    release();
+    return array;
 }
 
 void lib_spectrum_work_t::pad_input_from(std::size_t count)

@@ -300,6 +300,13 @@ void ui_page_base_t::show_previews(previews_t previews)
     fft_view_->show_fft_wave(std::move(previews.spectrum));
 }
 
+void ui_page_base_t::park_previews()
+{
+    // Freed on the pool: giving hundreds of megabytes back to the system takes a while.
+    auto parked = std::make_shared<previews_t>(previews_t{iq_view_->park_iq_wave(), fft_view_->park_fft_wave()});
+    QThreadPool::globalInstance()->start(QRunnable::create([parked]() mutable { parked.reset(); }));
+}
+
 void ui_page_base_t::_show_generation(generation_t& result)
 {
     show_previews(std::move(result.previews));
@@ -324,13 +331,16 @@ bool ui_page_base_t::start_generation_job()
     dsq::cfg_protocol_base_t* cfg = cfg_.get();
     const quint64 serial = cfg_serial_;
     // The worker part touches the configuration and copies of the accessors, never the page.
-    return run_job([this, cfg, access = access_, serial]() -> gui_step_t {
+    const bool started = run_job([this, cfg, access = access_, serial]() -> gui_step_t {
         auto result = std::make_shared<generation_t>(_generate(*cfg, access));
         return [this, serial, result] {
             if (serial == cfg_serial_)
                 _show_generation(*result);
         };
     });
+    if (started)
+        park_previews();
+    return started;
 }
 
 void ui_page_base_t::_on_update_triggered()

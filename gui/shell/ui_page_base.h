@@ -139,6 +139,9 @@ protected:
     static previews_t prepare_previews(const dsq::lib_iq_data_arr_t& iq, dsq::fp64 length, dsq::uint32 points);
     // Hands prepared previews to the views (GUI thread); the work left does not grow with them.
     void show_previews(previews_t previews);
+    // Before a job that brings new previews: the views let go of their samples (their pictures
+    // stay), so the old and the new previews never take memory together.
+    void park_previews();
     // Whether Save as ".ARB" has samples to write: those of the last successful generation shown.
     virtual bool has_waveform_to_save() const { return has_waveform_; }
     // Writes the ".ARB" file of Save; false (reported by Save) when it was not written. A page

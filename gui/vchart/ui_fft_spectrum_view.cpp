@@ -18,9 +18,8 @@ namespace {
 
 // Magnitudes below this floor show as -240 dB.
 constexpr double k_magnitude_floor = 1e-12;
-// Spectra of at least this many points are converted to levels by the signal library's worker
-// threads (the transform itself runs on one): a logarithm per point costs as much as the
-// transform.
+// Spectra of at least this many points are transformed and converted to levels on the signal
+// library's worker threads.
 constexpr int k_parallel_points = 1 << 16;
 
 int worker_count(int m)
@@ -69,17 +68,18 @@ ui_fft_spectrum_view_t::prepared_t ui_fft_spectrum_view_t::prepare_fft_wave(cons
     const int m = int(lib_fourier_transform_t::spectrum_length(iqDataMap.size()));
     const int workers = worker_count(m);
     const double floor_db = dsq::common_lib::plib_t::amplitude_to_db(k_magnitude_floor, k_magnitude_floor);
-    std::vector<double> levels(std::size_t(std::max(m, 0)));
-    {
-        // Freed at once: a preview keeps what it draws, not the transform's arrays.
-        dsq::common_lib::lib_spectrum_work_t work;
-        // A failed transform shows nothing, never the last spectrum.
-        if (!lib_fourier_transform_t::get_spectrum_db(iqDataMap, dsq::common_lib::lib_window_function_t::k_rectangle,
-                                                      floor_db, workers, work, levels.data()))
-            return {};
-    }
+    dsq::common_lib::lib_spectrum_work_t work;
+    // A failed transform shows nothing, never the last spectrum.
+    if (!lib_fourier_transform_t::get_spectrum_db(iqDataMap, dsq::common_lib::lib_window_function_t::k_rectangle,
+                                                  floor_db, workers, work))
+        return {};
+    // The levels stay in the array they were computed in, without the half it no longer needs.
+    const std::pair<void*, std::size_t> array = work.detach();
+    const std::size_t count = std::size_t(m);
+    const std::size_t bytes =
+        dsq::common_lib::lib_prefaulted_memory_t::shrink(array.first, array.second, count * sizeof(double));
     const vchart_even_axis_t axis = frequency_even_axis(m, waveformLength, samplePoints);
-    return {std::make_shared<const vchart_curve_data_t>(std::move(levels), axis, workers)};
+    return {std::make_shared<const vchart_curve_data_t>(array.first, bytes, count, axis, workers)};
 }
 
 void ui_fft_spectrum_view_t::show_fft_wave(prepared_t spectrum)
@@ -89,6 +89,11 @@ void ui_fft_spectrum_view_t::show_fft_wave(prepared_t spectrum)
     view_box->set_x_auto_range(true);
     view_box->set_y_auto_range(true);
     view_box->set_y_mouse_enabled(true);
+}
+
+ui_fft_spectrum_view_t::prepared_t ui_fft_spectrum_view_t::park_fft_wave()
+{
+    return {curve_->park_even_data()};
 }
 
 void ui_fft_spectrum_view_t::update_fft_wave(const dsq::lib_iq_data_arr_t& iqDataMap, dsq::fp64 waveformLength,

@@ -36,6 +36,9 @@ public:
                                        dsq::uint32 samplePoints);
     // Shows a prepared spectrum with both auto ranges and the y mouse on.
     void show_fft_wave(prepared_t spectrum);
+    // Lets go of the levels shown while new ones are prepared (the picture stays until the view
+    // changes); returns them to be freed.
+    prepared_t park_fft_wave();
 
     ui_vchart_plot_widget_t* get_plot() const { return plot_; }
     ui_vchart_curve_item_t* get_curve() const { return curve_; }

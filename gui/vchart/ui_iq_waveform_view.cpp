@@ -67,8 +67,8 @@ ui_iq_waveform_view_t::prepared_t ui_iq_waveform_view_t::prepare_iq_wave(const d
 {
     // The curves count their points in int; a waveform never comes near that size.
     const std::size_t n = std::min<std::size_t>(iqDataMap.size(), INT_MAX);
-    std::vector<double> i_values(n);
-    std::vector<double> q_values(n);
+    vchart_values_t i_values(n); // every value is written below
+    vchart_values_t q_values(n);
     const int workers = n >= k_parallel_samples ? int(dsq::common_lib::plib_t::get_thread_number()) : 1;
     const std::int64_t count = std::int64_t(n);
     const std::complex<double>* samples = iqDataMap.data();
@@ -88,6 +88,11 @@ void ui_iq_waveform_view_t::show_iq_wave(prepared_t curves)
     q_curve_->set_even_data(std::move(curves.q));
     _view_box(i_plot_)->set_x_auto_range(true);
     _view_box(q_plot_)->set_x_auto_range(true);
+}
+
+ui_iq_waveform_view_t::prepared_t ui_iq_waveform_view_t::park_iq_wave()
+{
+    return {i_curve_->park_even_data(), q_curve_->park_even_data()};
 }
 
 void ui_iq_waveform_view_t::update_iq_wave(const dsq::lib_iq_data_arr_t& iqDataMap)

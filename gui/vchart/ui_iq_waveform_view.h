@@ -30,6 +30,9 @@ public:
     static prepared_t prepare_iq_wave(const dsq::lib_iq_data_arr_t& iqDataMap);
     // Shows prepared curves; x follows the data again, y stays at -1 to 1.
     void show_iq_wave(prepared_t curves);
+    // Lets go of the samples shown while new ones are prepared (the picture stays until the view
+    // changes), so two waveforms' previews never take memory at once; returns them to be freed.
+    prepared_t park_iq_wave();
 
     // Empties both traces and shows x from 0 to points.
     void clear_iq_wave(int points);

@@ -66,6 +66,7 @@ void ui_vchart_curve_item_t::set_data(const QVector<double>& x, const QVector<do
     if (x.size() == y.size()) {
         ++data_serial_;
         even_data_.reset();
+        parked_ = false;
     }
     ui_vchart_data_item_t::set_data(x, y);
 }
@@ -74,8 +75,30 @@ void ui_vchart_curve_item_t::set_even_data(std::shared_ptr<const vchart_curve_da
 {
     // In place before the vectors empty: the change signal makes the view box read the bounds.
     even_data_ = std::move(data);
+    parked_ = false;
     ++data_serial_;
     ui_vchart_data_item_t::set_data({}, {});
+}
+
+std::shared_ptr<const vchart_curve_data_t> ui_vchart_curve_item_t::park_even_data()
+{
+    if (!even_data_)
+        return nullptr;
+    // The bounds stay those of the data shown until the new data comes.
+    parked_bounds_ = {even_data_->x_bounds(), even_data_->y_bounds()};
+    parked_ = true;
+    return std::move(even_data_);
+}
+
+const QPainterPath& ui_vchart_curve_item_t::_parked_path(const path_key_t& key)
+{
+    // A view that moved or resized has nothing to show until the new data arrives.
+    if (!(built_ && key == built_key_)) {
+        path_ = QPainterPath();
+        built_ = true;
+        built_key_ = key;
+    }
+    return path_;
 }
 
 int ui_vchart_curve_item_t::get_point_count() const
@@ -95,11 +118,15 @@ double ui_vchart_curve_item_t::get_y_at(int i) const
 
 vchart_range_t ui_vchart_curve_item_t::get_x_bounds() const
 {
+    if (parked_)
+        return parked_bounds_.first;
     return even_data_ ? even_data_->x_bounds() : ui_vchart_data_item_t::get_x_bounds();
 }
 
 vchart_range_t ui_vchart_curve_item_t::get_y_bounds() const
 {
+    if (parked_)
+        return parked_bounds_.second;
     return even_data_ ? even_data_->y_bounds() : ui_vchart_data_item_t::get_y_bounds();
 }
 
@@ -131,6 +158,8 @@ const QPainterPath& ui_vchart_curve_item_t::get_path()
     if (!get_view_box())
         return path_;
     const path_key_t key = _current_key();
+    if (parked_)
+        return _parked_path(key);
     if (built_ && key == built_key_)
         return path_;
     _build_path(key);

@@ -30,6 +30,10 @@ public:
 
     // Shows evenly spaced data in place of the vectors (which are emptied); null shows nothing.
     void set_even_data(std::shared_ptr<const vchart_curve_data_t> data);
+    // Lets go of the even data while its replacement is being prepared (returned, so the caller
+    // chooses the thread that frees it): the path built last is still drawn as long as the view
+    // does not change (then nothing is), no change is announced.
+    std::shared_ptr<const vchart_curve_data_t> park_even_data();
     const std::shared_ptr<const vchart_curve_data_t>& get_even_data() const { return even_data_; }
     // The points shown, whichever way they were given.
     int get_point_count() const;
@@ -62,6 +66,7 @@ private:
     // The same for even data.
     void _visible_even_range(const path_key_t& key, std::size_t& first, std::size_t& end) const;
     QVector<QPointF> _even_points(const path_key_t& key) const;
+    const QPainterPath& _parked_path(const path_key_t& key);
 
     QPainterPath path_;
     bool clip_to_view_ = false;
@@ -69,6 +74,8 @@ private:
     path_key_t built_key_{};
     quint64 data_serial_ = 0;
     std::shared_ptr<const vchart_curve_data_t> even_data_;
+    bool parked_ = false;
+    std::pair<vchart_range_t, vchart_range_t> parked_bounds_;
 };
 
 // Point i = (x[i], y[i]) for every index of x (that y also has).

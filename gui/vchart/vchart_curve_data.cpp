@@ -18,23 +18,45 @@ constexpr std::size_t k_parallel_values = std::size_t(1) << 18;
 
 } // namespace
 
-vchart_curve_data_t::vchart_curve_data_t(std::vector<double> values, vchart_even_axis_t axis, int workers)
-    : values_(std::move(values)), axis_(axis)
+vchart_curve_data_t::vchart_curve_data_t(vchart_values_t values, vchart_even_axis_t axis, int workers)
+    : owned_(std::move(values)), values_(owned_.data()), size_(owned_.size()), axis_(axis)
+{
+    _build(workers);
+}
+
+vchart_curve_data_t::vchart_curve_data_t(void* memory, std::size_t bytes, std::size_t count, vchart_even_axis_t axis,
+                                         int workers)
+    : adopted_(memory), adopted_bytes_(bytes), values_(static_cast<const double*>(memory)), size_(count), axis_(axis)
+{
+    _build(workers);
+}
+
+vchart_curve_data_t::~vchart_curve_data_t()
+{
+    dsq::common_lib::lib_prefaulted_memory_t::free(adopted_, adopted_bytes_);
+}
+
+void vchart_curve_data_t::_build(int workers)
 {
     _build_levels(workers);
     _build_bounds();
+}
+
+vchart_curve_data_t::vchart_curve_data_t(const std::vector<double>& values, vchart_even_axis_t axis, int workers)
+    : vchart_curve_data_t(vchart_values_t(values.begin(), values.end()), axis, workers)
+{
 }
 
 void vchart_curve_data_t::_build_levels(int workers)
 {
     // The first level straight from the values (NaN counts for nothing), the others from the one
     // below, until one entry covers everything.
-    const std::size_t blocks = (values_.size() + k_block - 1) / k_block;
+    const std::size_t blocks = (size_ + k_block - 1) / k_block;
     if (blocks <= 1)
         return;
     std::vector<extremes_t> level(blocks);
-    const double* v = values_.data();
-    const std::size_t n = values_.size();
+    const double* v = values_;
+    const std::size_t n = size_;
     const std::int64_t count = std::int64_t(blocks);
 #pragma omp parallel for schedule(static) num_threads(workers) if (workers > 1 && n >= k_parallel_values)
     for (std::int64_t b = 0; b < count; ++b) {
@@ -65,13 +87,13 @@ void vchart_curve_data_t::_build_bounds()
     // The forms ui_vchart_data_item_t keeps its bounds in, so both kinds of data unite alike.
     vchart_range_t x{DBL_MAX, -DBL_MAX};
     vchart_range_t y{DBL_MAX, -DBL_MAX};
-    if (!values_.empty()) {
+    if (size_ != 0) {
         const double ends[] = {x_at(0), x_at(size() - 1)};
         x = {std::min(ends[0], ends[1]), std::max(ends[0], ends[1])};
         extremes_t e{k_inf, -k_inf};
         _extremes_of(-1, 0, size(), e);
         y = {e.first, e.second};
-        const bool has_nan = std::any_of(values_.begin(), values_.end(), [](double v) { return std::isnan(v); });
+        const bool has_nan = std::any_of(values_, values_ + size_, [](double v) { return std::isnan(v); });
         if (has_nan)
             y = {std::nan(""), std::nan("")};
         else if (e.first > e.second)
@@ -141,7 +163,7 @@ void vchart_curve_data_t::_scan(int level, std::size_t first, std::size_t end, e
 
 std::size_t vchart_curve_data_t::memory_bytes() const
 {
-    std::size_t bytes = values_.capacity() * sizeof(double);
+    std::size_t bytes = owned_.capacity() * sizeof(double) + adopted_bytes_;
     for (const std::vector<extremes_t>& level : levels_)
         bytes += level.capacity() * sizeof(extremes_t);
     return bytes;

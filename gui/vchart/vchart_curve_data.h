@@ -2,6 +2,7 @@
 // The samples of an evenly spaced curve as the previews keep them: the y values alone (x follows
 // from a formula), with their extremes per block, so that thinning any part of millions of samples
 // to pixel columns costs a few block lookups per column instead of a pass over the part.
+#include "signal_lib/lib_prefaulted_allocator.h"
 #include "vchart_helpers.h"
 
 #include <QtCore/QPointF>
@@ -21,18 +22,28 @@ struct vchart_even_axis_t {
     double at(std::size_t i) const { return double(i) * scale / divisor - offset; }
 };
 
+// The y values of a curve: large arrays come with their pages mapped and are not zeroed first.
+using vchart_values_t = std::vector<double, dsq::common_lib::lib_prefaulted_allocator_t<double>>;
+
 // Built once, possibly on a worker thread, then only read: any number of threads may share it.
 class vchart_curve_data_t {
 public:
     vchart_curve_data_t() = default;
     // Takes the values and builds their block extremes (one pass, on up to workers threads).
-    vchart_curve_data_t(std::vector<double> values, vchart_even_axis_t axis, int workers = 1);
+    vchart_curve_data_t(vchart_values_t values, vchart_even_axis_t axis, int workers = 1);
+    vchart_curve_data_t(const std::vector<double>& values, vchart_even_axis_t axis, int workers = 1);
+    // Takes over the first count doubles of memory, a block of bytes from lib_prefaulted_memory_t
+    // (a spectrum's levels in the array they were computed in), and frees it when it goes.
+    vchart_curve_data_t(void* memory, std::size_t bytes, std::size_t count, vchart_even_axis_t axis, int workers = 1);
+    ~vchart_curve_data_t();
+    vchart_curve_data_t(const vchart_curve_data_t&) = delete;
+    vchart_curve_data_t& operator=(const vchart_curve_data_t&) = delete;
 
-    std::size_t size() const { return values_.size(); }
-    bool empty() const { return values_.empty(); }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
     double x_at(std::size_t i) const { return axis_.at(i); }
     double y_at(std::size_t i) const { return values_[i]; }
-    const std::vector<double>& values() const { return values_; }
+    const double* data() const { return values_; }
     const vchart_even_axis_t& axis() const { return axis_; }
 
     // The bounds a data item reports for the same samples held as x and y vectors: (min, max),
@@ -58,7 +69,13 @@ private:
     void _extremes_of(int level, std::size_t first, std::size_t end, extremes_t& e) const;
     void _scan(int level, std::size_t first, std::size_t end, extremes_t& e) const;
 
-    std::vector<double> values_;
+    void _build(int workers);
+
+    vchart_values_t owned_;
+    void* adopted_ = nullptr;
+    std::size_t adopted_bytes_ = 0;
+    const double* values_ = nullptr;
+    std::size_t size_ = 0;
     vchart_even_axis_t axis_;
     // levels_[k][b]: extremes of the values b * 32^(k+1) to (b + 1) * 32^(k+1) - 1.
     std::vector<std::vector<extremes_t>> levels_;

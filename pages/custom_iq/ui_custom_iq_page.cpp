@@ -184,10 +184,13 @@ bool ui_custom_iq_page_t::start_generation_job()
     _engine()->update_ui(); // the Frequency tab follows the family at once
     custom_iq_t* engine = _engine();
     // The engine's signals bring the previews and any failure from the worker.
-    return run_job([engine]() -> gui_step_t {
+    const bool started = run_job([engine]() -> gui_step_t {
         engine->generate_waveform();
         return nullptr;
     });
+    if (started)
+        park_previews();
+    return started;
 }
 
 ui_page_base_t::previews_t ui_custom_iq_page_t::_prepare_engine_previews(const custom_iq_t& engine)

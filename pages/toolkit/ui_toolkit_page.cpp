@@ -121,7 +121,9 @@ bool ui_toolkit_page_t::generate_waveform()
                 _show_import(std::move(*previews));
         };
     });
-    if (!started) {
+    if (started)
+        park_previews();
+    else {
         warn_toolkit_import_failed();
         clear_waveform_display();
     }

@@ -278,9 +278,11 @@ std::vector<double> reference_levels(const lib_iq_data_arr_t& input, int window)
 
 std::vector<double> levels_of(const lib_iq_data_arr_t& input, int window, int workers, lib_spectrum_work_t& work)
 {
-    std::vector<double> levels(lib_fourier_transform_t::spectrum_length(input.size()), 1234.5);
-    EXPECT_TRUE(lib_fourier_transform_t::get_spectrum_db(input, window, k_floor_db, workers, work, levels.data()));
-    return levels;
+    const double* levels = lib_fourier_transform_t::get_spectrum_db(input, window, k_floor_db, workers, work);
+    EXPECT_NE(levels, nullptr);
+    if (levels == nullptr)
+        return {};
+    return std::vector<double>(levels, levels + lib_fourier_transform_t::spectrum_length(input.size()));
 }
 
 void expect_near_levels(const std::vector<double>& actual, const std::vector<double>& expected)

@@ -137,6 +137,10 @@ TEST_F(page_base, one_job_at_a_time_with_the_ui_held_until_the_results_show)
     config->points = 1000;
     const int generations = counters().generations;
     const int presets = counters().presets;
+    p.resize(1000, 700);
+    p.grab(); // the curves' paths are built
+    const QPainterPath drawn = p.get_iq_view()->get_i_curve()->get_path();
+    ASSERT_FALSE(drawn.isEmpty());
     gate_.close();
     const int entered = gate_.entered();
     p.get_update_action()->trigger();
@@ -148,7 +152,9 @@ TEST_F(page_base, one_job_at_a_time_with_the_ui_held_until_the_results_show)
     EXPECT_TRUE(p.is_job_running());
     EXPECT_FALSE(p.get_tool_bar()->isEnabled());
     EXPECT_FALSE(p.get_setup_panel()->isEnabled());
-    EXPECT_EQ(shown_points(p), 400);
+    // The previews let go of their samples while new ones are prepared; their picture stays.
+    EXPECT_EQ(shown_points(p), 0);
+    EXPECT_TRUE(p.get_iq_view()->get_i_curve()->get_path() == drawn);
 
     gate_.open();
     QThreadPool::globalInstance()->waitForDone(); // the worker is done, its results still queued
@@ -574,7 +580,7 @@ TEST_F(page_base, a_page_closed_during_a_job_hides_at_once_and_takes_no_results)
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::sendPostedEvents(p, QEvent::MetaCall); // the job's results, not the delete
     ASSERT_FALSE(alive.isNull());
-    EXPECT_EQ(shown_points(*p), 400); // still the waveform shown before the job
+    EXPECT_EQ(shown_points(*p), 0); // the job's 1000 points never arrived
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(alive.isNull());
 }

@@ -470,7 +470,8 @@ TEST(preview_views, prepared_previews_equal_the_direct_computation)
             const double x = c.rate && m > 1 ? n * fs / (m - 1) - fs / 2 : double(n - m / 2);
             ASSERT_EQ(prepared.levels->x_at(std::size_t(n)), x) << n;
             const double level = std::max(20 * std::log10(std::abs(spectrum[std::size_t(n)])), -240.0);
-            ASSERT_NEAR(prepared.levels->y_at(std::size_t(n)), level, 1e-12) << n;
+            // Within 1e-12 of the level: the transform runs on threads, in another order of sums.
+            ASSERT_NEAR(prepared.levels->y_at(std::size_t(n)), level, 1e-12 * std::max(1.0, std::abs(level))) << n;
         }
         // The views show what was prepared.
         ui_fft_spectrum_view_t view;

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QtTest/QSignalSpy>
+
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -41,7 +43,7 @@ QVector<double> explicit_x(const vchart_curve_data_t& data)
 
 QVector<double> explicit_y(const vchart_curve_data_t& data)
 {
-    return QVector<double>(data.values().begin(), data.values().end());
+    return QVector<double>(data.data(), data.data() + data.size());
 }
 
 bool same_value(double a, double b)
@@ -209,4 +211,40 @@ TEST(vchart_curve_data, a_curve_draws_the_same_path_from_even_data_as_from_vecto
     from_even->set_data({0, 1}, {0.5, -0.5});
     EXPECT_EQ(from_even->get_even_data(), nullptr);
     EXPECT_EQ(from_even->get_point_count(), 2);
+}
+
+// While new data is prepared a curve lets go of its samples but keeps drawing what it drew, as
+// long as the view stays; its bounds stay those of the data it showed and nothing is announced.
+TEST(vchart_curve_data, a_parked_curve_keeps_its_picture_until_the_view_changes)
+{
+    ui_vchart_plot_item_t plot;
+    lay_out(&plot, QSize(640, 300));
+    auto* curve = new ui_vchart_curve_item_t;
+    plot.add_item(curve);
+    auto data = std::make_shared<const vchart_curve_data_t>(random_values(5000, 2, false), vchart_even_axis_t{});
+    std::weak_ptr<const vchart_curve_data_t> watch = data;
+    curve->set_even_data(std::move(data));
+    plot.get_view_box()->set_range(0, 4999, -4, 4);
+    const QPainterPath drawn = curve->get_path();
+    ASSERT_FALSE(drawn.isEmpty());
+    const vchart_range_t x_bounds = curve->get_x_bounds();
+    const vchart_range_t y_bounds = curve->get_y_bounds();
+
+    QSignalSpy changes(curve, &ui_vchart_data_item_t::sig_plot_changed);
+    std::shared_ptr<const vchart_curve_data_t> parked = curve->park_even_data();
+    EXPECT_EQ(parked.use_count(), 1); // the curve let go: the caller frees the samples
+    parked.reset();
+    EXPECT_TRUE(watch.expired());
+    EXPECT_EQ(changes.count(), 0);
+    EXPECT_EQ(curve->get_point_count(), 0);
+    EXPECT_EQ(curve->get_x_bounds(), x_bounds);
+    EXPECT_EQ(curve->get_y_bounds(), y_bounds);
+    EXPECT_TRUE(curve->get_path() == drawn);
+    plot.get_view_box()->set_range(100, 200, -4, 4);
+    EXPECT_TRUE(curve->get_path().isEmpty());
+
+    curve->set_even_data(std::make_shared<const vchart_curve_data_t>(random_values(300, 3, false),
+                                                                     vchart_even_axis_t{}));
+    EXPECT_FALSE(curve->get_path().isEmpty());
+    EXPECT_EQ(curve->get_point_count(), 300);
 }

@@ -1,0 +1,197 @@
+// The Custom IQ page's Update of large QPSK waveforms (100000 symbols, oversampling 2, Root Cosine;
+// 2e6, 2e7 and 6e7 samples) on the offscreen platform, as a user meets it:
+//   update_ms:      from triggering Update to both previews painted (grab() once the results are in);
+//   generation_ms:  the engine's generation alone, on the same engine (its signals blocked, so no
+//                   preview is prepared), in the same repetition, the two sides' order rotated;
+//   longest_gap_ms: the longest wait of a 10 ms timer in the GUI thread during the Update
+//                   (goal <= 100 ms at every size);
+//   peak and kept bytes/sample: resident memory above the page's start, at its highest during the
+//                   Update and after it (goals <= 64 and <= 40), beside what the engine alone keeps
+//                   after a generation.
+// Each figure is the median of the repetitions (--repetitions=N, default 3). The ratio
+// update/generation has the goal <= 1.3 at 2e7 samples.
+#include "engines/custom_iq/cfg_custom_iq.h"
+#include "engines/custom_iq/custom_iq.h"
+#include "gui/shell/application_theme.h"
+#include "gui/vchart/ui_fft_spectrum_view.h"
+#include "gui/vchart/ui_iq_waveform_view.h"
+#include "pages/custom_iq/ui_custom_iq_page.h"
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QThreadPool>
+#include <QtCore/QTimer>
+#include <QtGui/QPixmap>
+#include <QtWidgets/QAction>
+#include <QtWidgets/QApplication>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using dsq::custom_iq_t;
+
+constexpr dsq::uint32 k_symbols = 100000;
+constexpr dsq::uint32 k_oversampling = 2;
+int repetitions = 3;
+
+// Resident and peak resident bytes of this process.
+std::size_t status_bytes(const char* key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(key) + ":";
+    while (std::getline(status, line))
+        if (line.rfind(prefix, 0) == 0)
+            return std::size_t(std::stoull(line.substr(prefix.size()))) * 1024;
+    return 0;
+}
+
+// Lets the next peak reading start from the present resident size.
+void reset_peak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+struct update_figures_t {
+    double update_ms = 0;
+    double longest_gap_ms = 0;
+    std::size_t peak_rss = 0;
+    std::size_t kept_rss = 0;
+};
+
+update_figures_t timed_update(ui_custom_iq_page_t& page)
+{
+    update_figures_t figures;
+    QElapsedTimer since_tick;
+    qint64 longest = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { longest = std::max(longest, since_tick.restart()); });
+    malloc_trim(0);
+    reset_peak();
+    QElapsedTimer clock;
+    clock.start();
+    since_tick.start();
+    ticker.start(10);
+    page.get_update_action()->trigger();
+    while (page.is_job_running())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QPixmap iq = page.get_iq_view()->grab();
+    QPixmap spectrum = page.get_fft_view()->grab();
+    benchmark::DoNotOptimize(iq);
+    benchmark::DoNotOptimize(spectrum);
+    figures.update_ms = double(clock.nsecsElapsed()) / 1e6;
+    figures.longest_gap_ms = double(std::max(longest, since_tick.elapsed()));
+    ticker.stop();
+    figures.peak_rss = status_bytes("VmHWM");
+    malloc_trim(0);
+    figures.kept_rss = status_bytes("VmRSS");
+    return figures;
+}
+
+double timed_generation(custom_iq_t& engine)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const bool blocked = engine.blockSignals(true);
+    engine.generate_waveform();
+    engine.blockSignals(blocked);
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+void bm_update(benchmark::State& state, dsq::uint32 frames)
+{
+    const double samples = double(k_symbols) * frames * k_oversampling;
+    for (auto _ : state) {
+        ui_custom_iq_page_t page;
+        page.resize(1400, 900);
+        page.show();
+        QCoreApplication::processEvents();
+        malloc_trim(0);
+        const std::size_t start_rss = status_bytes("VmRSS");
+        custom_iq_t& engine = *page.get_custom_iq_cfg()->get_engine();
+        engine.set_modulation_type(custom_iq_t::k_mode_apsk_qam);
+        engine.set_apsk_qam_modulation(3); // QPSK
+        engine.set_symbol_length(k_symbols);
+        engine.set_waveform_frame_number(frames);
+        engine.set_filter_type(custom_iq_t::k_filter_root_cosine);
+        engine.set_oversampling(k_oversampling);
+        // What the engine alone keeps, so that the previews' share shows.
+        timed_generation(engine);
+        malloc_trim(0);
+        const double engine_kept = (double(status_bytes("VmRSS")) - double(start_rss)) / samples;
+        std::vector<double> update_ms, generation_ms, gaps, peak, kept;
+        for (int r = 0; r < repetitions; ++r) {
+            // Rotated order: neither side always meets the machine first.
+            const bool page_first = r % 2 == 0;
+            if (!page_first)
+                generation_ms.push_back(timed_generation(engine));
+            const update_figures_t figures = timed_update(page);
+            if (page_first)
+                generation_ms.push_back(timed_generation(engine));
+            update_ms.push_back(figures.update_ms);
+            gaps.push_back(figures.longest_gap_ms);
+            peak.push_back((double(figures.peak_rss) - double(start_rss)) / samples);
+            kept.push_back((double(figures.kept_rss) - double(start_rss)) / samples);
+        }
+        if (engine.get_iq_data().size() != std::size_t(samples)) {
+            state.SkipWithError("the page generated another length");
+            return;
+        }
+        state.counters["update_ms"] = median(update_ms);
+        state.counters["generation_ms"] = median(generation_ms);
+        state.counters["ratio"] = median(update_ms) / median(generation_ms);
+        state.counters["longest_gap_ms"] = median(gaps);
+        state.counters["peak_bytes/sample"] = median(peak);
+        state.counters["kept_bytes/sample"] = median(kept);
+        state.counters["engine_kept_bytes/sample"] = engine_kept;
+        std::printf("%.0e samples: Update %.0f ms, generation alone %.0f ms (ratio %.2f), longest GUI gap %.0f ms, "
+                    "RSS per sample: peak %.1f, kept %.1f bytes (the engine alone keeps %.1f)\n",
+                    samples, median(update_ms), median(generation_ms), median(update_ms) / median(generation_ms),
+                    median(gaps), median(peak), median(kept), engine_kept);
+        QThreadPool::globalInstance()->waitForDone();
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.rfind("--repetitions=", 0) == 0) {
+            repetitions = std::max(1, std::stoi(arg.substr(14)));
+            std::copy(argv + i + 1, argv + argc, argv + i);
+            --argc;
+            --i;
+        }
+    }
+    QApplication app(argc, argv);
+    load_application_font();
+    apply_application_style_sheet();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    for (const dsq::uint32 frames : {10u, 100u, 300u})
+        benchmark::RegisterBenchmark(("custom_iq_update/" + std::to_string(frames) + "_frames").c_str(), bm_update, frames)
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

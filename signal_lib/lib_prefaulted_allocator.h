@@ -1,0 +1,74 @@
+#pragma once
+// An allocator for large arrays that are written whole right after they are made (preview curves,
+// spectrum work). Their pages are provided by the kernel in one go when mapped, instead of one
+// page fault per first touch, which on virtual machines costs far more than writing the array;
+// elements are left uninitialised (a fresh mapping reads as zeros anyway). Small arrays come from
+// the usual heap.
+#include <cstddef>
+#include <new>
+
+namespace dsq {
+namespace common_lib {
+
+class lib_prefaulted_memory_t {
+public:
+    // From this size on, an allocation is a mapping of its own.
+    static constexpr std::size_t k_mapping_bytes = std::size_t(1) << 20;
+
+    // bytes of memory aligned to at least 64 bytes; null when there is none.
+    static void* allocate(std::size_t bytes);
+    // Frees what allocate gave for the same byte count.
+    static void free(void* memory, std::size_t bytes);
+    // Gives back what lies beyond the first new_bytes of a block of bytes (as far as the system
+    // allows); returns the byte count to free the block with from now on.
+    static std::size_t shrink(void* memory, std::size_t bytes, std::size_t new_bytes);
+};
+
+template <class T>
+class lib_prefaulted_allocator_t {
+public:
+    using value_type = T;
+
+    lib_prefaulted_allocator_t() = default;
+    template <class U>
+    lib_prefaulted_allocator_t(const lib_prefaulted_allocator_t<U>&) noexcept
+    {
+    }
+
+    T* allocate(std::size_t n)
+    {
+        if (n > std::size_t(-1) / sizeof(T))
+            throw std::bad_alloc();
+        void* memory = lib_prefaulted_memory_t::allocate(n * sizeof(T));
+        if (memory == nullptr)
+            throw std::bad_alloc();
+        return static_cast<T*>(memory);
+    }
+    void deallocate(T* memory, std::size_t n) noexcept { lib_prefaulted_memory_t::free(memory, n * sizeof(T)); }
+
+    // Default-initialised elements: the caller writes every one.
+    template <class U>
+    void construct(U* place) noexcept
+    {
+        ::new (static_cast<void*>(place)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* place, Args&&... args)
+    {
+        ::new (static_cast<void*>(place)) U(static_cast<Args&&>(args)...);
+    }
+
+    template <class U>
+    bool operator==(const lib_prefaulted_allocator_t<U>&) const noexcept
+    {
+        return true;
+    }
+    template <class U>
+    bool operator!=(const lib_prefaulted_allocator_t<U>&) const noexcept
+    {
+        return false;
+    }
+};
+
+} // namespace common_lib
+} // namespace dsq
