@@ -165,6 +165,24 @@ void _802_15_4_mac_frame_formats_t::set_mpdu_limits(uint32 max_mpdu, int32 max_f
     max_fcs_length = max_fcs;
 }
 
+int32 _802_15_4_mac_frame_formats_t::get_header_length(int32 frame_type) const
+{
+    switch (frame_type) {
+    case k_mpdu_general:
+        return general_header_length;
+    case k_mpdu_beacon:
+        return beacon_header_length;
+    case k_mpdu_data:
+        return data_header_length;
+    case k_mpdu_ack:
+        return ack_header_length;
+    case k_mpdu_mac_command:
+        return command_header_length;
+    default:
+        return 0;
+    }
+}
+
 void _802_15_4_mac_frame_formats_t::build_mpdu(std::vector<std::uint8_t>& out)
 {
     if (mac_header_state)

@@ -88,6 +88,8 @@ public:
     static void make_pn9_sequence(std::vector<bool>& out, std::uint16_t& seed);
 
     uint32 get_max_mpdu_length() const { return max_mpdu_length; }
+    // The MHR octets of a frame kind's record (0 for a code outside 0 to 4).
+    int32 get_header_length(int32 frame_type) const;
 
 protected:
     // The PHY level's largest MPDU and largest FCS: no record whose MHR leaves less room is taken.

@@ -30,13 +30,6 @@ public:
         append_mhr_bytes(out);
         return out;
     }
-    // The stored MHR length of a kind.
-    dsq::int32 header_length(dsq::int32 kind) const
-    {
-        const dsq::int32 lengths[] = {general_header_length, beacon_header_length, data_header_length,
-                                      ack_header_length, command_header_length};
-        return lengths[kind];
-    }
     dsq::uint32 bit_position() const { return pn_bit_position; }
 
     std::uint16_t data_length = 0;
@@ -53,6 +46,20 @@ inline std::string spaced_hex(const std::vector<std::uint8_t>& octets)
         std::snprintf(digits, sizeof digits, "%02X", unsigned(octet));
         if (!text.empty())
             text += ' ';
+        text += digits;
+    }
+    return text;
+}
+
+// Lower-case octets without blanks, "-" for none (a word of a line to a child process).
+inline std::string compact_hex(const std::vector<std::uint8_t>& octets)
+{
+    if (octets.empty())
+        return "-";
+    std::string text;
+    for (const std::uint8_t octet : octets) {
+        char digits[4];
+        std::snprintf(digits, sizeof digits, "%02x", unsigned(octet));
         text += digits;
     }
     return text;
@@ -91,6 +98,18 @@ inline std::vector<std::uint8_t> crc32_mpdu(const std::vector<std::uint8_t>& pay
     p.set_user_defined_bits(bit_text_of(payload));
     p.data_length = std::uint16_t(payload.size());
     return p.mpdu();
+}
+
+// PN9 of x^9 + x^5 + 1 as a recurrence, b[n + 9] = b[n] XOR b[n + 5], b[0..8] the seed's bits
+// least significant first; 511 bits from the first bit the recurrence makes.
+inline std::vector<bool> reference_pn9(unsigned seed)
+{
+    std::vector<bool> b;
+    for (unsigned k = 0; k < 9; ++k)
+        b.push_back(((seed >> k) & 1u) != 0);
+    while (b.size() < 9 + 511)
+        b.push_back(b[b.size() - 9] != b[b.size() - 4]);
+    return std::vector<bool>(b.begin() + 9, b.end());
 }
 
 } // namespace iot_test

@@ -16,6 +16,7 @@
 namespace {
 
 using dsq::int32;
+using iot_test::compact_hex;
 using iot_test::mac_probe_t;
 using dsq::common_lib::lib_iot_prbs_code_t;
 
@@ -48,19 +49,6 @@ for line in sys.stdin:
     print(p.payload.name.replace(' ', '_'), int(p.fcf_frametype), *(field(p, n) for n in names),
           Dot15d4FCS().compute_fcs(data[:-2]).hex(), flush=True)
 )";
-
-std::string hex(const std::vector<std::uint8_t>& octets)
-{
-    if (octets.empty())
-        return "-";
-    std::string text;
-    for (const std::uint8_t octet : octets) {
-        char digits[3];
-        std::snprintf(digits, sizeof digits, "%02x", unsigned(octet));
-        text += digits;
-    }
-    return text;
-}
 
 struct frame_case_t {
     int32 kind = 0;
@@ -205,7 +193,7 @@ void expect_agrees(const frame_case_t& c, const std::vector<std::string>& words)
     if (c.kind == dsq::k_mpdu_mac_command) {
         EXPECT_EQ(words[7], as_number(c.command_type));
     }
-    EXPECT_EQ(words[8], hex(std::vector<std::uint8_t>(c.mpdu.end() - 2, c.mpdu.end())));
+    EXPECT_EQ(words[8], compact_hex(std::vector<std::uint8_t>(c.mpdu.end() - 2, c.mpdu.end())));
 }
 
 TEST(MacFrameDissector, ScapyReadsTheMpdusAsTheRecordsHoldThem)
@@ -223,12 +211,12 @@ TEST(MacFrameDissector, ScapyReadsTheMpdusAsTheRecordsHoldThem)
     brimvale_test::child_process_t scapy({k_python, "-c", k_script});
     ASSERT_TRUE(scapy.started());
     for (const frame_case_t& c : frames)
-        ASSERT_TRUE(scapy.send_line("fcs " + hex(c.mpdu)));
+        ASSERT_TRUE(scapy.send_line("fcs " + compact_hex(c.mpdu)));
     for (const std::vector<std::uint8_t>& octets : crc_inputs)
-        ASSERT_TRUE(scapy.send_line("crc32 " + hex(octets)));
+        ASSERT_TRUE(scapy.send_line("crc32 " + compact_hex(octets)));
 
     for (const frame_case_t& c : frames) {
-        SCOPED_TRACE(hex(c.mpdu));
+        SCOPED_TRACE(compact_hex(c.mpdu));
         const std::optional<std::string> line = scapy.read_line(60000);
         ASSERT_TRUE(line.has_value()) << "scapy gave no answer (Debian package python3-scapy, see "
                                          "scripts/install-deps.sh)";
@@ -240,7 +228,7 @@ TEST(MacFrameDissector, ScapyReadsTheMpdusAsTheRecordsHoldThem)
         ASSERT_TRUE(line.has_value());
         const std::vector<std::uint8_t> mpdu = iot_test::crc32_mpdu(octets);
         ASSERT_EQ(mpdu.size(), octets.size() + 4);
-        EXPECT_EQ(*line, hex({mpdu.end() - 4, mpdu.end()}));
+        EXPECT_EQ(*line, compact_hex({mpdu.end() - 4, mpdu.end()}));
     }
     scapy.finish(5000);
 }

@@ -17,6 +17,7 @@ namespace {
 using dsq::int32;
 using dsq::uint32;
 using iot_test::mac_probe_t;
+using iot_test::reference_pn9;
 using iot_test::spaced_hex;
 using mac_t = dsq::_802_15_4_mac_frame_formats_t;
 
@@ -151,7 +152,7 @@ TEST(MacFrameFormats, DefaultMhrOfEachKind)
         mac_probe_t p;
         p.set_mpdu_frame_type(c.kind);
         EXPECT_EQ(spaced_hex(p.mhr()), c.mhr) << c.kind;
-        EXPECT_EQ(std::size_t(p.header_length(c.kind)), p.mhr().size()) << c.kind;
+        EXPECT_EQ(std::size_t(p.get_header_length(c.kind)), p.mhr().size()) << c.kind;
     }
 }
 
@@ -165,7 +166,7 @@ TEST(MacFrameFormats, EveryFieldGoesOutLeastSignificantOctetFirst)
     f.ies.header_ies = "AABBCCDD";
     ASSERT_TRUE(p.set_general_mac_frame(f));
     EXPECT_EQ(spaced_hex(p.mhr()), "21 88 01 34 12 77 66 55 44 33 22 11 00 21 43 65 87 0E 0D 0C 0B 0A DD CC BB AA");
-    EXPECT_EQ(p.header_length(dsq::k_mpdu_general), 26);
+    EXPECT_EQ(p.get_header_length(dsq::k_mpdu_general), 26);
 }
 
 TEST(MacFrameFormats, SettersForceTheFrameTypeOfTheirKind)
@@ -237,7 +238,7 @@ TEST(MacFrameFormats, DigitCountRulesPerFieldAndKind)
         EXPECT_EQ(accepted, c.accepted);
         if (accepted) {
             EXPECT_EQ(p.notifications, 1);
-            EXPECT_EQ(std::size_t(p.header_length(c.kind)), p.mhr().size());
+            EXPECT_EQ(std::size_t(p.get_header_length(c.kind)), p.mhr().size());
         } else {
             EXPECT_EQ(stored_fields(p, c.kind), before);
             EXPECT_EQ(p.notifications, 0);
@@ -363,18 +364,6 @@ TEST(MacFrameFormats, ContinuousPn9PayloadRunsOnAcrossFramesTruncatedRepeats)
     p.set_continuous_mode(false);
     EXPECT_EQ(p.mpdu(), frame1);
     EXPECT_EQ(p.mpdu(), frame1);
-}
-
-// The sequence of x^9 + x^5 + 1 as a recurrence: b[n + 9] = b[n] XOR b[n + 5], b[0..8] the seed's
-// bits least significant first; the output starts with the first bit the recurrence makes.
-std::vector<bool> reference_pn9(unsigned seed)
-{
-    std::vector<bool> b;
-    for (unsigned k = 0; k < 9; ++k)
-        b.push_back(((seed >> k) & 1u) != 0);
-    while (b.size() < 9 + 511)
-        b.push_back(b[b.size() - 9] != b[b.size() - 4]);
-    return std::vector<bool>(b.begin() + 9, b.end());
 }
 
 TEST(MacFrameFormats, Pn9SequenceFollowsItsPolynomial)
