@@ -188,13 +188,12 @@ void _802_15_4_mac_frame_formats_t::build_mpdu(std::vector<std::uint8_t>& out)
     if (mac_header_state)
         append_mhr_bytes(out);
     append_payload_bytes(out, get_pn_type(), get_data_length(), continuous_mode);
-    if (!fcs_state)
-        return;
-    if (fcs_length == 2) {
+    const int32 fcs_octets = get_fcs_octets();
+    if (fcs_octets == 2) {
         const std::uint16_t c = calc_crc16(out, 0);
         out.push_back(std::uint8_t(c & 0xFF));
         out.push_back(std::uint8_t(c >> 8));
-    } else if (fcs_length == 4) {
+    } else if (fcs_octets == 4) {
         const uint32 c = calc_crc32(out, 0xFFFFFFFFu);
         for (int shift = 0; shift < 32; shift += 8)
             out.push_back(std::uint8_t(c >> shift));

@@ -88,6 +88,8 @@ public:
     static void make_pn9_sequence(std::vector<bool>& out, std::uint16_t& seed);
 
     uint32 get_max_mpdu_length() const { return max_mpdu_length; }
+    // The FCS octets an MPDU ends in: the FCS length when the FCS is on and 2 or 4, else 0.
+    int32 get_fcs_octets() const { return fcs_state && (fcs_length == 2 || fcs_length == 4) ? fcs_length : 0; }
     // The MHR octets of a frame kind's record (0 for a code outside 0 to 4).
     int32 get_header_length(int32 frame_type) const;
 

@@ -273,8 +273,8 @@ void _802_15_4_sun_fsk_modulation_parameters_t::update_fcs_length_from_phr()
 void _802_15_4_sun_fsk_modulation_parameters_t::update_phr_frame_length()
 {
     const int32 header = mac_header_state ? get_header_length(get_mpdu_frame_type()) : 0;
-    const int32 fcs = fcs_state ? fcs_length : 0;
-    const int32 frame_length = header + int32(data_length.value) + fcs;
+    // Counted as build_mpdu sends it, so that Frame Length is always the MPDU's length.
+    const int32 frame_length = header + int32(data_length.value) + get_fcs_octets();
     normal_phr = std::uint16_t((uint32(frame_length) << k_frame_length_shift) | (normal_phr & k_phr_flag_mask));
     _refresh_padding_bits();
 }
@@ -288,8 +288,7 @@ void _802_15_4_sun_fsk_modulation_parameters_t::update_data_length_range()
         // The MHR and the FCS share the 2047 octets of Frame Length with the payload. A MAC record
         // never leaves less room than the largest FCS, so the maximum cannot go below 0.
         const int32 header = mac_header_state ? get_header_length(get_mpdu_frame_type()) : 0;
-        const int32 fcs = fcs_state ? std::max(fcs_length, 0) : 0;
-        const auto maximum = std::uint16_t(std::max(k_max_frame_length - header - fcs, 0));
+        const auto maximum = std::uint16_t(std::max(k_max_frame_length - header - get_fcs_octets(), 0));
         data_length.minimum = 0;
         data_length.maximum = maximum;
         data_length.value = std::min(data_length.value, maximum);

@@ -262,6 +262,17 @@ TEST(SunFskParameters, PayloadRangeFollowsHeaderFcsAndFrameKind)
     EXPECT_EQ(p.get_data_length(), 2032);
 }
 
+TEST(SunFskParameters, FrameLengthCountsOnlyTheFcsThatIsSent)
+{
+    sun_fsk_probe_t p;
+    p.set_fcs_length(3); // no FCS of that length exists: none is sent
+    std::vector<std::uint8_t> mpdu;
+    p.build_mpdu(mpdu);
+    EXPECT_EQ(mpdu.size(), 11u + 1024u);
+    EXPECT_EQ(p.get_normal_phr() >> 5, mpdu.size());
+    EXPECT_EQ(p.get_data_length_maximum(), 2047 - 11);
+}
+
 TEST(SunFskParameters, NormalPhrTakesOnlyFcsTypeAndWhitening)
 {
     sun_fsk_probe_t p;
