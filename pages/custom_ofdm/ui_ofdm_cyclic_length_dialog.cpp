@@ -84,7 +84,7 @@ void ui_ofdm_cyclic_length_dialog_t::_build_tools()
     });
     set_remove_tool(add_tool(tr("Remove"), [this] { remove_current_row(); }));
 
-    auto* preset = new QToolButton(this);
+    auto* preset = preset_button_ = new QToolButton(this);
     preset->setText(tr("Preset   "));
     preset->setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(preset);

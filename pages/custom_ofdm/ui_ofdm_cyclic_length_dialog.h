@@ -15,6 +15,7 @@ namespace custom_ofdm_mod {
 class custom_ofdm_cyclic_length_t;
 }
 } // namespace dsq
+class QToolButton;
 class ui_label_t;
 
 class ui_ofdm_cyclic_length_dialog_t : public ui_ofdm_table_dialog_t {
@@ -52,6 +53,7 @@ public:
 
     const QVector<row_t>& get_rows() const { return rows_; }
     ui_label_t* get_error_label() const { return error_label_; }
+    QToolButton* get_preset_button() const { return preset_button_; }
 
 protected:
     int row_count() const override { return rows_.size(); }
@@ -75,4 +77,5 @@ private:
     int symbol_count_ = 0;
     int fft_length_ = 0;
     ui_label_t* error_label_ = nullptr;
+    QToolButton* preset_button_ = nullptr;
 };

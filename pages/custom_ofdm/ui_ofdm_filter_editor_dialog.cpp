@@ -39,7 +39,7 @@ QString ui_ofdm_filter_editor_dialog_t::export_text(const dsq::lib_iq_data_arr_t
 bool ui_ofdm_filter_editor_dialog_t::parse_import_text(const QString& text, dsq::lib_iq_data_arr_t& coefficients)
 {
     dsq::lib_iq_data_arr_t read;
-    for (const QString& part : text.trimmed().split(',', QString::KeepEmptyParts)) {
+    for (const QString& part : text.trimmed().split(',', Qt::KeepEmptyParts)) {
         bool ok = false;
         const double value = part.trimmed().toDouble(&ok);
         if (!ok || !std::isfinite(value))
@@ -72,10 +72,11 @@ void ui_ofdm_filter_editor_dialog_t::insert_coefficient()
 {
     if (row_count() >= k_max_coefficients)
         return;
-    const int at = get_table()->currentIndex().row() + 1;
-    coefficients_.insert(coefficients_.begin() + std::min(std::max(at, 0), row_count()), {0.0, 0.0});
+    // After the current row; at the start when there is none (row -1).
+    const int at = std::min(std::max(get_table()->currentIndex().row() + 1, 0), row_count());
+    coefficients_.insert(coefficients_.begin() + at, std::complex<double>(0.0, 0.0));
     update_table();
-    set_current_cell(std::min(std::max(at, 0), row_count() - 1), 1);
+    set_current_cell(at, 1);
 }
 
 void ui_ofdm_filter_editor_dialog_t::clear_coefficients()
