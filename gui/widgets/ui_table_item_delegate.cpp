@@ -5,7 +5,11 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QSpinBox>
 
-ui_table_item_delegate_t::ui_table_item_delegate_t(QObject* parent) : QStyledItemDelegate(parent) {}
+ui_table_item_delegate_t::ui_table_item_delegate_t(QObject* parent) : QStyledItemDelegate(parent)
+{
+    // The signal's row and column travel by this name through queued connections and spies.
+    qRegisterMetaType<uint32_t>("uint32_t");
+}
 
 ui_table_item_delegate_t::~ui_table_item_delegate_t() = default;
 
