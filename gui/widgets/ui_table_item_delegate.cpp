@@ -21,6 +21,9 @@ QWidget* ui_table_item_delegate_t::createEditor(QWidget* parent, const QStyleOpt
     QWidget* editor = create_column_editor(parent, index);
     if (!editor)
         return nullptr;
+    // The kit's fixed control sizes give way to the cell, which the editor covers exactly.
+    editor->setMinimumSize(0, 0);
+    editor->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     editors_.insert(editor, {QPersistentModelIndex(index), editor_state(editor)});
     auto* self = const_cast<ui_table_item_delegate_t*>(this);
     connect(editor, &QObject::destroyed, self, [self](QObject* gone) { self->editors_.remove(gone); });
