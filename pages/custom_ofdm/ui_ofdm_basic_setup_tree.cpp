@@ -23,20 +23,6 @@ const char* const k_ofdm_node = "OFDM Settings";
 const char* const k_spectrum_node = "Spectrum Control";
 constexpr int k_user_defined_filter = 4;
 
-ui_line_widget_t* line_row(const QString& label, int value_type)
-{
-    auto* row = new ui_line_widget_t(label);
-    row->line_edit->set_value_type(value_type);
-    return row;
-}
-
-ui_line_widget_t* read_only_row(const QString& label)
-{
-    auto* row = new ui_line_widget_t(label);
-    row->line_edit->setReadOnly(true);
-    return row;
-}
-
 int samples_of(double factor, int fft_length)
 {
     return int(std::trunc(double(fft_length) * factor));
@@ -45,7 +31,7 @@ int samples_of(double factor, int fft_length)
 } // namespace
 
 ui_ofdm_basic_setup_tree_t::ui_ofdm_basic_setup_tree_t(cfg_t* cfg, QWidget* parent)
-    : ui_tree_parameter_t(parent), cfg_(cfg)
+    : ui_ofdm_setup_tree_t(cfg, parent)
 {
     on_off_texts_ = {{false, tr("Off")}, {true, tr("On")}};
     power_reference_texts_ = {{0, tr("First Symbol")},
@@ -128,62 +114,30 @@ void ui_ofdm_basic_setup_tree_t::_build_spectrum_node()
         add_item(k_spectrum_node, row);
 }
 
-void ui_ofdm_basic_setup_tree_t::_apply(const std::function<void()>& edit)
-{
-    if (is_refreshing() || !cfg_)
-        return;
-    edit();
-    refresh_from_cfg();
-}
-
-void ui_ofdm_basic_setup_tree_t::_connect_line(ui_line_widget_t* row, const std::function<void(double)>& setter)
-{
-    connect(row->line_edit, &QLineEdit::editingFinished, this, [this, row, setter] {
-        _apply([row, setter] {
-            // A typed "nan" or an overflow is refused like text that holds no number.
-            const double value = row->line_edit->get_value();
-            if (std::isfinite(value))
-                setter(value);
-        });
-    });
-}
-
-void ui_ofdm_basic_setup_tree_t::_connect_spin(ui_spin_widget_t* row, const std::function<void(int)>& setter)
-{
-    connect(row->spin_box, &QAbstractSpinBox::editingFinished, this,
-            [this, row, setter] { _apply([row, setter] { setter(row->spin_box->value()); }); });
-}
-
-void ui_ofdm_basic_setup_tree_t::_connect_combo(ui_combo_widget_t* row, const std::function<void(int)>& on_index)
-{
-    connect(row->combo_box, QOverload<int>::of(&QComboBox::activated), this,
-            [this, on_index](int index) { _apply([on_index, index] { on_index(index); }); });
-}
-
 void ui_ofdm_basic_setup_tree_t::_connect_editors()
 {
-    _connect_line(idle_interval_, [this](double v) { cfg_->settings.set_frame_idle_interval(v); });
-    _connect_line(sample_frequency_, [this](double v) { cfg_->settings.set_system_sample_frequency(v); });
-    _connect_line(initial_phase_, [this](double v) { cfg_->settings.set_initial_phase(v); });
-    _connect_line(filter_cutoff_, [this](double v) { cfg_->settings.set_baseband_filter_cutoff_frequency(v); });
-    _connect_line(window_beta_, [this](double v) { cfg_->settings.set_window_beta(v); });
-    _connect_spin(half_shift_value_, [this](int v) { cfg_->settings.set_half_subcarrier_shift_value(v); });
-    _connect_spin(fft_length_, [this](int v) { cfg_->settings.set_fft_length(v); });
-    _connect_spin(symbol_number_, [this](int v) { cfg_->settings.set_frame_symbol_number(v); });
-    _connect_spin(guard_lower_, [this](int v) { cfg_->settings.set_guard_lower_subcarrier(v); });
-    _connect_spin(guard_upper_, [this](int v) { cfg_->settings.set_guard_upper_subcarrier(v); });
-    _connect_spin(filter_length_, [this](int v) { cfg_->settings.set_baseband_filter_length(v); });
-    _connect_combo(half_shift_, [this](int i) {
+    connect_line(idle_interval_, [this](double v) { cfg_->settings.set_frame_idle_interval(v); });
+    connect_line(sample_frequency_, [this](double v) { cfg_->settings.set_system_sample_frequency(v); });
+    connect_line(initial_phase_, [this](double v) { cfg_->settings.set_initial_phase(v); });
+    connect_line(filter_cutoff_, [this](double v) { cfg_->settings.set_baseband_filter_cutoff_frequency(v); });
+    connect_line(window_beta_, [this](double v) { cfg_->settings.set_window_beta(v); });
+    connect_spin(half_shift_value_, [this](int v) { cfg_->settings.set_half_subcarrier_shift_value(v); });
+    connect_spin(fft_length_, [this](int v) { cfg_->settings.set_fft_length(v); });
+    connect_spin(symbol_number_, [this](int v) { cfg_->settings.set_frame_symbol_number(v); });
+    connect_spin(guard_lower_, [this](int v) { cfg_->settings.set_guard_lower_subcarrier(v); });
+    connect_spin(guard_upper_, [this](int v) { cfg_->settings.set_guard_upper_subcarrier(v); });
+    connect_spin(filter_length_, [this](int v) { cfg_->settings.set_baseband_filter_length(v); });
+    connect_combo(half_shift_, [this](int i) {
         cfg_->settings.set_half_subcarrier_shift_enable(key_at(on_off_texts_, i));
     });
-    _connect_combo(power_reference_, [this](int i) {
+    connect_combo(power_reference_, [this](int i) {
         cfg_->settings.set_power_reference_type(key_at(power_reference_texts_, i));
     });
-    _connect_combo(filter_enabled_, [this](int i) {
+    connect_combo(filter_enabled_, [this](int i) {
         cfg_->settings.set_baseband_filter_enable(key_at(on_off_texts_, i));
     });
-    _connect_combo(filter_type_, [this](int i) { _choose_filter_type(key_at(filter_type_texts_, i)); });
-    _connect_combo(window_method_, [this](int i) {
+    connect_combo(filter_type_, [this](int i) { _choose_filter_type(key_at(filter_type_texts_, i)); });
+    connect_combo(window_method_, [this](int i) {
         cfg_->settings.set_window_method(key_at(window_method_texts_, i));
     });
     connect_dialog_field(this, cyclic_prefix_->line_edit,
@@ -213,18 +167,6 @@ void ui_ofdm_basic_setup_tree_t::_open_cyclic_dialog(int mode)
         dialog.exec();
     }
     refresh_from_cfg();
-}
-
-void ui_ofdm_basic_setup_tree_t::set_cfg(cfg_t* cfg)
-{
-    cfg_ = cfg;
-    refresh_from_cfg();
-}
-
-void ui_ofdm_basic_setup_tree_t::showEvent(QShowEvent* event)
-{
-    refresh_from_cfg();
-    ui_tree_parameter_t::showEvent(event);
 }
 
 QString ui_ofdm_basic_setup_tree_t::cyclic_summary(const std::vector<custom_ofdm_cyclic_length_t>& entries,

@@ -3,7 +3,7 @@
 // shift or initial phase, FFT length, symbols, cyclic prefix and suffix, guards, power reference,
 // baseband filter and symbol window. Every edit makes one call on the settings facet and the tree
 // then redraws from the configuration, so it shows what the configuration stored.
-#include "gui/widgets/ui_tree_parameter.h"
+#include "ui_ofdm_setup_tree.h"
 
 #include <QtCore/QMap>
 #include <QtCore/QString>
@@ -13,28 +13,19 @@
 
 namespace dsq {
 namespace custom_ofdm_mod {
-class cfg_custom_ofdm_t;
 class custom_ofdm_cyclic_length_t;
-} // namespace custom_ofdm_mod
+}
 } // namespace dsq
-class ui_combo_widget_t;
-class ui_line_edit_t;
-class ui_line_widget_t;
-class ui_spin_widget_t;
 
-class ui_ofdm_basic_setup_tree_t : public ui_tree_parameter_t {
+class ui_ofdm_basic_setup_tree_t : public ui_ofdm_setup_tree_t {
     Q_OBJECT
 public:
-    using cfg_t = dsq::custom_ofdm_mod::cfg_custom_ofdm_t;
-
     // The parent is the page: its slots update_resource_mapping() and update_resource_modulation()
     // follow every refresh. Reads nothing from cfg until the first refresh.
     ui_ofdm_basic_setup_tree_t(cfg_t* cfg, QWidget* parent = nullptr);
 
-    // Edits cfg from now on (not owned) and shows it.
-    void set_cfg(cfg_t* cfg);
     // Re-reads every row and which rows apply, then emits sig_update_resource_mapping_view().
-    void refresh_from_cfg();
+    void refresh_from_cfg() override;
 
     // "16" (the default alone), "8(0:3)" (entries only, default 0), "8(0:3); 16": the length in
     // samples of each entry with its symbols, then that of the default factor.
@@ -65,25 +56,16 @@ public:
 signals:
     void sig_update_resource_mapping_view();
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void _build_general_node();
     void _build_ofdm_node();
     void _build_spectrum_node();
     void _connect_editors();
-    void _connect_line(ui_line_widget_t* row, const std::function<void(double)>& setter);
-    void _connect_spin(ui_spin_widget_t* row, const std::function<void(int)>& setter);
-    void _connect_combo(ui_combo_widget_t* row, const std::function<void(int)>& on_index);
-    // Runs one edit and redraws, unless a refresh is running.
-    void _apply(const std::function<void()>& edit);
     void _choose_filter_type(int key);
     void _open_cyclic_dialog(int mode);
     void _refresh_values();
     void _refresh_visibility();
 
-    cfg_t* cfg_;
     QMap<bool, QString> on_off_texts_;
     QMap<int, QString> power_reference_texts_;
     QMap<int, QString> filter_type_texts_;

@@ -23,31 +23,10 @@ const char* const k_basic_node = "Basic";
 const char* const k_cfr_node = "Crest Factor Reduction";
 const char* const k_multicarrier_node = "Multicarrier";
 
-ui_line_widget_t* line_row(const QString& label, int value_type)
-{
-    auto* row = new ui_line_widget_t(label);
-    row->line_edit->set_value_type(value_type);
-    return row;
-}
-
-ui_line_widget_t* read_only_row(const QString& label)
-{
-    auto* row = new ui_line_widget_t(label);
-    row->line_edit->setReadOnly(true);
-    return row;
-}
-
-ui_line_widget_t* disabled_row(const QString& label, int value_type)
-{
-    ui_line_widget_t* row = line_row(label, value_type);
-    row->setEnabled(false);
-    return row;
-}
-
 } // namespace
 
 ui_ofdm_waveform_setup_tree_t::ui_ofdm_waveform_setup_tree_t(cfg_t* cfg, QWidget* parent)
-    : ui_tree_parameter_t(parent), cfg_(cfg)
+    : ui_ofdm_setup_tree_t(cfg, parent)
 {
     switch_texts_ = {{true, tr("On")}, {false, tr("Off")}};
     phase_texts_ = {{true, tr("Random")}, {false, tr("Fixed")}};
@@ -64,8 +43,10 @@ void ui_ofdm_waveform_setup_tree_t::_build_basic_node()
     waveform_name_ = new ui_line_widget_t("Waveform Name");
     frame_number_ = new ui_spin_widget_t("Number of Frames");
     oversampling_ = new ui_spin_widget_t("Oversampling Ratio");
-    total_points_ = disabled_row("Total Sample Points", line_value_none);
-    waveform_length_ = disabled_row("Waveform Length", line_value_time);
+    total_points_ = line_row("Total Sample Points", line_value_none);
+    waveform_length_ = line_row("Waveform Length", line_value_time);
+    total_points_->setEnabled(false);
+    waveform_length_->setEnabled(false);
     mirror_ = new ui_combo_widget_t("Mirror Spectrum");
     fill_combo(mirror_, switch_texts_);
     add_node(k_basic_node);
@@ -93,7 +74,8 @@ void ui_ofdm_waveform_setup_tree_t::_build_multicarrier_node()
 {
     multicarrier_enable_ = new ui_combo_widget_t("Multicarrier Enabled");
     fill_combo(multicarrier_enable_, switch_texts_);
-    carrier_count_ = disabled_row("Number of Carriers", line_value_none);
+    carrier_count_ = line_row("Number of Carriers", line_value_none);
+    carrier_count_->setEnabled(false);
     carrier_phases_ = new ui_combo_widget_t("Carrier phases");
     fill_combo(carrier_phases_, phase_texts_);
     frequency_offsets_ = read_only_row("Frequency Offsets");
@@ -105,55 +87,29 @@ void ui_ofdm_waveform_setup_tree_t::_build_multicarrier_node()
         add_item(k_multicarrier_node, row);
 }
 
-void ui_ofdm_waveform_setup_tree_t::_apply(const std::function<void()>& edit)
-{
-    if (is_refreshing() || !cfg_)
-        return;
-    edit();
-    refresh_from_cfg();
-}
-
-void ui_ofdm_waveform_setup_tree_t::_connect_line(ui_line_widget_t* row, const std::function<void(double)>& setter)
-{
-    connect(row->line_edit, &QLineEdit::editingFinished, this, [this, row, setter] {
-        _apply([row, setter] {
-            const double value = row->line_edit->get_value();
-            if (std::isfinite(value))
-                setter(value);
-        });
-    });
-}
-
-void ui_ofdm_waveform_setup_tree_t::_connect_spin(ui_spin_widget_t* row, const std::function<void(int)>& setter)
-{
-    connect(row->spin_box, &QAbstractSpinBox::editingFinished, this,
-            [this, row, setter] { _apply([row, setter] { setter(row->spin_box->value()); }); });
-}
-
 void ui_ofdm_waveform_setup_tree_t::_connect_switch(ui_combo_widget_t* row, const QMap<bool, QString>& texts,
                                                     const std::function<void(bool)>& setter)
 {
-    connect(row->combo_box, QOverload<int>::of(&QComboBox::activated), this,
-            [this, &texts, setter](int index) { _apply([&texts, setter, index] { setter(key_at(texts, index)); }); });
+    connect_combo(row, [&texts, setter](int index) { setter(key_at(texts, index)); });
 }
 
 void ui_ofdm_waveform_setup_tree_t::_connect_editors()
 {
     connect(waveform_name_->line_edit, &QLineEdit::editingFinished, this, [this] {
-        _apply([this] { cfg_->files.set_waveform_name(waveform_name_->line_edit->text().toUtf8().toStdString()); });
+        apply_edit([this] { cfg_->files.set_waveform_name(waveform_name_->line_edit->text().toUtf8().toStdString()); });
     });
-    _connect_spin(frame_number_, [this](int v) { cfg_->baseband.set_waveform_frame_number(v); });
-    _connect_spin(oversampling_, [this](int v) { cfg_->baseband.set_oversampling_ratio(v); });
-    _connect_spin(cfr_iterations_, [this](int v) { cfg_->baseband.set_cfr_iteration_max(v); });
+    connect_spin(frame_number_, [this](int v) { cfg_->baseband.set_waveform_frame_number(v); });
+    connect_spin(oversampling_, [this](int v) { cfg_->baseband.set_oversampling_ratio(v); });
+    connect_spin(cfr_iterations_, [this](int v) { cfg_->baseband.set_cfr_iteration_max(v); });
     _connect_switch(mirror_, switch_texts_, [this](bool on) { cfg_->baseband.set_mirror_spectrum_enable(on); });
     _connect_switch(cfr_enable_, switch_texts_, [this](bool on) { cfg_->baseband.set_cfr_enable(on); });
     _connect_switch(multicarrier_enable_, switch_texts_,
                     [this](bool on) { cfg_->baseband.set_multicarrier_enable(on); });
     _connect_switch(carrier_phases_, phase_texts_,
                     [this](bool on) { cfg_->baseband.set_multicarrier_phase_random(on); });
-    _connect_line(cfr_target_, [this](double v) { cfg_->baseband.set_cfr_target(v); });
-    _connect_line(cfr_cancel_, [this](double v) { cfg_->baseband.set_cfr_cancel_percent(v); });
-    _connect_line(cfr_block_size_, [this](double v) { cfg_->baseband.set_cfr_block_size(block_size_of(v)); });
+    connect_line(cfr_target_, [this](double v) { cfg_->baseband.set_cfr_target(v); });
+    connect_line(cfr_cancel_, [this](double v) { cfg_->baseband.set_cfr_cancel_percent(v); });
+    connect_line(cfr_block_size_, [this](double v) { cfg_->baseband.set_cfr_block_size(block_size_of(v)); });
     connect_dialog_field(this, filter_mask_->line_edit, [this] { _open_dialog<ui_ofdm_filter_mask_dialog_t>(); });
     for (ui_line_widget_t* row : {frequency_offsets_, power_offsets_})
         connect_dialog_field(this, row->line_edit, [this] { _open_dialog<ui_ofdm_multi_carrier_offset_dialog_t>(); });
@@ -181,18 +137,6 @@ QString ui_ofdm_waveform_setup_tree_t::filter_mask_text(const dsq::common_lib::l
         text += QString::number(point.frequency / 1e6, 'g', 10) + "," + QString::number(point.response, 'g', 6) + ";";
     text.chop(1);
     return text;
-}
-
-void ui_ofdm_waveform_setup_tree_t::set_cfg(cfg_t* cfg)
-{
-    cfg_ = cfg;
-    refresh_from_cfg();
-}
-
-void ui_ofdm_waveform_setup_tree_t::showEvent(QShowEvent* event)
-{
-    refresh_from_cfg();
-    ui_tree_parameter_t::showEvent(event);
 }
 
 void ui_ofdm_waveform_setup_tree_t::refresh_from_cfg()

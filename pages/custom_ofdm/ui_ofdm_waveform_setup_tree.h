@@ -3,7 +3,7 @@
 // spectrum, crest factor reduction with its filter mask, and multicarrier copies with their
 // offsets. Every edit goes straight to the configuration and the tree redraws from it; the mask
 // and the offsets open their dialogs.
-#include "gui/widgets/ui_tree_parameter.h"
+#include "ui_ofdm_setup_tree.h"
 
 #include "signal_lib/lib_crest_factor_reduce_setting.h"
 
@@ -12,28 +12,13 @@
 
 #include <functional>
 
-namespace dsq {
-namespace custom_ofdm_mod {
-class cfg_custom_ofdm_t;
-}
-} // namespace dsq
-class ui_combo_widget_t;
-class ui_line_widget_t;
-class ui_spin_widget_t;
-
-class ui_ofdm_waveform_setup_tree_t : public ui_tree_parameter_t {
+class ui_ofdm_waveform_setup_tree_t : public ui_ofdm_setup_tree_t {
     Q_OBJECT
 public:
-    using cfg_t = dsq::custom_ofdm_mod::cfg_custom_ofdm_t;
-
-    // Reads nothing from cfg until the first refresh.
     ui_ofdm_waveform_setup_tree_t(cfg_t* cfg, QWidget* parent = nullptr);
     ~ui_ofdm_waveform_setup_tree_t() override;
 
-    // Edits cfg from now on (not owned) and shows it.
-    void set_cfg(cfg_t* cfg);
-    // Re-reads every row and which rows apply.
-    void refresh_from_cfg();
+    void refresh_from_cfg() override;
 
     // "freq MHz,response dB;..." with 10 and 6 significant digits; empty for an empty mask.
     static QString filter_mask_text(const dsq::common_lib::lib_filter_mask_t& mask);
@@ -58,25 +43,18 @@ public:
     ui_line_widget_t* get_frequency_offsets() const { return frequency_offsets_; }
     ui_line_widget_t* get_power_offsets() const { return power_offsets_; }
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void _build_basic_node();
     void _build_cfr_node();
     void _build_multicarrier_node();
     void _connect_editors();
-    void _connect_line(ui_line_widget_t* row, const std::function<void(double)>& setter);
-    void _connect_spin(ui_spin_widget_t* row, const std::function<void(int)>& setter);
     void _connect_switch(ui_combo_widget_t* row, const QMap<bool, QString>& texts,
                          const std::function<void(bool)>& setter);
-    void _apply(const std::function<void()>& edit);
     template <class dialog_t>
     void _open_dialog();
     void _refresh_values();
     void _refresh_visibility();
 
-    cfg_t* cfg_;
     ui_line_widget_t* waveform_name_ = nullptr;
     ui_spin_widget_t* frame_number_ = nullptr;
     ui_spin_widget_t* oversampling_ = nullptr;
