@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QToolButton>
@@ -268,6 +270,30 @@ TEST_F(basic_tree, cyclic_rows_open_their_dialog_and_refresh_after_either_button
     });
     EXPECT_EQ(text(tree->get_cyclic_prefix()), "8");
     EXPECT_DOUBLE_EQ(cfg.settings.get_cyclic_prefix_default_length(), 0.125);
+
+    // Two focus-ins before the dialog opens still open one dialog. Every dialog that opens is
+    // counted and closed, so a second one cannot hang the test.
+    int opened = 0;
+    QTimer closer;
+    closer.setInterval(5);
+    QObject::connect(&closer, &QTimer::timeout, [&opened] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            if (!dialog->property("counted").toBool()) {
+                dialog->setProperty("counted", true);
+                ++opened;
+            }
+            dialog->reject();
+        }
+    });
+    closer.start();
+    emit tree->get_cyclic_prefix()->line_edit->sig_focus_in();
+    emit tree->get_cyclic_prefix()->line_edit->sig_focus_in();
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 300)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 TEST_F(basic_tree, a_field_that_a_refresh_hides_writes_nothing_back)

@@ -257,6 +257,13 @@ TEST_F(filter_mask, add_and_remove_keep_at_least_one_point)
     EXPECT_EQ(dialog.get_table()->currentIndex().row(), 1);
     QTest::mouseClick(dialog.get_cancel_button(), Qt::LeftButton);
     EXPECT_EQ(cfg.baseband.get_cfr_filter_mask().size(), 2u);
+
+    ui_ofdm_filter_mask_dialog_t closed(&cfg);
+    closed.show();
+    set_cell(closed, 0, 0, 3);
+    closed.close();
+    EXPECT_EQ(closed.result(), QDialog::Rejected);
+    EXPECT_DOUBLE_EQ(cfg.baseband.get_cfr_filter_mask()[0].frequency, 1e6);
 }
 
 } // namespace
