@@ -12,8 +12,6 @@
 #include "gui/widgets/ui_spin_box.h"
 #include "gui/widgets/ui_spin_widget.h"
 
-#include <cmath>
-
 using dsq::custom_ofdm_mod::custom_ofdm_cyclic_length_t;
 
 namespace {
@@ -22,11 +20,6 @@ const char* const k_general_node = "General Settings";
 const char* const k_ofdm_node = "OFDM Settings";
 const char* const k_spectrum_node = "Spectrum Control";
 constexpr int k_user_defined_filter = 4;
-
-int samples_of(double factor, int fft_length)
-{
-    return int(std::trunc(double(fft_length) * factor));
-}
 
 } // namespace
 
@@ -172,14 +165,17 @@ void ui_ofdm_basic_setup_tree_t::_open_cyclic_dialog(int mode)
 QString ui_ofdm_basic_setup_tree_t::cyclic_summary(const std::vector<custom_ofdm_cyclic_length_t>& entries,
                                                    double default_factor, int fft_length)
 {
+    const auto samples = [fft_length](double factor) {
+        return QString::number(ui_ofdm_cyclic_length_dialog_t::samples_of(factor, fft_length));
+    };
     QString text;
     for (const custom_ofdm_cyclic_length_t& entry : entries)
-        text += QString::number(samples_of(entry.get_length_factor(), fft_length)) + "(" +
+        text += samples(entry.get_length_factor()) + "(" +
                 QString::fromStdString(entry.get_symbol_index_list_string()) + "); ";
     if (!entries.empty() && default_factor == 0)
         text.chop(2);
     else
-        text += QString::number(samples_of(default_factor, fft_length));
+        text += samples(default_factor);
     return text;
 }
 

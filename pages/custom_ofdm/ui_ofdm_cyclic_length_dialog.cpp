@@ -34,11 +34,6 @@ QStringList column_titles(int mode)
     return {QStringLiteral("Symbol Index"), mode_name(mode) + " Length(%)", mode_name(mode) + " Length"};
 }
 
-int samples_of(double factor, int fft_length)
-{
-    return int(std::trunc(double(fft_length) * factor));
-}
-
 bool is_default_row(const QString& symbols)
 {
     return symbols == k_all || symbols == k_others;
@@ -99,6 +94,11 @@ void ui_ofdm_cyclic_length_dialog_t::_apply_preset(double factor)
 {
     rows_ = {{k_all, factor * 100, samples_of(factor, fft_length_)}};
     update_table();
+}
+
+int ui_ofdm_cyclic_length_dialog_t::samples_of(double factor, int fft_length)
+{
+    return int(std::trunc(double(fft_length) * factor));
 }
 
 QVector<ui_ofdm_cyclic_length_dialog_t::row_t>

@@ -39,6 +39,8 @@ public:
     // "Others" after entries, none after entries when the default factor is 0.
     static QVector<row_t> rows_from_entries(const std::vector<dsq::custom_ofdm_mod::custom_ofdm_cyclic_length_t>& entries,
                                             double default_factor, int fft_length);
+    // The length in samples of a factor of the FFT length, truncated toward zero.
+    static int samples_of(double factor, int fft_length);
     // A typed percentage, with the samples it gives (halves rounded away from zero).
     static void set_row_percent(row_t& row, double percent, int fft_length);
     // Typed samples, at most the FFT length, with the percentage they give.
