@@ -93,9 +93,12 @@ void ui_tree_item_t::_place(QWidget* widget, int cell)
 
 void ui_tree_item_t::add_item(QWidget* widget)
 {
-    if (!grid_ || !widget)
+    if (!grid_)
         return;
-    _place(widget, cell_count_++);
+    // A null widget keeps its cell empty, so a row can leave its left or right side blank.
+    if (widget)
+        _place(widget, cell_count_);
+    ++cell_count_;
 }
 
 void ui_tree_item_t::add_sub_item(const QString& sub_title, const QList<QWidget*>& widgets)

@@ -16,7 +16,8 @@ public:
     // A node that wraps the given widget; it has no grid and takes no rows.
     ui_tree_item_t(const QString& title, QWidget* content);
 
-    // Puts the widget in the next grid cell (cell n at row n / 2, column n % 2).
+    // Puts the widget in the next grid cell (cell n at row n / 2, column n % 2); null leaves the
+    // cell empty.
     void add_item(QWidget* widget);
     // A sub-group button on a row of its own, then its members (hidden, the group starts closed);
     // whatever follows starts on a new row.

@@ -16,7 +16,8 @@ public:
     void add_node(const QString& title);
     void add_node(const QString& title, QWidget* content);
     ui_tree_item_t* find_node(const QString& title) const;
-    // Nothing happens for a title no node bears or a node without a grid.
+    // Nothing happens for a title no node bears or a node without a grid; a null widget leaves
+    // its cell empty.
     void add_item(const QString& node_title, QWidget* widget);
     void add_sub_items(const QString& node_title, const QString& sub_title, const QList<QWidget*>& widgets);
     // Nothing happens for a position that holds no node.
@@ -26,8 +27,27 @@ public:
     ui_tree_item_t* get_node(int node_index) const;
     int get_node_count() const;
 
+    // True while a refresh runs. Editor handlers then do nothing: a focused field that the
+    // refresh hides or disables emits editingFinished, and writing that back would store a
+    // half-refreshed state.
+    bool is_refreshing() const { return refresh_depth_ > 0; }
+
+protected:
+    // Marks a refresh for its lifetime; refreshes may nest.
+    class refresh_scope_t {
+    public:
+        explicit refresh_scope_t(ui_tree_parameter_t& tree) : tree_(tree) { ++tree_.refresh_depth_; }
+        ~refresh_scope_t() { --tree_.refresh_depth_; }
+        refresh_scope_t(const refresh_scope_t&) = delete;
+        refresh_scope_t& operator=(const refresh_scope_t&) = delete;
+
+    private:
+        ui_tree_parameter_t& tree_;
+    };
+
 private:
     void _append(ui_tree_item_t* node);
 
     QVBoxLayout* node_column_ = nullptr;
+    int refresh_depth_ = 0;
 };

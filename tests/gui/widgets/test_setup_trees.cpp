@@ -123,6 +123,21 @@ TEST(setup_trees, rows_and_sub_groups_fill_the_grid_two_per_row)
         EXPECT_EQ(node->get_grid()->itemAt(node->get_grid()->indexOf(widget))->alignment(), Qt::AlignLeft);
 }
 
+TEST(setup_trees, a_null_row_leaves_its_cell_empty)
+{
+    ui_tree_parameter_t tree;
+    tree.add_node("Node");
+    QList<QWidget*> rows = labels({"r0", "r1", "r2"});
+    tree.add_item("Node", rows[0]);
+    tree.add_item("Node", rows[1]);
+    tree.add_item("Node", nullptr);
+    tree.add_item("Node", rows[2]);
+    ui_tree_item_t* node = tree.find_node("Node");
+    EXPECT_EQ(cell_of(node, rows[2]), std::make_pair(1, 1));
+    EXPECT_EQ(node->get_grid()->itemAtPosition(1, 0), nullptr);
+    EXPECT_EQ(node->get_cell_count(), 4);
+}
+
 TEST(setup_trees, nodes_are_found_by_their_current_title)
 {
     ui_tree_parameter_t tree;

@@ -1,0 +1,39 @@
+#pragma once
+// What the two custom OFDM setup trees share: lists filled from a text table in key order, the
+// stored key shown by its text, and read-only fields that open a dialog when clicked into.
+#include "gui/widgets/ui_combo_box.h"
+#include "gui/widgets/ui_combo_widget.h"
+
+#include <QtCore/QMap>
+#include <QtCore/QString>
+
+#include <functional>
+
+class QObject;
+class ui_line_edit_t;
+
+template <class key_t>
+void fill_combo(ui_combo_widget_t* row, const QMap<key_t, QString>& texts)
+{
+    row->combo_box->clear();
+    row->combo_box->addItems(texts.values()); // key order
+}
+
+// A key without a text leaves the list as it is.
+template <class key_t>
+void select_key(ui_combo_widget_t* row, const QMap<key_t, QString>& texts, key_t key)
+{
+    if (texts.contains(key))
+        row->combo_box->setCurrentText(texts.value(key));
+}
+
+// The key at a list position, in ascending key order.
+template <class key_t>
+key_t key_at(const QMap<key_t, QString>& texts, int index)
+{
+    return texts.keys().value(index);
+}
+
+// The field gives up the focus when it gets it, and `open` runs once the focus change is over,
+// once per focus-in (a second focus-in while a dialog is pending opens nothing more).
+void connect_dialog_field(QObject* context, ui_line_edit_t* field, const std::function<void()>& open);
