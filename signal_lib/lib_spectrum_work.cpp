@@ -1,6 +1,6 @@
 #include "lib_spectrum_work.h"
 
-#include "lib_prefaulted_allocator.h"
+#include "lib_array_allocator.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,16 +10,16 @@ namespace common_lib {
 
 namespace {
 
-// Aligned at least as FFTW's own allocations (the cached plans check it); large arrays arrive with
-// their pages in place, which costs far less than faulting them in one by one.
+// Aligned at least as FFTW's own allocations (the cached plans check it); large arrays are mappings
+// of their own, so a spectrum's levels can keep just the part of the array they fill.
 std::complex<fp64>* allocate_samples(uint32 n)
 {
-    return static_cast<std::complex<fp64>*>(lib_prefaulted_memory_t::allocate(std::size_t(n) * sizeof(std::complex<fp64>)));
+    return static_cast<std::complex<fp64>*>(lib_array_memory_t::allocate(std::size_t(n) * sizeof(std::complex<fp64>)));
 }
 
 void free_samples(std::complex<fp64>* samples, uint32 n)
 {
-    lib_prefaulted_memory_t::free(samples, std::size_t(n) * sizeof(std::complex<fp64>));
+    lib_array_memory_t::free(samples, std::size_t(n) * sizeof(std::complex<fp64>));
 }
 
 } // namespace

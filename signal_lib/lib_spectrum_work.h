@@ -2,7 +2,7 @@
 // The arrays one spectrum is transformed between, kept by its caller so that spectra of one
 // length reuse their memory (fresh arrays of millions of samples cost more in page faults than
 // the transform). Both are aligned as FFTW's own allocations, the alignment the cached plans
-// were made for, so the plans run straight on them; large ones arrive with their pages mapped.
+// were made for, so the plans run straight on them.
 #include "lib_types.h"
 
 #include <cstddef>
@@ -34,7 +34,7 @@ public:
     void pad_input_from(std::size_t count);
     // After a transform in place: the input holds no zeros any more.
     void forget_input() { zeros_from_ = length_; }
-    // Hands an in-place array over: the caller frees it with lib_prefaulted_memory_t::free and
+    // Hands an in-place array over: the caller frees it with lib_array_memory_t::free and
     // the byte count returned; the work is empty afterwards. (null, 0) without such an array.
     std::pair<void*, std::size_t> detach();
 

@@ -304,7 +304,8 @@ void ui_page_base_t::park_previews()
 {
     // Freed on the pool: giving hundreds of megabytes back to the system takes a while.
     auto parked = std::make_shared<previews_t>(previews_t{iq_view_->park_iq_wave(), fft_view_->park_fft_wave()});
-    QThreadPool::globalInstance()->start(QRunnable::create([parked]() mutable { parked.reset(); }));
+    // Moved, so the pool holds the only reference whenever it runs.
+    QThreadPool::globalInstance()->start(QRunnable::create([parked = std::move(parked)]() mutable { parked.reset(); }));
 }
 
 void ui_page_base_t::_show_generation(generation_t& result)

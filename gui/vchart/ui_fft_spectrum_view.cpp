@@ -77,7 +77,7 @@ ui_fft_spectrum_view_t::prepared_t ui_fft_spectrum_view_t::prepare_fft_wave(cons
     const std::pair<void*, std::size_t> array = work.detach();
     const std::size_t count = std::size_t(m);
     const std::size_t bytes =
-        dsq::common_lib::lib_prefaulted_memory_t::shrink(array.first, array.second, count * sizeof(double));
+        dsq::common_lib::lib_array_memory_t::shrink(array.first, array.second, count * sizeof(double));
     const vchart_even_axis_t axis = frequency_even_axis(m, waveformLength, samplePoints);
     return {std::make_shared<const vchart_curve_data_t>(array.first, bytes, count, axis, workers)};
 }

@@ -33,7 +33,7 @@ vchart_curve_data_t::vchart_curve_data_t(void* memory, std::size_t bytes, std::s
 
 vchart_curve_data_t::~vchart_curve_data_t()
 {
-    dsq::common_lib::lib_prefaulted_memory_t::free(adopted_, adopted_bytes_);
+    dsq::common_lib::lib_array_memory_t::free(adopted_, adopted_bytes_);
 }
 
 void vchart_curve_data_t::_build(int workers)

@@ -2,7 +2,7 @@
 // The samples of an evenly spaced curve as the previews keep them: the y values alone (x follows
 // from a formula), with their extremes per block, so that thinning any part of millions of samples
 // to pixel columns costs a few block lookups per column instead of a pass over the part.
-#include "signal_lib/lib_prefaulted_allocator.h"
+#include "signal_lib/lib_array_allocator.h"
 #include "vchart_helpers.h"
 
 #include <QtCore/QPointF>
@@ -22,8 +22,8 @@ struct vchart_even_axis_t {
     double at(std::size_t i) const { return double(i) * scale / divisor - offset; }
 };
 
-// The y values of a curve: large arrays come with their pages mapped and are not zeroed first.
-using vchart_values_t = std::vector<double, dsq::common_lib::lib_prefaulted_allocator_t<double>>;
+// The y values of a curve: not zeroed before they are written.
+using vchart_values_t = std::vector<double, dsq::common_lib::lib_array_allocator_t<double>>;
 
 // Built once, possibly on a worker thread, then only read: any number of threads may share it.
 class vchart_curve_data_t {
@@ -32,7 +32,7 @@ public:
     // Takes the values and builds their block extremes (one pass, on up to workers threads).
     vchart_curve_data_t(vchart_values_t values, vchart_even_axis_t axis, int workers = 1);
     vchart_curve_data_t(const std::vector<double>& values, vchart_even_axis_t axis, int workers = 1);
-    // Takes over the first count doubles of memory, a block of bytes from lib_prefaulted_memory_t
+    // Takes over the first count doubles of memory, a block of bytes from lib_array_memory_t
     // (a spectrum's levels in the array they were computed in), and frees it when it goes.
     vchart_curve_data_t(void* memory, std::size_t bytes, std::size_t count, vchart_even_axis_t axis, int workers = 1);
     ~vchart_curve_data_t();

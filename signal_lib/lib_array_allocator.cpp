@@ -1,4 +1,4 @@
-#include "lib_prefaulted_allocator.h"
+#include "lib_array_allocator.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -11,34 +11,37 @@ namespace common_lib {
 
 namespace {
 constexpr std::size_t k_small_alignment = 64;
+// A multiple of every page size.
+constexpr std::size_t k_unmap_step = std::size_t(32) << 20;
 } // namespace
 
-void* lib_prefaulted_memory_t::allocate(std::size_t bytes)
+void* lib_array_memory_t::allocate(std::size_t bytes)
 {
     if (bytes < k_mapping_bytes) {
         // Rounded up, as aligned_alloc wants a multiple of the alignment.
         const std::size_t rounded = (bytes + k_small_alignment - 1) / k_small_alignment * k_small_alignment;
         return std::aligned_alloc(k_small_alignment, rounded == 0 ? k_small_alignment : rounded);
     }
-#ifdef MAP_POPULATE
-    void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-#else
     void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-#endif
     return memory == MAP_FAILED ? nullptr : memory;
 }
 
-void lib_prefaulted_memory_t::free(void* memory, std::size_t bytes)
+void lib_array_memory_t::free(void* memory, std::size_t bytes)
 {
     if (memory == nullptr)
         return;
-    if (bytes < k_mapping_bytes)
+    if (bytes < k_mapping_bytes) {
         std::free(memory);
-    else
-        munmap(memory, bytes);
+        return;
+    }
+    // Unmapping holds the process's memory map locked: a gigabyte at once stalls every other
+    // thread that maps or faults meanwhile (the window's painting among them), so it goes in steps.
+    char* start = static_cast<char*>(memory);
+    for (std::size_t done = 0; done < bytes; done += k_unmap_step)
+        munmap(start + done, std::min(k_unmap_step, bytes - done));
 }
 
-std::size_t lib_prefaulted_memory_t::shrink(void* memory, std::size_t bytes, std::size_t new_bytes)
+std::size_t lib_array_memory_t::shrink(void* memory, std::size_t bytes, std::size_t new_bytes)
 {
     // A heap block keeps its size; a mapping gives its whole pages beyond the new end back.
     if (memory == nullptr || bytes < k_mapping_bytes || new_bytes >= bytes)

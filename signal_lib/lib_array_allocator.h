@@ -1,21 +1,21 @@
 #pragma once
 // An allocator for large arrays that are written whole right after they are made (preview curves,
-// spectrum work). Their pages are provided by the kernel in one go when mapped, instead of one
-// page fault per first touch, which on virtual machines costs far more than writing the array;
-// elements are left uninitialised (a fresh mapping reads as zeros anyway). Small arrays come from
-// the usual heap.
+// spectrum work): elements are left uninitialised, so no zeroing pass runs before the real one.
+// Large arrays are mappings of their own, so a tail no longer needed can be given back (shrink)
+// and freeing gives everything back at once, in steps that never hold up other threads' memory
+// calls for long; small arrays come from the usual heap.
 #include <cstddef>
 #include <new>
 
 namespace dsq {
 namespace common_lib {
 
-class lib_prefaulted_memory_t {
+class lib_array_memory_t {
 public:
     // From this size on, an allocation is a mapping of its own.
     static constexpr std::size_t k_mapping_bytes = std::size_t(1) << 20;
 
-    // bytes of memory aligned to at least 64 bytes; null when there is none.
+    // bytes of memory aligned to at least 64 bytes (large ones to a page); null when there is none.
     static void* allocate(std::size_t bytes);
     // Frees what allocate gave for the same byte count.
     static void free(void* memory, std::size_t bytes);
@@ -25,13 +25,13 @@ public:
 };
 
 template <class T>
-class lib_prefaulted_allocator_t {
+class lib_array_allocator_t {
 public:
     using value_type = T;
 
-    lib_prefaulted_allocator_t() = default;
+    lib_array_allocator_t() = default;
     template <class U>
-    lib_prefaulted_allocator_t(const lib_prefaulted_allocator_t<U>&) noexcept
+    lib_array_allocator_t(const lib_array_allocator_t<U>&) noexcept
     {
     }
 
@@ -39,12 +39,12 @@ public:
     {
         if (n > std::size_t(-1) / sizeof(T))
             throw std::bad_alloc();
-        void* memory = lib_prefaulted_memory_t::allocate(n * sizeof(T));
+        void* memory = lib_array_memory_t::allocate(n * sizeof(T));
         if (memory == nullptr)
             throw std::bad_alloc();
         return static_cast<T*>(memory);
     }
-    void deallocate(T* memory, std::size_t n) noexcept { lib_prefaulted_memory_t::free(memory, n * sizeof(T)); }
+    void deallocate(T* memory, std::size_t n) noexcept { lib_array_memory_t::free(memory, n * sizeof(T)); }
 
     // Default-initialised elements: the caller writes every one.
     template <class U>
@@ -59,12 +59,12 @@ public:
     }
 
     template <class U>
-    bool operator==(const lib_prefaulted_allocator_t<U>&) const noexcept
+    bool operator==(const lib_array_allocator_t<U>&) const noexcept
     {
         return true;
     }
     template <class U>
-    bool operator!=(const lib_prefaulted_allocator_t<U>&) const noexcept
+    bool operator!=(const lib_array_allocator_t<U>&) const noexcept
     {
         return false;
     }
