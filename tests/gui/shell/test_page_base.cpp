@@ -38,6 +38,7 @@
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
 
+#include <ctime>
 #include <limits>
 #include <thread>
 
@@ -532,35 +533,56 @@ TEST_F(page_base, an_adopted_configuration_generates_as_a_job_and_then_takes_the
     EXPECT_TRUE(pulsing(p));
 }
 
-// The GUI thread only takes the prepared previews over: a timer in it keeps ticking while a job
-// generates and prepares two million samples (the spectrum alone took it ~100 ms before).
+// The GUI thread only takes the prepared previews over: its processor time per Update does not
+// grow with the waveform (before, it computed the spectrum and split the samples: ~250 ms more at
+// two million samples), and a timer in it keeps ticking meanwhile. Processor time is the strict
+// measure, the timer's gaps the generous one: on a loaded machine a thread may wait for a time
+// slice whatever it does.
 TEST_F(page_base, the_gui_thread_stays_free_while_a_large_waveform_is_prepared)
 {
     fake_page_t& p = page();
     p.resize(1000, 700);
     p.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&p));
-    p.cfg()->points = 2'000'000;
-    qint64 best_gap = std::numeric_limits<qint64>::max();
+    const auto thread_cpu_ms = [] {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+    };
+    struct figures_t {
+        double cpu_ms = std::numeric_limits<double>::max();
+        qint64 gap_ms = std::numeric_limits<qint64>::max();
+    };
     // The least of three tries, so a machine busy with other tests does not decide it.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        QElapsedTimer since_tick;
-        qint64 longest = 0;
-        QTimer ticker;
-        QObject::connect(&ticker, &QTimer::timeout, [&] {
-            longest = std::max(longest, since_tick.restart());
-        });
-        since_tick.start();
-        ticker.start(10);
-        p.get_update_action()->trigger();
-        ASSERT_TRUE(wait_for_results(p));
-        p.repaint(); // the first paint of the new curves is part of it
-        QCoreApplication::processEvents();
-        longest = std::max(longest, since_tick.elapsed());
-        best_gap = std::min(best_gap, longest);
-    }
-    EXPECT_EQ(shown_points(p), 2'000'000);
-    EXPECT_LT(best_gap, 100) << "ms without a timer tick";
+    const auto measure = [&](int points) {
+        p.cfg()->points = points;
+        figures_t best;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            QElapsedTimer since_tick;
+            qint64 longest = 0;
+            QTimer ticker;
+            QObject::connect(&ticker, &QTimer::timeout, [&] { longest = std::max(longest, since_tick.restart()); });
+            since_tick.start();
+            ticker.start(10);
+            const double cpu_before = thread_cpu_ms();
+            p.get_update_action()->trigger();
+            QElapsedTimer waited;
+            waited.start();
+            // Sleeping between events (the ticker wakes it): a polling wait would count its turns.
+            while (p.is_job_running() && waited.elapsed() < 20000)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            p.repaint(); // the first paint of the new curves is part of it
+            QCoreApplication::processEvents();
+            best.cpu_ms = std::min(best.cpu_ms, thread_cpu_ms() - cpu_before);
+            best.gap_ms = std::min(best.gap_ms, std::max(longest, since_tick.elapsed()));
+        }
+        EXPECT_EQ(shown_points(p), points);
+        return best;
+    };
+    const figures_t small = measure(20'000);
+    const figures_t large = measure(2'000'000);
+    EXPECT_LT(large.cpu_ms - small.cpu_ms, 40.0) << "ms of the GUI thread's processor time more at 2e6 samples";
+    EXPECT_LT(large.gap_ms, 200) << "ms without a timer tick";
 }
 
 // Closing a page during its job hides it at once; the job's results never reach it.
