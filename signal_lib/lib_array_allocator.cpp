@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace dsq {
 namespace common_lib {
@@ -39,6 +40,22 @@ void lib_array_memory_t::free(void* memory, std::size_t bytes)
     char* start = static_cast<char*>(memory);
     for (std::size_t done = 0; done < bytes; done += k_unmap_step)
         munmap(start + done, std::min(k_unmap_step, bytes - done));
+}
+
+void* lib_array_memory_t::resize(void* memory, std::size_t bytes, std::size_t new_bytes)
+{
+    if (memory == nullptr)
+        return allocate(new_bytes);
+    if (bytes >= k_mapping_bytes && new_bytes >= k_mapping_bytes) {
+        void* moved = mremap(memory, bytes, new_bytes, MREMAP_MAYMOVE);
+        return moved == MAP_FAILED ? nullptr : moved;
+    }
+    void* fresh = allocate(new_bytes);
+    if (fresh == nullptr)
+        return nullptr;
+    std::memcpy(fresh, memory, std::min(bytes, new_bytes));
+    free(memory, bytes);
+    return fresh;
 }
 
 std::size_t lib_array_memory_t::shrink(void* memory, std::size_t bytes, std::size_t new_bytes)

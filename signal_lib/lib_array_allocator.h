@@ -19,6 +19,9 @@ public:
     static void* allocate(std::size_t bytes);
     // Frees what allocate gave for the same byte count.
     static void free(void* memory, std::size_t bytes);
+    // A block of new_bytes in place of a block of bytes, keeping what fits of its contents (a
+    // mapping moves or grows without a copy); null, the old block still valid, when there is none.
+    static void* resize(void* memory, std::size_t bytes, std::size_t new_bytes);
     // Gives back what lies beyond the first new_bytes of a block of bytes (as far as the system
     // allows); returns the byte count to free the block with from now on.
     static std::size_t shrink(void* memory, std::size_t bytes, std::size_t new_bytes);

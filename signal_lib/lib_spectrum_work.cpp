@@ -27,6 +27,14 @@ void free_samples(std::complex<fp64>* samples, uint32 n)
 lib_spectrum_work_t::~lib_spectrum_work_t()
 {
     release();
+    lib_array_memory_t::free(spare_, spare_bytes_);
+}
+
+void lib_spectrum_work_t::adopt(void* memory, std::size_t bytes)
+{
+    lib_array_memory_t::free(spare_, spare_bytes_);
+    spare_ = memory;
+    spare_bytes_ = memory != nullptr ? bytes : 0;
 }
 
 bool lib_spectrum_work_t::reserve(uint32 n, bool in_place)
@@ -37,7 +45,17 @@ bool lib_spectrum_work_t::reserve(uint32 n, bool in_place)
     if (n == 0)
         return false;
     length_ = n;
-    input_ = allocate_samples(n);
+    if (in_place && spare_ != nullptr) {
+        // The adopted block, resized to this array: only a growth needs fresh pages.
+        input_ = static_cast<std::complex<fp64>*>(
+            lib_array_memory_t::resize(spare_, spare_bytes_, std::size_t(n) * sizeof(std::complex<fp64>)));
+        if (input_ == nullptr)
+            lib_array_memory_t::free(spare_, spare_bytes_);
+        spare_ = nullptr;
+        spare_bytes_ = 0;
+    }
+    if (input_ == nullptr)
+        input_ = allocate_samples(n);
     output_ = in_place ? input_ : allocate_samples(n);
     if (input_ == nullptr || output_ == nullptr) {
         release();

@@ -37,12 +37,18 @@ public:
     // Hands an in-place array over: the caller frees it with lib_array_memory_t::free and
     // the byte count returned; the work is empty afterwards. (null, 0) without such an array.
     std::pair<void*, std::size_t> detach();
+    // Takes a block of bytes from lib_array_memory_t (an earlier spectrum's detached array) to
+    // make the next in-place array from: its pages are already there.
+    void adopt(void* memory, std::size_t bytes);
 
 private:
     std::complex<fp64>* input_ = nullptr;
     std::complex<fp64>* output_ = nullptr;
     uint32 length_ = 0;
     bool in_place_ = false;
+    // An adopted block not made into an array yet.
+    void* spare_ = nullptr;
+    std::size_t spare_bytes_ = 0;
     // The input holds zeros from here to its end.
     std::size_t zeros_from_ = 0;
 };

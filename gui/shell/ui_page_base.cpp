@@ -267,7 +267,8 @@ void ui_page_base_t::_generate_adopted()
     }
 }
 
-ui_page_base_t::generation_t ui_page_base_t::_generate(dsq::cfg_protocol_base_t& cfg, const cfg_access_t& access)
+ui_page_base_t::generation_t ui_page_base_t::_generate(dsq::cfg_protocol_base_t& cfg, const cfg_access_t& access,
+                                                      previews_t recycled)
 {
     generation_t result;
     try {
@@ -277,7 +278,7 @@ ui_page_base_t::generation_t ui_page_base_t::_generate(dsq::cfg_protocol_base_t&
         const dsq::uint32 points = access.total_sample_points ? access.total_sample_points(cfg) : 0;
         result.ok = cfg.generate_iq_data(iq);
         result.has_samples = !iq.empty();
-        result.previews = prepare_previews(iq, length, points);
+        result.previews = prepare_previews(iq, length, points, std::move(recycled));
     } catch (const std::bad_alloc&) {
         result = generation_t();
         dsq::report_line("ui_page_base_t::generate_waveform Report: out of memory");
@@ -286,10 +287,14 @@ ui_page_base_t::generation_t ui_page_base_t::_generate(dsq::cfg_protocol_base_t&
 }
 
 ui_page_base_t::previews_t ui_page_base_t::prepare_previews(const dsq::lib_iq_data_arr_t& iq, dsq::fp64 length,
-                                                            dsq::uint32 points)
+                                                            dsq::uint32 points, previews_t recycled)
 {
+    // The old I/Q curves go first and the spectrum comes before the new ones: the transform's
+    // array, twice what its levels keep, is then the only large array beside the samples. Its
+    // storage comes from the old levels.
+    recycled.iq = {};
     previews_t previews;
-    previews.spectrum = ui_fft_spectrum_view_t::prepare_fft_wave(iq, length, points);
+    previews.spectrum = ui_fft_spectrum_view_t::prepare_fft_wave(iq, length, points, std::move(recycled.spectrum));
     previews.iq = ui_iq_waveform_view_t::prepare_iq_wave(iq);
     return previews;
 }
@@ -300,12 +305,9 @@ void ui_page_base_t::show_previews(previews_t previews)
     fft_view_->show_fft_wave(std::move(previews.spectrum));
 }
 
-void ui_page_base_t::park_previews()
+std::shared_ptr<ui_page_base_t::previews_t> ui_page_base_t::park_previews()
 {
-    // Freed on the pool: giving hundreds of megabytes back to the system takes a while.
-    auto parked = std::make_shared<previews_t>(previews_t{iq_view_->park_iq_wave(), fft_view_->park_fft_wave()});
-    // Moved, so the pool holds the only reference whenever it runs.
-    QThreadPool::globalInstance()->start(QRunnable::create([parked = std::move(parked)]() mutable { parked.reset(); }));
+    return std::make_shared<previews_t>(previews_t{iq_view_->park_iq_wave(), fft_view_->park_fft_wave()});
 }
 
 void ui_page_base_t::_show_generation(generation_t& result)
@@ -331,17 +333,15 @@ bool ui_page_base_t::start_generation_job()
         return false;
     dsq::cfg_protocol_base_t* cfg = cfg_.get();
     const quint64 serial = cfg_serial_;
-    // The worker part touches the configuration and copies of the accessors, never the page.
-    const bool started = run_job([this, cfg, access = access_, serial]() -> gui_step_t {
-        auto result = std::make_shared<generation_t>(_generate(*cfg, access));
+    // The worker part touches the configuration, copies of the accessors and the parked previews,
+    // never the page.
+    return run_job([this, cfg, access = access_, serial, parked = park_previews()]() -> gui_step_t {
+        auto result = std::make_shared<generation_t>(_generate(*cfg, access, std::move(*parked)));
         return [this, serial, result] {
             if (serial == cfg_serial_)
                 _show_generation(*result);
         };
     });
-    if (started)
-        park_previews();
-    return started;
 }
 
 void ui_page_base_t::_on_update_triggered()

@@ -136,12 +136,16 @@ protected:
         ui_fft_spectrum_view_t::prepared_t spectrum;
     };
     // Everything the previews draw that grows with the waveform; on any thread (a job's worker).
-    static previews_t prepare_previews(const dsq::lib_iq_data_arr_t& iq, dsq::fp64 length, dsq::uint32 points);
+    // The storage of earlier previews (recycled) is freed or used again.
+    static previews_t prepare_previews(const dsq::lib_iq_data_arr_t& iq, dsq::fp64 length, dsq::uint32 points,
+                                       previews_t recycled = {});
     // Hands prepared previews to the views (GUI thread); the work left does not grow with them.
     void show_previews(previews_t previews);
     // Before a job that brings new previews: the views let go of their samples (their pictures
-    // stay), so the old and the new previews never take memory together.
-    void park_previews();
+    // stay) and hand them over for the job to prepare the new ones in, so the old and the new
+    // previews never take memory together and the new spectrum finds its pages in place. The job
+    // owns what it is given: what it leaves goes with it on its thread.
+    std::shared_ptr<previews_t> park_previews();
     // Whether Save as ".ARB" has samples to write: those of the last successful generation shown.
     virtual bool has_waveform_to_save() const { return has_waveform_; }
     // Writes the ".ARB" file of Save; false (reported by Save) when it was not written. A page
@@ -183,7 +187,8 @@ private:
     void register_blink_callback();
     void _build_splitters(const page_layout_t& layout);
     void _on_navigation_clicked(QTreeWidgetItem* item);
-    static generation_t _generate(dsq::cfg_protocol_base_t& cfg, const cfg_access_t& access);
+    static generation_t _generate(dsq::cfg_protocol_base_t& cfg, const cfg_access_t& access,
+                                  previews_t recycled = {});
     void _show_generation(generation_t& result);
     void _finish_job(const gui_step_t& step);
     // Generates an adopted configuration as a job once the page's last job has finished.

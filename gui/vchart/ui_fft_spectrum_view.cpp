@@ -62,13 +62,16 @@ QVector<double> ui_fft_spectrum_view_t::frequency_axis(int m, dsq::fp64 waveform
 
 ui_fft_spectrum_view_t::prepared_t ui_fft_spectrum_view_t::prepare_fft_wave(const dsq::lib_iq_data_arr_t& iqDataMap,
                                                                             dsq::fp64 waveformLength,
-                                                                            dsq::uint32 samplePoints)
+                                                                            dsq::uint32 samplePoints,
+                                                                            prepared_t recycled)
 {
     using dsq::common_lib::lib_fourier_transform_t;
     const int m = int(lib_fourier_transform_t::spectrum_length(iqDataMap.size()));
     const int workers = worker_count(m);
     const double floor_db = dsq::common_lib::plib_t::amplitude_to_db(k_magnitude_floor, k_magnitude_floor);
     dsq::common_lib::lib_spectrum_work_t work;
+    const std::pair<void*, std::size_t> earlier = vchart_curve_data_t::take_block(std::move(recycled.levels));
+    work.adopt(earlier.first, earlier.second);
     // A failed transform shows nothing, never the last spectrum.
     if (!lib_fourier_transform_t::get_spectrum_db(iqDataMap, dsq::common_lib::lib_window_function_t::k_rectangle,
                                                   floor_db, workers, work))

@@ -31,9 +31,10 @@ public:
     void clear_fft_wave(int span);
 
     // The spectrum update_fft_wave shows, computed without touching any widget (so a page's job
-    // prepares it on its worker); its work arrays are freed before it returns.
+    // prepares it on its worker) in one array, which the levels then keep; the array of earlier
+    // levels nobody else holds (recycled) is used again.
     static prepared_t prepare_fft_wave(const dsq::lib_iq_data_arr_t& iqDataMap, dsq::fp64 waveformLength,
-                                       dsq::uint32 samplePoints);
+                                       dsq::uint32 samplePoints, prepared_t recycled = {});
     // Shows a prepared spectrum with both auto ranges and the y mouse on.
     void show_fft_wave(prepared_t spectrum);
     // Lets go of the levels shown while new ones are prepared (the picture stays until the view

@@ -169,6 +169,19 @@ std::size_t vchart_curve_data_t::memory_bytes() const
     return bytes;
 }
 
+std::pair<void*, std::size_t> vchart_curve_data_t::take_block(std::shared_ptr<const vchart_curve_data_t> data)
+{
+    if (!data || data.use_count() != 1 || data->adopted_ == nullptr)
+        return {nullptr, 0};
+    auto& owner = const_cast<vchart_curve_data_t&>(*data);
+    const std::pair<void*, std::size_t> block{owner.adopted_, owner.adopted_bytes_};
+    owner.adopted_ = nullptr;
+    owner.adopted_bytes_ = 0;
+    owner.values_ = nullptr;
+    owner.size_ = 0;
+    return block;
+}
+
 QVector<QPointF> decimate_min_max(const vchart_curve_data_t& data, std::size_t first, std::size_t end, int count)
 {
     count = std::max(count, 2);

@@ -9,6 +9,7 @@
 #include <QtCore/QVector>
 
 #include <cstddef>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -59,6 +60,10 @@ public:
 
     // Bytes held: the values and the block extremes.
     std::size_t memory_bytes() const;
+
+    // The block data adopted, when nobody else holds the data, for the next data of about its
+    // size (whose pages are then already there); (null, 0) otherwise.
+    static std::pair<void*, std::size_t> take_block(std::shared_ptr<const vchart_curve_data_t> data);
 
 private:
     using extremes_t = std::pair<double, double>; // lowest, highest; (inf, -inf) for no value

@@ -114,7 +114,11 @@ void ui_custom_iq_page_t::_adopt(dsq::cfg_protocol_base_t* cfg)
     connect(
         engine, &custom_iq_t::sig_update_waveform_data, this,
         [this, engine] {
-            auto previews = std::make_shared<previews_t>(_prepare_engine_previews(*engine));
+            // In a job, in the storage the previews let go of when it started.
+            previews_t recycled;
+            if (const std::shared_ptr<previews_t> parked = job_parked_.lock())
+                recycled = std::move(*parked);
+            auto previews = std::make_shared<previews_t>(_prepare_engine_previews(*engine, std::move(recycled)));
             post_to_gui_thread([this, previews] { show_previews(std::move(*previews)); });
         },
         Qt::DirectConnection);
@@ -183,20 +187,23 @@ bool ui_custom_iq_page_t::start_generation_job()
         return false;
     _engine()->update_ui(); // the Frequency tab follows the family at once
     custom_iq_t* engine = _engine();
-    // The engine's signals bring the previews and any failure from the worker.
-    const bool started = run_job([engine]() -> gui_step_t {
+    // The engine's signals bring the previews and any failure from the worker. The job owns the
+    // parked previews (what the signal does not use goes with the job on its thread); the page
+    // only points at them for the signal.
+    const std::shared_ptr<previews_t> parked = park_previews();
+    job_parked_ = parked;
+    return run_job([engine, parked]() -> gui_step_t {
         engine->generate_waveform();
         return nullptr;
     });
-    if (started)
-        park_previews();
-    return started;
 }
 
-ui_page_base_t::previews_t ui_custom_iq_page_t::_prepare_engine_previews(const custom_iq_t& engine)
+ui_page_base_t::previews_t ui_custom_iq_page_t::_prepare_engine_previews(const custom_iq_t& engine,
+                                                                         previews_t recycled)
 {
     return prepare_previews(engine.get_iq_data(), engine.get_waveform_length(),
-                            dsq::uint32(std::min<std::uint64_t>(engine.get_total_sample_points(), UINT32_MAX)));
+                            dsq::uint32(std::min<std::uint64_t>(engine.get_total_sample_points(), UINT32_MAX)),
+                            std::move(recycled));
 }
 
 void ui_custom_iq_page_t::update_waveform_display()

@@ -65,7 +65,7 @@ private:
     void install_engine_callbacks();
     void _report_failure(const dsq::custom_iq_t::failure_t& failure);
     // The previews of the engine's samples, on the thread that generated them.
-    static previews_t _prepare_engine_previews(const dsq::custom_iq_t& engine);
+    static previews_t _prepare_engine_previews(const dsq::custom_iq_t& engine, previews_t recycled = {});
     dsq::custom_iq_t* _engine() const;
 
     // The configuration the base owns, as its own class; replaced with it.
@@ -78,4 +78,7 @@ private:
     bool frequency_tab_shown = false;
     // A new page starts from the engine's defaults: its first generation is a preset.
     bool preset_pending = true;
+    // The previews parked for the running job, owned by the job: set before it starts, taken by
+    // the engine's signal on its worker.
+    std::weak_ptr<previews_t> job_parked_;
 };

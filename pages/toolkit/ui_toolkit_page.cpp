@@ -111,19 +111,20 @@ bool ui_toolkit_page_t::generate_waveform()
         return true;
     }
     const quint64 serial = get_cfg_serial();
-    const bool started = _start_import([this, serial](dsq::cfg_toolkit_t& cfg) -> gui_step_t {
+    // The import brings new previews, made in the storage of the ones shown (a refused import
+    // clears them anyway).
+    const std::shared_ptr<previews_t> parked = park_previews();
+    const bool started = _start_import([this, serial, parked](dsq::cfg_toolkit_t& cfg) -> gui_step_t {
         // Still on the worker: the previews are prepared here, the GUI thread only shows them.
-        auto previews = std::make_shared<previews_t>(
-            prepare_previews(cfg.get_iq_data_ref(), cfg.get_waveform_length(), cfg.get_total_sample_points()));
+        auto previews = std::make_shared<previews_t>(prepare_previews(
+            cfg.get_iq_data_ref(), cfg.get_waveform_length(), cfg.get_total_sample_points(), std::move(*parked)));
         return [this, serial, previews] {
             // Results of a configuration that set_cfg has replaced meanwhile are not shown.
             if (get_cfg_serial() == serial)
                 _show_import(std::move(*previews));
         };
     });
-    if (started)
-        park_previews();
-    else {
+    if (!started) {
         warn_toolkit_import_failed();
         clear_waveform_display();
     }

@@ -24,7 +24,7 @@ using window_test::pulsing;
 
 inline int shown_points(const ui_page_base_t& page)
 {
-    return curve_x(page.get_iq_view()->get_i_curve()).size();
+    return page.get_iq_view()->get_i_curve()->get_point_count();
 }
 
 inline bool wait_for_results(const ui_page_base_t& page)

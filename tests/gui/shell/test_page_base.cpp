@@ -553,35 +553,42 @@ TEST_F(page_base, the_gui_thread_stays_free_while_a_large_waveform_is_prepared)
         double cpu_ms = std::numeric_limits<double>::max();
         qint64 gap_ms = std::numeric_limits<qint64>::max();
     };
-    // The least of three tries, so a machine busy with other tests does not decide it.
+    // A fast tone, so both sizes draw a full swing in every pixel column: painting costs alike.
+    p.cfg()->cycles = 200;
+    // The least of three tries, so a machine busy with other tests does not decide it. Processor
+    // time is taken without the timer (its own turns grow with the job's duration), the gaps with.
     const auto measure = [&](int points) {
         p.cfg()->points = points;
         figures_t best;
-        for (int attempt = 0; attempt < 3; ++attempt) {
+        for (int attempt = 0; attempt < 6; ++attempt) {
+            const bool timed = attempt % 2 == 1;
             QElapsedTimer since_tick;
             qint64 longest = 0;
             QTimer ticker;
             QObject::connect(&ticker, &QTimer::timeout, [&] { longest = std::max(longest, since_tick.restart()); });
             since_tick.start();
-            ticker.start(10);
+            if (timed)
+                ticker.start(10);
             const double cpu_before = thread_cpu_ms();
             p.get_update_action()->trigger();
             QElapsedTimer waited;
             waited.start();
-            // Sleeping between events (the ticker wakes it): a polling wait would count its turns.
+            // Sleeping until the results are posted: a polling wait would count its own turns.
             while (p.is_job_running() && waited.elapsed() < 20000)
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             p.repaint(); // the first paint of the new curves is part of it
             QCoreApplication::processEvents();
-            best.cpu_ms = std::min(best.cpu_ms, thread_cpu_ms() - cpu_before);
-            best.gap_ms = std::min(best.gap_ms, std::max(longest, since_tick.elapsed()));
+            if (timed)
+                best.gap_ms = std::min(best.gap_ms, std::max(longest, since_tick.elapsed()));
+            else
+                best.cpu_ms = std::min(best.cpu_ms, thread_cpu_ms() - cpu_before);
         }
         EXPECT_EQ(shown_points(p), points);
         return best;
     };
     const figures_t small = measure(20'000);
     const figures_t large = measure(2'000'000);
-    EXPECT_LT(large.cpu_ms - small.cpu_ms, 40.0) << "ms of the GUI thread's processor time more at 2e6 samples";
+    EXPECT_LT(large.cpu_ms - small.cpu_ms, 25.0) << "ms of the GUI thread's processor time more at 2e6 samples";
     EXPECT_LT(large.gap_ms, 200) << "ms without a timer tick";
 }
 
