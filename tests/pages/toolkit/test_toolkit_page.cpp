@@ -395,6 +395,30 @@ TEST_F(toolkit_page, a_recalled_source_that_is_no_regular_file_is_not_read)
     EXPECT_TRUE(previews_empty(page, 1e8));
 }
 
+// A recalled state whose source file has gone: the box names the file and says it is not found.
+TEST_F(toolkit_page, a_recalled_source_that_is_missing_is_named)
+{
+    for (const int type : {0, 1}) {
+        SCOPED_TRACE(type);
+        const std::string source = dir.file(type == 0 ? "gone.mat" : "gone.txt");
+        if (type == 0)
+            write_mat_iq(source, 50);
+        else
+            write_ascii(source, 50);
+        cfg()->set_source_file_type(type);
+        ASSERT_TRUE(type == 0 ? cfg()->load_mat_file(source) : cfg()->load_ascii_file(source));
+        const std::string state = dir.file("gone.state");
+        ASSERT_TRUE(page.save_state_to_file(QString::fromStdString(state)));
+        ASSERT_TRUE(QFile::remove(QString::fromStdString(source)));
+        message_box_recorder_t boxes;
+        brimvale_test::capture_stdout([&] { ASSERT_TRUE(page.recall_from_state_file(state)); });
+        ASSERT_TRUE(wait_for_job(page));
+        ASSERT_EQ(boxes.records.size(), 1);
+        EXPECT_EQ(boxes.records[0].title, "Error");
+        EXPECT_EQ(boxes.records[0].text, "The file '" + QString::fromStdString(source) + "' is not found.");
+    }
+}
+
 TEST_F(toolkit_page, file_names_pass_as_utf8)
 {
     const std::string path = dir.file("mesure \xc3\xa9t\xc3\xa9 \xe6\xb3\xa2\xe5\xbd\xa2.txt");
