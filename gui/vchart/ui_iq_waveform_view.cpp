@@ -72,6 +72,10 @@ void ui_iq_waveform_view_t::update_iq_wave(const dsq::lib_iq_data_arr_t& iqDataM
 
 void ui_iq_waveform_view_t::clear_iq_wave(int points)
 {
+    // An empty range would print one value at every tick: no count shows the default range.
+    constexpr int k_default_points = 200;
+    if (points <= 0)
+        points = k_default_points;
     i_curve_->set_data({}, {});
     q_curve_->set_data({}, {});
     _view_box(i_plot_)->set_x_range(0, points);

@@ -225,6 +225,22 @@ TEST(preview_views, iq_clear_empties_both_traces_and_fixes_x)
     EXPECT_EQ(view_box_of(view.get_q_plot())->get_x_range(), vchart_range_t(0, 63));
 }
 
+// Cleared without a sample count (a refused generation), the plots show the default range, never
+// one value at every tick.
+TEST(preview_views, iq_clear_without_points_shows_the_default_range)
+{
+    ui_iq_waveform_view_t view;
+    view.update_iq_wave(tone(64, 3));
+    view.clear_iq_wave(0);
+    for (ui_vchart_plot_widget_t* plot : {view.get_i_plot(), view.get_q_plot()}) {
+        EXPECT_EQ(view_box_of(plot)->get_x_range(), vchart_range_t(0, 200));
+        ui_vchart_axis_item_t* axis = plot->get_plot_item()->get_axis(ui_vchart_edge_bottom);
+        const QVector<QString> labels = axis->tick_labels(axis->tick_values(0, 200, 11));
+        EXPECT_EQ(labels.front(), "0");
+        EXPECT_EQ(labels.back(), "200");
+    }
+}
+
 TEST(preview_views, spectrum_has_the_padded_length_and_spans_the_sample_rate)
 {
     struct size_case_t {

@@ -182,6 +182,38 @@ TEST(vchart_axis_item, tick_labels_per_edge)
     }
 }
 
+// A tick that misses zero by the rounding of the range's ends reads "0"; neighbours that the
+// default digits would write alike get the digits that tell them apart.
+TEST(vchart_axis_item, labels_read_zero_and_tell_neighbours_apart)
+{
+    struct label_case_t {
+        int edge;
+        int precision;
+        QVector<double> values;
+        QVector<QString> labels;
+    };
+    const label_case_t cases[] = {
+        {ui_vchart_edge_bottom, 4, {-1e6, 1.1641532182693481e-10, 1e6}, {"-1 M", "0", "1 M"}},
+        {ui_vchart_edge_bottom, 4, {-5e5, -2.9e-11, 5e5}, {"-500 k", "0", "500 k"}},
+        {ui_vchart_edge_left, 3, {-1, 2.2e-16, 1}, {"-1.00", "0.00", "1.00"}},
+        // Small values away from a large end are kept.
+        {ui_vchart_edge_bottom, 4, {0, 1e-3, 2e-3}, {"0", "1 m", "2 m"}},
+        {ui_vchart_edge_bottom, 4, {50805, 50810, 50815, 50820}, {"50.805 k", "50.81 k", "50.815 k", "50.82 k"}},
+        {ui_vchart_edge_left, 4, {1.00001, 1.00002, 1.00003}, {"1.00001", "1.00002", "1.00003"}},
+        {ui_vchart_edge_left, 4, {0.5, 0.5, 0.75}, {"500.0 m", "500.0 m", "750.0 m"}},
+    };
+    for (const label_case_t& c : cases) {
+        ui_vchart_axis_item_t axis(c.edge);
+        axis.set_label_precision(c.precision);
+        EXPECT_EQ(axis.tick_labels(c.values), c.labels) << c.edge << " " << c.values[1];
+    }
+    // Ticks computed over a span of megahertz put zero where it belongs.
+    ui_vchart_axis_item_t axis(ui_vchart_edge_bottom);
+    const double half = 1e6 * (1 + 2.0 / 3);
+    const QVector<QString> labels = axis.tick_labels(axis.tick_values(-half, half, 11));
+    EXPECT_EQ(labels[5], "0");
+}
+
 TEST(vchart_axis_item, edge_lines_and_values_under_the_pointer)
 {
     const QRect r(10, 20, 101, 51);
