@@ -34,6 +34,9 @@ ui_iq_waveform_view_t::ui_iq_waveform_view_t(QWidget* parent) : QFrame(parent)
 ui_vchart_curve_item_t* ui_iq_waveform_view_t::_build_plot(ui_vchart_plot_widget_t* plot, const QString& title,
                                                            const QColor& pen)
 {
+    // A plot never shrinks below a readable trace; the page and the window take this minimum.
+    constexpr int k_min_plot_height = 100;
+    plot->setMinimumHeight(k_min_plot_height);
     ui_vchart_view_box_t* view_box = _view_box(plot);
     view_box->set_y_mouse_enabled(false);
     view_box->set_y_range(-1.0, 1.0);
