@@ -317,9 +317,8 @@ bool toolkit_import_model_t::_check_columns(const column_t& i_column, const colu
 bool toolkit_import_model_t::_build(const column_t& i_column, const column_t& q_column)
 {
     if (!is_within_sample_limit(std::uint64_t(i_column.size()) * oversampling_ratio.value)) {
-        report(k_class, "build_iq_data",
-               "The waveform is too large to build; reduce the oversampling ratio or the source length.");
         import_error = "The waveform is too large to build; reduce the oversampling ratio or the source length.";
+        report(k_class, "build_iq_data", import_error);
         return false;
     }
     const fp64 sign = mirror_spectrum_enable ? -1.0 : 1.0;

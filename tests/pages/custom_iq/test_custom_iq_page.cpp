@@ -250,15 +250,23 @@ TEST_F(custom_iq_page_test, save_chooses_the_file_kind_by_suffix)
 {
     brimvale_test::temp_dir_t dir;
     engine()->set_waveform_name("saved");
+    // A name without suffix takes the chosen filter's.
     const struct {
         QString answer;
         bool arb;
-    } cases[] = {{"wave.ARB", true}, {"wave.arb", true}, {"page.state", false}, {"page", false},
-                 {"page.txt", false}};
+        QString selected;
+        QString written;
+    } cases[] = {{"wave.ARB", true, "", "wave.ARB"},
+                 {"wave.arb", true, "", "wave.arb"},
+                 {"page.state", false, "", "page.state"},
+                 {"page", false, "", "page.state"},
+                 {"page.txt", false, "", "page.txt"},
+                 {"noext_arb", true, "Waveform Files (*.ARB)", "noext_arb.ARB"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer.toStdString());
-        const QString path = QString::fromStdString(dir.file(c.answer.toStdString()));
-        file_dialog_stub_t dialog(path);
+        const QString path = QString::fromStdString(dir.file(c.written.toStdString()));
+        file_dialog_stub_t dialog(QString::fromStdString(dir.file(c.answer.toStdString())));
+        dialog.selected_filter = c.selected;
         message_box_recorder_t boxes;
         brimvale_test::capture_stdout([&] { action(*page, "Save")->trigger(); });
         ASSERT_EQ(dialog.requests.size(), 1);
@@ -303,10 +311,15 @@ TEST_F(custom_iq_page_test, recall_adopts_a_custom_iq_file_and_ignores_others)
     }
     cfg_custom_iq_t* before = page->get_custom_iq_cfg();
     {
+        // Another page's file says so in one box; a cancelled dialog says nothing.
+        brimvale_test::message_box_recorder_t boxes;
         file_dialog_stub_t dialog(QString::fromStdString(foreign));
         action(*page, "Recall")->trigger();
         file_dialog_stub_t cancelled;
         action(*page, "Recall")->trigger();
+        ASSERT_EQ(boxes.records.size(), 1);
+        EXPECT_EQ(boxes.records[0].text,
+                  "Cannot recall '" + QString::fromStdString(foreign) + "': it holds no configuration of this page.");
     }
     EXPECT_EQ(page->get_custom_iq_cfg(), before);
     EXPECT_EQ(engine()->get_waveform_name(), "");
