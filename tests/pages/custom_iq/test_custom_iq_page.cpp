@@ -21,7 +21,14 @@
 #include "gui/widgets/ui_spin_box.h"
 #include "gui/widgets/ui_wave_widget.h"
 
+#include "ui_lfm_info_view.h"
+
+#include "ui_modulation_box.h"
+
 #include <gtest/gtest.h>
+#include <QtGui/QFontMetrics>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QTableWidget>
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
@@ -426,6 +433,35 @@ TEST_F(custom_iq_page_test, non_ascii_file_names_save_and_recall)
     file_dialog_stub_t dialog(state);
     brimvale_test::capture_stdout([&] { action(*page, "Recall")->trigger(); });
     EXPECT_EQ(engine()->get_waveform_name(), "non-ascii");
+}
+
+// At the window's default width the "Customized Chirp" segment table shows its headers and
+// values whole, inside the panel.
+TEST_F(custom_iq_page_test, the_chirp_segment_table_fits_its_texts)
+{
+    page->resize(1200, 700);
+    engine()->set_modulation_type(custom_iq_t::k_mode_lfm);
+    engine()->set_lfm_mode(true);
+    engine()->set_lfm_segments(3);
+    QApplication::processEvents();
+    QTableWidget* table = page->get_modulation_box()->lfm_view->get_table();
+    ASSERT_TRUE(table->isVisible());
+    ASSERT_EQ(table->columnCount(), 3);
+    const QFontMetrics header_metrics(table->horizontalHeader()->font());
+    const QFontMetrics cell_metrics(table->font());
+    for (int column = 0; column < 3; ++column) {
+        const int width = table->columnWidth(column);
+        const QString header = table->horizontalHeaderItem(column)->text();
+        EXPECT_GE(width, header_metrics.horizontalAdvance(header) + 8) << header.toStdString();
+        for (int row = 0; row < table->rowCount(); ++row) {
+            const QString text = table->item(row, column)->text();
+            EXPECT_GE(width, cell_metrics.horizontalAdvance(text) + 8) << text.toStdString();
+        }
+    }
+    // All three columns lie inside the visible table.
+    EXPECT_LE(table->horizontalHeader()->length(), table->viewport()->width());
+    EXPECT_EQ(table->visibleRegion().boundingRect().width(), table->width());
+    brimvale_test::save_screenshot(page.get(), "custom_iq_page_chirp_segments");
 }
 
 // With BRIMVALE_SCREENSHOTS=1: a QAM page and an LFM page at a typical window size.
