@@ -290,11 +290,21 @@ void ui_vchart_axis_item_t::draw_picture()
 
 void ui_vchart_axis_item_t::draw_ticks(QPainter* painter, const QRect& view)
 {
-    const int count = compute_tick_count(view);
-    if (count <= 1)
-        return;
-    const QVector<double> values = tick_values(range_min_, range_max_, count);
-    draw_labels_and_grid(painter, view, tick_labels(values), tick_positions(view, count));
+    // Labels that need more digits are wider: a horizontal axis drops ticks until neighbours
+    // no longer touch.
+    constexpr int k_label_gap = 6;
+    const QFontMetrics metrics(_font());
+    for (int count = compute_tick_count(view); count > 1; --count) {
+        const QVector<QString> labels = tick_labels(tick_values(range_min_, range_max_, count));
+        int widest = 0;
+        for (const QString& label : labels)
+            widest = std::max(widest, metrics.horizontalAdvance(label));
+        const double spacing = double(view.right() - view.left()) / (count - 1);
+        if (!is_horizontal_edge(edge_) || widest + k_label_gap <= spacing || count == 2) {
+            draw_labels_and_grid(painter, view, labels, tick_positions(view, count));
+            return;
+        }
+    }
 }
 
 void ui_vchart_axis_item_t::draw_labels_and_grid(QPainter* painter, const QRect& view,

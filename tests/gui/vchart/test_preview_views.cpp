@@ -410,6 +410,17 @@ TEST(preview_views, screenshots_of_both_views_on_a_qpsk_like_signal)
     QCoreApplication::processEvents();
     EXPECT_LE(iq_view->get_q_curve()->get_path().elementCount(), 103);
     brimvale_test::save_screenshot(iq_view, QStringLiteral("preview_iq_view_zoomed"));
+
+    // Deep in: neighbouring ticks still read apart.
+    view_box_of(iq_view->get_i_plot())->set_x_range(3050.805, 3050.830);
+    QCoreApplication::processEvents();
+    ui_vchart_axis_item_t* axis = iq_view->get_i_plot()->get_plot_item()->get_axis(ui_vchart_edge_bottom);
+    const QRect view = iq_view->get_i_plot()->get_plot_item()->get_view_box()->scene_rect();
+    const int count = axis->compute_tick_count(view);
+    const QVector<QString> labels = axis->tick_labels(axis->tick_values(axis->get_range_min(), axis->get_range_max(), count));
+    for (int i = 1; i < labels.size(); ++i)
+        EXPECT_NE(labels[i], labels[i - 1]) << labels[i].toStdString();
+    brimvale_test::save_screenshot(iq_view, QStringLiteral("preview_iq_view_deep_zoom"));
 }
 
 TEST(preview_views, spectrum_updates_of_one_length_reuse_nothing_stale)

@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <QtGui/QFontMetrics>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
 #include <QtTest/QTest>
 
 #include <cmath>
@@ -212,6 +215,41 @@ TEST(vchart_axis_item, labels_read_zero_and_tell_neighbours_apart)
     const double half = 1e6 * (1 + 2.0 / 3);
     const QVector<QString> labels = axis.tick_labels(axis.tick_values(-half, half, 11));
     EXPECT_EQ(labels[5], "0");
+}
+
+// Long labels (a deep zoom) are drawn fewer, so that neighbours never touch.
+TEST(vchart_axis_item, long_labels_are_drawn_apart)
+{
+    struct capture_axis_t : ui_vchart_axis_item_t {
+        capture_axis_t() : ui_vchart_axis_item_t(ui_vchart_edge_bottom) {}
+        void draw_labels_and_grid(QPainter*, const QRect&, const QVector<QString>& l, const QVector<int>& p) override
+        {
+            labels = l;
+            positions = p;
+        }
+        QVector<QString> labels;
+        QVector<int> positions;
+    };
+    for (const double span : {10.0, 0.025, 1e-6}) {
+        capture_axis_t axis;
+        ui_vchart_view_box_t box;
+        box.set_x_range(3050.805, 3050.805 + span);
+        axis.linked_view_changed(&box);
+        QImage image(800, 100, QImage::Format_ARGB32);
+        QPainter painter(&image);
+        const QRect view(0, 0, 700, 100);
+        axis.draw_ticks(&painter, view);
+        ASSERT_GE(axis.labels.size(), 2) << span;
+        QFont font = QApplication::font();
+        font.setPixelSize(12);
+        const QFontMetrics axis_metrics(font);
+        for (int i = 1; i < axis.labels.size(); ++i) {
+            EXPECT_NE(axis.labels[i], axis.labels[i - 1]) << span;
+            const int half_widths = (axis_metrics.horizontalAdvance(axis.labels[i]) +
+                                     axis_metrics.horizontalAdvance(axis.labels[i - 1])) / 2;
+            EXPECT_GT(axis.positions[i] - axis.positions[i - 1], half_widths) << span << " " << qPrintable(axis.labels[i]);
+        }
+    }
 }
 
 TEST(vchart_axis_item, edge_lines_and_values_under_the_pointer)
