@@ -46,18 +46,21 @@ struct string_writer_t : pugi::xml_writer {
 };
 
 // The whole file, unless it is larger than the archive limit or not a regular file (a pipe or a
-// device would never end). why is empty for a file that cannot be opened at all.
-bool read_archive_file(const std::string& path, QByteArray& bytes, std::string& why)
+// device would never end). why is empty for a file that cannot be opened at all; shown says why
+// in every case.
+bool read_archive_file(const std::string& path, QByteArray& bytes, std::string& why, std::string& shown)
 {
     regular_file_reader_t file;
     std::string content;
     if (!file.open(path)) {
         if (file.not_regular())
             why = file.error();
+        shown = file.not_regular() ? "it is " + file.error() : "it cannot be opened (" + file.error() + ")";
         return false;
     }
     if (!file.read_all(protocol_state_file_t::k_max_archive_bytes, content)) {
         why = file.error();
+        shown = file.error();
         return false;
     }
     bytes = QByteArray(content.data(), int(content.size()));
@@ -262,15 +265,17 @@ bool protocol_state_file_t::save_state_file() const
 bool protocol_state_file_t::load_state_file(protocol_config_creator_t create_config)
 {
     QByteArray archive;
+    load_error.clear();
     try {
         std::string why;
-        if (!read_archive_file(file_name, archive, why)) {
+        if (!read_archive_file(file_name, archive, why, load_error)) {
             write_error_line(k_message_format, with_reason(file_name, why));
             return false;
         }
     } catch (const std::exception& failure) {
         write_error_line(std::string("protocol_state_file_t::load_state_file Report: ") + failure.what() + ": ",
                          file_name);
+        load_error = failure.what();
         return false;
     }
     return load_state_archive(archive, create_config);
@@ -278,21 +283,25 @@ bool protocol_state_file_t::load_state_file(protocol_config_creator_t create_con
 
 bool protocol_state_file_t::load_state_archive(const QByteArray& archive, protocol_config_creator_t create_config)
 {
+    load_error.clear();
     try {
         QByteArray document;
         QByteArray check_text;
         if (!read_entries(archive, document, check_text)) {
             write_error_line(k_message_format, file_name);
+            load_error = "it is not a state file";
             return false;
         }
         if (!verify_check_text(document, check_text)) {
             write_error_line(k_message_check, file_name);
+            load_error = "its check code does not match its content";
             return false;
         }
         pugi::xml_document doc;
         std::string why;
         if (!parse_document(document, doc, why)) {
             write_error_line(k_message_format, with_reason(file_name, why));
+            load_error = why.empty() ? "it is not a state file" : "it is not a state file (" + why + ")";
             return false;
         }
         const pugi::xml_node root = doc.document_element();
@@ -309,9 +318,9 @@ bool protocol_state_file_t::load_state_archive(const QByteArray& archive, protoc
             // A section that cannot be read fails the recall: a half-recalled page would look
             // like the saved one and is not.
             if (config && !config->load_state(section)) {
-                write_error_line(k_message_format,
-                                 with_reason(file_name, "its \"" + std::string(section.attribute("ProtocolType").value()) +
-                                                            "\" section could not be read"));
+                load_error = "its \"" + std::string(section.attribute("ProtocolType").value()) +
+                             "\" section could not be read";
+                write_error_line(k_message_format, with_reason(file_name, load_error));
                 return false;
             }
             recalled.push_back(std::move(config));
@@ -329,6 +338,7 @@ bool protocol_state_file_t::load_state_archive(const QByteArray& archive, protoc
     } catch (const std::exception& failure) {
         write_error_line(std::string("protocol_state_file_t::load_state_file Report: ") + failure.what() + ": ",
                          file_name);
+        load_error = failure.what();
         return false;
     }
 }

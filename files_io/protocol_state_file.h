@@ -54,6 +54,9 @@ struct protocol_state_file_t {
     std::vector<cfg_protocol_base_t*> cfg_list;
     // Index into cfg_list of the current tab.
     std::uint32_t current_tab_index = 0;
+    // Why the last load failed, in plain words for a message box ("its check code does not match
+    // its content"); empty after a load that succeeded.
+    std::string load_error;
 
     // Writes the archive file_name from cfg_list and current_tab_index. True only when the whole
     // archive is in place: it is written beside the target and renamed over it, so a failure

@@ -148,6 +148,7 @@ bool visa_instrument_manager_t::connect_resource(const QString& resource_name)
     visa_resource_info_t info = get_resource_info(resource_name);
     info.resource_name = resource_name;
     info.identity = resource->identity();
+    info.error = ok ? QString() : visa_status_text(resource->last_status());
     info_.insert(resource_name, info);
     current_ = ok ? resource : nullptr;
     return ok;
@@ -182,13 +183,28 @@ bool visa_instrument_manager_t::send_waveform_bytes(const char* bytes, uint32 co
 {
     if (!current_ || (count > 0 && !bytes))
         return false;
-    if (!current_->check_alive() && !current_->reopen())
+    const bool sent = _send_waveform_bytes(bytes, count, header);
+    // The row of the instrument says why a download failed, and forgets it after a success.
+    visa_resource_info_t info = get_resource_info(current_->resource_name());
+    info.resource_name = current_->resource_name();
+    info.error = sent ? QString() : download_error_;
+    info_.insert(current_->resource_name(), info);
+    return sent;
+}
+
+bool visa_instrument_manager_t::_send_waveform_bytes(const char* bytes, uint32 count, const std::string& header)
+{
+    download_error_.clear();
+    if (!current_->check_alive() && !current_->reopen()) {
+        download_error_ = visa_status_text(current_->last_status());
         return false;
+    }
     // The message travels as one byte array with a 32-bit count, so it stays below 2 GiB.
     const std::uint64_t length = std::uint64_t{5} + header.size() + count;
     if (length > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) {
         report("visa_instrument_manager_t", "send_waveform_bytes", "the message of ", length,
                " bytes is too large to send");
+        download_error_ = QStringLiteral("the waveform is too large to send");
         return false;
     }
     QByteArray message;
@@ -199,9 +215,16 @@ bool visa_instrument_manager_t::send_waveform_bytes(const char* bytes, uint32 co
         message.append(bytes, static_cast<int>(count));
     } catch (const std::bad_alloc&) {
         report("visa_instrument_manager_t", "send_waveform_bytes", "not enough memory for the message");
+        download_error_ = QStringLiteral("not enough memory for the message");
         return false;
     }
-    return current_->write_bytes(message) == static_cast<ViUInt32>(length);
+    const ViUInt32 written = current_->write_bytes(message);
+    if (written == static_cast<ViUInt32>(length))
+        return true;
+    download_error_ = current_->last_status() != VI_SUCCESS
+                          ? visa_status_text(current_->last_status())
+                          : QStringLiteral("only %1 of %2 bytes were written").arg(written).arg(length);
+    return false;
 }
 
 } // namespace dsq

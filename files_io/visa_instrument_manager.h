@@ -52,6 +52,9 @@ public:
     static bool lan_resource_name(const QString& address, QString& resource_name);
 
 private:
+    // The send itself; download_error_ says why it failed.
+    bool _send_waveform_bytes(const char* bytes, uint32 count, const std::string& header);
+
     visa_instrument_manager_t();
     void drop_resource(visa_resource_t* resource);
 
@@ -60,6 +63,7 @@ private:
     QMap<QString, visa_resource_t*> lan_;
     QMap<QString, visa_resource_info_t> info_;
     visa_resource_t* current_ = nullptr;
+    QString download_error_;
     const visa_resource_info_t default_info_;
 };
 

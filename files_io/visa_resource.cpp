@@ -22,6 +22,35 @@ visa_resource_t::visa_resource_t(QObject* parent, const QString& resource_name)
 {
 }
 
+QString visa_status_text(ViStatus status)
+{
+    struct known_t {
+        ViStatus status;
+        const char* text;
+    };
+    static const known_t known[] = {
+        {VI_SUCCESS, "VI_SUCCESS: Operation completed successfully."},
+        {VI_ERROR_SYSTEM_ERROR, "VI_ERROR_SYSTEM_ERROR: Unknown system error."},
+        {VI_ERROR_INV_OBJECT, "VI_ERROR_INV_OBJECT: The given session or object reference is invalid."},
+        {VI_ERROR_RSRC_NFOUND, "VI_ERROR_RSRC_NFOUND: Insufficient location information or the requested device or "
+                               "resource is not present in the system."},
+        {VI_ERROR_INV_RSRC_NAME, "VI_ERROR_INV_RSRC_NAME: Invalid resource reference specified. Parsing error."},
+        {VI_ERROR_INV_ACC_MODE, "VI_ERROR_INV_ACC_MODE: Invalid access mode."},
+        {VI_ERROR_TMO, "VI_ERROR_TMO: Timeout expired before operation completed."},
+        {VI_ERROR_ALLOC, "VI_ERROR_ALLOC: Insufficient system resources to perform necessary memory allocation."},
+        {VI_ERROR_IO, "VI_ERROR_IO: Could not perform operation because of I/O error."},
+        {VI_ERROR_INV_PARAMETER, "VI_ERROR_INV_PARAMETER: The value of some parameter is invalid."},
+        {VI_ERROR_LIBRARY_NFOUND, "VI_ERROR_LIBRARY_NFOUND: A code library required by VISA could not be located or "
+                                  "loaded."},
+        {VI_ERROR_CONN_LOST, "VI_ERROR_CONN_LOST: The connection for the given session has been lost."},
+    };
+    for (const known_t& k : known) {
+        if (k.status == status)
+            return QString::fromLatin1(k.text);
+    }
+    return QStringLiteral("VISA status 0x%1.").arg(quint32(status), 8, 16, QLatin1Char('0'));
+}
+
 visa_resource_t::~visa_resource_t()
 {
     close();
@@ -36,6 +65,7 @@ bool visa_resource_t::open(ViAccessMode mode, ViUInt32 timeout_ms)
         return false;
     ViSession session = VI_NULL;
     ViStatus status = viOpen(manager->session(), resource_name_.toUtf8().constData(), mode, timeout_ms, &session);
+    last_status_ = status;
     if (status != VI_SUCCESS) {
         qDebug() << "Open resource" << resource_name_ << "failed:" << status;
         if (status > VI_SUCCESS && session != VI_NULL)
@@ -89,6 +119,7 @@ ViUInt32 visa_resource_t::write_bytes(const QByteArray& bytes)
     ViUInt32 written = 0;
     ViStatus status = viWrite(session_, reinterpret_cast<ViConstBuf>(bytes.constData()),
                               static_cast<ViUInt32>(bytes.size()), &written);
+    last_status_ = status;
     return status == VI_SUCCESS ? written : 0;
 }
 

@@ -9,6 +9,10 @@
 
 namespace dsq {
 
+// The standard text of a VISA status ("VI_ERROR_TMO: Timeout expired before operation completed."),
+// or its code in hexadecimal for a status without one.
+QString visa_status_text(ViStatus status);
+
 class visa_resource_t : public QObject {
     Q_OBJECT
 public:
@@ -37,6 +41,8 @@ public:
     // "*IDN?" answered with a non-empty text; refreshes the identity.
     bool check_alive();
     bool is_open() const { return session_ != VI_NULL; }
+    // The status of the last open or write (VI_SUCCESS after a success).
+    ViStatus last_status() const { return last_status_; }
     ViStatus set_attribute(ViAttr attribute, ViAttrState value);
     const QString& resource_name() const { return resource_name_; }
 
@@ -47,6 +53,7 @@ private:
 
     QString resource_name_;
     ViSession session_ = VI_NULL;
+    ViStatus last_status_ = VI_SUCCESS;
     QString identity_;
 };
 

@@ -161,7 +161,6 @@ void cfg_toolkit_t::_load_import_section(pugi::xml_node section)
     model->set_mat_file_path(child_text(section, "MatFilePath"));
     model->set_ascii_file_path(ascii_path);
     if (type == toolkit_import_model_t::k_source_ascii) {
-        load_ascii_file(ascii_path);
         const bool separate = child_bool(section, "IsSeparateQFileEnable");
         model->set_separate_q_file_enable(separate);
         const std::string q_path = child_text(section, "QSourceFilePath");
@@ -172,6 +171,8 @@ void cfg_toolkit_t::_load_import_section(pugi::xml_node section)
         model->set_little_endian_enable(child_bool(section, "IsLittleEndianEnable"));
         model->set_unsigned_number_enable(child_bool(section, "IsUnsignedNumberEnable"));
         model->set_swap_iq_enable(child_bool(section, "IsSwapIQEnable"));
+        // After the settings: the samples are counted as they will be read.
+        load_ascii_file(ascii_path);
     } else {
         load_mat_file(model->get_mat_file_path());
         model->set_i_data_index(index_from_text(section, "IDataIndex"));

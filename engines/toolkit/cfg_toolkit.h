@@ -36,6 +36,7 @@ public:
     // The samples of the last build without a copy (empty when there are none).
     const lib_iq_data_arr_t& get_iq_data_ref() const { return model->get_iq_data_ref(); }
     const std::string& get_import_warning() const { return model->get_import_warning(); }
+    const std::string& get_import_error() const { return model->get_import_error(); }
     fp64 get_waveform_length() const { return model->get_waveform_length(); }
     uint32 get_number_of_points() const { return model->get_number_of_points(); }
     uint32 get_total_sample_points() const { return model->get_total_sample_points(); }

@@ -19,6 +19,23 @@ namespace {
 constexpr int k_header_protocol_type = 8;
 const char* const k_class = "toolkit_import_model_t";
 
+// Why text columns give no waveform, or "" when they pair up.
+std::string ascii_columns_problem(const std::string& path, std::size_t i_count, std::size_t q_count, bool separate_q)
+{
+    if (i_count == 0)
+        return path + " holds no samples";
+    if (q_count == i_count)
+        return std::string();
+    if (q_count == 0 && !separate_q)
+        return path + " has no Q values (no second column)";
+    return "I and Q differ in length (" + std::to_string(i_count) + " and " + std::to_string(q_count) + " samples)";
+}
+
+bool holds_values(const toolkit_mat_variable_t& variable)
+{
+    return !variable.real_data.empty() || !variable.complex_data.empty();
+}
+
 } // namespace
 
 toolkit_import_model_t::toolkit_import_model_t() = default;
@@ -120,8 +137,15 @@ bool toolkit_import_model_t::load_mat_file(const std::string& path)
     } catch (const std::bad_alloc&) {
         report(k_class, "load_mat_file", "Not enough memory to read the file.");
     }
+    import_error.clear();
     if (ok && variables.empty()) {
         report_line("Error: The .mat file holds no variables: ", path);
+        import_error = path + " holds no variables";
+        ok = false;
+    } else if (ok && std::none_of(variables.begin(), variables.end(), holds_values)) {
+        // Lying dimensions or data that did not read leave names without values: nothing to import.
+        report_line("Error: No variable of the .mat file holds values: ", path);
+        import_error = "no variable of " + path + " holds values";
         ok = false;
     }
     if (!ok)
@@ -129,18 +153,36 @@ bool toolkit_import_model_t::load_mat_file(const std::string& path)
     mat_file_path = path;
     mat_variables.swap(variables);
     set_i_data_index(0);
-    set_q_data_index(0);
+    set_q_data_index(mat_variables.size() >= 2 ? 1 : 0);
     update_number_of_points();
     return true;
 }
 
 bool toolkit_import_model_t::load_ascii_file(const std::string& path)
 {
-    uint32 count = 0;
-    if (!toolkit_ascii_reader_count_lines(path, count))
+    import_warning.clear();
+    import_error.clear();
+    std::vector<column_t> columns(2);
+    try {
+        if (!_read_ascii_columns(path, separate_q_file_enable ? 1 : 2, columns)) {
+            import_error = path + " cannot be read.";  // the reader said why
+            return false;
+        }
+    } catch (const std::bad_alloc&) {
+        report(k_class, "load_ascii_file", "Not enough memory to read the file.");
+        import_error = "not enough memory to read " + path;
         return false;
+    }
+    const std::string why =
+        ascii_columns_problem(path, columns[0].size(), separate_q_file_enable ? columns[0].size() : columns[1].size(),
+                              separate_q_file_enable);
+    if (!why.empty()) {
+        report(k_class, "load_ascii_file", "Nothing to import: ", why, ".");
+        import_error = (import_warning.empty() ? "" : import_warning + "\n") + why + ".";
+        return false;
+    }
     ascii_file_path = path;
-    ascii_line_count = count;
+    ascii_sample_count = uint32(std::min<std::size_t>(columns[0].size(), UINT32_MAX));
     update_number_of_points();
     notify_update();
     return true;
@@ -149,7 +191,7 @@ bool toolkit_import_model_t::load_ascii_file(const std::string& path)
 void toolkit_import_model_t::update_number_of_points()
 {
     if (source_file_type.value == k_source_ascii) {
-        number_of_points = ascii_line_count;
+        number_of_points = ascii_sample_count;
         return;
     }
     uint32 largest = 0;
@@ -175,36 +217,39 @@ void toolkit_import_model_t::_get_ascii_iq_columns(column_t& i_column, column_t&
 {
     if (source_file_type.value != k_source_ascii)
         return;
-    // No column may hold more values than the ratio lets the built waveform have.
-    const std::uint64_t max_values = max_waveform_samples() / oversampling_ratio.value;
     toolkit_ascii_columns_t columns(2);
-    auto read = [&](const std::string& path, int n) {
-        toolkit_ascii_stop_t stop;
-        if (hexadecimal_enable)
-            toolkit_ascii_reader_read_hex(path, columns, n, little_endian_enable, unsigned_number_enable, max_values,
-                                          &stop);
-        else
-            toolkit_ascii_reader_read_decimal(path, columns, n, max_values, &stop);
-        // The reading stops at the first bad line and keeps the whole samples before it (not the
-        // I value of a line whose Q failed): said so, once.
-        if (stop.line == 0)
-            return;
-        for (int k = 0; k < n; ++k)
-            columns[std::size_t(k)].resize(std::min<std::size_t>(columns[std::size_t(k)].size(), stop.kept));
-        _warn(path + ", line " + std::to_string(stop.line) + ": " + stop.reason + "; " +
-              std::to_string(stop.kept) + " samples kept");
-    };
     if (separate_q_file_enable) {
-        read(ascii_file_path, 1);
+        _read_ascii_columns(ascii_file_path, 1, columns);
         i_column = std::move(columns[0]);
         columns[0].clear();
-        read(q_source_file_path, 1);
+        _read_ascii_columns(q_source_file_path, 1, columns);
         q_column = std::move(columns[0]);
     } else {
-        read(ascii_file_path, 2);
+        _read_ascii_columns(ascii_file_path, 2, columns);
         i_column = std::move(columns[0]);
         q_column = std::move(columns[1]);
     }
+}
+
+bool toolkit_import_model_t::_read_ascii_columns(const std::string& path, int n, std::vector<column_t>& columns)
+{
+    // No column may hold more values than the ratio lets the built waveform have.
+    const std::uint64_t max_values = max_waveform_samples() / oversampling_ratio.value;
+    toolkit_ascii_stop_t stop;
+    const bool whole =
+        hexadecimal_enable
+            ? toolkit_ascii_reader_read_hex(path, columns, n, little_endian_enable, unsigned_number_enable, max_values,
+                                            &stop)
+            : toolkit_ascii_reader_read_decimal(path, columns, n, max_values, &stop);
+    // The reading stops at the first bad line and keeps the whole samples before it (not the
+    // I value of a line whose Q failed): said so, once.
+    if (stop.line == 0)
+        return whole;
+    for (int k = 0; k < n; ++k)
+        columns[std::size_t(k)].resize(std::min<std::size_t>(columns[std::size_t(k)].size(), stop.kept));
+    _warn(path + ", line " + std::to_string(stop.line) + ": " + stop.reason + "; " + std::to_string(stop.kept) +
+          " samples kept");
+    return true;
 }
 
 void toolkit_import_model_t::_warn(const std::string& text)
@@ -219,6 +264,7 @@ void toolkit_import_model_t::build_iq_data()
         progress_callback(33);
     iq_data.clear();
     import_warning.clear();
+    import_error.clear();
     bool built = false;
     try {
         column_t ascii_i;
@@ -228,6 +274,11 @@ void toolkit_import_model_t::build_iq_data()
         _get_mat_iq_columns(i_column, q_column);
         _get_ascii_iq_columns(ascii_i, ascii_q);
         built = _check_columns(*i_column, *q_column) && _build(*i_column, *q_column);
+        if (built && source_file_type.value == k_source_ascii) {
+            // The settings may have changed since the load: the count follows what was kept.
+            ascii_sample_count = uint32(std::min<std::size_t>(i_column->size(), UINT32_MAX));
+            update_number_of_points();
+        }
     } catch (const std::bad_alloc&) {
         report(k_class, "build_iq_data", "Not enough memory to build the waveform.");
     }
@@ -241,33 +292,33 @@ void toolkit_import_model_t::build_iq_data()
         progress_callback(100);
 }
 
-bool toolkit_import_model_t::_check_columns(const column_t& i_column, const column_t& q_column) const
+bool toolkit_import_model_t::_check_columns(const column_t& i_column, const column_t& q_column)
 {
     std::string why;
     const bool ascii = source_file_type.value == k_source_ascii;
     if (!i_column.empty() && i_column.size() == q_column.size())
         return true;
-    if (!ascii && mat_variables.empty())
+    if (ascii)
+        why = ascii_columns_problem(ascii_file_path, i_column.size(), q_column.size(), separate_q_file_enable);
+    else if (mat_variables.empty())
         why = "no .mat file is loaded";
-    else if (!ascii && (mat_variables[i_data_index].is_complex || mat_variables[q_data_index].is_complex))
+    else if (mat_variables[i_data_index].is_complex || mat_variables[q_data_index].is_complex)
         why = "the I or the Q variable is complex; choose real variables";
     else if (i_column.empty())
-        why = (ascii ? ascii_file_path : "the I variable \"" + mat_variables[i_data_index].name + "\"") +
-              " holds no samples";
-    else if (q_column.empty() && ascii && !separate_q_file_enable)
-        why = ascii_file_path + " has no Q values (no second column)";
+        why = "the I variable \"" + mat_variables[i_data_index].name + "\" holds no samples";
     else
         why = "I and Q differ in length (" + std::to_string(i_column.size()) + " and " +
               std::to_string(q_column.size()) + " samples)";
     report(k_class, "build_iq_data", "Nothing to build: ", why, ".");
+    import_error = (import_warning.empty() ? "" : import_warning + "\n") + why + ".";
     return false;
 }
 
 bool toolkit_import_model_t::_build(const column_t& i_column, const column_t& q_column)
 {
     if (!is_within_sample_limit(std::uint64_t(i_column.size()) * oversampling_ratio.value)) {
-        report(k_class, "build_iq_data",
-               "The waveform is too large to build; reduce the oversampling ratio or the source length.");
+        import_error = "The waveform is too large to build; reduce the oversampling ratio or the source length.";
+        report(k_class, "build_iq_data", import_error);
         return false;
     }
     const fp64 sign = mirror_spectrum_enable ? -1.0 : 1.0;
@@ -322,6 +373,9 @@ void toolkit_import_model_t::preset()
     number_of_points = 0;
     total_sample_points = 0;
     lib_iq_data_arr_t().swap(iq_data);
+    ascii_sample_count = 0;
+    import_warning.clear();
+    import_error.clear();
     mat_file_path.clear();
     std::vector<toolkit_mat_variable_t>().swap(mat_variables);
     i_data_index = 0;

@@ -67,19 +67,24 @@ public:
     void set_update_callback(update_callback_t callback) { update_callback = std::move(callback); }
     void set_progress_callback(progress_callback_t callback) { progress_callback = std::move(callback); }
 
-    // Reads every variable of a MAT-5 file. False, with the reader's line, when it cannot be
-    // opened, is not one or holds no variables; the earlier import then stays as it was.
+    // Reads every variable of a MAT-5 file; I then selects the first variable and Q the second
+    // (the first when there is one). False, with the reader's line, when it cannot be opened, is
+    // not one or no variable holds values; the earlier import then stays as it was.
     bool load_mat_file(const std::string& path);
-    // Counts the lines of a text file (its values are read at every build). False, with the
-    // reader's line, when it cannot be read; the earlier path and count then stay.
+    // Reads a text file as the current settings say (I alone when Q comes from its own file) and
+    // counts the samples kept (its values are read again at every build). False, with the reason
+    // in get_import_error, when it yields no sample; the earlier path and count then stay. Lines
+    // dropped after the samples kept give get_import_warning.
     bool load_ascii_file(const std::string& path);
     void update_number_of_points();
     // Pairs I and Q, mirrors, interpolates by the ratio and normalises the peak to 1. On any
     // failure the waveform stays empty (see get_iq_data) and one line says why. A text file whose
     // reading stopped at a bad line builds from the samples before it, with a warning.
     void build_iq_data();
-    // The warning of the last build ("<file>, line <n>: <reason>; <k> samples kept."), or "".
+    // The warning of the last load or build ("<file>, line <n>: <reason>; <k> samples kept."), or "".
     const std::string& get_import_warning() const { return import_warning; }
+    // Why the last load or build gave no sample, in plain words, or "".
+    const std::string& get_import_error() const { return import_error; }
     // A copy of the last built waveform; false, iq untouched, when there is none.
     bool get_iq_data(lib_iq_data_arr_t& iq) const;
     // The last built waveform without a copy (empty when there is none).
@@ -93,8 +98,11 @@ private:
     using column_t = std::vector<fp64>;
     void _get_mat_iq_columns(const column_t*& i_column, const column_t*& q_column) const;
     void _get_ascii_iq_columns(column_t& i_column, column_t& q_column);
+    // The first n columns of a text file as the settings say, cut to the whole samples before a
+    // bad line (with a warning). False when the file could not be read at all.
+    bool _read_ascii_columns(const std::string& path, int n, std::vector<column_t>& columns);
     void _warn(const std::string& text);
-    bool _check_columns(const column_t& i_column, const column_t& q_column) const;
+    bool _check_columns(const column_t& i_column, const column_t& q_column);
     bool _resample_iq_data(const lib_iq_data_arr_t& samples);
     bool _build(const column_t& i_column, const column_t& q_column);
     void _set_flag(bool& flag, bool enable);
@@ -102,7 +110,7 @@ private:
     bounded_value_t<int32> source_file_type{k_source_mat, k_source_ascii, k_source_mat, k_source_mat};
     bounded_value_t<fp64> sample_rate{100.0, 2e8, 1e8, 1e8};
     fp64 waveform_length = 0;
-    uint32 ascii_line_count = 0;
+    uint32 ascii_sample_count = 0;
     uint32 number_of_points = 0;
     uint32 total_sample_points = 0;
     lib_iq_data_arr_t iq_data;
@@ -121,6 +129,7 @@ private:
     bool mirror_spectrum_enable = false;
     bounded_value_t<uint32> oversampling_ratio{1, 10, 1, 1};
     std::string import_warning;
+    std::string import_error;
     update_callback_t update_callback;
     progress_callback_t progress_callback;
 };

@@ -40,15 +40,28 @@ void comm_deal_t::_publish_resources()
 
 bool comm_deal_t::connect_resource(QString resName)
 {
+    own_reasons_.remove(resName);
     const bool ok = facade_->connect_resource(resName);
     emit sig_update_resource_info(resName, facade_->get_resource_info(resName).identity);
+    if (!ok)
+        emit sig_connect_failed(resName, failure_reason(resName));
     return ok;
+}
+
+QString comm_deal_t::failure_reason(const QString& resName) const
+{
+    const QString reason = own_reasons_.contains(resName) ? own_reasons_.value(resName)
+                                                          : facade_->get_resource_info(resName).error;
+    return reason.isEmpty() ? QStringLiteral("the instrument did not answer") : reason;
 }
 
 void comm_deal_t::download_waveform_data_to_inst(QString resName, QByteArray waveformData)
 {
     const bool ok = connect_resource(resName);
     if (waveformData.isEmpty() || !ok) {
+        // A file that could not be read has no VISA status to tell.
+        if (ok)
+            own_reasons_.insert(resName, QStringLiteral("the waveform file could not be read"));
         emit sig_download_data_to_inst_callback(resName, false);
         return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QtCore/QByteArray>
+#include <QtCore/QHash>
 #include <QtCore/QObject>
 #include <QtCore/QString>
 #include <QtCore/QVector>
@@ -28,6 +29,8 @@ signals:
     void sig_update_resource_info(QString resName, QString idn);
     // When a download ends (pages' own downloads arrive here too, chained by the dialog).
     void sig_download_data_to_inst_callback(QString resName, bool successed);
+    // After a connection attempt that failed, with the VISA status text.
+    void sig_connect_failed(QString resName, QString reason);
 
 public slots:
     void update_resource_list();
@@ -38,10 +41,15 @@ public slots:
     // sig_download_data_to_inst_callback.
     void download_waveform_data_to_inst(QString resName, QByteArray waveformData);
 
+public:
+    // Why the last connect or download of the instrument failed; empty after a success.
+    QString failure_reason(const QString& resName) const;
+
 private:
     comm_deal_t();
     ~comm_deal_t() override;
     void _publish_resources();
 
     dsq::visa_comm_facade_t* facade_;
+    QHash<QString, QString> own_reasons_;  // failures that are not the instrument layer's
 };

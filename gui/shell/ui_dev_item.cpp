@@ -84,10 +84,20 @@ QString ui_dev_item_t::status_text(int download_status)
     }
 }
 
+QString ui_dev_item_t::failure_text(const QString& failure)
+{
+    return QStringLiteral("<span style='color:red;'>%1</span>").arg(failure.toHtmlEscaped());
+}
+
 void ui_dev_item_t::update_dev_info(const ui_device_model_t& devInfo)
 {
     name_label_->set_text(devInfo.res_name);
-    idn_label_->set_text(devInfo.idn.isEmpty() ? k_unknown_identity : identity_text(devInfo.idn));
+    // A failure says why in the row, in place of the identity line; the whole text as tooltip.
+    if (!devInfo.failure.isEmpty())
+        idn_label_->set_text(failure_text(devInfo.failure));
+    else
+        idn_label_->set_text(devInfo.idn.isEmpty() ? k_unknown_identity : identity_text(devInfo.idn));
+    idn_label_->setToolTip(devInfo.failure);
     check_box_->setChecked(devInfo.checked);
     if (is_download_status(devInfo.download_status))
         status_label_->set_text(status_text(devInfo.download_status));

@@ -10,6 +10,7 @@ struct ui_device_model_t {
     QString idn;              // the instrument's identity; empty while it has not answered
     bool checked = false;     // ticked for download
     int download_status = status_none;
+    QString failure;          // why the last connect or download failed; empty otherwise
 };
 
 Q_DECLARE_METATYPE(ui_device_model_t)

@@ -17,6 +17,13 @@ void ui_devices_model_t::_init_connections()
     connect(bridge, &comm_deal_t::sig_update_resource_info, this, &ui_devices_model_t::_on_update_resource_info);
     connect(bridge, &comm_deal_t::sig_download_data_to_inst_callback, this,
             &ui_devices_model_t::_on_download_callback);
+    connect(bridge, &comm_deal_t::sig_connect_failed, this, [this](QString resName, QString reason) {
+        auto entry = dev_map_.find(resName);
+        if (entry == dev_map_.end())
+            return;
+        entry->failure = QStringLiteral("Connection failed: ") + reason;
+        emit sig_update_dev_info(*entry);
+    });
 }
 
 void ui_devices_model_t::_on_list_resources(QVector<QString> names)
@@ -30,7 +37,7 @@ void ui_devices_model_t::_on_list_resources(QVector<QString> names)
     }
     for (const QString& name : names) {
         if (!dev_map_.contains(name))
-            dev_map_.insert(name, ui_device_model_t{name, QString(), false, ui_device_model_t::status_none});
+            dev_map_.insert(name, ui_device_model_t{name, QString(), false, ui_device_model_t::status_none, QString()});
     }
     emit sig_update_ui();
 }
@@ -40,6 +47,8 @@ void ui_devices_model_t::_on_update_resource_info(QString resName, QString idn)
     ui_device_model_t& entry = dev_map_[resName];
     entry.res_name = resName;
     entry.idn = idn;
+    if (!idn.isEmpty())
+        entry.failure.clear(); // connected: an earlier failure is over
     emit sig_update_dev_info(entry);
 }
 
@@ -49,6 +58,11 @@ void ui_devices_model_t::_on_download_callback(QString resName, bool successed)
     if (entry == dev_map_.end())
         return;
     entry->download_status = successed ? ui_device_model_t::status_ok : ui_device_model_t::status_failed;
+    // A connect failure already said why; a failed download says its own reason.
+    if (successed)
+        entry->failure.clear();
+    else if (!entry->failure.startsWith(QStringLiteral("Connection failed: ")))
+        entry->failure = comm_deal_t::instance()->failure_reason(resName);
     emit sig_update_dev_info(*entry);
 }
 
@@ -67,6 +81,8 @@ void ui_devices_model_t::set_dev_downloading(const QString& resName)
     auto entry = dev_map_.find(resName);
     if (entry == dev_map_.end())
         return;
+    // The last result goes as the next download starts.
     entry->download_status = ui_device_model_t::status_downloading;
+    entry->failure.clear();
     emit sig_update_dev_info(*entry);
 }

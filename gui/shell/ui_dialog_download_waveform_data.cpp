@@ -126,6 +126,8 @@ void ui_dialog_download_waveform_data_t::_on_download_clicked()
             continue;
         const QString& name = device.key();
         model_->set_dev_downloading(name);
+        // The downloads block the event loop: the cleared row shows before they start.
+        dev_list_->repaint();
         if (from_file) {
             emit sig_download_waveform_to_inst(name, data);
         } else if (bridge->connect_resource(name)) {

@@ -173,12 +173,17 @@ void ui_main_window_t::recall(QString fileName)
     const QString suffix = info.suffix();
     if (!info.exists() || (suffix != "project" && suffix != "state")) {
         std::cerr << "error: fileName = " << fileName.toUtf8().constData() << std::endl;
+        if (!fileName.isEmpty()) // not a cancelled dialog
+            warn_recall_failed(fileName, !info.exists() ? QStringLiteral("the file does not exist")
+                                                    : QStringLiteral("its name does not end in \".project\" or \".state\""));
         return;
     }
     dsq::protocol_state_file_t record;
     record.file_name = QFile::encodeName(info.absoluteFilePath()).toStdString();
-    if (!record.load_state_file(config_creator_))
+    if (!record.load_state_file(config_creator_)) {
+        warn_recall_failed(fileName, QString::fromStdString(record.load_error));
         return;
+    }
 
     tab_widget_->remove_all_pages();
     const std::vector<int> tabs = _open_recalled(record);

@@ -472,26 +472,36 @@ void ui_page_base_t::_on_recall_triggered()
     if (job_active_)
         return;
     const QString chosen = get_open_file_name(find_main_window(), "Recall", QString(), "App State Files (*.state)");
-    if (chosen.isEmpty() || !QFileInfo::exists(chosen))
+    if (chosen.isEmpty())
         return;
-    recall_from_state_file(QFile::encodeName(QFileInfo(chosen).absoluteFilePath()).toStdString());
+    QString reason = QStringLiteral("the file does not exist");
+    if (QFileInfo::exists(chosen) &&
+        recall_from_state_file(QFile::encodeName(QFileInfo(chosen).absoluteFilePath()).toStdString(), &reason))
+        return;
+    warn_recall_failed(chosen, reason);
 }
 
-bool ui_page_base_t::recall_from_state_file(const std::string& filePath)
+bool ui_page_base_t::recall_from_state_file(const std::string& filePath, QString* reason)
 {
     dsq::protocol_state_file_t request;
     request.file_name =
         QFile::encodeName(QFileInfo(QFile::decodeName(filePath.c_str())).absoluteFilePath()).toStdString();
-    if (!request.load_state_file(config_creator_))
+    if (!request.load_state_file(config_creator_)) {
+        if (reason)
+            *reason = QString::fromStdString(request.load_error);
         return false;
+    }
     std::unique_ptr<dsq::cfg_protocol_base_t> first;
     if (!request.cfg_list.empty()) {
         first.reset(request.cfg_list.front());
         request.cfg_list.front() = nullptr;
     }
     request.clear_cfg_list(); // only the first configuration of a file counts
-    if (!first || !access_.is_own_class || !access_.is_own_class(first.get()))
+    if (!first || !access_.is_own_class || !access_.is_own_class(first.get())) {
+        if (reason)
+            *reason = QStringLiteral("it holds no configuration of this page");
         return false;
+    }
     set_cfg(std::move(first));
     return true;
 }

@@ -48,7 +48,8 @@ public:
     bool save_state_to_file(const QString& FilePath);
     // Adopts the first configuration of the ".state" file when it is of the page's class (true);
     // every other recalled configuration is destroyed. filePath is in the file-name encoding (QFile::encodeName).
-    bool recall_from_state_file(const std::string& filePath);
+    // On false, reason (when given) says why in plain words.
+    bool recall_from_state_file(const std::string& filePath, QString* reason = nullptr);
 
     // The creator the state-file reader uses (create_protocol_config unless set).
     void set_config_creator(dsq::protocol_config_creator_t creator) { config_creator_ = creator; }

@@ -46,6 +46,9 @@ ui_iq_waveform_view_t::ui_iq_waveform_view_t(QWidget* parent) : QFrame(parent)
 ui_vchart_curve_item_t* ui_iq_waveform_view_t::_build_plot(ui_vchart_plot_widget_t* plot, const QString& title,
                                                            const QColor& pen)
 {
+    // A plot never shrinks below a readable trace; the page and the window take this minimum.
+    constexpr int k_min_plot_height = 100;
+    plot->setMinimumHeight(k_min_plot_height);
     ui_vchart_view_box_t* view_box = _view_box(plot);
     view_box->set_y_mouse_enabled(false);
     view_box->set_y_range(-1.0, 1.0);
@@ -102,6 +105,10 @@ void ui_iq_waveform_view_t::update_iq_wave(const dsq::lib_iq_data_arr_t& iqDataM
 
 void ui_iq_waveform_view_t::clear_iq_wave(int points)
 {
+    // An empty range would print one value at every tick: no count shows the default range.
+    constexpr int k_default_points = 200;
+    if (points <= 0)
+        points = k_default_points;
     i_curve_->set_data({}, {});
     q_curve_->set_data({}, {});
     _view_box(i_plot_)->set_x_range(0, points);

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -33,14 +34,54 @@ double largest_magnitude(const QVector<double>& values)
     return largest;
 }
 
-// The text of a horizontal axis's tick: two decimals at the value's own SI prefix, trailing zeros
-// removed.
-QString horizontal_label(double value)
+// The text of a horizontal axis's tick: `decimals` decimals at the value's own SI prefix, trailing
+// zeros removed.
+QString horizontal_label(double value, unsigned decimals)
 {
     QString text;
-    format_si_value(value, text, 2, false);
+    format_si_value(value, text, decimals, false);
     trim_trailing_zeros(text);
     return text;
+}
+
+// Ticks are computed from the range's ends: one that should be zero may miss it by the rounding of
+// the largest end ("116.42 p" on a span of MHz). Such values are zero.
+QVector<double> snap_near_zero(QVector<double> values)
+{
+    const double tolerance = 8 * std::numeric_limits<double>::epsilon() * largest_magnitude(values);
+    for (double& v : values) {
+        if (std::abs(v) <= tolerance)
+            v = 0;
+    }
+    return values;
+}
+
+// True when neighbouring labels differ wherever their values do.
+bool labels_tell_apart(const QVector<double>& values, const QVector<QString>& labels)
+{
+    for (int i = 1; i < values.size(); ++i) {
+        if (values[i] != values[i - 1] && labels[i] == labels[i - 1])
+            return false;
+    }
+    return true;
+}
+
+// Labels from first_digits on, one digit more until neighbours read apart (a deep zoom needs more
+// digits than the default).
+template <typename format_t>
+QVector<QString> distinct_labels(const QVector<double>& values, unsigned first_digits, format_t format)
+{
+    constexpr unsigned k_max_digits = 17;
+    QVector<QString> labels;
+    for (unsigned digits = first_digits; digits <= std::max(first_digits, k_max_digits); ++digits) {
+        labels.clear();
+        labels.reserve(values.size());
+        for (const double v : values)
+            labels.append(format(v, digits));
+        if (labels_tell_apart(values, labels))
+            break;
+    }
+    return labels;
 }
 
 } // namespace
@@ -188,17 +229,13 @@ QVector<double> ui_vchart_axis_item_t::tick_values(const double& min, const doub
     return values;
 }
 
-QVector<QString> ui_vchart_axis_item_t::tick_labels(const QVector<double>& values)
+QVector<QString> ui_vchart_axis_item_t::tick_labels(const QVector<double>& raw_values)
 {
-    QVector<QString> labels;
-    if (is_horizontal_edge(edge_)) {
-        labels.reserve(values.size());
-        for (const double v : values)
-            labels.append(horizontal_label(v));
-        return labels;
-    }
+    const QVector<double> values = snap_near_zero(raw_values);
+    if (is_horizontal_edge(edge_))
+        return distinct_labels(values, 2, horizontal_label);
     if (!is_vertical_edge(edge_))
-        return labels;
+        return QVector<QString>();
     // One prefix for all labels, chosen by the largest magnitude.
     const double largest = largest_magnitude(values);
     QString suffix;
@@ -212,10 +249,9 @@ QVector<QString> ui_vchart_axis_item_t::tick_labels(const QVector<double>& value
             scale = si_prefix_scale(key);
         }
     }
-    labels.reserve(values.size());
-    for (const double v : values)
-        labels.append(format_significant(v * scale, unsigned(std::max(label_precision_, 0))) + suffix);
-    return labels;
+    return distinct_labels(values, unsigned(std::max(label_precision_, 0)), [&](double v, unsigned digits) {
+        return format_significant(v * scale, digits) + suffix;
+    });
 }
 
 QVector<int> ui_vchart_axis_item_t::tick_positions(const QRect& view, int count)
@@ -254,11 +290,21 @@ void ui_vchart_axis_item_t::draw_picture()
 
 void ui_vchart_axis_item_t::draw_ticks(QPainter* painter, const QRect& view)
 {
-    const int count = compute_tick_count(view);
-    if (count <= 1)
-        return;
-    const QVector<double> values = tick_values(range_min_, range_max_, count);
-    draw_labels_and_grid(painter, view, tick_labels(values), tick_positions(view, count));
+    // Labels that need more digits are wider: a horizontal axis drops ticks until neighbours
+    // no longer touch.
+    constexpr int k_label_gap = 6;
+    const QFontMetrics metrics(_font());
+    for (int count = compute_tick_count(view); count > 1; --count) {
+        const QVector<QString> labels = tick_labels(tick_values(range_min_, range_max_, count));
+        int widest = 0;
+        for (const QString& label : labels)
+            widest = std::max(widest, metrics.horizontalAdvance(label));
+        const double spacing = double(view.right() - view.left()) / (count - 1);
+        if (!is_horizontal_edge(edge_) || widest + k_label_gap <= spacing || count == 2) {
+            draw_labels_and_grid(painter, view, labels, tick_positions(view, count));
+            return;
+        }
+    }
 }
 
 void ui_vchart_axis_item_t::draw_labels_and_grid(QPainter* painter, const QRect& view,

@@ -8,6 +8,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTextStream>
@@ -23,8 +24,7 @@
 namespace {
 
 struct file_dialog_state_t {
-    bool open_first = true;
-    bool save_first = true;
+    QString last_folder;
     file_dialog_hook_t hook;
 };
 
@@ -34,17 +34,44 @@ file_dialog_state_t& file_dialog_state()
     return state;
 }
 
-QString run_file_dialog(file_dialog_request_t request, bool& first)
+// The last folder used, else the desktop, else home: the first of them that exists.
+QString start_folder()
 {
-    if (first && request.folder.isEmpty()) {
-        first = false;
-        request.folder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    const QString candidates[] = {file_dialog_state().last_folder,
+                                  QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)};
+    for (const QString& folder : candidates) {
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            return folder;
     }
+    return QDir::homePath();
+}
+
+QString run_file_dialog(file_dialog_request_t request)
+{
+    if (request.folder.isEmpty())
+        request.folder = start_folder();
+    QString chosen;
     if (const file_dialog_hook_t& hook = file_dialog_state().hook)
-        return hook(request);
-    if (request.kind == file_dialog_request_t::kind_t::open)
-        return QFileDialog::getOpenFileName(request.parent, request.caption, request.folder, request.filter);
-    return QFileDialog::getSaveFileName(request.parent, request.caption, request.folder, request.filter);
+        chosen = hook(request);
+    else if (request.kind == file_dialog_request_t::kind_t::open)
+        chosen = QFileDialog::getOpenFileName(request.parent, request.caption, request.folder, request.filter,
+                                              &request.selected_filter);
+    else
+        chosen = QFileDialog::getSaveFileName(request.parent, request.caption, request.folder, request.filter,
+                                              &request.selected_filter);
+    if (chosen.isEmpty())
+        return chosen;
+    const QFileInfo info(chosen);
+    file_dialog_state().last_folder = info.absolutePath();
+    if (request.kind == file_dialog_request_t::kind_t::save && info.suffix().isEmpty()) {
+        // The filter chosen, else the first one offered.
+        const QString filter = request.selected_filter.isEmpty() ? request.filter.section(QStringLiteral(";;"), 0, 0)
+                                                                 : request.selected_filter;
+        const QString suffix = file_filter_suffix(filter);
+        if (!suffix.isEmpty())
+            chosen += QLatin1Char('.') + suffix;
+    }
+    return chosen;
 }
 
 // Writes the text through the shared atomic save: an earlier file survives any failure, and a
@@ -85,14 +112,18 @@ QWidget* find_main_window()
 
 QString get_open_file_name(QWidget* parent, const QString& caption, const QString& folder, const QString& filter)
 {
-    return run_file_dialog({file_dialog_request_t::kind_t::open, parent, caption, folder, filter},
-                           file_dialog_state().open_first);
+    return run_file_dialog({file_dialog_request_t::kind_t::open, parent, caption, folder, filter, QString()});
 }
 
 QString get_save_file_name(QWidget* parent, const QString& caption, const QString& folder, const QString& filter)
 {
-    return run_file_dialog({file_dialog_request_t::kind_t::save, parent, caption, folder, filter},
-                           file_dialog_state().save_first);
+    return run_file_dialog({file_dialog_request_t::kind_t::save, parent, caption, folder, filter, QString()});
+}
+
+QString file_filter_suffix(const QString& filter)
+{
+    static const QRegularExpression pattern(QStringLiteral("\\*\\.([A-Za-z0-9_]+)"));
+    return pattern.match(filter).captured(1);
 }
 
 file_dialog_hook_t set_file_dialog_hook(file_dialog_hook_t hook)
@@ -102,8 +133,7 @@ file_dialog_hook_t set_file_dialog_hook(file_dialog_hook_t hook)
 
 void reset_file_dialog_start_folders()
 {
-    file_dialog_state().open_first = true;
-    file_dialog_state().save_first = true;
+    file_dialog_state().last_folder.clear();
 }
 
 bool write_text_file(const QString& file_name, const QString& text)

@@ -11,9 +11,11 @@ class QWidget;
 // The first top-level widget that is a ui_main_window_t, or null.
 QWidget* find_main_window();
 
-// The first open dialog and the first save dialog of the run that are given an empty start folder
-// open on the desktop; later ones with an empty folder leave the folder to the dialog. The chosen
-// path is returned as the dialog gives it, empty on cancel.
+// A dialog given an empty start folder opens in an existing one: the folder of the last file
+// chosen in any of them, else the desktop folder when it exists, else the home folder (a missing
+// folder would be taken for a file name). The chosen path is returned as the dialog gives it,
+// empty on cancel; a save dialog adds the chosen filter's suffix ("*.ARB" gives ".ARB") to a name
+// without one.
 QString get_open_file_name(QWidget* parent, const QString& caption, const QString& folder, const QString& filter);
 QString get_save_file_name(QWidget* parent, const QString& caption, const QString& folder, const QString& filter);
 
@@ -24,13 +26,17 @@ struct file_dialog_request_t {
     QString caption;
     QString folder;  // after the start-folder rule
     QString filter;
+    QString selected_filter;  // set by the dialog (or a hook): the filter the user chose
 };
-using file_dialog_hook_t = std::function<QString(const file_dialog_request_t&)>;
+using file_dialog_hook_t = std::function<QString(file_dialog_request_t&)>;
+
+// The suffix of a filter's first pattern ("Waveform Files (*.ARB)" gives "ARB"); empty for none.
+QString file_filter_suffix(const QString& filter);
 
 // Installs the hook that answers the file dialogs in place of QFileDialog; an empty hook restores
 // the real dialogs. Returns the hook it replaces.
 file_dialog_hook_t set_file_dialog_hook(file_dialog_hook_t hook);
-// Sets both start-folder flags again, as at program start (for tests).
+// Forgets the last folder used, as at program start (for tests).
 void reset_file_dialog_start_folders();
 
 // Writes the text through a temporary file renamed over the target (a character device such as

@@ -50,3 +50,9 @@ void warn_no_waveform_to_save()
     show_message_box(find_main_window(), QMessageBox::Warning, "Error",
                      "There is no waveform to save. Please update the waveform first.");
 }
+
+void warn_recall_failed(const QString& path, const QString& reason)
+{
+    show_message_box(find_main_window(), QMessageBox::Critical, "Error",
+                     QString("Cannot recall '%1': %2.").arg(QDir::toNativeSeparators(path), reason));
+}

@@ -32,3 +32,6 @@ message_box_hook_t set_message_box_hook(message_box_hook_t hook);
 void warn_file_not_saved(const QString& path);
 // The error box of a waveform save before any waveform was generated, parented to the main window.
 void warn_no_waveform_to_save();
+// The error box of a recall that changed nothing: "Cannot recall '<path>': <reason>.", over the
+// main window.
+void warn_recall_failed(const QString& path, const QString& reason);

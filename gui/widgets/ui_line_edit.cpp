@@ -72,6 +72,12 @@ ui_line_edit_t::ui_line_edit_t(QWidget* parent) : ui_line_edit_t(QString(), pare
 ui_line_edit_t::ui_line_edit_t(const QString& text, QWidget* parent) : QLineEdit(text, parent)
 {
     setFixedHeight(k_ui_control_height);
+    // Connected before any handler: these run first, so what the handlers show can be told apart.
+    connect(this, &QLineEdit::textChanged, this, [this] { ++text_changes_; });
+    connect(this, &QLineEdit::editingFinished, this, [this] {
+        ++finished_count_;
+        text_changes_at_finish_ = text_changes_;
+    });
 }
 
 ui_line_edit_t::~ui_line_edit_t() = default;
@@ -91,20 +97,24 @@ void ui_line_edit_t::set_value_type(int type)
 void ui_line_edit_t::set_value(double value, int decimals, const QString& suffix)
 {
     last_value_ = value;
+    last_decimals_ = decimals;
+    last_suffix_ = suffix;
+    shows_value_ = true;
     if (value_type_ == line_value_number) {
         QString text = QString::number(value, 'f', decimals);
         trim_trailing_zeros(text);
+        ++shown_count_;
         setText(text + suffix);
         return;
     }
     if (!std::isfinite(value)) {
-        set_display_text(QString::number(value), true);
+        _show_text(QString::number(value), true);
         return;
     }
     const int key = prefix_key(value_type_, value);
     const QString text = QString::number(value * si_prefix_scale(key), 'g', 6) + QLatin1Char(' ') +
                          si_prefix_names().value(key) + line_value_unit_text(value_type_);
-    set_display_text(text, true);
+    _show_text(text, true);
 }
 
 // The first multiplier letter found in the type's order wins, wherever it stands.
@@ -144,6 +154,13 @@ double ui_line_edit_t::get_value() const
 
 void ui_line_edit_t::set_display_text(const QString& text, bool long_text_rule)
 {
+    shows_value_ = false;
+    _show_text(text, long_text_rule);
+}
+
+void ui_line_edit_t::_show_text(const QString& text, bool long_text_rule)
+{
+    ++shown_count_;
     QString shown = text;
     if (long_text_rule) {
         if (text.size() > k_long_text_length) {
@@ -168,4 +185,26 @@ void ui_line_edit_t::focusInEvent(QFocusEvent* event)
 {
     emit sig_focus_in();
     QLineEdit::focusInEvent(event);
+}
+
+template <typename run_t>
+void ui_line_edit_t::_keep_value_across(run_t run)
+{
+    const quint64 finished = finished_count_;
+    const quint64 shown = shown_count_;
+    run();
+    // The handlers answer an accepted value by showing it; silence means the old value stays.
+    if (finished_count_ != finished && shown_count_ == shown && text_changes_ == text_changes_at_finish_ &&
+        shows_value_)
+        set_value(last_value_, last_decimals_, last_suffix_);
+}
+
+void ui_line_edit_t::focusOutEvent(QFocusEvent* event)
+{
+    _keep_value_across([&] { QLineEdit::focusOutEvent(event); });
+}
+
+void ui_line_edit_t::keyPressEvent(QKeyEvent* event)
+{
+    _keep_value_across([&] { QLineEdit::keyPressEvent(event); });
 }

@@ -59,13 +59,17 @@ public:
     // Type 1: fixed decimals with trailing zeros dropped, then the suffix. Other types: six
     // significant digits, " ", the prefix and the unit (decimals and suffix unused). A non-finite
     // value shows Qt's text alone ("nan", "inf", "-inf").
+    // A field showing a value shows it again after an edit it finished (Return or leaving it)
+    // unless the handlers of editingFinished showed another: a refused or unchanged value never
+    // leaves the typed text on screen.
     void set_value(double value, int decimals = 6, const QString& suffix = QString());
     // The number at the start of the text (an exponent included) times the type's multiplier
     // letter; the value last given to set_value when the text holds no number there.
     double get_value() const;
 
     // With the long-text rule, a text above 31 characters becomes the tooltip and a disabled field
-    // shows it cut to 31 characters and "..."; a shorter text clears the tooltip.
+    // shows it cut to 31 characters and "..."; a shorter text clears the tooltip. The field then
+    // shows a text, not a value: an edit keeps what was typed.
     void set_display_text(const QString& text, bool long_text_rule);
     // "0x" and the value in upper-case hex, padded with '0' to at least `digits` digits.
     void set_hex_value(quint64 value, int digits);
@@ -75,11 +79,25 @@ signals:
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     double _multiplier() const;
+    void _show_text(const QString& text, bool long_text_rule);
+    // Runs an event that may finish an edit; shows the kept value again when it did and nothing
+    // answered with a new one.
+    template <typename run_t>
+    void _keep_value_across(run_t run);
 
     int value_type_ = line_value_none;
     double last_value_ = 0;
+    int last_decimals_ = 6;
+    QString last_suffix_;
+    bool shows_value_ = false;
+    quint64 shown_count_ = 0;     // texts shown by the program
+    quint64 finished_count_ = 0;  // editingFinished emissions
+    quint64 text_changes_ = 0;    // textChanged emissions, by typing or by any setText
+    quint64 text_changes_at_finish_ = 0;
     QValidator* own_validator_ = nullptr;
 };

@@ -22,5 +22,15 @@ QStackedLayout* install_panel_form(QGroupBox* body, QFormLayout* form, bool with
     if (with_empty_page)
         stack->addWidget(new QWidget(body));
     body->setLayout(stack);
+    // Only the page shown claims room: a panel showing nothing leaves its width to the others.
+    QObject::connect(stack, &QStackedLayout::currentChanged, body, [stack, body](int current) {
+        for (int i = 0; i < stack->count(); ++i) {
+            const QSizePolicy::Policy policy = i == current ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+            stack->widget(i)->setSizePolicy(policy, policy);
+        }
+        // A hidden page's new policy reaches no layout by itself.
+        stack->invalidate();
+        body->updateGeometry();
+    });
     return stack;
 }

@@ -1,5 +1,9 @@
 #include "ui_lfm_info_view.h"
 
+#include <QtGui/QFontMetrics>
+
+#include <algorithm>
+
 #include "lib_freq_unit.h"
 #include "lib_time_unit.h"
 #include "ui_separator_line.h"
@@ -148,6 +152,25 @@ void ui_lfm_info_view_t::_init_table()
     table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     grab_drag_scrolling(table, false);
+    _fit_table_width(headers);
+}
+
+void ui_lfm_info_view_t::_fit_table_width(const QStringList& headers)
+{
+    // The widest texts a cell shows (frequencies up to half the largest sample rate, durations
+    // below a second): every column keeps room for them and its header, so nothing is elided.
+    const QStringList widest_values = {QStringLiteral("-100.000 MHz"), QStringLiteral("-100.000 MHz"),
+                                       QStringLiteral("999.999 ms")};
+    constexpr int k_cell_padding = 16;
+    table->ensurePolished();
+    const QFontMetrics header_metrics(table->horizontalHeader()->font());
+    const QFontMetrics cell_metrics(table->font());
+    int total = 0;
+    for (int column = 0; column < headers.size(); ++column)
+        total += std::max(header_metrics.horizontalAdvance(headers[column]),
+                          cell_metrics.horizontalAdvance(widest_values.value(column))) +
+                 k_cell_padding;
+    table->setMinimumWidth(total + 2 * table->frameWidth());
 }
 
 void ui_lfm_info_view_t::_connect_engine()

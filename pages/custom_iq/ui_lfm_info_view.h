@@ -1,6 +1,7 @@
 #pragma once
 // The LFM parameters of the modulation panel: chirp fields or, in segment mode, the segment
 // count and a table of segments whose cells are typed with a unit ("1.5 MHz", "250 us").
+#include <QtCore/QStringList>
 #include <QtWidgets/QFrame>
 
 #include <memory>
@@ -55,6 +56,7 @@ private:
     void _connect_engine();
     void _init_form();
     void _init_table();
+    void _fit_table_width(const QStringList& headers);
     void _show_rows(bool segment_mode);
     // Applies a typed cell: the unit is case-corrected; an unknown unit rebuilds the table.
     // The typed number and unit; false (and a rebuild) when the unit is not one of the object's.

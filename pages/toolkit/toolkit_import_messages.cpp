@@ -29,11 +29,36 @@ bool toolkit_sources_readable(const dsq::cfg_toolkit_t& cfg)
            && (!cfg.get_separate_q_file_enable() || toolkit_is_readable_source(cfg.get_q_source_file_path()));
 }
 
-void warn_toolkit_import_failed()
+namespace {
+
+QString source_problem(const std::string& path)
+{
+    if (path.empty() || toolkit_is_readable_source(path))
+        return QString();
+    const QString shown = toolkit_path_text(path);
+    if (!QFileInfo::exists(shown))
+        return QStringLiteral("The file '%1' is not found.").arg(shown);
+    return QStringLiteral("'%1' is not a regular file.").arg(shown);
+}
+
+} // namespace
+
+QString toolkit_sources_problem(const dsq::cfg_toolkit_t& cfg)
+{
+    if (cfg.get_source_file_type() == 0)
+        return source_problem(cfg.get_mat_file_path());
+    const QString i_problem = source_problem(cfg.get_ascii_file_path());
+    if (!i_problem.isEmpty() || !cfg.get_separate_q_file_enable())
+        return i_problem;
+    return source_problem(cfg.get_q_source_file_path());
+}
+
+void warn_toolkit_import_failed(const QString& reason)
 {
     show_message_box(nullptr, QMessageBox::Warning, QCoreApplication::translate("ui_toolkit_page_t", "Error"),
-                     QCoreApplication::translate("ui_toolkit_page_t",
-                                                 "Please check your data type and other related settings."));
+                     !reason.isEmpty() ? reason
+                                       : QCoreApplication::translate(
+                                             "ui_toolkit_page_t", "Please check your data type and other related settings."));
 }
 
 void warn_toolkit_import_partial(const QString& warning)
@@ -42,9 +67,10 @@ void warn_toolkit_import_partial(const QString& warning)
                      warning);
 }
 
-void warn_toolkit_mat_refused()
+void warn_toolkit_mat_refused(const QString& reason)
 {
+    const QString text = QStringLiteral("Unrecognized Mat-File Format.");
     show_message_box(nullptr, QMessageBox::Warning,
                      QCoreApplication::translate("ui_toolkit_waveform_setup_tree_t", "Error"),
-                     "Unrecognized Mat-File Format.");
+                     reason.isEmpty() ? text : text + QLatin1Char('\n') + reason);
 }

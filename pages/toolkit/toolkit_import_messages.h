@@ -18,10 +18,14 @@ std::string toolkit_path_bytes(const QString& path);
 bool toolkit_is_readable_source(const std::string& path);
 // True when every file the current source type reads is a regular file.
 bool toolkit_sources_readable(const dsq::cfg_toolkit_t& cfg);
+// Why a source the current source type reads cannot be read ("The file '<path>' is not found."),
+// or "" when every source is readable or none is chosen.
+QString toolkit_sources_problem(const dsq::cfg_toolkit_t& cfg);
 
-// The "Error" box of an import that gave no samples (no file, wrong data type or settings).
-void warn_toolkit_import_failed();
+// The "Error" box of an import that gave no samples: the reason when there is one, else the
+// advice to check the data type and settings.
+void warn_toolkit_import_failed(const QString& reason = QString());
 // The "Warning" box of an import that kept only part of a file (the model's warning text).
 void warn_toolkit_import_partial(const QString& warning);
-// The "Error" box of a MAT file the reader refused.
-void warn_toolkit_mat_refused();
+// The "Error" box of a MAT file the reader refused, with the reason when there is one.
+void warn_toolkit_mat_refused(const QString& reason = QString());

@@ -125,7 +125,7 @@ bool ui_toolkit_page_t::generate_waveform()
         };
     });
     if (!started) {
-        warn_toolkit_import_failed();
+        warn_toolkit_import_failed(toolkit_sources_problem(*get_toolkit_cfg()));
         clear_waveform_display();
     }
     set_toolbar_update_action_blink(false);
@@ -136,7 +136,7 @@ void ui_toolkit_page_t::_show_import(previews_t previews)
 {
     const dsq::cfg_toolkit_t* cfg = get_toolkit_cfg();
     if (cfg->get_iq_data_ref().empty()) {
-        warn_toolkit_import_failed();
+        warn_toolkit_import_failed(QString::fromStdString(cfg->get_import_error()));
         clear_waveform_display();
         return;
     }

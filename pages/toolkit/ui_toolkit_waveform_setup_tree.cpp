@@ -185,10 +185,12 @@ void ui_toolkit_waveform_setup_tree_t::open_source_file()
     const bool ascii = cfg_->get_source_file_type() != 0;
     const std::string path = _choose_file(ascii ? k_ascii_filter : k_mat_filter);
     if (!path.empty()) {
-        if (ascii)
-            cfg_->load_ascii_file(path);
-        else if (!cfg_->load_mat_file(path))
-            warn_toolkit_mat_refused();
+        if (ascii && !cfg_->load_ascii_file(path))
+            warn_toolkit_import_failed(QString::fromStdString(cfg_->get_import_error()));
+        else if (ascii && !cfg_->get_import_warning().empty())
+            warn_toolkit_import_partial(QString::fromStdString(cfg_->get_import_warning()));
+        else if (!ascii && !cfg_->load_mat_file(path))
+            warn_toolkit_mat_refused(QString::fromStdString(cfg_->get_import_error()));
     }
     refresh_from_cfg();
 }

@@ -345,7 +345,39 @@ TEST(StateFileReader, RefusedDocumentsSayWhy)
         const recall_t result = recall(record, &archive);
         EXPECT_FALSE(result.ok) << c.reason;
         EXPECT_EQ(result.err, "The file format is incorrect:bad.state (" + c.reason + ")\n");
+        EXPECT_EQ(record.load_error, "it is not a state file (" + c.reason + ")");
         EXPECT_EQ(record.cfg_list, std::vector<dsq::cfg_protocol_base_t*>{kept});
+        record.clear_cfg_list();
+    }
+}
+
+// What a message box says about a file the reader refuses, and nothing after a success.
+TEST(StateFileReader, LoadErrorSaysWhyInPlainWords)
+{
+    brimvale_test::temp_dir_t dir;
+    const std::string document = document_with(section("Toolkit"));
+    const std::string good = dir.file("good.state");
+    write_file(good, archive_for_document(document));
+    const std::string check = dir.file("check.state");
+    write_file(check, make_archive({{"AutoXmlFileName.xml", document}, {"Md5CheckoutCode.txt", "0123"}}));
+    const std::string garbage = dir.file("garbage.state");
+    write_file(garbage, to_bytes("not an archive"));
+    const struct {
+        std::string path;
+        std::string reason;
+    } cases[] = {
+        {dir.file("missing.state"), "it cannot be opened (No such file or directory)"},
+        {dir.path(), "it is not a regular file"},
+        {garbage, "it is not a state file"},
+        {check, "its check code does not match its content"},
+        {good, ""},
+    };
+    for (const auto& c : cases) {
+        protocol_state_file_t record;
+        record.file_name = c.path;
+        record.load_error = "earlier";
+        capture_stderr([&] { EXPECT_EQ(record.load_state_file(create_test_config), c.reason.empty()) << c.path; });
+        EXPECT_EQ(record.load_error, c.reason) << c.path;
         record.clear_cfg_list();
     }
 }
@@ -364,6 +396,7 @@ TEST(StateFileReader, ASectionThatCannotBeReadFailsTheRecall)
     const recall_t result = recall(record, &archive);
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.err, "The file format is incorrect:refused.state (its \"Custom IQ\" section could not be read)\n");
+    EXPECT_EQ(record.load_error, "its \"Custom IQ\" section could not be read");
     EXPECT_EQ(record.cfg_list, std::vector<dsq::cfg_protocol_base_t*>{kept});
     EXPECT_EQ(record.current_tab_index, 0u);
     EXPECT_EQ(test_cfg_t::live(), live) << "the configurations made for the recall are gone";

@@ -96,7 +96,8 @@ message_box_recorder_t::~message_box_recorder_t()
 
 file_dialog_stub_t::file_dialog_stub_t(QString answer_text) : answer(std::move(answer_text))
 {
-    previous_ = set_file_dialog_hook([this](const file_dialog_request_t& request) {
+    previous_ = set_file_dialog_hook([this](file_dialog_request_t& request) {
+        request.selected_filter = selected_filter;
         requests.push_back(request);
         return answer;
     });

@@ -91,6 +91,7 @@ public:
     file_dialog_stub_t& operator=(const file_dialog_stub_t&) = delete;
 
     QString answer;
+    QString selected_filter;  // the filter the stub "chooses" (empty: none)
     QVector<file_dialog_request_t> requests;
 
 private:

@@ -88,8 +88,8 @@ TEST(CfgToolkit, AsciiSectionRoundTripRecountsTheFile)
     write_text(dir.file("q & <q>.csv"), "4\n5\n6\n");
     cfg_toolkit_t saved;
     saved.set_source_file_type(1);
-    saved.load_ascii_file(dir.file("i.csv"));
     saved.set_separate_q_file_enable(true);
+    ASSERT_TRUE(saved.load_ascii_file(dir.file("i.csv")));
     saved.set_q_source_file_path(dir.file("q & <q>.csv"));
     saved.set_hexadecimal_enable(true);
     saved.set_little_endian_enable(true);

@@ -151,6 +151,15 @@ TEST(ToolkitHostileImports, RefusedMatFilesKeepTheEarlierImport)
          "Error: The .mat file holds no variables: " + dir.file("bare.mat")},
         {"too many elements", dir.file("many.mat"), many_empty_arrays(dsq::k_mat_max_records + 1),
          "Error: The .mat file holds more than 65536 elements; it is refused."},
+        // Variables without values: nothing to import.
+        {"only empty arrays", dir.file("empties.mat"), many_empty_arrays(3),
+         "Error: No variable of the .mat file holds values: " + dir.file("empties.mat")},
+        {"lying dimensions", dir.file("lying.mat"),
+         file({matrix("x", {1, 100}, class_double, {mi_double, raw(std::vector<double>(2, 1.0))})}),
+         "Error: No variable of the .mat file holds values: " + dir.file("lying.mat")},
+        {"negative dimensions", dir.file("negative.mat"),
+         file({matrix("x", {1, -4}, class_double, {mi_double, raw(std::vector<double>(4, 1.0))})}),
+         "Error: No variable of the .mat file holds values: " + dir.file("negative.mat")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -266,32 +275,67 @@ TEST(ToolkitHostileImports, TextRefusalsSayWhy)
         EXPECT_EQ(m.get_ascii_file_path(), dir.file("good.csv"));
         EXPECT_EQ(m.get_number_of_points(), 3u);
     }
-    // Refused when the waveform is built: nothing is built and the last line says why.
-    const std::string nothing = "toolkit_import_model_t::build_iq_data Report: Nothing to build: ";
+    // Files that yield no sample are refused when loaded: the earlier file and its count stay, and
+    // the reason (with the line that stopped the reading) is there for the window.
+    const std::string nothing = "toolkit_import_model_t::load_ascii_file Report: Nothing to import: ";
     const struct {
         const char* what;
         std::string text;
-        std::string last_line;   // <path> stands for the file
-    } at_build[] = {
-        {"empty file", "", nothing + "<path> holds no samples."},
-        {"header line", "I,Q\n1,2\n", nothing + "<path> holds no samples."},
-        {"missing Q", "1\n2\n3\n", nothing + "<path> has no Q values (no second column)."},
-        {"Q shorter", "1,2\n3\n", nothing + "I and Q differ in length (2 and 1 samples)."},
+        std::string reason;   // <path> stands for the file
+    } no_sample[] = {
+        {"empty file", "", "<path> holds no samples."},
+        {"header line", "I,Q\n1,2\n", "<path>, line 1: \"I\" is not a number; 0 samples kept.\n<path> holds no samples."},
+        {"missing Q", "1\n2\n3\n", "<path> has no Q values (no second column)."},
+        {"Q shorter", "1,2\n3\n", "I and Q differ in length (2 and 1 samples)."},
     };
-    for (const auto& c : at_build) {
+    for (const auto& c : no_sample) {
         SCOPED_TRACE(c.what);
         const std::string path = dir.file(std::string(c.what) + ".csv");
         write_text(path, c.text);
         toolkit_import_model_t m;
         m.set_source_file_type(toolkit_import_model_t::k_source_ascii);
-        ASSERT_TRUE(m.load_ascii_file(path));
-        const auto lines = brimvale_test::split_lines(brimvale_test::capture_stdout([&] { m.build_iq_data(); }));
-        EXPECT_TRUE(m.get_iq_data_ref().empty());
-        ASSERT_FALSE(lines.empty());
-        std::string expected = c.last_line;
-        if (const std::size_t at = expected.find("<path>"); at != std::string::npos)
+        ASSERT_TRUE(m.load_ascii_file(dir.file("good.csv")));
+        bool ok = true;
+        const auto lines = brimvale_test::split_lines(brimvale_test::capture_stdout([&] { ok = m.load_ascii_file(path); }));
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(m.get_ascii_file_path(), dir.file("good.csv"));
+        EXPECT_EQ(m.get_number_of_points(), 3u);
+        std::string expected = c.reason;
+        for (std::size_t at = expected.find("<path>"); at != std::string::npos; at = expected.find("<path>"))
             expected.replace(at, 6, path);
-        EXPECT_EQ(lines.back(), expected);
+        EXPECT_EQ(m.get_import_error(), expected);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), nothing + expected.substr(expected.rfind('\n') + 1));
+    }
+}
+
+// "Number of Points" counts the samples kept, not the lines; the warning says the same count.
+TEST(ToolkitHostileImports, TheCountIsTheSamplesKept)
+{
+    brimvale_test::temp_dir_t dir;
+    const struct {
+        const char* what;
+        std::string text;
+        std::uint32_t points;
+        std::string warning;  // after "<file>, "
+    } cases[] = {
+        {"nan at line 101", decimal_lines(100) + "nan,0\n" + decimal_lines(1), 100,
+         "line 101: \"nan\" is not a finite number in range; 100 samples kept."},
+        {"blank last lines", decimal_lines(5) + "\n\n", 5, ""},
+        {"clean", decimal_lines(7), 7, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir.file("iq.csv");
+        write_text(path, c.text);
+        toolkit_import_model_t m;
+        m.set_source_file_type(toolkit_import_model_t::k_source_ascii);
+        brimvale_test::capture_stdout([&] { ASSERT_TRUE(m.load_ascii_file(path)); });
+        EXPECT_EQ(m.get_number_of_points(), c.points);
+        EXPECT_EQ(m.get_import_warning(), c.warning.empty() ? "" : path + ", " + c.warning);
+        brimvale_test::capture_stdout([&] { m.build_iq_data(); });
+        EXPECT_EQ(m.get_number_of_points(), c.points);
+        EXPECT_EQ(m.get_total_sample_points(), c.points);
     }
 }
 

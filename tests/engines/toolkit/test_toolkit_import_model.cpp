@@ -186,6 +186,8 @@ TEST(ToolkitImportModel, HexadecimalWordsMatchTheirDecimalValues)
         hex.model.set_hexadecimal_enable(true);
         hex.model.set_little_endian_enable(c.swap);
         hex.model.set_unsigned_number_enable(c.is_unsigned);
+        // Read as hexadecimal words once the encoding is chosen (as decimal text it has no sample).
+        ASSERT_TRUE(hex.model.load_ascii_file(hex.dir.file("iq.csv")));
         ascii_model_t decimal(c.decimal);
         const dsq::lib_iq_data_arr_t from_hex = hex.build();
         ASSERT_EQ(from_hex.size(), 2u);
@@ -239,10 +241,10 @@ TEST(ToolkitImportModel, MatSourceIndicesAndPoints)
     int updates = 0;
     m.set_update_callback([&](bool) { ++updates; });
     ASSERT_TRUE(m.load_mat_file(dir.file("rows.mat")));
-    EXPECT_EQ(updates, 2); // both indices set to 0
+    EXPECT_EQ(updates, 2); // both indices set: I to the first variable, Q to the second
     EXPECT_EQ(m.get_mat_variable_count(), 3u);
     EXPECT_EQ(m.get_i_data_index(), 0u);
-    EXPECT_EQ(m.get_q_data_index(), 0u);
+    EXPECT_EQ(m.get_q_data_index(), 1u);
     EXPECT_EQ(m.get_number_of_points(), 500u);
     EXPECT_EQ(m.get_mat_variable_name(1), "q");
     EXPECT_EQ(m.get_mat_variable_size(2), 3.0);
@@ -363,15 +365,17 @@ TEST(ToolkitImportModel, BoundedSettersClampAndNotifyOnlyOnChange)
     }
 }
 
-TEST(ToolkitImportModel, AsciiLoadCountsLinesAndKeepsTheCountWhenMissing)
+TEST(ToolkitImportModel, AsciiLoadCountsSamplesAndKeepsTheCountWhenMissing)
 {
     ascii_model_t a("1,2\n3,4\n\n5,6");
-    EXPECT_EQ(a.model.get_number_of_points(), 4u);
+    EXPECT_EQ(a.model.get_number_of_points(), 3u); // samples, not lines
+    EXPECT_EQ(a.model.get_import_error(), "");
     a.updates = 0;
     const std::string out = brimvale_test::capture_stdout([&] { EXPECT_FALSE(a.model.load_ascii_file(a.dir.file("none.csv"))); });
     EXPECT_EQ(out, "Error: Failed to open ascii/txt/dat file.\n");
-    EXPECT_EQ(a.model.get_number_of_points(), 4u);
+    EXPECT_EQ(a.model.get_number_of_points(), 3u);
     EXPECT_EQ(a.model.get_ascii_file_path(), a.dir.file("iq.csv")) << "a refused file leaves the earlier one";
+    EXPECT_EQ(a.model.get_import_error(), a.dir.file("none.csv") + " cannot be read.");
     EXPECT_EQ(a.updates, 0);
     // Back to MAT: the points follow the (absent) variables.
     a.model.set_source_file_type(0);

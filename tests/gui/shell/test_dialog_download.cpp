@@ -280,8 +280,14 @@ TEST_F(dialog_download, download_needs_a_ticked_instrument_with_an_identity)
         step.act();
         EXPECT_EQ(download->isEnabled(), step.enabled);
     }
-    EXPECT_EQ(view(row_of(*dialog, k_lan_name)).idn, k_unknown);
+    // The failed connect says why in the row (the VISA status text), as plain text.
+    EXPECT_EQ(view(row_of(*dialog, k_lan_name)).idn,
+              ui_dev_item_t::failure_text("Connection failed: VI_ERROR_RSRC_NFOUND: Insufficient location information "
+                                          "or the requested device or resource is not present in the system."));
     EXPECT_TRUE(view(row_of(*dialog, k_lan_name)).checked);
+    dialog->show();
+    QApplication::processEvents();
+    brimvale_test::save_screenshot(dialog.get(), "download_dialog_connect_failed");
 }
 
 TEST_F(dialog_download, every_ticked_instrument_is_served_in_name_order)
@@ -350,6 +356,7 @@ TEST_F(dialog_download, files_that_cannot_be_sent_fail_every_ticked_row)
         // Still connected (its identity reported), then failed.
         EXPECT_EQ(log_.events, QStringList({"idn:LOCALHOST=" + QString(k_identity), "done:LOCALHOST=0"}));
         EXPECT_EQ(view(rows(*dialog)[0]).status, k_download_failed);
+        EXPECT_EQ(view(rows(*dialog)[0]).idn, ui_dev_item_t::failure_text("the waveform file could not be read"));
     }
     EXPECT_TRUE(instrument_->stored_files().empty());
 }
@@ -378,9 +385,43 @@ TEST_F(dialog_download, an_instrument_gone_silent_ends_its_row_as_failed)
     EXPECT_LT(clock.elapsed(), 10000); // bounded by the open time-out
     EXPECT_EQ(log_.events, QStringList({"idn:LOCALHOST=", "done:LOCALHOST=0"}));
     EXPECT_EQ(view(rows(*dialog)[0]).status, k_download_failed);
-    EXPECT_EQ(view(rows(*dialog)[0]).idn, k_unknown);
+    EXPECT_EQ(view(rows(*dialog)[0]).idn,
+              ui_dev_item_t::failure_text("Connection failed: VI_ERROR_TMO: Timeout expired before operation completed."));
     EXPECT_FALSE(dialog->get_download_button()->isEnabled());
     EXPECT_TRUE(silent.stored_files().empty());
+}
+
+// A new download clears the row's last result before it runs; its success clears the reason.
+TEST_F(dialog_download, a_new_download_clears_the_last_result_first)
+{
+    add_localhost();
+    auto dialog = open_dialog();
+    double_click(*dialog, k_localhost);
+    tick(*dialog, k_localhost);
+    dialog->get_from_file_button()->setChecked(true);
+    {
+        brimvale_test::file_dialog_stub_t file_dialog; // cancelled: nothing to send
+        dialog->get_download_button()->click();
+    }
+    ASSERT_EQ(view(rows(*dialog)[0]).status, k_download_failed);
+
+    brimvale_test::temp_dir_t files;
+    const QString wave = QString::fromStdString(files.file("wave.ARB"));
+    {
+        QFile file(wave);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("waveform bytes");
+    }
+    QStringList seen_during;  // the row when the instrument is reached
+    QObject::connect(comm_deal_t::instance(), &comm_deal_t::sig_update_resource_info, dialog.get(),
+                     [&](QString, QString) { seen_during << view(rows(*dialog)[0]).status << view(rows(*dialog)[0]).idn; });
+    brimvale_test::file_dialog_stub_t file_dialog(wave);
+    dialog->get_download_button()->click();
+    ASSERT_GE(seen_during.size(), 2);
+    EXPECT_EQ(seen_during[0], k_downloading);
+    EXPECT_FALSE(seen_during[1].contains("could not be read")) << seen_during[1].toStdString();
+    EXPECT_EQ(view(rows(*dialog)[0]).status, k_download_ok);
+    EXPECT_EQ(view(rows(*dialog)[0]).idn, identity_line());
 }
 
 TEST_F(dialog_download, one_result_per_download_however_often_the_dialog_was_built)

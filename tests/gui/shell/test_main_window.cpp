@@ -8,6 +8,7 @@
 #include "ui_window_resize_filter.h"
 
 #include "files_io/protocol_state_file.h"
+#include "state_file_test_support.h"
 #include "test_support.h"
 #include "gui/widgets/gui_helpers.h"
 
@@ -46,6 +47,12 @@ std::string recall_errors(const std::function<void()>& fn)
         if (line.rfind("error: fileName = ", 0) == 0)
             errors += line + "\n";
     return errors;
+}
+
+QByteArray brimvale_test_read(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 bool tab_has_icon(const ui_main_window_t& window, int index)
@@ -197,8 +204,10 @@ TEST(main_window, recall_refuses_names_and_files)
         auto window = make_window(fake_page_table());
         menu_action(*window, "&Tools", "Toolkit")->trigger();
         const std::string line = "error: fileName = " + c.name.toStdString() + "\n";
+        brimvale_test::message_box_recorder_t boxes;
         EXPECT_EQ(recall_errors([&] { window->recall(c.name); }), c.error_line ? line : std::string());
         EXPECT_EQ(tab_titles(*window), (QStringList{"Home", "Toolkit"})) << c.name.toStdString();
+        EXPECT_EQ(boxes.records.size(), 1) << c.name.toStdString();
     }
 
     // A cancelled dialog gives the error line with an empty name.
@@ -209,6 +218,53 @@ TEST(main_window, recall_refuses_names_and_files)
     EXPECT_EQ(dialogs.requests[0].caption, "Recall");
     EXPECT_EQ(dialogs.requests[0].filter, "Project Files (*.project)");
     EXPECT_EQ(tab_titles(*window), QStringList{"Home"});
+}
+
+// Every recall that changes nothing says why in one box over the window; the tabs stay.
+TEST(main_window, a_failed_recall_shows_the_reason)
+{
+    brimvale_test::temp_dir_t dir;
+    const QString folder = QString::fromStdString(dir.path());
+    const QString good = folder + "/good.project";
+    {
+        auto window = make_window(fake_page_table());
+        window->addTabPage("802.105.4 O-QPSK BPSK");
+        brimvale_test::file_dialog_stub_t dialogs(good);
+        window->_save();
+    }
+    const QByteArray archive = brimvale_test_read(good);
+    ASSERT_FALSE(archive.isEmpty());
+    const std::string document = "<Brimvale SoftwareVersion=\"2.0.0.1.2\"><ProtocolConfigurationList/></Brimvale>";
+    const struct {
+        const char* name;
+        QByteArray bytes;  // null: no file
+        const char* reason;
+    } cases[] = {
+        {"missing.project", QByteArray(), "the file does not exist"},
+        {"session", "x", "its name does not end in \".project\" or \".state\""},
+        {"truncated.project", archive.left(archive.size() / 2), "it is not a state file"},
+        {"garbage.state", "garbage, not a ZIP archive", "it is not a state file"},
+        {"check.project", state_test::make_archive({{"AutoXmlFileName.xml", document}, {"Md5CheckoutCode.txt", "0123"}}),
+         "its check code does not match its content"},
+    };
+    for (const auto& c : cases) {
+        const QString path = folder + "/" + c.name;
+        if (!c.bytes.isNull()) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.bytes);
+        }
+        auto window = make_window(fake_page_table());
+        menu_action(*window, "&Tools", "Toolkit")->trigger();
+        brimvale_test::message_box_recorder_t boxes;
+        brimvale_test::file_dialog_stub_t dialogs(path);
+        recall_errors([&] { menu_action(*window, "&File", "Recall...")->trigger(); });
+        EXPECT_EQ(tab_titles(*window), (QStringList{"Home", "Toolkit"})) << c.name;
+        ASSERT_EQ(boxes.records.size(), 1) << c.name;
+        EXPECT_EQ(boxes.records[0].parent, window.get());
+        EXPECT_EQ(boxes.records[0].title, "Error");
+        EXPECT_EQ(boxes.records[0].text, "Cannot recall '" + path + "': " + c.reason + ".");
+    }
 }
 
 // Fake page (edited), Home, other page (selected), Home: saved and recalled into
@@ -326,6 +382,27 @@ TEST(main_window, a_failed_save_as_warns_and_a_cancelled_one_writes_nothing)
     EXPECT_EQ(boxes.records[0].icon, QMessageBox::Critical);
     EXPECT_EQ(boxes.records[0].text, "Cannot save the file '" + path + "'.");
     EXPECT_FALSE(QFile::exists(path));
+}
+
+// "Save As..." with a name typed without suffix writes a ".project" file that recalls.
+TEST(main_window, save_as_adds_the_project_suffix)
+{
+    brimvale_test::temp_dir_t dir;
+    const QString typed = QString::fromStdString(dir.file("session"));
+    {
+        auto window = make_window(fake_page_table());
+        window->addTabPage("802.105.4 O-QPSK BPSK");
+        brimvale_test::file_dialog_stub_t dialogs(typed);
+        menu_action(*window, "&File", "Save As...")->trigger();
+    }
+    EXPECT_FALSE(QFile::exists(typed));
+    ASSERT_TRUE(QFile::exists(typed + ".project"));
+    auto window = make_window(fake_page_table());
+    brimvale_test::message_box_recorder_t boxes;
+    window->recall(typed + ".project");
+    run_deferred_deletes();
+    EXPECT_TRUE(boxes.records.isEmpty());
+    EXPECT_EQ(tab_titles(*window), QStringList{"802.105.4 O-QPSK BPSK"});
 }
 
 TEST(window_hit_test, bands_and_codes)

@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
@@ -231,15 +233,25 @@ TEST_F(page_base, save_chooses_the_file_kind_by_suffix)
     fake_page_t& p = page();
     p.cfg()->name = "Saved & <named>";
     p.cfg()->cycles = 3;
+    // A name without suffix takes the chosen filter's (the first filter's when none is chosen).
     const struct {
         QString answer;
         bool arb;
-    } cases[] = {{"wave.ARB", true}, {"wave.arb", true}, {"wave.aRb", true}, {"page.state", false},
-                 {"page", false}, {"page.arb.state", false}};
+        QString selected;
+        QString written;
+    } cases[] = {{"wave.ARB", true, "", "wave.ARB"},
+                 {"wave.arb", true, "", "wave.arb"},
+                 {"wave.aRb", true, "", "wave.aRb"},
+                 {"page.state", false, "", "page.state"},
+                 {"page", false, "", "page.state"},
+                 {"page.arb.state", false, "", "page.arb.state"},
+                 {"noext_arb", true, "Waveform Files (*.ARB)", "noext_arb.ARB"},
+                 {"noext_state", false, "App State Files (*.state)", "noext_state.state"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer.toStdString());
-        const QString path = QString::fromStdString(dir.file(c.answer.toStdString()));
-        brimvale_test::file_dialog_stub_t dialog(path);
+        const QString path = QString::fromStdString(dir.file(c.written.toStdString()));
+        brimvale_test::file_dialog_stub_t dialog(QString::fromStdString(dir.file(c.answer.toStdString())));
+        dialog.selected_filter = c.selected;
         brimvale_test::message_box_recorder_t boxes;
         p.cfg()->arb_paths.clear();
         action(p, "Save")->trigger();
@@ -372,12 +384,21 @@ TEST_F(page_base, recall_adopts_only_an_own_first_configuration)
         const int tree_updates = p.waveform_tree->set_cfg_calls;
 
         brimvale_test::file_dialog_stub_t dialog(QString::fromStdString(path));
+        brimvale_test::message_box_recorder_t boxes;
         testing::internal::CaptureStderr();
         action(p, "Recall")->trigger();
         testing::internal::GetCapturedStderr();
         // An adopted configuration generates as the page's job.
         EXPECT_EQ(p.is_job_running(), c.adopted);
         ASSERT_TRUE(wait_for_results(p));
+        if (c.adopted) {
+            EXPECT_TRUE(boxes.records.isEmpty());
+        } else {
+            ASSERT_EQ(boxes.records.size(), 1);
+            EXPECT_EQ(boxes.records[0].title, "Error");
+            EXPECT_EQ(boxes.records[0].text,
+                      "Cannot recall '" + QString::fromStdString(path) + "': it holds no configuration of this page.");
+        }
         ASSERT_EQ(dialog.requests.size(), 1);
         EXPECT_EQ(dialog.requests[0].caption, "Recall");
         EXPECT_EQ(dialog.requests[0].filter, "App State Files (*.state)");
@@ -396,6 +417,30 @@ TEST_F(page_base, recall_adopts_only_an_own_first_configuration)
             EXPECT_EQ(p.waveform_tree->set_cfg_calls, tree_updates);
             EXPECT_TRUE(pulsing(p));
         }
+    }
+
+    // A file that is missing or not a state file: one box with the reader's reason, the page stays.
+    const std::string garbage = dir.file("garbage.state");
+    {
+        std::ofstream out(garbage);
+        out << "not an archive";
+    }
+    const struct {
+        std::string path;
+        const char* reason;
+    } failures[] = {{dir.file("missing.state"), "the file does not exist"}, {garbage, "it is not a state file"}};
+    for (const auto& f : failures) {
+        fake_page_t& p = page();
+        own_cfg_t* before = p.cfg();
+        brimvale_test::file_dialog_stub_t dialog(QString::fromStdString(f.path));
+        brimvale_test::message_box_recorder_t boxes;
+        testing::internal::CaptureStderr();
+        action(p, "Recall")->trigger();
+        testing::internal::GetCapturedStderr();
+        ASSERT_EQ(boxes.records.size(), 1) << f.path;
+        EXPECT_EQ(boxes.records[0].title, "Error");
+        EXPECT_EQ(boxes.records[0].text, "Cannot recall '" + QString::fromStdString(f.path) + "': " + f.reason + ".");
+        EXPECT_EQ(p.cfg(), before);
     }
 
     // set_cfg with another class destroys it and keeps the page.

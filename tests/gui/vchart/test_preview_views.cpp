@@ -226,6 +226,22 @@ TEST(preview_views, iq_clear_empties_both_traces_and_fixes_x)
     EXPECT_EQ(view_box_of(view.get_q_plot())->get_x_range(), vchart_range_t(0, 63));
 }
 
+// Cleared without a sample count (a refused generation), the plots show the default range, never
+// one value at every tick.
+TEST(preview_views, iq_clear_without_points_shows_the_default_range)
+{
+    ui_iq_waveform_view_t view;
+    view.update_iq_wave(tone(64, 3));
+    view.clear_iq_wave(0);
+    for (ui_vchart_plot_widget_t* plot : {view.get_i_plot(), view.get_q_plot()}) {
+        EXPECT_EQ(view_box_of(plot)->get_x_range(), vchart_range_t(0, 200));
+        ui_vchart_axis_item_t* axis = plot->get_plot_item()->get_axis(ui_vchart_edge_bottom);
+        const QVector<QString> labels = axis->tick_labels(axis->tick_values(0, 200, 11));
+        EXPECT_EQ(labels.front(), "0");
+        EXPECT_EQ(labels.back(), "200");
+    }
+}
+
 TEST(preview_views, spectrum_has_the_padded_length_and_spans_the_sample_rate)
 {
     struct size_case_t {
@@ -395,6 +411,17 @@ TEST(preview_views, screenshots_of_both_views_on_a_qpsk_like_signal)
     QCoreApplication::processEvents();
     EXPECT_LE(iq_view->get_q_curve()->get_path().elementCount(), 103);
     brimvale_test::save_screenshot(iq_view, QStringLiteral("preview_iq_view_zoomed"));
+
+    // Deep in: neighbouring ticks still read apart.
+    view_box_of(iq_view->get_i_plot())->set_x_range(3050.805, 3050.830);
+    QCoreApplication::processEvents();
+    ui_vchart_axis_item_t* axis = iq_view->get_i_plot()->get_plot_item()->get_axis(ui_vchart_edge_bottom);
+    const QRect view = iq_view->get_i_plot()->get_plot_item()->get_view_box()->scene_rect();
+    const int count = axis->compute_tick_count(view);
+    const QVector<QString> labels = axis->tick_labels(axis->tick_values(axis->get_range_min(), axis->get_range_max(), count));
+    for (int i = 1; i < labels.size(); ++i)
+        EXPECT_NE(labels[i], labels[i - 1]) << labels[i].toStdString();
+    brimvale_test::save_screenshot(iq_view, QStringLiteral("preview_iq_view_deep_zoom"));
 }
 
 TEST(preview_views, spectrum_updates_of_one_length_reuse_nothing_stale)

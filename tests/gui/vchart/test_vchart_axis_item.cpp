@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <QtGui/QFontMetrics>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
 #include <QtTest/QTest>
 
 #include <cmath>
@@ -179,6 +182,73 @@ TEST(vchart_axis_item, tick_labels_per_edge)
         ui_vchart_axis_item_t axis(c.edge);
         axis.set_label_precision(c.precision);
         EXPECT_EQ(axis.tick_labels(c.values), c.labels) << c.edge;
+    }
+}
+
+// A tick that misses zero by the rounding of the range's ends reads "0"; neighbours that the
+// default digits would write alike get the digits that tell them apart.
+TEST(vchart_axis_item, labels_read_zero_and_tell_neighbours_apart)
+{
+    struct label_case_t {
+        int edge;
+        int precision;
+        QVector<double> values;
+        QVector<QString> labels;
+    };
+    const label_case_t cases[] = {
+        {ui_vchart_edge_bottom, 4, {-1e6, 1.1641532182693481e-10, 1e6}, {"-1 M", "0", "1 M"}},
+        {ui_vchart_edge_bottom, 4, {-5e5, -2.9e-11, 5e5}, {"-500 k", "0", "500 k"}},
+        {ui_vchart_edge_left, 3, {-1, 2.2e-16, 1}, {"-1.00", "0.00", "1.00"}},
+        // Small values away from a large end are kept.
+        {ui_vchart_edge_bottom, 4, {0, 1e-3, 2e-3}, {"0", "1 m", "2 m"}},
+        {ui_vchart_edge_bottom, 4, {50805, 50810, 50815, 50820}, {"50.805 k", "50.81 k", "50.815 k", "50.82 k"}},
+        {ui_vchart_edge_left, 4, {1.00001, 1.00002, 1.00003}, {"1.00001", "1.00002", "1.00003"}},
+        {ui_vchart_edge_left, 4, {0.5, 0.5, 0.75}, {"500.0 m", "500.0 m", "750.0 m"}},
+    };
+    for (const label_case_t& c : cases) {
+        ui_vchart_axis_item_t axis(c.edge);
+        axis.set_label_precision(c.precision);
+        EXPECT_EQ(axis.tick_labels(c.values), c.labels) << c.edge << " " << c.values[1];
+    }
+    // Ticks computed over a span of megahertz put zero where it belongs.
+    ui_vchart_axis_item_t axis(ui_vchart_edge_bottom);
+    const double half = 1e6 * (1 + 2.0 / 3);
+    const QVector<QString> labels = axis.tick_labels(axis.tick_values(-half, half, 11));
+    EXPECT_EQ(labels[5], "0");
+}
+
+// Long labels (a deep zoom) are drawn fewer, so that neighbours never touch.
+TEST(vchart_axis_item, long_labels_are_drawn_apart)
+{
+    struct capture_axis_t : ui_vchart_axis_item_t {
+        capture_axis_t() : ui_vchart_axis_item_t(ui_vchart_edge_bottom) {}
+        void draw_labels_and_grid(QPainter*, const QRect&, const QVector<QString>& l, const QVector<int>& p) override
+        {
+            labels = l;
+            positions = p;
+        }
+        QVector<QString> labels;
+        QVector<int> positions;
+    };
+    for (const double span : {10.0, 0.025, 1e-6}) {
+        capture_axis_t axis;
+        ui_vchart_view_box_t box;
+        box.set_x_range(3050.805, 3050.805 + span);
+        axis.linked_view_changed(&box);
+        QImage image(800, 100, QImage::Format_ARGB32);
+        QPainter painter(&image);
+        const QRect view(0, 0, 700, 100);
+        axis.draw_ticks(&painter, view);
+        ASSERT_GE(axis.labels.size(), 2) << span;
+        QFont font = QApplication::font();
+        font.setPixelSize(12);
+        const QFontMetrics axis_metrics(font);
+        for (int i = 1; i < axis.labels.size(); ++i) {
+            EXPECT_NE(axis.labels[i], axis.labels[i - 1]) << span;
+            const int half_widths = (axis_metrics.horizontalAdvance(axis.labels[i]) +
+                                     axis_metrics.horizontalAdvance(axis.labels[i - 1])) / 2;
+            EXPECT_GT(axis.positions[i] - axis.positions[i - 1], half_widths) << span << " " << qPrintable(axis.labels[i]);
+        }
     }
 }
 

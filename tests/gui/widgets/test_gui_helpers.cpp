@@ -165,36 +165,102 @@ TEST(gui_helpers, the_warning_and_dialogs_are_parented_to_the_main_window)
     EXPECT_EQ(boxes.records[0].parent, &window);
 }
 
-// Each kind of dialog starts on the desktop the first time it is given an empty folder.
-TEST(gui_helpers, file_dialogs_start_on_the_desktop_once_per_kind)
+// Sets an environment variable while it lives.
+class scoped_env_t {
+public:
+    scoped_env_t(const char* name, const QByteArray& value) : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name))
+    {
+        qputenv(name, value);
+    }
+    ~scoped_env_t()
+    {
+        if (had_)
+            qputenv(name_, old_);
+        else
+            qunsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    QByteArray old_;
+    bool had_;
+};
+
+// A dialog given an empty folder starts in an existing one: the last folder used, else the
+// desktop when it exists, else home. A folder given is kept.
+TEST(gui_helpers, file_dialogs_start_in_an_existing_folder)
 {
-    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    brimvale_test::temp_dir_t home;
+    const QString home_path = QString::fromStdString(home.path());
+    scoped_env_t home_env("HOME", home_path.toUtf8());
+    scoped_env_t config_env("XDG_CONFIG_HOME", (home_path + "/.config").toUtf8());
+    const QString desktop = home_path + "/Desktop";
+    ASSERT_EQ(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation), desktop);
     reset_file_dialog_start_folders();
-    brimvale_test::file_dialog_stub_t dialogs("/tmp/chosen.state");
+    brimvale_test::file_dialog_stub_t dialogs;
 
     struct dialog_case_t {
         bool save;
         QString folder;
+        bool make_desktop;  // the desktop folder exists from this step on
+        QString answer;
         QString expected_folder;
     };
+    const QString data = home_path + "/data";
+    QDir().mkpath(data);
     const dialog_case_t sequence[] = {
-        {false, "/data", "/data"},  // a folder given: the flag stays set
-        {false, "", desktop},
-        {false, "", ""},
-        {true, "", desktop},
-        {true, "", ""},
-        {true, "/data", "/data"},
+        {true, "", false, "", home_path},  // no desktop folder: home, never "Desktop"
+        {false, "", false, "", home_path},
+        {false, data, false, "", data},  // a folder given is kept
+        {true, "", true, "", desktop},
+        {false, "", true, data + "/chosen.state", desktop},
+        {true, "", true, "", data},  // the folder of the last file chosen
+        {false, "", true, "", data},
     };
     for (const dialog_case_t& step : sequence) {
-        const QString chosen = step.save ? get_save_file_name(nullptr, "Save", step.folder, "State (*.state)")
-                                         : get_open_file_name(nullptr, "Open", step.folder, "State (*.state)");
-        EXPECT_EQ(chosen, "/tmp/chosen.state");
+        if (step.make_desktop)
+            QDir().mkpath(desktop);
+        dialogs.answer = step.answer;
+        if (step.save)
+            get_save_file_name(nullptr, "Save", step.folder, "State (*.state)");
+        else
+            get_open_file_name(nullptr, "Open", step.folder, "State (*.state)");
         ASSERT_FALSE(dialogs.requests.isEmpty());
         const file_dialog_request_t& request = dialogs.requests.last();
         EXPECT_EQ(request.kind, step.save ? file_dialog_request_t::kind_t::save : file_dialog_request_t::kind_t::open);
         EXPECT_EQ(request.folder, step.expected_folder);
         EXPECT_EQ(request.filter, "State (*.state)");
     }
+    reset_file_dialog_start_folders();
+}
+
+// A save dialog adds the chosen filter's suffix to a name typed without one.
+TEST(gui_helpers, save_dialogs_add_the_chosen_filters_suffix)
+{
+    struct suffix_case_t {
+        const char* filter;
+        const char* selected;
+        const char* typed;
+        const char* expected;
+    };
+    const suffix_case_t cases[] = {
+        {"Project Files (*.project)", "Project Files (*.project)", "/tmp/session", "/tmp/session.project"},
+        {"Project Files (*.project)", "", "/tmp/session", "/tmp/session.project"},
+        {"App State Files (*.state);;Waveform Files (*.ARB)", "Waveform Files (*.ARB)", "/tmp/noext_arb",
+         "/tmp/noext_arb.ARB"},
+        {"App State Files (*.state);;Waveform Files (*.ARB)", "App State Files (*.state)", "/tmp/s", "/tmp/s.state"},
+        {"App State Files (*.state);;Waveform Files (*.ARB)", "", "/tmp/s", "/tmp/s.state"},
+        {"App State Files (*.state);;Waveform Files (*.ARB)", "Waveform Files (*.ARB)", "/tmp/w.arb", "/tmp/w.arb"},
+        {"All Files (*)", "All Files (*)", "/tmp/plain", "/tmp/plain"},
+    };
+    for (const suffix_case_t& c : cases) {
+        brimvale_test::file_dialog_stub_t dialogs(c.typed);
+        dialogs.selected_filter = c.selected;
+        EXPECT_EQ(get_save_file_name(nullptr, "Save", QString(), c.filter), c.expected) << c.typed << " " << c.selected;
+        // An open dialog returns the name as chosen.
+        EXPECT_EQ(get_open_file_name(nullptr, "Open", QString(), c.filter), c.typed);
+    }
+    reset_file_dialog_start_folders();
 }
 
 TEST(gui_helpers, a_message_box_without_hook_is_modal_and_answers_the_button_clicked)

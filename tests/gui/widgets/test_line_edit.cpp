@@ -10,7 +10,9 @@
 
 #include <QtGui/QFocusEvent>
 #include <QtGui/QValidator>
+#include <QtWidgets/QApplication>
 #include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
 #include <QtWidgets/QHBoxLayout>
 
 #include <cmath>
@@ -341,4 +343,49 @@ TEST(line_edit, labelled_row_puts_the_caption_before_a_220_pixel_field)
     row.show();
     EXPECT_EQ(row.line_edit->geometry().right(), row.width() - 1);
     EXPECT_EQ(row.label->geometry().left(), 0);
+}
+
+// An edit finished with Return or by leaving the field shows the value its handlers kept: a
+// refused text does not stay on screen, an accepted one shows as its handler shows it, and a
+// field that shows a text (a name) keeps what was typed.
+TEST(line_edit, a_finished_edit_shows_the_value_kept)
+{
+    struct case_t {
+        bool shows_value;     // set_value (true) or set_display_text
+        bool accepts;         // the handler stores the value and shows it
+        bool by_focus;        // finished by leaving the field instead of Return
+        const char* typed;
+        const char* shown;
+    };
+    const case_t cases[] = {
+        {true, false, false, "abc", "0.35"},
+        {true, false, false, "1e999", "0.35"},
+        {true, false, true, "-1e999", "0.35"},
+        {true, true, false, "0.5", "0.5"},
+        {true, true, true, "0.25", "0.25"},
+        {false, false, false, "my name", "my name"},
+    };
+    for (const case_t& c : cases) {
+        QWidget window;
+        auto* field = new ui_line_edit_t(&window);
+        field->set_value_type(line_value_number);
+        if (c.shows_value)
+            field->set_value(0.35, 6, QString());
+        else
+            field->set_display_text("old", true);
+        QObject::connect(field, &QLineEdit::editingFinished, field, [field, accepts = c.accepts] {
+            if (accepts)
+                field->set_value(field->get_value(), 6, QString());
+        });
+        window.show();
+        field->selectAll();
+        QTest::keyClicks(field, QString::fromUtf8(c.typed));
+        if (c.by_focus) {
+            QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+            QApplication::sendEvent(field, &out);
+        } else {
+            QTest::keyClick(field, Qt::Key_Return);
+        }
+        EXPECT_EQ(field->text(), QString::fromUtf8(c.shown)) << c.typed;
+    }
 }

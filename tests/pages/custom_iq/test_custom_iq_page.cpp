@@ -22,7 +22,14 @@
 #include "gui/widgets/ui_spin_box.h"
 #include "gui/widgets/ui_wave_widget.h"
 
+#include "ui_lfm_info_view.h"
+
+#include "ui_modulation_box.h"
+
 #include <gtest/gtest.h>
+#include <QtGui/QFontMetrics>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QTableWidget>
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
@@ -251,15 +258,23 @@ TEST_F(custom_iq_page_test, save_chooses_the_file_kind_by_suffix)
 {
     brimvale_test::temp_dir_t dir;
     engine()->set_waveform_name("saved");
+    // A name without suffix takes the chosen filter's.
     const struct {
         QString answer;
         bool arb;
-    } cases[] = {{"wave.ARB", true}, {"wave.arb", true}, {"page.state", false}, {"page", false},
-                 {"page.txt", false}};
+        QString selected;
+        QString written;
+    } cases[] = {{"wave.ARB", true, "", "wave.ARB"},
+                 {"wave.arb", true, "", "wave.arb"},
+                 {"page.state", false, "", "page.state"},
+                 {"page", false, "", "page.state"},
+                 {"page.txt", false, "", "page.txt"},
+                 {"noext_arb", true, "Waveform Files (*.ARB)", "noext_arb.ARB"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer.toStdString());
-        const QString path = QString::fromStdString(dir.file(c.answer.toStdString()));
-        file_dialog_stub_t dialog(path);
+        const QString path = QString::fromStdString(dir.file(c.written.toStdString()));
+        file_dialog_stub_t dialog(QString::fromStdString(dir.file(c.answer.toStdString())));
+        dialog.selected_filter = c.selected;
         message_box_recorder_t boxes;
         brimvale_test::capture_stdout([&] { action(*page, "Save")->trigger(); });
         ASSERT_EQ(dialog.requests.size(), 1);
@@ -304,10 +319,15 @@ TEST_F(custom_iq_page_test, recall_adopts_a_custom_iq_file_and_ignores_others)
     }
     cfg_custom_iq_t* before = page->get_custom_iq_cfg();
     {
+        // Another page's file says so in one box; a cancelled dialog says nothing.
+        brimvale_test::message_box_recorder_t boxes;
         file_dialog_stub_t dialog(QString::fromStdString(foreign));
         action(*page, "Recall")->trigger();
         file_dialog_stub_t cancelled;
         action(*page, "Recall")->trigger();
+        ASSERT_EQ(boxes.records.size(), 1);
+        EXPECT_EQ(boxes.records[0].text,
+                  "Cannot recall '" + QString::fromStdString(foreign) + "': it holds no configuration of this page.");
     }
     EXPECT_EQ(page->get_custom_iq_cfg(), before);
     EXPECT_EQ(engine()->get_waveform_name(), "");
@@ -416,6 +436,35 @@ TEST_F(custom_iq_page_test, non_ascii_file_names_save_and_recall)
     file_dialog_stub_t dialog(state);
     brimvale_test::capture_stdout([&] { action(*page, "Recall")->trigger(); });
     EXPECT_EQ(engine()->get_waveform_name(), "non-ascii");
+}
+
+// At the window's default width the "Customized Chirp" segment table shows its headers and
+// values whole, inside the panel.
+TEST_F(custom_iq_page_test, the_chirp_segment_table_fits_its_texts)
+{
+    page->resize(1200, 700);
+    engine()->set_modulation_type(custom_iq_t::k_mode_lfm);
+    engine()->set_lfm_mode(true);
+    engine()->set_lfm_segments(3);
+    QApplication::processEvents();
+    QTableWidget* table = page->get_modulation_box()->lfm_view->get_table();
+    ASSERT_TRUE(table->isVisible());
+    ASSERT_EQ(table->columnCount(), 3);
+    const QFontMetrics header_metrics(table->horizontalHeader()->font());
+    const QFontMetrics cell_metrics(table->font());
+    for (int column = 0; column < 3; ++column) {
+        const int width = table->columnWidth(column);
+        const QString header = table->horizontalHeaderItem(column)->text();
+        EXPECT_GE(width, header_metrics.horizontalAdvance(header) + 8) << header.toStdString();
+        for (int row = 0; row < table->rowCount(); ++row) {
+            const QString text = table->item(row, column)->text();
+            EXPECT_GE(width, cell_metrics.horizontalAdvance(text) + 8) << text.toStdString();
+        }
+    }
+    // All three columns lie inside the visible table.
+    EXPECT_LE(table->horizontalHeader()->length(), table->viewport()->width());
+    EXPECT_EQ(table->visibleRegion().boundingRect().width(), table->width());
+    brimvale_test::save_screenshot(page.get(), "custom_iq_page_chirp_segments");
 }
 
 // With BRIMVALE_SCREENSHOTS=1: a QAM page and an LFM page at a typical window size.

@@ -124,22 +124,32 @@ TEST_F(toolkit_page, update_without_samples_warns_and_clears)
     use_ascii(500);
     update_and_wait();
     ASSERT_EQ(shown_points(page), 500);
+    const std::string changed = dir.file("changed.txt");
+    auto write = [](const std::string& path, const char* text) {
+        std::FILE* file = std::fopen(path.c_str(), "w");
+        std::fputs(text, file);
+        std::fclose(file);
+    };
+    const std::string generic = "Please check your data type and other related settings.";
     const struct {
         const char* why;
         std::function<void(dsq::cfg_toolkit_t&)> change;
+        std::string text;
     } cases[] = {
-        {"no MAT file chosen", [](dsq::cfg_toolkit_t& c) { c.set_source_file_type(0); }},
+        {"no MAT file chosen", [](dsq::cfg_toolkit_t& c) { c.set_source_file_type(0); }, generic},
         {"separate Q without a Q file", [](dsq::cfg_toolkit_t& c) {
              c.set_source_file_type(1);
              c.set_separate_q_file_enable(true);
-         }},
-        {"a text file without a Q column", [this](dsq::cfg_toolkit_t& c) {
+         }, generic},
+        // The file changed after its import: the reason is on screen.
+        {"a text file that lost its Q column", [&](dsq::cfg_toolkit_t& c) {
              c.set_separate_q_file_enable(false);
-             std::FILE* file = std::fopen(dir.file("one_column.txt").c_str(), "w");
-             std::fputs("0.5\n0.25\n", file);
-             std::fclose(file);
-             c.load_ascii_file(dir.file("one_column.txt"));
-         }},
+             write(changed, "0.5,0.5\n0.25,0.25\n");
+             ASSERT_TRUE(c.load_ascii_file(changed));
+             write(changed, "0.5\n0.25\n");
+         }, changed + " has no Q values (no second column)."},
+        {"a text file that gained a header line", [&](dsq::cfg_toolkit_t&) { write(changed, "I,Q\n0.5,0.5\n"); },
+         changed + ", line 1: \"I\" is not a number; 0 samples kept.\n" + changed + " holds no samples."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -150,7 +160,7 @@ TEST_F(toolkit_page, update_without_samples_warns_and_clears)
         ASSERT_TRUE(wait_for_job(page));
         ASSERT_EQ(boxes.records.size(), 1);
         EXPECT_EQ(boxes.records[0].title, "Error");
-        EXPECT_EQ(boxes.records[0].text, "Please check your data type and other related settings.");
+        EXPECT_EQ(boxes.records[0].text.toStdString(), c.text);
         EXPECT_EQ(boxes.records[0].parent, nullptr);
         EXPECT_TRUE(previews_empty(page, 2e6));
         EXPECT_FALSE(pulsing(page));
@@ -261,12 +271,14 @@ TEST_F(toolkit_page, save_writes_a_waveform_for_arb_and_a_state_file_otherwise)
     const struct {
         const char* name;
         bool arb;
-    } cases[] = {{"a.arb", true}, {"b.Arb", true}, {"c.ARB", true}, {"d.state", false}, {"e.txt", false}, {"f", false}};
+        const char* written;  // a name without suffix takes the first filter's
+    } cases[] = {{"a.arb", true, "a.arb"},     {"b.Arb", true, "b.Arb"}, {"c.ARB", true, "c.ARB"},
+                 {"d.state", false, "d.state"}, {"e.txt", false, "e.txt"}, {"f", false, "f.state"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path = dir.file(c.name);
+        const std::string path = dir.file(c.written);
         message_box_recorder_t boxes;
-        file_dialog_stub_t dialog(QString::fromStdString(path));
+        file_dialog_stub_t dialog(QString::fromStdString(dir.file(c.name)));
         action(page, "Save")->trigger();
         ASSERT_TRUE(wait_for_job(page));
         ASSERT_EQ(dialog.requests.size(), 1);
@@ -336,7 +348,11 @@ TEST_F(toolkit_page, recall_adopts_own_state_files_only)
     dsq::cfg_toolkit_t* before = cfg();
     {
         file_dialog_stub_t dialog(QString::fromStdString(foreign));
+        message_box_recorder_t boxes;
         action(page, "Recall")->trigger();
+        ASSERT_EQ(boxes.records.size(), 1);
+        EXPECT_EQ(boxes.records[0].text, "Cannot recall '" + QString::fromStdString(foreign) +
+                                             "': it holds no configuration of this page.");
     }
     EXPECT_EQ(cfg(), before);
     EXPECT_FALSE(page.is_job_running());
@@ -376,8 +392,32 @@ TEST_F(toolkit_page, a_recalled_source_that_is_no_regular_file_is_not_read)
     ASSERT_TRUE(wait_for_job(page));
     EXPECT_FALSE(fifo.had_to_release());
     ASSERT_EQ(boxes.records.size(), 1);
-    EXPECT_EQ(boxes.records[0].text, "Please check your data type and other related settings.");
+    EXPECT_EQ(boxes.records[0].text, "'" + QString::fromStdString(dir.file("source.txt")) + "' is not a regular file.");
     EXPECT_TRUE(previews_empty(page, 1e8));
+}
+
+// A recalled state whose source file has gone: the box names the file and says it is not found.
+TEST_F(toolkit_page, a_recalled_source_that_is_missing_is_named)
+{
+    for (const int type : {0, 1}) {
+        SCOPED_TRACE(type);
+        const std::string source = dir.file(type == 0 ? "gone.mat" : "gone.txt");
+        if (type == 0)
+            write_mat_iq(source, 50);
+        else
+            write_ascii(source, 50);
+        cfg()->set_source_file_type(type);
+        ASSERT_TRUE(type == 0 ? cfg()->load_mat_file(source) : cfg()->load_ascii_file(source));
+        const std::string state = dir.file("gone.state");
+        ASSERT_TRUE(page.save_state_to_file(QString::fromStdString(state)));
+        ASSERT_TRUE(QFile::remove(QString::fromStdString(source)));
+        message_box_recorder_t boxes;
+        brimvale_test::capture_stdout([&] { ASSERT_TRUE(page.recall_from_state_file(state)); });
+        ASSERT_TRUE(wait_for_job(page));
+        ASSERT_EQ(boxes.records.size(), 1);
+        EXPECT_EQ(boxes.records[0].title, "Error");
+        EXPECT_EQ(boxes.records[0].text, "The file '" + QString::fromStdString(source) + "' is not found.");
+    }
 }
 
 TEST_F(toolkit_page, file_names_pass_as_utf8)

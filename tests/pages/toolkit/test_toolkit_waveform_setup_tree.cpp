@@ -208,7 +208,14 @@ TEST_F(toolkit_tree, mat_variables_fill_both_lists_in_file_order)
     EXPECT_EQ(items(tree.get_q_data()), (QStringList{"iq (1000)", "b (5x3)"}));
     EXPECT_EQ(tree.get_number_of_points()->line_edit->text(), "1000");
     EXPECT_EQ(tree.get_source_file()->line_edit->text(), QString::fromStdString(path));
+    // I takes the first variable, Q the second.
+    EXPECT_EQ(cfg.get_i_data_index(), 0u);
+    EXPECT_EQ(cfg.get_q_data_index(), 1u);
+    EXPECT_EQ(current(tree.get_i_data()), "iq (1000)");
+    EXPECT_EQ(current(tree.get_q_data()), "b (5x3)");
 
+    choose(tree.get_q_data(), 0);
+    EXPECT_EQ(cfg.get_q_data_index(), 0u);
     choose(tree.get_q_data(), 1);
     EXPECT_EQ(cfg.get_q_data_index(), 1u);
     EXPECT_EQ(current(tree.get_q_data()), "b (5x3)");
@@ -250,6 +257,63 @@ TEST_F(toolkit_tree, refused_and_non_regular_sources_are_reported)
         EXPECT_EQ(cfg.get_mat_variable_count(), 0u);
         EXPECT_EQ(tree.get_i_data()->combo_box->count(), 0);
         EXPECT_EQ(cfg.get_ascii_file_path(), "");
+    }
+}
+
+// A text file chosen in the dialog: "Number of Points" counts the samples kept, dropped lines are
+// said on screen, and a file that yields no sample is refused with its reason while the earlier
+// import stays.
+TEST_F(toolkit_tree, text_imports_count_the_samples_kept_and_say_why)
+{
+    auto lines = [](std::size_t n) {
+        std::string text;
+        for (std::size_t k = 0; k < n; ++k)
+            text += "0.5,-0.25\n";
+        return text;
+    };
+    const std::string earlier = dir.file("earlier.txt");
+    mat_fixture::write(earlier, mat_fixture::text(lines(10)));
+    cfg.set_source_file_type(1);
+    ASSERT_TRUE(cfg.load_ascii_file(earlier));
+    tree.refresh_from_cfg();
+    const struct {
+        const char* name;
+        std::string text;
+        const char* points;     // shown after the import
+        const char* title;      // the box, "" for none
+        std::string box_text;   // <path> stands for the file
+        bool kept;              // the file became the source
+    } cases[] = {
+        {"header.txt", "I,Q\n" + lines(2000), "10", "Error",
+         "<path>, line 1: \"I\" is not a number; 0 samples kept.\n<path> holds no samples.", false},
+        {"nan.txt", lines(100) + "nan,nan\n" + lines(1), "100", "Warning",
+         "<path>, line 101: \"nan\" is not a finite number in range; 100 samples kept.", true},
+        {"empty.txt", "", "100", "Error", "<path> holds no samples.", false},
+        {"uneven.txt", "1,2\n3\n", "100", "Error", "I and Q differ in length (2 and 1 samples).", false},
+        {"good.txt", lines(20), "20", "", "", true},
+    };
+    std::string source = earlier;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file(c.name);
+        mat_fixture::write(path, mat_fixture::text(c.text));
+        message_box_recorder_t boxes;
+        file_dialog_stub_t dialog(QString::fromStdString(path));
+        emit tree.get_source_file()->line_edit->sig_focus_in();
+        QCoreApplication::processEvents();
+        if (c.kept)
+            source = path;
+        EXPECT_EQ(tree.get_number_of_points()->line_edit->text(), c.points);
+        EXPECT_EQ(cfg.get_ascii_file_path(), source);
+        if (!*c.title) {
+            EXPECT_TRUE(boxes.records.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(boxes.records.size(), 1);
+        EXPECT_EQ(boxes.records[0].title, c.title);
+        QString expected = QString::fromStdString(c.box_text);
+        expected.replace("<path>", QString::fromStdString(path));
+        EXPECT_EQ(boxes.records[0].text, expected);
     }
 }
 
