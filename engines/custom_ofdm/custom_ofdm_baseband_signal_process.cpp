@@ -58,7 +58,8 @@ bool custom_ofdm_baseband_signal_process_t::_generate()
     if (!modulation_stage.deal_modulation(resources.get_iq_grid()))
         return false;
     frame.swap(modulation_stage.get_output());
-    _deal_frame_effects();
+    if (!_deal_frame_effects())
+        return false;
     frame_rms = common_lib::plib_t::get_complex_array_rms(frame);
     waveform.reserve(frame.size() * frames);
     for (std::uint64_t f = 0; f < frames; ++f)
@@ -67,23 +68,32 @@ bool custom_ofdm_baseband_signal_process_t::_generate()
     return true;
 }
 
-void custom_ofdm_baseband_signal_process_t::_deal_frame_effects()
+bool custom_ofdm_baseband_signal_process_t::_deal_frame_effects()
 {
     const fp64 output_rate = setting.get_basic_setting().get_output_sample_rate();
+    // A mask the reduction cannot use (beyond the Nyquist frequency) would leave the peaks as they
+    // are while the waveform claims the reduction.
     common_lib::lib_crest_factor_reduce_t cfr;
-    cfr.set_crest_factor_reduce_setting(output_rate, setting.get_cfr_setting());
-    cfr.deal_crest_factor_reduce(frame);
-
+    if (setting.get_cfr_setting().get_cfr_enable() &&
+        (!cfr.set_crest_factor_reduce_setting(output_rate, setting.get_cfr_setting()) ||
+         !cfr.deal_crest_factor_reduce(frame))) {
+        report("custom_ofdm_baseband_signal_process_t", "generate_baseband_signal", "Crest Factor Reduction Failed!");
+        return false;
+    }
     const common_lib::lib_multicarrier_t& carriers = setting.get_multicarrier();
     if (carriers.get_multicarrier_enable()) {
         lib_iq_data_arr_t combined;
-        carriers.deal_multicarrier(output_rate, frame, combined);
+        if (!carriers.deal_multicarrier(output_rate, frame, combined)) {
+            report("custom_ofdm_baseband_signal_process_t", "generate_baseband_signal", "Multicarrier Failed!");
+            return false;
+        }
         frame.swap(combined);
     }
     if (setting.get_mirror_spectrum_enable())
         for (auto& sample : frame)
             sample = common_lib::plib_t::get_conjugate(sample);
     common_lib::lib_normalization_t::amplitude_max_normalize(frame);
+    return true;
 }
 
 bool custom_ofdm_baseband_signal_process_t::get_frame_data(lib_iq_data_arr_t& out) const

@@ -31,7 +31,8 @@ public:
 private:
     bool _generate();
     void _clear_results();
-    void _deal_frame_effects();
+    // CFR, carriers, mirroring and normalisation; false when the CFR or the carriers failed.
+    bool _deal_frame_effects();
 
     bool generated = false;
     fp64 frame_rms = 0.0;

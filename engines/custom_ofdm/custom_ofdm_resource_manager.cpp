@@ -1,6 +1,7 @@
 #include "custom_ofdm_resource_manager.h"
 
 #include "signal_lib/lib_fourier_transform.h"
+#include "signal_lib/lib_out_of_memory_watch.h"
 #include "signal_lib/lib_report.h"
 
 #include <algorithm>
@@ -116,6 +117,7 @@ bool custom_ofdm_resource_manager_t::update_resource_map()
         frame_map.set_resource_map_valid();
         return true;
     } catch (const std::bad_alloc&) {
+        note_out_of_memory();
         frame_map.reset_resource_map();
         report_line("custom_ofdm_resource_manager_t::update_resource_map Report : Out of Memory!");
         return false;
@@ -139,6 +141,7 @@ bool custom_ofdm_resource_manager_t::update_iq_grid()
         frame_map.set_iq_grid_valid();
         return true;
     } catch (const std::bad_alloc&) {
+        note_out_of_memory();
         frame_map.reset_iq_grid();
         report_line("custom_ofdm_resource_manager_t::update_iq_grid Report : Out of Memory!");
         return false;

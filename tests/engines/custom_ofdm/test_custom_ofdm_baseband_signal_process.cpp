@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -268,6 +269,47 @@ TEST_F(CustomOfdmGenerator, CrestFactorReductionLowersThePeakToRms)
     setting().set_cfr_iteration_max(8);
     const fp64 after = peak_to_rms(generate_frame());
     EXPECT_LT(after, before * 0.9) << before << " -> " << after;
+}
+
+// A mask the reduction cannot use, or a carrier it cannot place, fails the generation: the peaks
+// would stay while the waveform claims the reduction.
+TEST_F(CustomOfdmGenerator, UnusableMaskOrCarrierFailsTheGeneration)
+{
+    const struct {
+        const char* what;
+        std::function<void(custom_ofdm_setting_t&)> spoil;
+        const char* report;
+    } cases[] = {
+        {"mask beyond Nyquist",
+         [](custom_ofdm_setting_t& s) {
+             s.set_cfr_enable(true);
+             s.set_cfr_filter_mask({{-3e6, -100.0}, {-0.5e6, 0.0}, {0.5e6, 0.0}, {3e6, -100.0}});
+         },
+         "Crest Factor Reduction Failed!"},
+        {"carrier beyond Nyquist",
+         [](custom_ofdm_setting_t& s) {
+             s.get_multicarrier().set_multicarrier_enable(true);
+             s.get_multicarrier().set_frequency_offset_arr({0.0, 5e6});
+         },
+         "Multicarrier Failed!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        busy_frame(); // 2 MHz output rate: Nyquist at 1 MHz
+        generate_frame();
+        c.spoil(setting());
+        bool result = true;
+        const std::string out = brimvale_test::capture_stdout([&] { result = generator.generate_baseband_signal(); });
+        EXPECT_FALSE(result);
+        EXPECT_NE(out.find(std::string("custom_ofdm_baseband_signal_process_t::generate_baseband_signal Report: ") +
+                           c.report),
+                  std::string::npos)
+            << out;
+        EXPECT_FALSE(generator.is_generated());
+        EXPECT_TRUE(generator.get_waveform().empty());
+        setting().set_cfr_enable(false);
+        setting().get_multicarrier().set_multicarrier_enable(false);
+    }
 }
 
 TEST_F(CustomOfdmGenerator, CarriersAtTheirOffsetsAndPowers)
