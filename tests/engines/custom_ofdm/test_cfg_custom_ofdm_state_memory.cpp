@@ -116,4 +116,39 @@ TEST(CustomOfdmSectionMemory, TabsTogetherPastTheBudgetAreRefusedBeforeAnyIsBuil
     EXPECT_TRUE(record.cfg_list.empty());
 }
 
+// Under memory pressure a load either comes back whole or fails with the configuration as it
+// was; a block whose texts could not be applied for want of memory must not be taken as read.
+// Each headroom runs in a child whose address space may grow by that much only.
+TEST(CustomOfdmSectionMemory, ALoadShortOfMemoryFailsInsteadOfComingBackDamaged)
+{
+    // 8 blocks of 256 x 4096 cells: 8 MB of elements each.
+    const auto document = grid_section(256, 4096, 8, "0:255", "-2048:2047");
+    cfg_custom_ofdm_t cfg;
+    const std::string before = section_text(cfg);
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's shadow memory does not fit under an address-space limit";
+#endif
+    int failed_loads = 0;
+    for (const std::uint64_t headroom_mb : {8, 16, 24, 32, 48, 64, 256}) {
+        SCOPED_TRACE(std::to_string(headroom_mb) + " MB of headroom");
+        const brimvale_test::child_outcome_t outcome =
+            brimvale_test::run_with_address_space_headroom(headroom_mb << 20, [&] {
+                if (!cfg.load_state(section_of(*document)))
+                    return section_text(cfg) == before;
+                const auto& blocks = setting_of(cfg).get_resource_manager().get_resource_block_list();
+                bool whole = blocks.size() == 8;
+                for (const auto& block : blocks)
+                    whole = whole && block.get_symbol_index_list_string() == "0:255" &&
+                            block.get_subcarrier_index_list_string() == "-2048:2047" &&
+                            block.get_resource_element_list().size() == 256u * 4096u;
+                return whole;
+            });
+        EXPECT_TRUE(outcome.exited) << outcome.output;
+        EXPECT_TRUE(outcome.result) << outcome.output;
+        failed_loads += outcome.output.find("Out of Memory!") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_GT(failed_loads, 0);      // some headroom was too small to load
+    EXPECT_LT(failed_loads, 7);      // and 256 MB was enough
+}
+
 } // namespace
