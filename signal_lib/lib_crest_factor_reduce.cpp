@@ -55,6 +55,9 @@ namespace {
 
 using iq_t = std::complex<fp64>;
 
+// Samples of filtered correction made and subtracted at a time.
+constexpr std::size_t k_filter_window = std::size_t{1} << 20;
+
 // What the peak-to-RMS measures need of the samples outside the silent gaps (runs of three or
 // more samples of magnitude at most k_zero_floor): their energy, count and peak, summed in order
 // as the array functions do over the samples kept. peak_at is the first largest magnitude of all
@@ -159,12 +162,16 @@ bool lib_crest_factor_reduce_t::_deal_peak_cancellation(lib_iq_data_arr_t& data,
             correction[start + block.peak_at] =
                 std::polar(excess * share, plib_t::get_complex_phase(data[start + block.peak_at]));
     }
-    if (!lib_filter_t::deal_filter(correction, filter_taps, buffers.filtered, true)) {
-        report("lib_crest_factor_reduce_t", "_deal_peak_cancellation", "Correction filtering failed!");
-        return false;
+    // Filtered a window at a time: the filtered impulses never take a whole waveform's memory.
+    for (std::size_t first = 0; first < data.size(); first += k_filter_window) {
+        const std::size_t count = std::min(k_filter_window, data.size() - first);
+        if (!lib_filter_t::deal_filter_window(correction, filter_taps, first, count, buffers.filtered)) {
+            report("lib_crest_factor_reduce_t", "_deal_peak_cancellation", "Correction filtering failed!");
+            return false;
+        }
+        for (std::size_t i = 0; i < count; ++i)
+            data[first + i] -= buffers.filtered[i];
     }
-    for (std::size_t i = 0; i < data.size(); ++i)
-        data[i] -= buffers.filtered[i];
     return true;
 }
 

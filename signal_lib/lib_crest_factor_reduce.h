@@ -40,7 +40,8 @@ public:
     // (start, length) of consecutive blocks of block_size samples; the last takes the rest.
     static void _split_data_block(uint32 block_size, std::size_t sample_count,
                                   std::vector<std::pair<std::size_t, std::size_t>>& blocks);
-    // The arrays of a pass, kept from one pass to the next: the impulses and their filtered form.
+    // The arrays of a pass, kept from one pass to the next: the impulses and a window of their
+    // filtered form.
     struct cancellation_buffers_t {
         lib_iq_data_arr_t impulses;
         lib_iq_data_arr_t filtered;

@@ -138,6 +138,9 @@ bool custom_ofdm_resource_manager_t::update_iq_grid()
             for (std::size_t k = 0; k < blocks.size(); ++k)
                 if (blocks[k].enable && blocks[k].get_block_type() == type)
                     _lay_block_points(static_cast<int32>(k + 1), blocks[k], owners);
+        // The grid holds the points now; kept too, they would add a grid's size to the peak.
+        for (custom_ofdm_resource_block_t& block : blocks)
+            block.release_block_data();
         frame_map.set_iq_grid_valid();
         return true;
     } catch (const std::bad_alloc&) {
