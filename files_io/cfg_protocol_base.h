@@ -5,6 +5,7 @@
 
 #include <pugixml.hpp>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -49,6 +50,18 @@ public:
     virtual bool load_state(pugi::xml_node element) = 0;
     // Fills an empty "ProtocolConfiguration" element ("ProtocolType" attribute and children).
     virtual bool save_state(pugi::xml_node element) = 0;
+
+    // The resource elements (grid cells, with what each costs) of all the sections of one file
+    // together may reach what one section may hold.
+    static constexpr std::uint64_t k_max_state_resource_elements = std::uint64_t{2} * 2000 * 16384;
+    // At most how many resource elements load_state would build from element, read from its
+    // texts without building any; above k_max_state_resource_elements for a section that
+    // load_state would refuse anyway. 0 for protocols without resource grids.
+    virtual std::uint64_t get_state_element_bound(pugi::xml_node element) const
+    {
+        static_cast<void>(element);
+        return 0;
+    }
 };
 
 // Code to state-file text, 0 "Empty Protocol" to 9 "Toolkit". Built on first use, never changed.

@@ -2,6 +2,7 @@
 
 #include "lib_xml_common.h"
 #include "state_xml.h"
+#include "signal_lib/lib_out_of_memory_watch.h"
 #include "signal_lib/lib_report.h"
 
 #include <cctype>
@@ -258,6 +259,7 @@ bool plib_func_t::string_to_lfm_sweep_data(const std::string& text, std::vector<
         segments = std::move(parsed);
         return true;
     } catch (const std::bad_alloc&) {
+        note_out_of_memory();
         report(k_class, "string_to_lfm_sweep_data", "Not enough memory for the segment list.");
         return false;
     }
@@ -294,6 +296,7 @@ bool plib_func_t::string_to_constellation_map(const std::string& text, lib_const
         map = std::move(parsed);
         return true;
     } catch (const std::bad_alloc&) {
+        note_out_of_memory();
         report(k_class, "string_to_constellation_map", "Not enough memory for the constellation.");
         return false;
     }

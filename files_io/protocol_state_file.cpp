@@ -3,6 +3,7 @@
 #include "atomic_file_save.h"
 #include "md5_digest.h"
 #include "regular_file_reader.h"
+#include "signal_lib/lib_out_of_memory_watch.h"
 #include "signal_lib/lib_report.h"
 #include "zip_entry_guard.h"
 
@@ -309,21 +310,35 @@ bool protocol_state_file_t::load_state_archive(const QByteArray& archive, protoc
             std::cerr << "Warning: Software Version Not Equal!" << std::endl;
 
         std::vector<std::unique_ptr<cfg_protocol_base_t>> recalled;
+        std::vector<pugi::xml_node> sections;
+        std::uint64_t elements = 0;
         for (const pugi::xml_node section : root.child("ProtocolConfigurationList").children()) {
             int code = protocol_type::empty;
             if (section.type() != pugi::node_element || std::strcmp(section.name(), k_section_name) != 0 ||
                 !get_protocol_type_by_name(section.attribute("ProtocolType").value(), &code))
                 continue;
-            std::unique_ptr<cfg_protocol_base_t> config = create_config ? create_config(code) : nullptr;
+            recalled.push_back(create_config ? create_config(code) : nullptr);
+            sections.push_back(section);
+            if (recalled.back() && elements <= cfg_protocol_base_t::k_max_state_resource_elements)
+                elements += recalled.back()->get_state_element_bound(section);
+        }
+        // Each section within its own cap could still add up to more than memory holds.
+        if (elements > cfg_protocol_base_t::k_max_state_resource_elements) {
+            load_error = "its sections together hold more than " +
+                         std::to_string(cfg_protocol_base_t::k_max_state_resource_elements) + " resource elements";
+            write_error_line(k_message_format, with_reason(file_name, load_error));
+            return false;
+        }
+        for (std::size_t i = 0; i < recalled.size(); ++i) {
             // A section that cannot be read fails the recall: a half-recalled page would look
-            // like the saved one and is not.
-            if (config && !config->load_state(section)) {
-                load_error = "its \"" + std::string(section.attribute("ProtocolType").value()) +
+            // like the saved one and is not. So does one read short of memory.
+            const lib_out_of_memory_watch_t memory;
+            if (recalled[i] && (!recalled[i]->load_state(sections[i]) || memory.seen())) {
+                load_error = "its \"" + std::string(sections[i].attribute("ProtocolType").value()) +
                              "\" section could not be read";
                 write_error_line(k_message_format, with_reason(file_name, load_error));
                 return false;
             }
-            recalled.push_back(std::move(config));
         }
         const unsigned tab_index = root.child("CurrentTabIndex").text().as_uint(0);
 

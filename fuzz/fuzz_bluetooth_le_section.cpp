@@ -4,8 +4,8 @@
 //      bits, drift and dirty sets): (element byte, text up to a zero byte) pairs; an element
 //      byte with its high bit set removes that element instead.
 // A section that loads must save, and its saved form must load and save to the same text and,
-// when short enough, generate the same IQ; a section that is refused must leave the
-// configuration as it was.
+// for a small input and a short waveform, generate the same IQ; a section that is refused must
+// leave the configuration as it was.
 #include "cfg_bluetooth_le.h"
 #include "fuzz_quiet.h"
 #include "fuzz_section_support.h"
@@ -20,8 +20,10 @@
 namespace {
 
 using cfg_t = dsq::cfg_bluetooth_le_t;
-// Longer waveforms are not generated, to keep each run short.
-constexpr dsq::uint64 k_max_generated_samples = 200000;
+// IQ is compared only for small inputs and short waveforms: two generations per input would cut
+// the runs to a few per second, and the saved texts are compared for every input anyway.
+constexpr std::size_t k_max_generating_input_bytes = 4;
+constexpr dsq::uint64 k_max_generated_samples = 20000;
 
 using namespace brimvale_fuzz;
 
@@ -66,9 +68,12 @@ const section_template_t& section_template(std::size_t which)
     return templates[which];
 }
 
+// Set per input: whether this one is small enough to generate.
+bool g_small_input = false;
+
 void check_same_iq(cfg_t& loaded, cfg_t& recalled)
 {
-    if (loaded.get_total_sample_points() > k_max_generated_samples)
+    if (!g_small_input || loaded.get_total_sample_points() > k_max_generated_samples)
         return;
     dsq::lib_iq_data_arr_t a;
     dsq::lib_iq_data_arr_t b;
@@ -95,6 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size == 0)
         return 0;
+    g_small_input = size <= k_max_generating_input_bytes;
     const std::size_t pick = data[0] % (k_templates + 1);
     fuzz_section_input(pick == 0 ? nullptr : &section_template(pick - 1), data + 1, size - 1, load_section);
     return 0;

@@ -87,8 +87,12 @@ void load_and_check(pugi::xml_node section, const char* label,
                     const std::function<void(pugi::xml_node read, pugi::xml_node saved)>& kept,
                     const std::function<void(cfg_t& loaded, cfg_t& recalled)>& same = {})
 {
+    // A fresh configuration always saves the same text: saved once, not before every load.
+    static const std::string before = [label] {
+        cfg_t fresh;
+        return saved_section(fresh, label);
+    }();
     cfg_t cfg;
-    const std::string before = saved_section(cfg, label);
     if (!cfg.load_state(section)) {
         check(saved_section(cfg, label) == before, label, "a refused section changes nothing");
         return;

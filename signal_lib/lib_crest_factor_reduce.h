@@ -40,8 +40,14 @@ public:
     // (start, length) of consecutive blocks of block_size samples; the last takes the rest.
     static void _split_data_block(uint32 block_size, std::size_t sample_count,
                                   std::vector<std::pair<std::size_t, std::size_t>>& blocks);
+    // The arrays of a pass, kept from one pass to the next: the impulses and a window of their
+    // filtered form.
+    struct cancellation_buffers_t {
+        lib_iq_data_arr_t impulses;
+        lib_iq_data_arr_t filtered;
+    };
     // One pass: at most one cancellation impulse per block, filtered and subtracted.
-    bool _deal_peak_cancellation(lib_iq_data_arr_t& data) const;
+    bool _deal_peak_cancellation(lib_iq_data_arr_t& data, cancellation_buffers_t& buffers) const;
 
 private:
     bool filter_valid = false;

@@ -16,6 +16,13 @@ namespace common_lib {
 
 namespace {
 
+// The cyclic extension on each side of aligned filtering: a power-of-two multiple of the tap
+// count (0 when there is none).
+uint32 filter_extension(std::size_t taps)
+{
+    return plib_t::get_pow2_multiple(uint32(std::min<std::size_t>(taps, UINT32_MAX)), 4);
+}
+
 const char* const k_class = "lib_filter_t";
 constexpr fp64 k_pi = 3.14159265358979323846;
 
@@ -198,6 +205,25 @@ void lib_filter_t::_half_sine_filter(uint32 oversampling, lib_iq_data_arr_t& tap
 bool lib_filter_t::deal_filter(const lib_iq_data_arr_t& data, const lib_iq_data_arr_t& taps,
                                lib_iq_data_arr_t& output, bool align)
 {
+    if (align)
+        return deal_filter_window(data, taps, 0, data.size(), output);
+    if (data.empty() || taps.empty()) {
+        report(k_class, "deal_filter", "Empty Data Array!");
+        output.clear();
+        return false;
+    }
+    if (filter_extension(taps.size()) == 0) {
+        output.clear();
+        return false;
+    }
+    // The first n samples of the convolution only see the first n data samples, so the cyclic
+    // padding of short data changes nothing there: filter the data as it is.
+    return lib_convolution_t::deal_fft_convolution_part(data, taps, 0, data.size(), output, true);
+}
+
+bool lib_filter_t::deal_filter_window(const lib_iq_data_arr_t& data, const lib_iq_data_arr_t& taps,
+                                      std::size_t first, std::size_t count, lib_iq_data_arr_t& output)
+{
     if (data.empty() || taps.empty()) {
         report(k_class, "deal_filter", "Empty Data Array!");
         output.clear();
@@ -205,15 +231,10 @@ bool lib_filter_t::deal_filter(const lib_iq_data_arr_t& data, const lib_iq_data_
     }
     const std::size_t n = data.size();
     const std::size_t m = taps.size();
-    const uint32 extension = plib_t::get_pow2_multiple(uint32(std::min<std::size_t>(m, UINT32_MAX)), 4);
+    const uint32 extension = filter_extension(m);
     if (extension == 0) {
         output.clear();
         return false;
-    }
-    if (!align) {
-        // The first n samples of the convolution only see the first n data samples, so the
-        // cyclic padding of short data changes nothing there: filter the data as it is.
-        return lib_convolution_t::deal_fft_convolution_part(data, taps, 0, n, output, true);
     }
     // The prepared input of _prepare_input_data (the data repeated up to the extension length,
     // then extended cyclically by b samples on each side) is periodic in n: its sample p is
@@ -221,7 +242,7 @@ bool lib_filter_t::deal_filter(const lib_iq_data_arr_t& data, const lib_iq_data_
     const std::size_t b = extension;
     const std::size_t padded = n >= b ? n : (b + n - 1) / n * n;
     return lib_convolution_t::deal_periodic_fft_convolution_part(data, (n - b % n) % n, padded + 2 * b, taps,
-                                                                 b + m / 2, n, output, true);
+                                                                 b + m / 2 + first, count, output, true);
 }
 
 void lib_filter_t::_prepare_input_data(lib_iq_data_arr_t& data, uint32 extension, bool align)

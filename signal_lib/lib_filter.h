@@ -54,6 +54,10 @@ public:
     // plain convolution. output may be data itself.
     static bool deal_filter(const lib_iq_data_arr_t& data, const lib_iq_data_arr_t& taps,
                             lib_iq_data_arr_t& output, bool align);
+    // Samples [first, first + count) of what deal_filter with align gives (count samples in
+    // output), so that a long result can be used a window at a time. output may not be data.
+    static bool deal_filter_window(const lib_iq_data_arr_t& data, const lib_iq_data_arr_t& taps, std::size_t first,
+                                   std::size_t count, lib_iq_data_arr_t& output);
     // Repeats data cyclically to at least extension samples; with align also puts its last
     // extension samples in front and its first extension samples behind it.
     static void _prepare_input_data(lib_iq_data_arr_t& data, uint32 extension, bool align);

@@ -261,7 +261,8 @@ bool _timing_resample_compress(uint32 accumulator_bits, fp64 target_rate, fp64 s
 
     const lib_iq_data_arr_t head(input.begin(), input.begin() + k_compress_flush);
     input.insert(input.end(), head.begin(), head.end());
-    const std::vector<fp64> table = make_compress_table();
+    // The same for every call: built once (thread-safe), not per burst.
+    static const std::vector<fp64> table = make_compress_table();
 
     accumulator_row_t accumulated{};
     accumulator_row_t delayed{};

@@ -1,6 +1,5 @@
 #include "lib_multicarrier.h"
 
-#include "lib_common_signal_process.h"
 #include "lib_report.h"
 #include "plib.h"
 
@@ -8,9 +7,14 @@
 #include <cmath>
 #include <ctime>
 #include <random>
+#include <vector>
 
 namespace dsq {
 namespace common_lib {
+
+namespace {
+constexpr fp64 k_two_pi = 6.28318530717958647692; // as the frequency shift uses it
+} // namespace
 
 lib_multicarrier_t::lib_multicarrier_t()
 {
@@ -81,18 +85,28 @@ bool lib_multicarrier_t::deal_multicarrier(fp64 sample_rate, const lib_iq_data_a
         }
     }
     std::mt19937 engine(static_cast<std::mt19937::result_type>(std::time(nullptr)));
-    lib_iq_data_arr_t sum(input.size(), {0.0, 0.0});
-    lib_iq_data_arr_t carrier;
+    std::vector<fp64> phases;
+    std::vector<fp64> steps;
+    std::vector<fp64> gains;
     for (std::size_t k = 0; k < frequency_offset_arr.size(); ++k) {
         // A whole number of radians, 0 to 6.
-        const fp64 phase = phase_random_enable ? fp64((engine() % 6283) / 1000) : 0.0;
-        carrier = input;
-        lib_common_signal_process_t::frequency_shift(carrier, frequency_offset_arr[k] / sample_rate, phase);
-        const fp64 gain = plib_t::db_to_amplitude(power_offset_arr[k]);
-        for (std::size_t i = 0; i < sum.size(); ++i)
-            sum[i] += gain * carrier[i];
+        phases.push_back(phase_random_enable ? fp64((engine() % 6283) / 1000) : 0.0);
+        steps.push_back(k_two_pi * (frequency_offset_arr[k] / sample_rate));
+        gains.push_back(plib_t::db_to_amplitude(power_offset_arr[k]));
     }
-    output.swap(sum);
+    // Sample by sample, in place: each output sample needs only its own input sample, so no
+    // copy of the waveform is made.
+    if (&output != &input)
+        output = input;
+    for (std::size_t i = 0; i < output.size(); ++i) {
+        const std::complex<fp64> x = output[i];
+        std::complex<fp64> sum(0.0, 0.0);
+        for (std::size_t k = 0; k < phases.size(); ++k) {
+            const fp64 theta = fp64(i) * steps[k] + phases[k];
+            sum += gains[k] * (x * std::complex<fp64>(std::cos(theta), std::sin(theta)));
+        }
+        output[i] = sum;
+    }
     return true;
 }
 

@@ -1,18 +1,69 @@
 #include "lib_sample_limit.h"
 
 #include <algorithm>
+#include <fstream>
+#include <limits>
+#include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace dsq {
 
+namespace {
+
+std::uint64_t physical_memory_bytes()
+{
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long page_size = sysconf(_SC_PAGE_SIZE);
+    if (pages <= 0 || page_size <= 0)
+        return 0;
+    return std::uint64_t(pages) * std::uint64_t(page_size);
+}
+
+std::uint64_t available_memory_bytes()
+{
+    std::ifstream meminfo("/proc/meminfo");
+    std::string key;
+    std::uint64_t kib = 0;
+    while (meminfo >> key >> kib) {
+        if (key == "MemAvailable:")
+            return kib * 1024;
+        meminfo.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+    }
+    return physical_memory_bytes();
+}
+
+// What an address-space limit of the process leaves beyond what it maps now.
+std::uint64_t address_space_room()
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return std::numeric_limits<std::uint64_t>::max();
+    std::ifstream statm("/proc/self/statm");
+    std::uint64_t pages = 0;
+    statm >> pages;
+    const std::uint64_t mapped = pages * std::uint64_t(sysconf(_SC_PAGE_SIZE));
+    return std::uint64_t(limit.rlim_cur) > mapped ? std::uint64_t(limit.rlim_cur) - mapped : 0;
+}
+
+} // namespace
+
+std::uint64_t usable_memory_bytes()
+{
+    return std::min(available_memory_bytes(), address_space_room());
+}
+
+bool is_within_memory(std::uint64_t count, std::uint64_t bytes_per_sample)
+{
+    return bytes_per_sample == 0 || count <= usable_memory_bytes() / bytes_per_sample;
+}
+
 std::uint64_t max_waveform_samples()
 {
     static const std::uint64_t limit = [] {
-        const long pages = sysconf(_SC_PHYS_PAGES);
-        const long page_size = sysconf(_SC_PAGE_SIZE);
-        if (pages <= 0 || page_size <= 0)
+        const std::uint64_t memory = physical_memory_bytes();
+        if (memory == 0)
             return k_arb_max_samples;
-        const std::uint64_t memory = std::uint64_t(pages) * std::uint64_t(page_size);
         return std::min(k_arb_max_samples, memory / k_generation_bytes_per_sample);
     }();
     return limit;

@@ -21,4 +21,12 @@ std::uint64_t max_waveform_samples();
 // True when count samples may be generated; otherwise false (the caller reports).
 bool is_within_sample_limit(std::uint64_t count);
 
+// The memory a generation may take now: what the system reports available (MemAvailable, or the
+// physical memory where it reports nothing), within what an address-space limit leaves.
+std::uint64_t usable_memory_bytes();
+
+// True when a generator whose peak is bytes_per_sample per output sample may make count samples
+// in the memory available now; a generator checks this before it allocates.
+bool is_within_memory(std::uint64_t count, std::uint64_t bytes_per_sample);
+
 } // namespace dsq

@@ -28,19 +28,29 @@ bool store(value_t& member, value_t value)
     return true;
 }
 
+// One period of a PN sequence, made once: every configuration starts from the same periods.
+const std::vector<std::uint8_t>& prbs_period(uint32 type)
+{
+    static const auto make = [](uint32 t) {
+        common_lib::lib_prbs_code_t prbs;
+        prbs.set_prbs_type(t);
+        std::vector<std::uint8_t> bits;
+        prbs.generate_prbs_period(bits);
+        return bits;
+    };
+    static const std::vector<std::uint8_t> pn9 = make(common_lib::lib_prbs_code_t::k_pn9);
+    static const std::vector<std::uint8_t> pn15 = make(common_lib::lib_prbs_code_t::k_pn15);
+    return type == common_lib::lib_prbs_code_t::k_pn9 ? pn9 : pn15;
+}
+
 } // namespace
 
 bluetooth_le_packet_parameters::bluetooth_le_packet_parameters()
 {
     for (int i = 0; i < 6; ++i)
         pattern_sources[i].assign(k_patterns[i], k_patterns[i] + 8);
-    common_lib::lib_prbs_code_t prbs;
-    pn9_source.reserve(511);
-    prbs.set_prbs_type(common_lib::lib_prbs_code_t::k_pn9);
-    prbs.generate_prbs_period(pn9_source);
-    pn15_source.reserve(32767);
-    prbs.set_prbs_type(common_lib::lib_prbs_code_t::k_pn15);
-    prbs.generate_prbs_period(pn15_source);
+    pn9_source = prbs_period(common_lib::lib_prbs_code_t::k_pn9);
+    pn15_source = prbs_period(common_lib::lib_prbs_code_t::k_pn15);
     user_defined_bits.assign(8, 0);
     acdc_user_defined_bits.assign(8, 0);
 

@@ -59,6 +59,11 @@ bool cfg_custom_ofdm_t::load_state(pugi::xml_node element)
     return files.load_state(element);
 }
 
+std::uint64_t cfg_custom_ofdm_t::get_state_element_bound(pugi::xml_node element) const
+{
+    return cfg_custom_ofdm_file_process_t::get_state_element_bound(element);
+}
+
 bool cfg_custom_ofdm_t::save_state(pugi::xml_node element)
 {
     return files.save_state(element);

@@ -34,6 +34,7 @@ public:
     void preset() override;
     bool load_state(pugi::xml_node element) override;
     bool save_state(pugi::xml_node element) override;
+    std::uint64_t get_state_element_bound(pugi::xml_node element) const override;
 
 private:
     cfg_change_function_t _change_function();

@@ -1,5 +1,7 @@
 #include "cfg_custom_ofdm_common.h"
 
+#include "signal_lib/lib_out_of_memory_watch.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -300,6 +302,7 @@ bool cfg_custom_ofdm_common_t::_get_integer_list(const std::string& token, std::
         indices = std::move(values);
         return true;
     } catch (const std::bad_alloc&) {
+        note_out_of_memory();
         indices.clear();
         return false;
     }
@@ -345,6 +348,7 @@ void cfg_custom_ofdm_common_t::_read_index_list(const std::string& text, bool bo
         }
         _join_string(kept, normalised, ',');
     } catch (const std::bad_alloc&) {
+        note_out_of_memory();
         indices.clear();
         normalised.clear();
     }
@@ -488,6 +492,7 @@ bool cfg_custom_ofdm_common_t::_get_float_list(const std::string& token, std::ve
     try {
         return _get_number_list(token, false, k_max_list_values, values);
     } catch (const std::bad_alloc&) {
+        note_out_of_memory();
         values.clear();
         return false;
     }
@@ -499,6 +504,7 @@ bool cfg_custom_ofdm_common_t::_get_freq_list(const std::string& token, std::vec
     try {
         return _get_number_list(token, true, k_max_list_values, values);
     } catch (const std::bad_alloc&) {
+        note_out_of_memory();
         values.clear();
         return false;
     }
@@ -517,6 +523,7 @@ void cfg_custom_ofdm_common_t::_read_number_list(const std::string& text, bool f
                 values.resize(before);
         }
     } catch (const std::bad_alloc&) {
+        note_out_of_memory();
         values.clear();
     }
 }

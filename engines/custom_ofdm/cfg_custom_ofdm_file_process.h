@@ -3,6 +3,8 @@
 // the ".ARB" header, the waveform file, and the state-file section.
 #include "cfg_custom_ofdm_facet.h"
 
+#include "files_io/cfg_protocol_base.h"
+
 #include <pugixml.hpp>
 
 #include <cstddef>
@@ -43,13 +45,16 @@ public:
     // report. False, with the configuration as it was, for another element name or protocol, or
     // (with one report) a section beyond the reader's caps.
     bool load_state(pugi::xml_node element);
+    // The resource elements load_state would build from element, worked out from the stored
+    // numerology and group texts; above k_max_resource_elements for a section it would refuse.
+    static std::uint64_t get_state_element_bound(pugi::xml_node element);
 
     static constexpr int32 k_marker_count = 4;
     // Caps of a section read from outside.
     static constexpr std::size_t k_max_cyclic_entries = 2000;
     static constexpr std::size_t k_max_resource_blocks = 1024;
     static constexpr std::size_t k_max_mask_points = 1024;
-    static constexpr std::uint64_t k_max_resource_elements = std::uint64_t{2} * 2000 * 16384;
+    static constexpr std::uint64_t k_max_resource_elements = cfg_protocol_base_t::k_max_state_resource_elements;
 
 private:
 

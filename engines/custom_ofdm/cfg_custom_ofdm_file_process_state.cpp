@@ -7,6 +7,7 @@
 #include "files_io/cfg_protocol_base.h"
 #include "files_io/lib_xml_common.h"
 #include "files_io/state_xml.h"
+#include "signal_lib/lib_out_of_memory_watch.h"
 #include "signal_lib/lib_report.h"
 
 #include <algorithm>
@@ -188,44 +189,50 @@ std::size_t count_entries(pugi::xml_node node)
     return count;
 }
 
-bool within_cap(std::size_t count, std::size_t cap, const char* what)
+bool within_cap(std::size_t count, std::size_t cap, const char* what, bool quiet)
 {
     if (count <= cap)
         return true;
-    report_line(k_load_report, "Too many ", what, "!");
+    if (!quiet)
+        report_line(k_load_report, "Too many ", what, "!");
     return false;
 }
 
 // The lists whose entries the reader builds, counted before any of them is built.
-bool check_list_caps(pugi::xml_node section)
+bool check_list_caps(pugi::xml_node section, bool quiet = false)
 {
     using facet_t = cfg_custom_ofdm_file_process_t;
     const pugi::xml_node basic = section.child("BasicSetting");
     const std::size_t cyclic = std::max(count_entries(basic.child("CyclicPrefixConfig").child("CyclicLengthConfig")),
                                         count_entries(basic.child("CyclicSuffixConfig").child("CyclicLengthConfig")));
     const pugi::xml_node cfr = section.child("BasebandSetting").child("CrestFactorReduction");
-    return within_cap(cyclic, facet_t::k_max_cyclic_entries, "Cyclic Length Entries") &&
+    return within_cap(cyclic, facet_t::k_max_cyclic_entries, "Cyclic Length Entries", quiet) &&
            within_cap(count_entries(section.child("ResourceBlockList")), facet_t::k_max_resource_blocks,
-                      "Resource Blocks") &&
-           within_cap(count_entries(cfr.child("CfrFilterMask")), facet_t::k_max_mask_points, "Filter Mask Points");
+                      "Resource Blocks", quiet) &&
+           within_cap(count_entries(cfr.child("CfrFilterMask")), facet_t::k_max_mask_points, "Filter Mask Points", quiet);
 }
 
-// The elements the blocks' texts give at the stored numerology, before any block is built.
-bool check_element_cap(pugi::xml_node list, int32 symbol_number, int32 fft_length)
+// The elements the blocks' texts give at the stored numerology, before any block is built; the
+// count stops once it is past the cap.
+std::uint64_t block_element_bound(pugi::xml_node list, int32 symbol_number, int32 fft_length)
 {
     std::uint64_t total = 0;
-    bool within = true;
     for_each_entry(list, [&](pugi::xml_node block) {
-        if (!within)
+        if (total > cfg_custom_ofdm_file_process_t::k_max_resource_elements)
             return;
         total += custom_ofdm_resource_group_list_t::get_text_element_bound(
             symbol_number, child_text(block, "ResourceGroupSymbolIndexListString"), fft_length,
             child_text(block, "ResourceGroupSubcarrierIndexListString"));
-        within = total <= cfg_custom_ofdm_file_process_t::k_max_resource_elements;
     });
-    if (!within)
-        report_line(k_load_report, "Too many Resource Elements!");
-    return within;
+    return total;
+}
+
+bool check_element_cap(pugi::xml_node list, int32 symbol_number, int32 fft_length)
+{
+    if (block_element_bound(list, symbol_number, fft_length) <= cfg_custom_ofdm_file_process_t::k_max_resource_elements)
+        return true;
+    report_line(k_load_report, "Too many Resource Elements!");
+    return false;
 }
 
 void read_cyclic(pugi::xml_node node, custom_ofdm_basic_setting_t& b, bool prefix)
@@ -387,6 +394,23 @@ bool cfg_custom_ofdm_file_process_t::save_state(pugi::xml_node element)
     }
 }
 
+std::uint64_t cfg_custom_ofdm_file_process_t::get_state_element_bound(pugi::xml_node element)
+{
+    // A section past its list caps builds nothing: load_state refuses it with its own report.
+    if (std::strcmp(element.name(), k_section_name) != 0 || !check_list_caps(element, true))
+        return 0;
+    try {
+        // The numerology as the reader clamps it, with its cyclic entries and filter.
+        custom_ofdm_setting_t fresh;
+        fresh.preset();
+        read_basic_setting(element.child("BasicSetting"), fresh);
+        const custom_ofdm_basic_setting_t& b = fresh.get_basic_setting();
+        return block_element_bound(element.child("ResourceBlockList"), b.get_frame_symbol_number(), b.get_fft_length());
+    } catch (const std::bad_alloc&) {
+        return k_max_resource_elements + 1;
+    }
+}
+
 // Read into a fresh setting and taken over at the end: a refused section changes nothing, and
 // the page hears of the change once, when it happens.
 bool cfg_custom_ofdm_file_process_t::load_state(pugi::xml_node element)
@@ -399,6 +423,9 @@ bool cfg_custom_ofdm_file_process_t::load_state(pugi::xml_node element)
         return false;
     if (!check_list_caps(element))
         return false;
+    // The setters absorb running out of memory to keep their values whole; a section read with
+    // one of them short would come back damaged and look complete.
+    const lib_out_of_memory_watch_t memory;
     try {
         custom_ofdm_setting_t fresh;
         fresh.preset();
@@ -422,6 +449,8 @@ bool cfg_custom_ofdm_file_process_t::load_state(pugi::xml_node element)
         });
         read_cfr(baseband.child("CrestFactorReduction"), fresh);
         read_multicarrier(baseband.child("Multicarrier"), fresh.get_multicarrier());
+        if (memory.seen())
+            throw std::bad_alloc();
 
         setting() = std::move(fresh);
         waveform_name.swap(name);

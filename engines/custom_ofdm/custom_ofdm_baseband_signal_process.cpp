@@ -9,6 +9,7 @@
 #include "signal_lib/lib_sample_limit.h"
 #include "signal_lib/plib.h"
 
+#include <algorithm>
 #include <limits>
 #include <new>
 
@@ -27,24 +28,29 @@ bool custom_ofdm_baseband_signal_process_t::generate_baseband_signal()
     return false;
 }
 
+// The earlier waveform's memory goes too: it would add to the new one's peak.
 void custom_ofdm_baseband_signal_process_t::_clear_results()
 {
     generated = false;
     frame_rms = 0.0;
-    frame.clear();
-    waveform.clear();
+    frame_length = 0;
+    lib_iq_data_arr_t().swap(waveform);
 }
 
 bool custom_ofdm_baseband_signal_process_t::_generate()
 {
     _clear_results();
     modulation_stage.configure(setting);
-    const std::uint64_t frame_length = modulation_stage.get_frame_length();
+    const std::uint64_t length = modulation_stage.get_frame_length();
     const std::uint64_t frames = static_cast<std::uint64_t>(setting.get_waveform_frame_number());
-    if (frame_length > std::numeric_limits<std::uint64_t>::max() / frames ||
-        !is_within_sample_limit(frame_length * frames)) {
+    if (length > std::numeric_limits<std::uint64_t>::max() / frames || !is_within_sample_limit(length * frames)) {
         report("custom_ofdm_baseband_signal_process_t", "generate_baseband_signal", "Waveform of ", frames, " x ",
-               frame_length, " samples exceeds the sample limit of ", max_waveform_samples(), "!");
+               length, " samples exceeds the sample limit of ", max_waveform_samples(), "!");
+        return false;
+    }
+    if (!is_within_memory(length * frames, k_peak_bytes_per_sample)) {
+        report("custom_ofdm_baseband_signal_process_t", "generate_baseband_signal", "Waveform of ", frames, " x ",
+               length, " samples needs more than the ", usable_memory_bytes(), " bytes of memory available!");
         return false;
     }
     custom_ofdm_resource_manager_t& resources = setting.get_resource_manager();
@@ -55,42 +61,53 @@ bool custom_ofdm_baseband_signal_process_t::_generate()
         report_line("custom_ofdm_baseband_signal_process_t::generate_baseband_signal Report : Payload Mapping Error!");
         return false;
     }
-    if (!modulation_stage.deal_modulation(resources.get_iq_grid()))
+    const bool modulated = modulation_stage.modulate(resources.get_iq_grid());
+    resources.release_iq_grid(); // the frame holds what the grid held
+    if (!modulated)
         return false;
-    frame.swap(modulation_stage.get_output());
-    _deal_frame_effects();
-    frame_rms = common_lib::plib_t::get_complex_array_rms(frame);
-    waveform.reserve(frame.size() * frames);
-    for (std::uint64_t f = 0; f < frames; ++f)
-        waveform.insert(waveform.end(), frame.begin(), frame.end());
+    modulation_stage.finish();
+    waveform.swap(modulation_stage.get_output());
+    if (!_deal_frame_effects())
+        return false;
+    frame_rms = common_lib::plib_t::get_complex_array_rms(waveform);
+    frame_length = waveform.size();
+    // The frame repeated in place: no second copy of it is kept.
+    waveform.resize(frame_length * frames);
+    for (std::uint64_t f = 1; f < frames; ++f)
+        std::copy_n(waveform.begin(), frame_length, waveform.begin() + std::ptrdiff_t(f * frame_length));
     generated = true;
     return true;
 }
 
-void custom_ofdm_baseband_signal_process_t::_deal_frame_effects()
+bool custom_ofdm_baseband_signal_process_t::_deal_frame_effects()
 {
     const fp64 output_rate = setting.get_basic_setting().get_output_sample_rate();
+    // A mask the reduction cannot use (beyond the Nyquist frequency) would leave the peaks as they
+    // are while the waveform claims the reduction.
     common_lib::lib_crest_factor_reduce_t cfr;
-    cfr.set_crest_factor_reduce_setting(output_rate, setting.get_cfr_setting());
-    cfr.deal_crest_factor_reduce(frame);
-
+    if (setting.get_cfr_setting().get_cfr_enable() &&
+        (!cfr.set_crest_factor_reduce_setting(output_rate, setting.get_cfr_setting()) ||
+         !cfr.deal_crest_factor_reduce(waveform))) {
+        report("custom_ofdm_baseband_signal_process_t", "generate_baseband_signal", "Crest Factor Reduction Failed!");
+        return false;
+    }
     const common_lib::lib_multicarrier_t& carriers = setting.get_multicarrier();
-    if (carriers.get_multicarrier_enable()) {
-        lib_iq_data_arr_t combined;
-        carriers.deal_multicarrier(output_rate, frame, combined);
-        frame.swap(combined);
+    if (carriers.get_multicarrier_enable() && !carriers.deal_multicarrier(output_rate, waveform, waveform)) {
+        report("custom_ofdm_baseband_signal_process_t", "generate_baseband_signal", "Multicarrier Failed!");
+        return false;
     }
     if (setting.get_mirror_spectrum_enable())
-        for (auto& sample : frame)
+        for (auto& sample : waveform)
             sample = common_lib::plib_t::get_conjugate(sample);
-    common_lib::lib_normalization_t::amplitude_max_normalize(frame);
+    common_lib::lib_normalization_t::amplitude_max_normalize(waveform);
+    return true;
 }
 
 bool custom_ofdm_baseband_signal_process_t::get_frame_data(lib_iq_data_arr_t& out) const
 {
     out.clear();
     if (generated)
-        out = frame;
+        out.assign(waveform.begin(), waveform.begin() + std::ptrdiff_t(frame_length));
     return generated;
 }
 

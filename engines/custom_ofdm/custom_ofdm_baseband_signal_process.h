@@ -14,16 +14,21 @@ class custom_ofdm_baseband_signal_process_t {
 public:
     custom_ofdm_baseband_signal_process_t() = default;
 
+    // At most this many bytes per output sample are in use at once while a waveform is made
+    // (the frame, the grid at one sample per cell, the filter's or the reduction's second array);
+    // a generation that would not fit in the memory available is refused before it allocates.
+    static constexpr std::uint64_t k_peak_bytes_per_sample = 40;
+
     // False, every result empty, when the grid does not match the numerology, the waveform would
-    // exceed the sample limit or memory runs out.
+    // exceed the sample limit or the memory available, or memory runs out.
     bool generate_baseband_signal();
     bool is_generated() const { return generated; }
     // Copies into the caller's vector (cleared first); the generated flag.
     bool get_frame_data(lib_iq_data_arr_t& out) const;
     bool get_waveform_data(lib_iq_data_arr_t& out) const;
-    // Read-only views, valid while generated.
-    const lib_iq_data_arr_t& get_frame() const { return frame; }
+    // Read-only view of the repeated frames, valid while generated.
     const lib_iq_data_arr_t& get_waveform() const { return waveform; }
+    std::uint64_t get_frame_length() const { return generated ? frame_length : 0; }
     fp64 get_frame_rms() const { return frame_rms; }
     custom_ofdm_setting_t& get_setting() { return setting; }
     const custom_ofdm_setting_t& get_setting() const { return setting; }
@@ -31,12 +36,14 @@ public:
 private:
     bool _generate();
     void _clear_results();
-    void _deal_frame_effects();
+    // CFR, carriers, mirroring and normalisation of the frame; false when the CFR or the carriers
+    // failed.
+    bool _deal_frame_effects();
 
     bool generated = false;
     fp64 frame_rms = 0.0;
-    lib_iq_data_arr_t frame;
-    lib_iq_data_arr_t waveform;
+    std::uint64_t frame_length = 0;
+    lib_iq_data_arr_t waveform; // the frame, repeated; one frame only while it is being made
     custom_ofdm_setting_t setting;
     custom_ofdm_modulation_stage_t modulation_stage;
 };

@@ -56,17 +56,27 @@ void custom_ofdm_modulation_stage_t::configure(const custom_ofdm_setting_t& sett
 
 bool custom_ofdm_modulation_stage_t::deal_modulation(const custom_ofdm_iq_grid_t& grid)
 {
+    if (!modulate(grid))
+        return false;
+    finish();
+    return true;
+}
+
+bool custom_ofdm_modulation_stage_t::modulate(const custom_ofdm_iq_grid_t& grid)
+{
     done = false;
     if (filter_type != custom_ofdm_basic_setting_t::k_filter_user_defined)
         filter_coefficients.clear();
     // The output's buffer is overwritten in place when the frame keeps its size.
-    if (!modulator.generate_ofdm_signal(grid, output))
-        return false;
+    return modulator.generate_ofdm_signal(grid, output);
+}
+
+void custom_ofdm_modulation_stage_t::finish()
+{
     if (filter_enable)
         _deal_filter();
     _deal_frequency_shift_or_phase();
     done = true;
-    return true;
 }
 
 void custom_ofdm_modulation_stage_t::_deal_filter()

@@ -23,6 +23,10 @@ public:
     std::uint64_t get_frame_length() const { return modulator.get_frame_length(); }
     // The frame of the grid into the output; false, output empty, when the grid does not fit.
     bool deal_modulation(const custom_ofdm_iq_grid_t& grid);
+    // The same in two steps, so that the caller may free the grid in between: the modulation
+    // proper, then the baseband filter and the shift or phase.
+    bool modulate(const custom_ofdm_iq_grid_t& grid);
+    void finish();
 
     bool is_done() const { return done; }
     lib_iq_data_arr_t& get_output() { return output; }

@@ -1,5 +1,6 @@
 #include "custom_ofdm_resource_block.h"
 
+#include "signal_lib/lib_out_of_memory_watch.h"
 #include "signal_lib/lib_report.h"
 #include "signal_lib/lib_symbol_data.h"
 #include "signal_lib/plib.h"
@@ -119,6 +120,7 @@ void custom_ofdm_resource_block_t::set_bit_pattern_type(int32 pattern)
     try {
         _generate_payload_bits();
     } catch (const std::bad_alloc&) {
+        note_out_of_memory();
         payload_bit_data.clear();
         report_line("custom_ofdm_resource_block_t::set_bit_pattern_type Report : Out of Memory!");
     }
@@ -161,6 +163,7 @@ bool custom_ofdm_resource_block_t::set_payload_bit_data(const std::vector<std::u
         payload_bit_data.swap(copy);
         return true;
     } catch (const std::bad_alloc&) {
+        note_out_of_memory();
         report_line("custom_ofdm_resource_block_t::set_payload_bit_data Report : Out of Memory!");
         return false;
     }
@@ -178,6 +181,7 @@ bool custom_ofdm_resource_block_t::set_payload_iq_data(const lib_iq_data_arr_t& 
         payload_iq_data.swap(copy);
         return true;
     } catch (const std::bad_alloc&) {
+        note_out_of_memory();
         report_line("custom_ofdm_resource_block_t::set_payload_iq_data Report : Out of Memory!");
         return false;
     }
@@ -247,6 +251,7 @@ bool custom_ofdm_resource_block_t::generate_block_data()
         _deal_boost_level();
         return true;
     } catch (const std::bad_alloc&) {
+        note_out_of_memory();
         if (bit_pattern_type != k_pattern_user_defined)
             payload_bit_data.clear();
         if (payload_type == k_payload_bit_pattern)

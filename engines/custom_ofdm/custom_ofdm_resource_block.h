@@ -59,6 +59,8 @@ public:
     const std::vector<std::uint8_t>& get_payload_bit_data() const { return payload_bit_data; }
     const lib_iq_data_arr_t& get_payload_iq_data() const { return payload_iq_data; }
     const lib_iq_data_arr_t& get_block_data() const { return block_data; }
+    // Frees the block points once they are laid on a grid (generate_block_data makes them again).
+    void release_block_data() { lib_iq_data_arr_t().swap(block_data); }
 
     bool set_symbol_index_list_string(int32 symbol_number, const std::string& text);
     const std::string& get_symbol_index_list_string() const;

@@ -4,6 +4,7 @@
 #include "custom_ofdm_common.h"
 #include "custom_ofdm_resource_cell_set.h"
 
+#include "signal_lib/lib_out_of_memory_watch.h"
 #include "signal_lib/lib_report.h"
 
 #include <algorithm>
@@ -177,6 +178,7 @@ bool custom_ofdm_resource_group_list_t::_apply_index_list_string(bool for_symbol
         (for_symbols ? symbol_index_list_string : subcarrier_index_list_string).swap(normalised);
         return true;
     } catch (const std::bad_alloc&) {
+        note_out_of_memory();
         report_line("custom_ofdm_resource_group_list_t::_apply_index_list_string Report : Out of Memory!");
         return false;
     }
@@ -206,6 +208,7 @@ bool custom_ofdm_resource_group_list_t::set_resource_group_list(const group_arr_
         subcarrier_index_list_string.swap(subcarrier_text);
         return true;
     } catch (const std::bad_alloc&) {
+        note_out_of_memory();
         report_line("custom_ofdm_resource_group_list_t::set_resource_group_list Report : Out of Memory!");
         return false;
     }
@@ -244,6 +247,7 @@ void custom_ofdm_resource_group_list_t::update_resource_elements()
     try {
         _make_resource_elements(group_arr, mapping_order, element_arr);
     } catch (const std::bad_alloc&) {
+        note_out_of_memory();
         element_arr_t().swap(element_arr);
         report_line("custom_ofdm_resource_group_list_t::update_resource_elements Report : Out of Memory!");
     }
@@ -341,7 +345,9 @@ void custom_ofdm_resource_group_list_t::_count_group_indices(const std::string& 
 }
 
 // Every group other than 0 spans its own indices plus those of group 0; with no such group,
-// group 0 alone makes the cells.
+// group 0 alone makes the cells. Building visits each group's cells, shared or not, so every
+// one counts, and so do the spread index lists themselves and the list that the symbol text
+// makes with the new list's subcarrier 0 before the subcarrier text comes.
 std::uint64_t custom_ofdm_resource_group_list_t::get_text_element_bound(int32 symbol_number,
                                                                          const std::string& symbol_text,
                                                                          int32 fft_length,
@@ -367,16 +373,21 @@ std::uint64_t custom_ofdm_resource_group_list_t::get_text_element_bound(int32 sy
     for (const auto& entry : subcarriers)
         if (entry.first != 0)
             ids.insert(entry.first);
-    const std::uint64_t grid = std::uint64_t(symbol_number) * std::uint64_t(fft_length);
     const std::uint64_t common_symbols = own(symbols, 0);
     const std::uint64_t common_subcarriers = own(subcarriers, 0);
-    std::uint64_t bound = ids.empty() ? common_symbols * common_subcarriers : 0;
+    if (ids.empty())
+        return std::max({common_symbols * common_subcarriers, common_symbols, common_subcarriers});
+    std::uint64_t cells = 0;
+    std::uint64_t symbol_indices = 0;
+    std::uint64_t subcarrier_indices = 0;
     for (const auto& id : ids) {
-        bound += (own(symbols, id) + common_symbols) * (own(subcarriers, id) + common_subcarriers);
-        if (bound >= grid)
-            return grid;
+        const std::uint64_t group_symbols = own(symbols, id) + common_symbols;
+        const std::uint64_t group_subcarriers = own(subcarriers, id) + common_subcarriers;
+        cells += group_symbols * group_subcarriers;
+        symbol_indices += group_symbols;
+        subcarrier_indices += group_subcarriers;
     }
-    return std::min(bound, grid);
+    return std::max({cells, symbol_indices, subcarrier_indices});
 }
 
 bool custom_ofdm_resource_group_list_t::_is_text_in_bounds(const std::string& text, int32 lowest, int32 highest)

@@ -49,9 +49,10 @@ public:
 
     const element_arr_t& get_resource_element_list() const { return element_arr; }
 
-    // At most how many elements a new list gets from the two texts set in turn for S symbols and
-    // FFT length N (never above S x N), worked out from per-group index counts without building
-    // any cell: a reader checks it before it builds lists from outside texts.
+    // The work and memory of a new list that gets the two texts in turn for S symbols and FFT
+    // length N, in elements: every cell of every group (a cell two groups share counts twice),
+    // and at least the groups' index count; worked out from per-group index counts without
+    // building any cell. A reader checks it before it builds lists from outside texts.
     static std::uint64_t get_text_element_bound(int32 symbol_number, const std::string& symbol_text,
                                                 int32 fft_length, const std::string& subcarrier_text);
     // Rebuilds the elements from the groups and the mapping order.

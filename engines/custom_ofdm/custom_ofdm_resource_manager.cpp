@@ -1,6 +1,7 @@
 #include "custom_ofdm_resource_manager.h"
 
 #include "signal_lib/lib_fourier_transform.h"
+#include "signal_lib/lib_out_of_memory_watch.h"
 #include "signal_lib/lib_report.h"
 
 #include <algorithm>
@@ -116,6 +117,7 @@ bool custom_ofdm_resource_manager_t::update_resource_map()
         frame_map.set_resource_map_valid();
         return true;
     } catch (const std::bad_alloc&) {
+        note_out_of_memory();
         frame_map.reset_resource_map();
         report_line("custom_ofdm_resource_manager_t::update_resource_map Report : Out of Memory!");
         return false;
@@ -136,9 +138,13 @@ bool custom_ofdm_resource_manager_t::update_iq_grid()
             for (std::size_t k = 0; k < blocks.size(); ++k)
                 if (blocks[k].enable && blocks[k].get_block_type() == type)
                     _lay_block_points(static_cast<int32>(k + 1), blocks[k], owners);
+        // The grid holds the points now; kept too, they would add a grid's size to the peak.
+        for (custom_ofdm_resource_block_t& block : blocks)
+            block.release_block_data();
         frame_map.set_iq_grid_valid();
         return true;
     } catch (const std::bad_alloc&) {
+        note_out_of_memory();
         frame_map.reset_iq_grid();
         report_line("custom_ofdm_resource_manager_t::update_iq_grid Report : Out of Memory!");
         return false;

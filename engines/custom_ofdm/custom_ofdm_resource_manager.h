@@ -42,6 +42,8 @@ public:
     bool update_iq_grid();
     bool is_iq_grid_valid() const { return frame_map.is_iq_grid_valid(); }
     const custom_ofdm_iq_grid_t& get_iq_grid() const { return frame_map.get_iq_grid(); }
+    // Frees the grid once a frame is made of it (update_iq_grid builds it again).
+    void release_iq_grid() { frame_map.reset_iq_grid(); }
 
     int32 get_block_count() const { return static_cast<int32>(blocks.size()); }
     // b counts from 1 and must be valid.

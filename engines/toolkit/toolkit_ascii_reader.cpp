@@ -65,6 +65,27 @@ locale_t classic_locale()
 // No sample file has more columns; a larger count asked for is read as this many.
 constexpr std::size_t k_max_columns = 256;
 
+// Lines end with LF, CRLF or a lone CR (older Mac files); find_line_end gives where the line
+// from pos ends, line_break_length how many bytes its break takes (0 at the end of the text).
+std::size_t find_line_end(const std::string& text, std::size_t pos)
+{
+    const std::size_t end = text.find_first_of("\r\n", pos);
+    return end == std::string::npos ? text.size() : end;
+}
+
+std::size_t line_break_length(const std::string& text, std::size_t end)
+{
+    if (end >= text.size())
+        return 0;
+    return text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1;
+}
+
+// An editor's UTF-8 byte-order mark in front of the first line is no part of it.
+std::size_t text_start(const std::string& text)
+{
+    return text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+}
+
 bool is_blank(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
@@ -99,17 +120,15 @@ public:
 
     bool parse(const std::string& text)
     {
-        std::size_t pos = 0;
+        std::size_t pos = text_start(text);
         while (pos < text.size()) {
             ++line_;
-            std::size_t end = text.find('\n', pos);
-            if (end == std::string::npos)
-                end = text.size();
+            const std::size_t end = find_line_end(text, pos);
             if (end - pos > k_toolkit_ascii_max_line_bytes)
                 return stopped("the line is longer than " + std::to_string(k_toolkit_ascii_max_line_bytes) + " bytes");
             if (!parse_line(text, pos, end))
                 return false;
-            pos = end + 1;
+            pos = end + line_break_length(text, end);
         }
         return true;
     }
@@ -224,8 +243,11 @@ std::uint64_t toolkit_ascii_reader_max_file_bytes()
 
 uint32 toolkit_ascii_reader_count_text_lines(const std::string& text)
 {
-    const std::size_t feeds = std::size_t(std::count(text.begin(), text.end(), '\n'));
-    const std::size_t lines = feeds + (!text.empty() && text.back() != '\n' ? 1 : 0);
+    std::size_t lines = 0;
+    for (std::size_t pos = text_start(text); pos < text.size(); ++lines) {
+        const std::size_t end = find_line_end(text, pos);
+        pos = end + line_break_length(text, end);
+    }
     return uint32(std::min<std::size_t>(lines, UINT32_MAX));
 }
 

@@ -66,9 +66,20 @@ public:
             !dsq::get_protocol_type_by_name(element.attribute("ProtocolType").value(), &stored) || stored != code ||
             element.child("Refuse"))
             return false;
+        ++loads();
         name = element.child("WaveformName").text().get();
         count = element.child("Count").text().as_int(0);
         return true;
+    }
+    // A section's "Elements" stands for the resource elements its texts would build.
+    std::uint64_t get_state_element_bound(pugi::xml_node element) const override
+    {
+        return element.child("Elements").text().as_ullong(0);
+    }
+    static int& loads()
+    {
+        static int count = 0;
+        return count;
     }
 
     int code;

@@ -92,6 +92,24 @@ TEST(ArbScrambler, SplitCallsEqualOneCallOverTheStream)
     EXPECT_EQ(split, whole);
 }
 
+// A negative offset is a stream index near 2^32: the key index is that index mod 267 up to the
+// wrap, and starts again at 0 where the index wraps to 0.
+TEST(ArbScrambler, NegativeOffsetsRestartTheKeyAtTheWrap)
+{
+    const auto key = key_stream(0, k_key);
+    for (const std::int32_t offset : {-1, -10, -300, -5000}) { // -5000: the wrap after a whole run
+        SCOPED_TRACE(offset);
+        const std::uint32_t first = static_cast<std::uint32_t>(offset);
+        const std::size_t before_wrap = std::size_t(-std::int64_t{offset});
+        const auto keys = key_stream(offset, before_wrap + 600);
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            const std::size_t index = i < before_wrap ? std::size_t((std::uint64_t(first) + i) % k_key)
+                                                      : (i - before_wrap) % k_key;
+            ASSERT_EQ(keys[i], key[index]) << "byte " << i;
+        }
+    }
+}
+
 TEST(ArbScrambler, KeyRepeatsEvery267Bytes)
 {
     const auto keys = key_stream(0, 3 * k_key);

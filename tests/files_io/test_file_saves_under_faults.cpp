@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +18,25 @@
 
 using namespace state_test;
 using dsq::protocol_state_file_t;
+
+namespace {
+
+// While set, fsync fails with this errno (as it does when the device reports a write error late).
+int g_fsync_error = 0;
+
+} // namespace
+
+// Interposes the C library's fsync for this test program, whose savers are linked in statically.
+extern "C" int fsync(int fd)
+{
+    if (g_fsync_error != 0) {
+        errno = g_fsync_error;
+        return -1;
+    }
+    using fsync_t = int (*)(int);
+    static const fsync_t real = reinterpret_cast<fsync_t>(::dlsym(RTLD_NEXT, "fsync"));
+    return real(fd);
+}
 
 namespace {
 
@@ -193,4 +213,29 @@ TEST(FileSavesUnderFaults, LinksStayLinksAndModesStay)
     struct stat info {};
     ASSERT_EQ(::stat(real.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+// Data that the device could not take shows up only at the sync: the save fails there, the
+// temporary file goes, and the earlier file stays byte for byte.
+TEST(FileSavesUnderFaults, FailedSyncKeepsTheEarlierFile)
+{
+    for (const writer_t writer : {writer_t::arb, writer_t::state, writer_t::project}) {
+        SCOPED_TRACE(suffix(writer));
+        brimvale_test::temp_dir_t folder;
+        const std::string path = folder.file(std::string("work") + suffix(writer));
+        ASSERT_TRUE(save_with(writer, path, 4096, 1));
+        const QByteArray before = read_file(path);
+        bool saved = true;
+        std::string out;
+        g_fsync_error = EIO;
+        const std::string err = capture_stderr([&] {
+            out = brimvale_test::capture_stdout([&] { saved = save_with(writer, path, 4096, 2); });
+        });
+        g_fsync_error = 0;
+        const std::string printed = out + err;
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(printed, write_failure(writer, path, "Input/output error"));
+        EXPECT_EQ(read_file(path), before);
+        EXPECT_EQ(names_in(folder.path()), std::vector<std::string>{std::string("work") + suffix(writer)});
+    }
 }

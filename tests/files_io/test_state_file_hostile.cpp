@@ -354,3 +354,50 @@ TEST(StateFileHostile, AbsurdDocumentsAreRefusedBeforeTheSectionsAreRead)
         record.clear_cfg_list();
     }
 }
+
+// Sections each within their own cap still share one budget per file: past it the recall is
+// refused before any section is read, naming the file, and the record keeps what it held.
+TEST(StateFileHostile, SectionsOfOneFileShareOneElementBudget)
+{
+    const std::uint64_t cap = dsq::cfg_protocol_base_t::k_max_state_resource_elements;
+    const auto document = [](const std::vector<std::uint64_t>& elements) {
+        std::string sections;
+        for (const std::uint64_t count : elements)
+            sections += "<ProtocolConfiguration ProtocolType=\"Custom OFDM\"><Count>7</Count><Elements>" +
+                        std::to_string(count) + "</Elements></ProtocolConfiguration>";
+        return "<Brimvale SoftwareVersion=\"2.0.0.1.2\"><CurrentTabIndex>0</CurrentTabIndex>"
+               "<ProtocolConfigurationList>" +
+               sections + "</ProtocolConfigurationList></Brimvale>";
+    };
+    const struct {
+        const char* what;
+        std::vector<std::uint64_t> elements;
+        bool accepted;
+    } cases[] = {
+        {"one section at the cap", {cap}, true},
+        {"sections adding up to the cap", {cap / 4, cap / 4, cap / 2}, true},
+        {"two sections at the cap", {cap, cap}, false},
+        {"256 sections at the cap", std::vector<std::uint64_t>(256, cap), false},
+        {"one element past the cap", {cap / 2, cap / 2 + 1}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        protocol_state_file_t record;
+        record.file_name = "budget.project";
+        record.cfg_list.push_back(new test_cfg_t(1));
+        test_cfg_t::loads() = 0;
+        std::string err;
+        EXPECT_EQ(recall_counting(archive_for_document(document(c.elements)), record, &err), c.accepted);
+        if (c.accepted) {
+            EXPECT_EQ(test_cfg_t::loads(), int(c.elements.size()));
+            EXPECT_EQ(err, "");
+        } else {
+            EXPECT_EQ(test_cfg_t::loads(), 0);
+            EXPECT_EQ(err, "The file format is incorrect:budget.project (its sections together hold more than " +
+                               std::to_string(cap) + " resource elements)\n");
+            ASSERT_EQ(record.cfg_list.size(), 1u);
+            EXPECT_EQ(as_test_cfg(record.cfg_list[0])->code, 1);
+        }
+        record.clear_cfg_list();
+    }
+}

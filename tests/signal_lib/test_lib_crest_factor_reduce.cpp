@@ -1,5 +1,7 @@
 #include "lib_crest_factor_reduce.h"
 
+#include "lib_common_signal_process.h"
+#include "lib_filter.h"
 #include "lib_fourier_transform.h"
 #include "lib_ofdm_modulator.h"
 #include "plib.h"
@@ -7,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
@@ -300,6 +303,74 @@ TEST(LibCrestFactorReduce, BlocksAndRatios)
     EXPECT_EQ(lib_crest_factor_reduce_t::_calc_data_papr(lib_iq_data_arr_t(4)), 0.0);
     EXPECT_NEAR(lib_crest_factor_reduce_t::_calc_clip_threshold(gapped, 20.0), 10 * std::sqrt(7.0 / 4), 1e-12);
     EXPECT_EQ(lib_crest_factor_reduce_t::_calc_clip_threshold(lib_iq_data_arr_t(3), 20.0), 1.0);
+}
+
+// The reduction written plainly from its definition: every block copied, its silent gaps removed
+// into another copy, the impulses filtered and subtracted pass by pass.
+lib_iq_data_arr_t reference_reduction(lib_iq_data_arr_t data, const lib_crest_factor_reduce_setting_t& s,
+                                      const lib_iq_data_arr_t& taps)
+{
+    const auto sounding = [](const lib_iq_data_arr_t& x) {
+        lib_iq_data_arr_t kept;
+        lib_common_signal_process_t::remove_zero_segments(x, kept);
+        return kept;
+    };
+    for (uint32 pass = 0; pass < s.get_cfr_iteration_max(); ++pass) {
+        const lib_iq_data_arr_t whole = sounding(data);
+        if (s.get_cfr_target() > (whole.empty() ? 0.0 : plib_t::get_peak_to_rms_ratio(whole)))
+            break;
+        lib_iq_data_arr_t correction(data.size());
+        for (std::size_t start = 0; start < data.size(); start += s.get_cfr_block_size()) {
+            const std::size_t end = std::min<std::size_t>(data.size(), start + s.get_cfr_block_size());
+            const lib_iq_data_arr_t block(data.begin() + std::ptrdiff_t(start), data.begin() + std::ptrdiff_t(end));
+            const lib_iq_data_arr_t kept = sounding(block);
+            const double threshold =
+                kept.empty() ? 1.0 : plib_t::db_to_amplitude(s.get_cfr_target()) * plib_t::get_complex_array_rms(kept);
+            std::size_t peak = 0;
+            for (std::size_t i = 1; i < block.size(); ++i)
+                if (std::abs(block[i]) > std::abs(block[peak]))
+                    peak = i;
+            const double excess = plib_t::get_complex_amplitude(block[peak]) - threshold;
+            if (excess > 0.0)
+                correction[start + peak] =
+                    std::polar(excess * s.get_cfr_cancel_percent() / 100.0, plib_t::get_complex_phase(block[peak]));
+        }
+        lib_iq_data_arr_t filtered;
+        EXPECT_TRUE(lib_filter_t::deal_filter(correction, taps, filtered, true));
+        for (std::size_t i = 0; i < data.size(); ++i)
+            data[i] -= filtered[i];
+    }
+    return data;
+}
+
+// Blocks are measured in place, whatever their size, and give what the plain reduction gives:
+// silent gaps of every length, at block edges too, blocks from the smallest to the whole frame.
+TEST(LibCrestFactorReduce, InPlaceBlocksGiveThePlainReduction)
+{
+    lib_iq_data_arr_t input = ofdm_frame(7);
+    for (const auto& gap : std::vector<std::pair<std::size_t, std::size_t>>{
+             {100, 1}, {180, 2}, {197, 3}, {400, 7}, {999, 5}, {1500, 200}})
+        std::fill_n(input.begin() + std::ptrdiff_t(gap.first), gap.second, std::complex<double>());
+    for (const uint32 block_size : {1u, 37u, 200u, 1000u, uint32(input.size())}) {
+        SCOPED_TRACE(block_size);
+        lib_crest_factor_reduce_setting_t setting;
+        setting.set_cfr_enable(true);
+        setting.set_cfr_target(5.0);
+        setting.set_cfr_iteration_max(6);
+        setting.set_cfr_cancel_percent(80.0);
+        setting.set_cfr_block_size(block_size);
+        ASSERT_TRUE(setting.init_filter_mask_data(40e6, 16e6));
+        lib_crest_factor_reduce_t processor = processor_for(setting);
+        lib_iq_data_arr_t data = input;
+        ASSERT_TRUE(processor.deal_crest_factor_reduce(data));
+        const lib_iq_data_arr_t expected = reference_reduction(input, processor, processor.get_filter_data());
+        ASSERT_EQ(data.size(), expected.size());
+        double worst = 0.0;
+        for (std::size_t i = 0; i < data.size(); ++i)
+            worst = std::max(worst, std::abs(data[i] - expected[i]));
+        EXPECT_LE(worst, 1e-12 * plib_t::get_data_max_amplitude(expected));
+        EXPECT_LT(plib_t::get_peak_to_rms_ratio(data), plib_t::get_peak_to_rms_ratio(input));
+    }
 }
 
 } // namespace

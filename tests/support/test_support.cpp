@@ -84,7 +84,10 @@ fifo_t::~fifo_t()
     ::unlink(path_.c_str());
 }
 
-child_outcome_t run_with_file_size_limit(std::uint64_t file_limit, const std::function<bool()>& fn)
+namespace {
+
+// Runs fn in a forked child after limit() has set what it sets; output, exit and result.
+child_outcome_t run_in_child(const std::function<void()>& limit, const std::function<bool()>& fn)
 {
     std::cout.flush();
     std::cerr.flush();
@@ -96,9 +99,7 @@ child_outcome_t run_with_file_size_limit(std::uint64_t file_limit, const std::fu
         ::close(channel[0]);
         ::dup2(channel[1], STDOUT_FILENO);
         ::dup2(channel[1], STDERR_FILENO);
-        ::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{rlim_t(file_limit), rlim_t(file_limit)};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
+        limit();
         const bool result = fn();
         std::cout.flush();
         std::cerr.flush();
@@ -120,6 +121,39 @@ child_outcome_t run_with_file_size_limit(std::uint64_t file_limit, const std::fu
     outcome.exited = WIFEXITED(status);
     outcome.result = outcome.exited && WEXITSTATUS(status) == 0;
     return outcome;
+}
+
+// The bytes of address space the process maps now.
+std::uint64_t mapped_bytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    std::uint64_t pages = 0;
+    statm >> pages;
+    return pages * std::uint64_t(::sysconf(_SC_PAGESIZE));
+}
+
+} // namespace
+
+child_outcome_t run_with_file_size_limit(std::uint64_t file_limit, const std::function<bool()>& fn)
+{
+    return run_in_child(
+        [file_limit] {
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{rlim_t(file_limit), rlim_t(file_limit)};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        },
+        fn);
+}
+
+child_outcome_t run_with_address_space_headroom(std::uint64_t headroom, const std::function<bool()>& fn)
+{
+    return run_in_child(
+        [headroom] {
+            const rlim_t bytes = rlim_t(mapped_bytes() + headroom);
+            const rlimit limit{bytes, bytes};
+            ::setrlimit(RLIMIT_AS, &limit);
+        },
+        fn);
 }
 
 } // namespace brimvale_test

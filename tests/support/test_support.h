@@ -64,4 +64,8 @@ struct child_outcome_t {
 // SIGXFSZ ignored so that the writes fail with EFBIG instead of killing the child).
 child_outcome_t run_with_file_size_limit(std::uint64_t file_limit, const std::function<bool()>& fn);
 
+// Runs fn in a child process whose address space may grow by at most headroom bytes beyond what
+// it maps when fn starts (RLIMIT_AS): allocations past it fail with std::bad_alloc.
+child_outcome_t run_with_address_space_headroom(std::uint64_t headroom, const std::function<bool()>& fn);
+
 } // namespace brimvale_test

@@ -167,6 +167,36 @@ TEST(le_state, tree_holds_words_misspellings_and_record_placements)
     EXPECT_EQ("DirtyTransmitterParam9", std::string(s.at("BLESetupNode/DirtyTransmitterNode").last_child().name()));
 }
 
+// Each PHY's own word is written, and a user's idle time comes back after the records (whose
+// setters recompute it) whatever the PHY.
+TEST(le_state, packet_format_words_and_a_user_idle_interval_come_back)
+{
+    const struct {
+        dsq::int32 channel;
+        dsq::int32 phy;
+        const char* word;
+    } cases[] = {
+        {0, 0, "LE1M"}, {1, 1, "LE2M"}, {1, 2, "LE1MCoded"}, {2, 2, "LE1MCoded"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        cfg_bluetooth_le_t original;
+        brimvale_test::capture_stdout([&] {
+            change_settings(original, c.channel, c.phy);
+            original.set_idle_interval(1000);
+        });
+        ASSERT_EQ(original.get_idle_interval(), 1000);
+        const le_section_t section(original);
+        EXPECT_EQ(section.text("PacketSetupNode/GeneralSettingNode/PacketFormat"), c.word);
+        EXPECT_EQ(section.text("PacketSetupNode/GeneralSettingNode/IdleInterval"), "1000");
+        cfg_bluetooth_le_t recalled;
+        ASSERT_TRUE(load(recalled, section));
+        EXPECT_EQ(recalled.get_packet_format(), c.phy);
+        EXPECT_EQ(recalled.get_idle_interval(), 1000);
+        EXPECT_EQ(saved(recalled), section.xml());
+    }
+}
+
 TEST(le_state, channel_type_rules_and_unmatched_words_and_derived_values)
 {
     cfg_bluetooth_le_t c;

@@ -28,6 +28,11 @@ inline std::unique_ptr<pugi::xml_document> section_document(cfg_custom_ofdm_t& c
     return document;
 }
 
+inline pugi::xml_node section_of(const pugi::xml_document& document)
+{
+    return document.child("ProtocolConfiguration");
+}
+
 inline std::string document_text(const pugi::xml_document& document)
 {
     std::ostringstream text;

@@ -42,11 +42,6 @@ dsq::lib_iq_data_arr_t lib_iq(int n)
     return values;
 }
 
-pugi::xml_node section_of(const pugi::xml_document& document)
-{
-    return document.child("ProtocolConfiguration");
-}
-
 const names_t k_block_children = {
     "ResourceBlockEnable", "ResourceBlockName", "ResourceBlockType", "ResourceBlockPayloadType",
     "ResourceBlockBitPatternType", "ResourceBlockModulationType", "ResourceBlockBoostLevel",
@@ -566,6 +561,17 @@ std::vector<hostile_case_t> hostile_cases()
         {"full grids on 1000 blocks, in groups",
          [](pugi::xml_node s) { full_grid_blocks(s, 1000, "{1|0:999},{2|1000:1999}", "{1|-8192:-1},{2|0:8191}"); },
          "Too many Resource Elements!"},
+        {"groups that carry only symbol texts",
+         [](pugi::xml_node s) {
+             // 40 groups over every symbol, each spread over the common subcarriers: 40 grids of
+             // cells, though they share one grid.
+             std::string symbols;
+             for (int id = 1; id <= 40; ++id)
+                 symbols += "{" + std::to_string(id) + "|0:1999},";
+             full_grid_blocks(s, 1, symbols.c_str(), "-512:511");
+             s.first_element_by_path("BasicSetting/FftLength").text().set("1024");
+         },
+         "Too many Resource Elements!"},
         {"repeated series over the grid",
          [](pugi::xml_node s) { full_grid_blocks(s, 1000, "0:1:0:2000", "-8192:1:-8192:16384"); },
          "Too many Resource Elements!"},
@@ -618,7 +624,7 @@ TEST(CustomOfdmSection, SectionsAtTheCapsLoad)
 }
 
 // The element bound read from the texts: never below what the list builds, equal for groups
-// that share no cell, never above the grid.
+// that share no cell, every shared cell counted for each group that visits it.
 TEST(CustomOfdmSection, ElementBoundOfGroupTexts)
 {
     const struct {
@@ -634,7 +640,9 @@ TEST(CustomOfdmSection, ElementBoundOfGroupTexts)
         {64, 64, "0:99", "-40:40", 64 * 64},                 // bounded by S and N
         {64, 64, "100", "0:3", 4},                           // refused: group 0 keeps symbol 0
         {64, 64, "0:1:0:64", "0", 64},                       // repeats counted once
-        {20, 16, "{1|0:19},{2|0:19}", "{1|-8:7},{2|-8:7}", 20 * 16},
+        {20, 16, "{1|0:19},{2|0:19}", "{1|-8:7},{2|-8:7}", 2 * 20 * 16},
+        {2000, 16, "{1|0:1999},{2|0:1999},{3|0:1999}", "0", 3 * 2000}, // symbol texts alone
+        {20, 16384, "0", "{1|-8192:8191},{2|-8192:8191}", 2 * 16384},     // subcarrier texts alone
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.symbol_text) + " x " + c.subcarrier_text);

@@ -5,12 +5,14 @@
 #include "test_support.h"
 
 #include "signal_lib/lib_crest_factor_reduce.h"
+#include "signal_lib/lib_sample_limit.h"
 #include "signal_lib/plib.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -188,8 +190,10 @@ TEST_F(CustomOfdmGenerator, WaveformRepeatsTheFrame)
     setting().preset();
     setting().set_waveform_frame_number(3);
     ASSERT_TRUE(generator.generate_baseband_signal());
-    const lib_iq_data_arr_t& frame = generator.get_frame();
+    lib_iq_data_arr_t frame;
+    ASSERT_TRUE(generator.get_frame_data(frame));
     ASSERT_EQ(frame.size(), 20800u); // the default 64-point layout
+    EXPECT_EQ(generator.get_frame_length(), 20800u);
     ASSERT_EQ(generator.get_waveform().size(), 3 * frame.size());
     for (std::size_t f = 0; f < 3; ++f)
         EXPECT_TRUE(std::equal(frame.begin(), frame.end(), generator.get_waveform().begin() + std::ptrdiff_t(f * frame.size())));
@@ -202,8 +206,9 @@ TEST_F(CustomOfdmGenerator, AllDisabledFrameIsZeroAndStillGenerated)
     ASSERT_TRUE(generator.generate_baseband_signal());
     EXPECT_TRUE(generator.is_generated());
     EXPECT_EQ(generator.get_frame_rms(), 0.0);
-    EXPECT_TRUE(std::all_of(generator.get_frame().begin(), generator.get_frame().end(),
-                            [](const iq_t& v) { return v == iq_t(0.0, 0.0); }));
+    const lib_iq_data_arr_t frame = generate_frame();
+    EXPECT_FALSE(frame.empty());
+    EXPECT_TRUE(std::all_of(frame.begin(), frame.end(), [](const iq_t& v) { return v == iq_t(0.0, 0.0); }));
 }
 
 TEST_F(CustomOfdmGenerator, PhaseWrapsAndIsIgnoredUnderTheShift)
@@ -270,6 +275,47 @@ TEST_F(CustomOfdmGenerator, CrestFactorReductionLowersThePeakToRms)
     EXPECT_LT(after, before * 0.9) << before << " -> " << after;
 }
 
+// A mask the reduction cannot use, or a carrier it cannot place, fails the generation: the peaks
+// would stay while the waveform claims the reduction.
+TEST_F(CustomOfdmGenerator, UnusableMaskOrCarrierFailsTheGeneration)
+{
+    const struct {
+        const char* what;
+        std::function<void(custom_ofdm_setting_t&)> spoil;
+        const char* report;
+    } cases[] = {
+        {"mask beyond Nyquist",
+         [](custom_ofdm_setting_t& s) {
+             s.set_cfr_enable(true);
+             s.set_cfr_filter_mask({{-3e6, -100.0}, {-0.5e6, 0.0}, {0.5e6, 0.0}, {3e6, -100.0}});
+         },
+         "Crest Factor Reduction Failed!"},
+        {"carrier beyond Nyquist",
+         [](custom_ofdm_setting_t& s) {
+             s.get_multicarrier().set_multicarrier_enable(true);
+             s.get_multicarrier().set_frequency_offset_arr({0.0, 5e6});
+         },
+         "Multicarrier Failed!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        busy_frame(); // 2 MHz output rate: Nyquist at 1 MHz
+        generate_frame();
+        c.spoil(setting());
+        bool result = true;
+        const std::string out = brimvale_test::capture_stdout([&] { result = generator.generate_baseband_signal(); });
+        EXPECT_FALSE(result);
+        EXPECT_NE(out.find(std::string("custom_ofdm_baseband_signal_process_t::generate_baseband_signal Report: ") +
+                           c.report),
+                  std::string::npos)
+            << out;
+        EXPECT_FALSE(generator.is_generated());
+        EXPECT_TRUE(generator.get_waveform().empty());
+        setting().set_cfr_enable(false);
+        setting().get_multicarrier().set_multicarrier_enable(false);
+    }
+}
+
 TEST_F(CustomOfdmGenerator, CarriersAtTheirOffsetsAndPowers)
 {
     // A tone on subcarrier 2 at 1 MHz / 64 spacing, copied to +-250 kHz at 0 and -6 dB.
@@ -305,11 +351,35 @@ TEST_F(CustomOfdmGenerator, OversizedWaveformIsRefusedBeforeAllocating)
     EXPECT_FALSE(result);
     EXPECT_NE(out.find("custom_ofdm_baseband_signal_process_t::generate_baseband_signal Report: "), std::string::npos);
     EXPECT_FALSE(generator.is_generated());
-    EXPECT_TRUE(generator.get_frame().empty());
+    EXPECT_EQ(generator.get_frame_length(), 0u);
     EXPECT_TRUE(generator.get_waveform().empty());
     lib_iq_data_arr_t out_frame{iq_t(1.0, 1.0)};
     EXPECT_FALSE(generator.get_waveform_data(out_frame));
     EXPECT_TRUE(out_frame.empty());
+}
+
+// A waveform within the sample limit but beyond the memory the process may use (here an
+// address-space limit) is refused before anything is allocated, with a report.
+TEST_F(CustomOfdmGenerator, WaveformBeyondTheMemoryAvailableIsRefusedBeforeAllocating)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's shadow memory does not fit under an address-space limit";
+#endif
+    // 2000 symbols of 4096 x 2 samples: 16 M samples, 640 MB at the generator's peak.
+    numerology(4096, 2000, 2);
+    const std::uint64_t samples = 2000ull * 4096 * 2;
+    ASSERT_LT(samples, dsq::max_waveform_samples());
+    const brimvale_test::child_outcome_t outcome = brimvale_test::run_with_address_space_headroom(256ull << 20, [&] {
+        return !generator.generate_baseband_signal() && !generator.is_generated() &&
+               generator.get_waveform().empty();
+    });
+    EXPECT_TRUE(outcome.exited);
+    EXPECT_TRUE(outcome.result) << outcome.output;
+    EXPECT_NE(outcome.output.find("custom_ofdm_baseband_signal_process_t::generate_baseband_signal Report: Waveform "
+                                  "of 1 x 16384000 samples needs more than the "),
+              std::string::npos)
+        << outcome.output;
+    EXPECT_EQ(outcome.output.find("Out of memory"), std::string::npos) << outcome.output;
 }
 
 } // namespace

@@ -55,10 +55,17 @@ TEST(ToolkitAsciiReader, FieldSplitting)
         {"1.5;2.5\n", {1.5}, {}},
         {"1.5\n", {1.5}, {}},
         {"1.5,\n", {1.5}, {}},
+        {"1.5,\r\n", {1.5}, {}}, // a CRLF line reads as its LF twin
         {"1.5,2.5\r\n-3,4e2\r\n", {1.5, -3}, {2.5, 400}},
         {"1,2\n\n   \n\t\n3,4", {1, 3}, {2, 4}},
         {"0x1p3 -.5e1\n", {8}, {-5}},
         {"", {}, {}},
+        // Line ends of every kind, and an editor's UTF-8 byte-order mark.
+        {"1 2\r3 4\r5 6", {1, 3, 5}, {2, 4, 6}},
+        {"1,2\r3,4\r", {1, 3}, {2, 4}},
+        {"1 2\n3 4\r\n5 6\r7 8\n", {1, 3, 5, 7}, {2, 4, 6, 8}},
+        {"\xEF\xBB\xBF" "1,2\n3,4\n", {1, 3}, {2, 4}},
+        {"\xEF\xBB\xBF" "1 2\r\n3 4", {1, 3}, {2, 4}},
     };
     for (const case_t& c : cases) {
         SCOPED_TRACE(c.text);
@@ -91,7 +98,6 @@ TEST(ToolkitAsciiReader, ConversionFailuresStopAndKeepWhatWasRead)
         {"-Infinity,1\n", {}, {}, 1, std::string("\"-Infinity\" ") + not_finite},
         {"1e999,1\n", {}, {}, 1, std::string("\"1e999\" ") + not_finite},
         {"1,1e-400\n", {1}, {}, 1, std::string("\"1e-400\" ") + not_finite},
-        {"1,\r\n", {1}, {}, 1, std::string("\" \" ") + not_number},
     };
     for (const case_t& c : cases) {
         SCOPED_TRACE(c.text);
@@ -188,6 +194,7 @@ TEST(ToolkitAsciiReader, LineCounts)
         dsq::uint32 count;
     } cases[] = {
         {"1\n2\n3", 3}, {"1\n\n2\n", 3}, {"", 0}, {"\n", 1}, {"1,2\r\n3,4\r\n", 2},
+        {"1,2\r3,4\r5,6", 3}, {"1\r\r2\r", 3}, {"1\n2\r\n3\r4", 4}, {"\xEF\xBB\xBF" "1\n2\n", 2},
     };
     for (const case_t& c : cases) {
         write_text(dir.file("n.txt"), c.text);
