@@ -36,12 +36,7 @@ void ui_ofdm_table_dialog_t::_init_table(const QStringList& columns, bool whole_
 {
     table_ = new ui_table_view_t(this);
     table_->verticalHeader()->hide();
-    QHeaderView* header = table_->horizontalHeader();
-    header->setDefaultAlignment(Qt::AlignCenter);
-    header->setHighlightSections(false);
-    header->setFixedHeight(24);
-    header->setMinimumSectionSize(68);
-    header->setSectionResizeMode(QHeaderView::Stretch);
+    table_->use_stretched_header();
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setSelectionBehavior(whole_rows ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
     model_ = new QStandardItemModel(0, columns.size(), this);

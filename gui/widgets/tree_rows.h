@@ -1,8 +1,8 @@
 #pragma once
-// What the two custom OFDM setup trees share: lists filled from a text table in key order, the
+// What the setup trees share: lists filled from a text table in key order, the
 // stored key shown by its text, and read-only fields that open a dialog when clicked into.
-#include "gui/widgets/ui_combo_box.h"
-#include "gui/widgets/ui_combo_widget.h"
+#include "ui_combo_box.h"
+#include "ui_combo_widget.h"
 
 #include <QtCore/QMap>
 #include <QtCore/QString>
@@ -17,6 +17,15 @@ void fill_combo(ui_combo_widget_t* row, const QMap<key_t, QString>& texts)
 {
     row->combo_box->clear();
     row->combo_box->addItems(texts.values()); // key order
+}
+
+// A labelled list showing the table's texts.
+template <class key_t>
+ui_combo_widget_t* combo_row(const QString& label, const QMap<key_t, QString>& texts)
+{
+    auto* row = new ui_combo_widget_t(label);
+    fill_combo(row, texts);
+    return row;
 }
 
 // A key without a text leaves the list as it is.

@@ -1,0 +1,42 @@
+#include "bluetooth_screen_texts.h"
+
+#include <QtCore/QCoreApplication>
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("ui_bluetooth_setup_tree", text);
+}
+
+} // namespace
+
+const bluetooth_screen_texts_t& bluetooth_screen_texts()
+{
+    // Built on first use, after the application (and any translator) exists.
+    static const bluetooth_screen_texts_t texts = {
+        {{false, tr("Off")}, {true, tr("On")}},
+        {{0, "Normal"}, {1, "Invert"}},
+        {{0, tr("Linear")}, {1, tr("Sine")}},
+        {{300, "300 Hz"}, {500, "500 Hz"}, {1600, "1.6 kHz"}, {10000, "10 kHz"}},
+        {{0, tr("Selection Kernel")}, {1, tr("User Defined")}},
+        {{0, tr("Basic Rate")}, {1, tr("Enhanced Data Rate")}},
+        {{0, tr("SCO")}, {1, tr("eSCO")}, {2, tr("ACL")}},
+        {{-1, tr("ID")}, {0, tr("NULL")}, {1, tr("POLL")}, {2, tr("FHS")}, {3, tr("DM1")}, {5, tr("HV1")},
+         {6, tr("HV2")}, {7, tr("HV3")}, {8, tr("DV")}},
+        {{-1, tr("ID")}, {0, tr("NULL")}, {1, tr("POLL")}, {7, tr("EV3")}, {12, tr("EV4")}, {13, tr("EV5")}},
+        {{-1, tr("ID")}, {0, tr("NULL")}, {1, tr("POLL")}, {2, tr("FHS")}, {3, tr("DM1")}, {4, tr("DH1")},
+         {9, tr("AUX1")}, {10, tr("DM3")}, {11, tr("DH3")}, {14, tr("DM5")}, {15, tr("DH5")}},
+        {{-1, tr("ID")}, {0, tr("NULL")}, {1, tr("POLL")}, {6, tr("2-EV3")}, {7, tr("3-EV3")}, {12, tr("2-EV5")},
+         {13, tr("3-EV5")}},
+        {{-1, tr("ID")}, {0, tr("NULL")}, {1, tr("POLL")}, {2, tr("FHS")}, {3, tr("DM1")}, {4, tr("2-DH1")},
+         {8, tr("3-DH1")}, {9, tr("AUX1")}, {10, tr("2-DH3")}, {11, tr("3-DH3")}, {14, tr("2-DH5")},
+         {15, tr("3-DH5")}},
+        {{0, tr("GFSK")}, {1, tr("GFSK + DQPSK")}, {2, tr("GFSK + D8PSK")}},
+        {{0, tr("Standard")}, {1, tr("All Data")}},
+        {{0, tr("Single Packet")}, {1, tr("Multiple Packet")}},
+        {{0, tr("PN9")}, {1, tr("PN15")}, {2, tr("USER")}},
+        {{0, tr("R0")}, {1, tr("R1")}, {2, tr("R2")}, {3, tr("Reserved")}},
+    };
+    return texts;
+}
