@@ -13,10 +13,16 @@ class QObject;
 class ui_line_edit_t;
 
 template <class key_t>
+void fill_combo(QComboBox* list, const QMap<key_t, QString>& texts)
+{
+    list->clear();
+    list->addItems(texts.values()); // key order
+}
+
+template <class key_t>
 void fill_combo(ui_combo_widget_t* row, const QMap<key_t, QString>& texts)
 {
-    row->combo_box->clear();
-    row->combo_box->addItems(texts.values()); // key order
+    fill_combo(static_cast<QComboBox*>(row->combo_box), texts);
 }
 
 // A labelled list showing the table's texts.
@@ -30,10 +36,16 @@ ui_combo_widget_t* combo_row(const QString& label, const QMap<key_t, QString>& t
 
 // A key without a text leaves the list as it is.
 template <class key_t>
-void select_key(ui_combo_widget_t* row, const QMap<key_t, QString>& texts, key_t key)
+void select_key(QComboBox* list, const QMap<key_t, QString>& texts, key_t key)
 {
     if (texts.contains(key))
-        row->combo_box->setCurrentText(texts.value(key));
+        list->setCurrentText(texts.value(key));
+}
+
+template <class key_t>
+void select_key(ui_combo_widget_t* row, const QMap<key_t, QString>& texts, key_t key)
+{
+    select_key(static_cast<QComboBox*>(row->combo_box), texts, key);
 }
 
 // The key at a list position, in ascending key order.

@@ -37,6 +37,15 @@ const bluetooth_screen_texts_t& bluetooth_screen_texts()
         {{0, tr("Single Packet")}, {1, tr("Multiple Packet")}},
         {{0, tr("PN9")}, {1, tr("PN15")}, {2, tr("USER")}},
         {{0, tr("R0")}, {1, tr("R1")}, {2, tr("R2")}, {3, tr("Reserved")}},
+        {{625, "625 Hz"}, {750, "750 Hz"}, {1250, "1250 Hz"}},
+        {{1, tr("1")}, {2, tr("2")}, {50, tr("50")}},
+        {{0, "251-500 ppm"}, {1, "151-250 ppm"}, {2, "101-150 ppm"}, {3, "76-100 ppm"}, {4, "51-75 ppm"},
+         {5, "31-50 ppm"}, {6, "21-30 ppm"}, {7, "0-20 ppm"}},
+        {{0, "51-500 ppm"}, {1, "0-50 ppm"}},
+        {{0, "LE 1M"}, {1, "LE 2M"}, {2, "LE Coded"}},
+        {{0, "30 us"}, {1, "300 us"}},
+        {{0, "AOA"}, {1, "AOD(1 us)"}, {2, "AOD(2 us)"}},
+        {{8, "PN9"}, {9, "PN15"}, {10, "USER"}},
     };
     return texts;
 }

@@ -27,6 +27,15 @@ struct bluetooth_screen_texts_t {
     bluetooth_code_texts_t payload_distribution;
     bluetooth_code_texts_t payload_data; // also the voice payload source
     bluetooth_code_texts_t scan_repetition;
+    bluetooth_code_texts_t le_drift_rate;      // keyed by the rate in Hz
+    bluetooth_code_texts_t le_packets_per_set; // keyed by the number
+    // The LE extended header.
+    bluetooth_code_texts_t sleep_clock_accuracy;
+    bluetooth_code_texts_t clock_accuracy;
+    bluetooth_code_texts_t aux_phy;
+    bluetooth_code_texts_t offset_units;
+    bluetooth_code_texts_t cte_type;
+    bluetooth_code_texts_t acad; // payload type codes
 };
 
 const bluetooth_screen_texts_t& bluetooth_screen_texts();

@@ -7,9 +7,7 @@
 #include "gui/widgets/ui_table_view.h"
 
 #include <QtGui/QStandardItemModel>
-#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
-#include <QtWidgets/QVBoxLayout>
 
 namespace {
 
@@ -22,14 +20,9 @@ ui_bluetooth_br_dirty_transmitter_dialog_t::ui_bluetooth_br_dirty_transmitter_di
 {
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
     _init_table_view();
-    ok_button = new ui_push_button_t(tr("OK"), this);
-    cancel_button = new ui_push_button_t(tr("Cancel"), this);
-    for (ui_push_button_t* button : {ok_button, cancel_button}) {
-        // Return never closes the window.
-        button->setAutoDefault(false);
-        button->setFixedWidth(80);
-    }
-    _init_layout();
+    ok_button = add_dialog_button(tr("OK"));
+    cancel_button = add_dialog_button(tr("Cancel"));
+    set_content_and_buttons({table_view}, {ok_button, cancel_button});
     _init_connections();
     table_view->setFocusPolicy(Qt::StrongFocus);
     table_view->setFocus(Qt::OtherFocusReason);
@@ -63,20 +56,6 @@ void ui_bluetooth_br_dirty_transmitter_dialog_t::_init_table_view()
     for (int column = 0; column < k_columns; ++column)
         item_model->setHeaderData(column, Qt::Horizontal, titles[column], Qt::EditRole);
     table_view->setModel(item_model);
-}
-
-void ui_bluetooth_br_dirty_transmitter_dialog_t::_init_layout()
-{
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok_button);
-    buttons->addWidget(cancel_button);
-    auto* layout = new QVBoxLayout;
-    layout->setContentsMargins(4, 4, 4, 4);
-    layout->setSpacing(4);
-    layout->addWidget(table_view);
-    layout->addLayout(buttons);
-    set_dialog_layout(layout);
 }
 
 void ui_bluetooth_br_dirty_transmitter_dialog_t::_init_connections()

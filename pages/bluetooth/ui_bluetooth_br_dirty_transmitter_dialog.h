@@ -46,7 +46,6 @@ protected slots:
 
 private:
     void _init_table_view();
-    void _init_layout();
 
     ui_table_view_t* table_view = nullptr;
     QStandardItemModel* item_model = nullptr;

@@ -1,11 +1,15 @@
 // Screenshots (with BRIMVALE_SCREENSHOTS=1) of the BR/EDR trees with their sub-groups closed and
-// open, and of the dirty-transmitter dialog; each also checks that its rows fit side by side.
+// open, the LE parameter tree, the dirty-transmitter dialog and the extended-header dialog; the
+// trees also check that their rows fit side by side.
 #include "bluetooth_test_support.h"
 #include "ui_bluetooth_br_dirty_transmitter_dialog.h"
 #include "ui_bluetooth_br_packet_setup_tree.h"
 #include "ui_bluetooth_br_param_setup_tree.h"
+#include "ui_bluetooth_le_extended_header_dialog.h"
+#include "ui_bluetooth_le_param_setup_tree.h"
 
 #include "engines/bluetooth/cfg_bluetooth_br_edr.h"
+#include "engines/bluetooth/cfg_bluetooth_le.h"
 
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
@@ -16,7 +20,7 @@ namespace {
 
 template <class tree_t>
 struct panel_t : tree_panel_t<tree_t> {
-    explicit panel_t(dsq::cfg_bluetooth_br_edr_t* cfg) : tree_panel_t<tree_t>(cfg, QSize(1000, 900)) {}
+    explicit panel_t(typename tree_t::cfg_t* cfg) : tree_panel_t<tree_t>(cfg, QSize(1000, 900)) {}
 };
 
 void open_sub_groups(QWidget* tree)
@@ -78,4 +82,30 @@ TEST(bluetooth_screenshots, dirty_transmitter_dialog)
     ui_bluetooth_br_dirty_transmitter_dialog_t dialog;
     dialog.set_dirty_transmitter_params(cfg.get_dirty_transmitter_params());
     show_and_save(&dialog, "bluetooth_dirty_transmitter_dialog");
+}
+
+TEST(bluetooth_screenshots, le_param_setup_tree)
+{
+    dsq::cfg_bluetooth_le_t cfg;
+    cfg.set_waveform_name("le_adv");
+    panel_t<ui_bluetooth_le_param_setup_tree_t> panel(&cfg);
+    open_sub_groups(panel.tree);
+    show_and_save(&panel.frame, "bluetooth_le_param_setup_tree");
+    expect_rows_fit(panel.tree);
+}
+
+TEST(bluetooth_screenshots, le_extended_header_dialog)
+{
+    const struct {
+        int type;
+        const char* name;
+    } types[] = {{5, "bluetooth_le_extended_header_aux_adv_ind"}, {14, "bluetooth_le_extended_header_aux_connect_rsp"}};
+    for (const auto& t : types) {
+        dsq::cfg_bluetooth_le_t cfg;
+        cfg.set_channel_type(0);
+        cfg.set_advertising_packet_type(t.type);
+        ui_bluetooth_le_extended_header_dialog_t dialog(&cfg);
+        show_and_save(&dialog, t.name);
+        dialog.accept();
+    }
 }
