@@ -1,6 +1,7 @@
 #include "ui_table_item_delegate.h"
 
 #include <QtWidgets/QAbstractSpinBox>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QDoubleSpinBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QSpinBox>
@@ -31,6 +32,10 @@ QWidget* ui_table_item_delegate_t::createEditor(QWidget* parent, const QStyleOpt
         connect(spin, &QAbstractSpinBox::editingFinished, self, &ui_table_item_delegate_t::_on_editor_editing_finished);
     else if (auto* edit = qobject_cast<QLineEdit*>(editor))
         connect(edit, &QLineEdit::editingFinished, self, &ui_table_item_delegate_t::_on_editor_editing_finished);
+    else if (auto* list = qobject_cast<QComboBox*>(editor))
+        // Choosing another entry is the whole edit.
+        connect(list, QOverload<int>::of(&QComboBox::currentIndexChanged), self,
+                &ui_table_item_delegate_t::_on_editor_editing_finished);
     return editor;
 }
 
@@ -52,6 +57,8 @@ QVariant ui_table_item_delegate_t::editor_state(const QWidget* editor)
         return spin->value();
     if (auto* edit = qobject_cast<const QLineEdit*>(editor))
         return edit->text();
+    if (auto* list = qobject_cast<const QComboBox*>(editor))
+        return list->currentIndex();
     return QVariant();
 }
 

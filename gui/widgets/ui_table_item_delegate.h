@@ -28,7 +28,7 @@ public:
                               const QModelIndex& index) const override;
 
     // What an editor shows, compared before and after editing: a spin box's value, a line edit's
-    // text; invalid for other widgets.
+    // text, a list's position; invalid for other widgets.
     static QVariant editor_state(const QWidget* editor);
 
 signals:
@@ -36,10 +36,10 @@ signals:
 
 protected:
     // The editor of the index's column, showing its starting value; null for a column that is
-    // not edited. Its editingFinished signal ends the edit.
+    // not edited. Its editingFinished signal ends the edit (a list's currentIndexChanged).
     virtual QWidget* create_column_editor(QWidget* parent, const QModelIndex& index) const = 0;
-    // The value an editor reports: a spin box's value, a line edit's text. An invalid value
-    // reports nothing (a refused entry).
+    // The value an editor reports: a spin box's value, a line edit's text, a list's position. An
+    // invalid value reports nothing (a refused entry).
     virtual QVariant editor_data(QWidget* editor, int column) const;
 
 private slots:

@@ -20,6 +20,16 @@ ui_table_view_t::~ui_table_view_t()
     release_drag_scrolling(this);
 }
 
+void ui_table_view_t::use_stretched_header()
+{
+    QHeaderView* header = horizontalHeader();
+    header->setDefaultAlignment(Qt::AlignCenter);
+    header->setHighlightSections(false);
+    header->setFixedHeight(24);
+    header->setMinimumSectionSize(68);
+    header->setSectionResizeMode(QHeaderView::Stretch);
+}
+
 void ui_table_view_t::mousePressEvent(QMouseEvent* event)
 {
     const QModelIndex index = indexAt(event->pos());

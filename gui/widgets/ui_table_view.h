@@ -9,6 +9,10 @@ public:
     explicit ui_table_view_t(QWidget* parent = nullptr);
     ~ui_table_view_t() override;
 
+    // The header of the dialogs' tables: centred titles 24 pixels high, no highlighting, columns
+    // sharing the width with at least 68 pixels each.
+    void use_stretched_header();
+
 signals:
     void sig_click(int row);
 

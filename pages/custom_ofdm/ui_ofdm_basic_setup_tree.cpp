@@ -1,6 +1,6 @@
 #include "ui_ofdm_basic_setup_tree.h"
 
-#include "ofdm_tree_rows.h"
+#include "gui/widgets/tree_rows.h"
 #include "ui_ofdm_cyclic_length_dialog.h"
 #include "ui_ofdm_filter_editor_dialog.h"
 

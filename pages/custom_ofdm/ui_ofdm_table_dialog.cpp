@@ -6,10 +6,8 @@
 
 #include <QtGui/QStandardItemModel>
 #include <QtWidgets/QAction>
-#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QToolBar>
-#include <QtWidgets/QVBoxLayout>
 
 ui_ofdm_table_dialog_t::ui_ofdm_table_dialog_t(const QString& title, cfg_t* cfg_, const QStringList& columns,
                                                bool whole_rows, const delegate_factory_t& factory, QWidget* parent)
@@ -19,12 +17,8 @@ ui_ofdm_table_dialog_t::ui_ofdm_table_dialog_t(const QString& title, cfg_t* cfg_
     tool_bar_ = new QToolBar(tr("Tools"), this);
     tool_bar_->setFixedHeight(28);
     tool_bar_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    ok_button_ = new ui_push_button_t(tr("OK"), this);
-    cancel_button_ = new ui_push_button_t(tr("Cancel"), this);
-    for (ui_push_button_t* button : {ok_button_, cancel_button_}) {
-        button->setAutoDefault(false);
-        button->setFixedWidth(80);
-    }
+    ok_button_ = add_dialog_button(tr("OK"));
+    cancel_button_ = add_dialog_button(tr("Cancel"));
     connect(ok_button_, &QPushButton::clicked, this, &ui_ofdm_table_dialog_t::_on_ok_clicked);
     connect(cancel_button_, &QPushButton::clicked, this, &QDialog::reject);
     table_->setFocusPolicy(Qt::StrongFocus);
@@ -36,12 +30,7 @@ void ui_ofdm_table_dialog_t::_init_table(const QStringList& columns, bool whole_
 {
     table_ = new ui_table_view_t(this);
     table_->verticalHeader()->hide();
-    QHeaderView* header = table_->horizontalHeader();
-    header->setDefaultAlignment(Qt::AlignCenter);
-    header->setHighlightSections(false);
-    header->setFixedHeight(24);
-    header->setMinimumSectionSize(68);
-    header->setSectionResizeMode(QHeaderView::Stretch);
+    table_->use_stretched_header();
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setSelectionBehavior(whole_rows ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
     model_ = new QStandardItemModel(0, columns.size(), this);
@@ -72,19 +61,10 @@ QAction* ui_ofdm_table_dialog_t::get_tool(const QString& text) const
 
 void ui_ofdm_table_dialog_t::build_layout(QWidget* extra)
 {
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok_button_);
-    buttons->addWidget(cancel_button_);
-    auto* layout = new QVBoxLayout;
-    layout->setContentsMargins(4, 4, 4, 4);
-    layout->setSpacing(4);
-    layout->addWidget(tool_bar_);
-    layout->addWidget(table_);
+    QList<QWidget*> content = {tool_bar_, table_};
     if (extra)
-        layout->addWidget(extra);
-    layout->addLayout(buttons);
-    set_dialog_layout(layout);
+        content << extra;
+    set_content_and_buttons(content, {ok_button_, cancel_button_});
 }
 
 QVariant ui_ofdm_table_dialog_t::cell_value(int, int) const

@@ -1,6 +1,6 @@
 #include "ui_ofdm_waveform_setup_tree.h"
 
-#include "ofdm_tree_rows.h"
+#include "gui/widgets/tree_rows.h"
 #include "ui_ofdm_filter_mask_dialog.h"
 #include "ui_ofdm_multi_carrier_offset_dialog.h"
 

@@ -3,6 +3,7 @@
 // fields (editingFinished), cell editors opened by the table and finished with Return.
 #include "gui_test_support.h"
 #include "test_support.h"
+#include "tree_test_support.h"
 #include "ui_ofdm_table_dialog.h"
 
 #include "engines/custom_ofdm/cfg_custom_ofdm.h"
@@ -29,37 +30,12 @@ namespace ofdm_test {
 
 using cfg_t = dsq::custom_ofdm_mod::cfg_custom_ofdm_t;
 
-// Picks an item as the user does, so the handler runs.
-inline void choose(ui_combo_widget_t* row, int index)
-{
-    row->combo_box->setCurrentIndex(index);
-    emit row->combo_box->activated(index);
-}
-
-inline void type(ui_line_widget_t* row, const QString& text)
-{
-    row->line_edit->setText(text);
-    emit row->line_edit->editingFinished();
-}
-
-inline void spin(ui_spin_widget_t* row, int value)
-{
-    row->spin_box->setValue(value);
-    emit row->spin_box->editingFinished();
-}
-
-inline QString current(ui_combo_widget_t* row)
-{
-    return row->combo_box->currentText();
-}
-
-inline QStringList items(ui_combo_widget_t* row)
-{
-    QStringList texts;
-    for (int i = 0; i < row->combo_box->count(); ++i)
-        texts << row->combo_box->itemText(i);
-    return texts;
-}
+using brimvale_test::choose;
+using brimvale_test::current;
+using brimvale_test::items;
+using brimvale_test::press_return;
+using brimvale_test::spin;
+using brimvale_test::type;
 
 // The texts of one table row.
 inline QStringList row_texts(const ui_ofdm_table_dialog_t& dialog, int row)
@@ -81,17 +57,7 @@ inline QStringList column_titles(const ui_ofdm_table_dialog_t& dialog)
 // Opens the cell's editor as the table does on a double click; null when the cell has none.
 inline QWidget* open_editor(ui_ofdm_table_dialog_t& dialog, int row, int column)
 {
-    const QModelIndex index = dialog.get_model()->index(row, column);
-    dialog.get_table()->setCurrentIndex(index);
-    dialog.get_table()->edit(index);
-    return dialog.get_table()->indexWidget(index);
-}
-
-// Ends an edit with Return and lets the table close the editor.
-inline void press_return(QWidget* editor)
-{
-    QTest::keyClick(editor, Qt::Key_Return);
-    QCoreApplication::processEvents();
+    return brimvale_test::open_editor(dialog.get_table(), row, column);
 }
 
 // Types into a text cell, replacing what it shows, and presses Return.
@@ -108,14 +74,7 @@ inline void type_cell(ui_ofdm_table_dialog_t& dialog, int row, int column, const
 // Sets a number cell's spin box and presses Return.
 inline void set_cell(ui_ofdm_table_dialog_t& dialog, int row, int column, double value)
 {
-    QWidget* editor = open_editor(dialog, row, column);
-    if (auto* box = qobject_cast<QDoubleSpinBox*>(editor))
-        box->setValue(value);
-    else if (auto* box = qobject_cast<QSpinBox*>(editor))
-        box->setValue(int(value));
-    else
-        FAIL() << "no spin box in cell " << row << "," << column;
-    press_return(editor);
+    brimvale_test::set_cell(dialog.get_table(), row, column, value);
 }
 
 inline void trigger(ui_ofdm_table_dialog_t& dialog, const QString& tool)

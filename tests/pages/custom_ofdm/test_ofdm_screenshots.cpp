@@ -20,29 +20,8 @@ using dsq::custom_ofdm_mod::custom_ofdm_cyclic_length_t;
 
 namespace {
 
-// The tree on the page's parameter panel, as the page shows it.
 template <class tree_t>
-struct panel_t {
-    explicit panel_t(cfg_t* cfg)
-    {
-        frame.setObjectName("Param");
-        auto* layout = new QVBoxLayout(&frame);
-        layout->setContentsMargins(0, 0, 0, 0);
-        tree = new tree_t(cfg);
-        layout->addWidget(tree);
-        frame.resize(1000, 640);
-    }
-    QWidget frame;
-    tree_t* tree;
-};
-
-void show_and_save(QWidget* widget, const char* name)
-{
-    widget->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(widget));
-    QCoreApplication::processEvents();
-    save_screenshot(widget, name);
-}
+using panel_t = tree_panel_t<tree_t>;
 
 TEST(ofdm_screenshots, basic_setup_tree)
 {

@@ -1,6 +1,6 @@
-#include "ofdm_tree_rows.h"
+#include "tree_rows.h"
 
-#include "gui/widgets/ui_line_edit.h"
+#include "ui_line_edit.h"
 
 #include <QtCore/QMetaObject>
 

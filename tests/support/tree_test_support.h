@@ -1,0 +1,125 @@
+#pragma once
+// Driving setup trees and table dialogs as a user does: list choices (activated), typed fields
+// (editingFinished), spin boxes, rows found by their caption, cell editors opened by the table and
+// finished with Return.
+#include "gui_test_support.h"
+
+#include "gui/widgets/ui_combo_box.h"
+#include "gui/widgets/ui_combo_widget.h"
+#include "gui/widgets/ui_label.h"
+#include "gui/widgets/ui_line_edit.h"
+#include "gui/widgets/ui_line_widget.h"
+#include "gui/widgets/ui_spin_box.h"
+#include "gui/widgets/ui_spin_widget.h"
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QStringList>
+#include <QtTest/QTest>
+#include <QtWidgets/QDoubleSpinBox>
+#include <QtWidgets/QSpinBox>
+#include <QtWidgets/QTableView>
+#include <QtWidgets/QVBoxLayout>
+
+namespace brimvale_test {
+
+// Picks an item as the user does, so the handler runs.
+inline void choose(ui_combo_widget_t* row, int index)
+{
+    row->combo_box->setCurrentIndex(index);
+    emit row->combo_box->activated(index);
+}
+
+inline void type(ui_line_widget_t* row, const QString& text)
+{
+    row->line_edit->setText(text);
+    emit row->line_edit->editingFinished();
+}
+
+inline void spin(ui_spin_widget_t* row, int value)
+{
+    row->spin_box->setValue(value);
+    emit row->spin_box->editingFinished();
+}
+
+inline QString current(ui_combo_widget_t* row)
+{
+    return row->combo_box->currentText();
+}
+
+inline QStringList items(ui_combo_widget_t* row)
+{
+    QStringList texts;
+    for (int i = 0; i < row->combo_box->count(); ++i)
+        texts << row->combo_box->itemText(i);
+    return texts;
+}
+
+// The nth row (in creation order) of that kind under `parent` whose caption is `caption`; null
+// when there is none.
+template <class row_t>
+row_t* find_row(const QWidget* parent, const QString& caption, int nth = 0)
+{
+    for (row_t* row : parent->findChildren<row_t*>())
+        if (row->label && row->label->text() == caption && nth-- == 0)
+            return row;
+    return nullptr;
+}
+
+// Opens the cell's editor as the table does on a double click; null when the cell has none.
+inline QWidget* open_editor(QTableView* table, int row, int column)
+{
+    const QModelIndex index = table->model()->index(row, column);
+    table->setCurrentIndex(index);
+    table->edit(index);
+    return table->indexWidget(index);
+}
+
+// Ends an edit with Return and lets the table close the editor.
+inline void press_return(QWidget* editor)
+{
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+}
+
+// Sets a number cell's spin box and presses Return.
+inline void set_cell(QTableView* table, int row, int column, double value)
+{
+    QWidget* editor = open_editor(table, row, column);
+    if (auto* box = qobject_cast<QDoubleSpinBox*>(editor))
+        box->setValue(value);
+    else if (auto* box = qobject_cast<QSpinBox*>(editor))
+        box->setValue(int(value));
+    else
+        FAIL() << "no spin box in cell " << row << "," << column;
+    press_return(editor);
+}
+
+// Shows the widget, lets it lay out and saves its screenshot (with BRIMVALE_SCREENSHOTS=1).
+inline void show_and_save(QWidget* widget, const QString& name)
+{
+    widget->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(widget));
+    QCoreApplication::processEvents();
+    save_screenshot(widget, name);
+}
+
+// A setup tree on the page's parameter panel, as a page shows it.
+template <class tree_t>
+struct tree_panel_t {
+    template <class cfg_t>
+    explicit tree_panel_t(cfg_t* cfg, QSize size = QSize(1000, 640))
+    {
+        frame.setObjectName("Param");
+        auto* layout = new QVBoxLayout(&frame);
+        layout->setContentsMargins(0, 0, 0, 0);
+        tree = new tree_t(cfg);
+        layout->addWidget(tree);
+        frame.resize(size);
+    }
+    QWidget frame;
+    tree_t* tree;
+};
+
+} // namespace brimvale_test
