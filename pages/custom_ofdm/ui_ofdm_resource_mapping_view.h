@@ -1,6 +1,7 @@
 #pragma once
 // The "Resource Mapping" picture of the custom OFDM page: every occupied cell of the frame in the
 // colour of its block's kind, the selected block's cells in the selection colour above them.
+#include "ofdm_resource_grid_builder.h"
 #include "ui_ofdm_grid_view.h"
 
 #include <cstdint>
@@ -9,15 +10,12 @@
 class ui_ofdm_resource_mapping_view_t : public ui_ofdm_grid_view_t {
     Q_OBJECT
 public:
-    // Item numbers in the grid, in drawing order.
-    enum item_t : std::uint8_t { preamble_item = 1, data_item = 2, pilot_item = 3, selection_item = 4 };
-
     explicit ui_ofdm_resource_mapping_view_t(QWidget* parent = nullptr);
 
-    // A grid built elsewhere whose cells hold item_t numbers.
+    // A grid built elsewhere whose cells hold ofdm_mapping_item_t numbers.
     void set_resource_grid(ofdm_resource_grid_t grid, int32_t fftLength, int32_t symbolNum);
 
-    ui_ofdm_grid_item_t* get_item(item_t item) const;
+    ui_ofdm_grid_item_t* get_item(ofdm_mapping_item_t item) const;
 
 public slots:
     void update_resource_mapping(QVector<std::pair<double, double>> selectMap,

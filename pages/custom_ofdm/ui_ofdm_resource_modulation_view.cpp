@@ -27,7 +27,7 @@ void ui_ofdm_resource_modulation_view_t::update_resource_modulation(
         if (it.key() < 0 || it.key() >= modulation_type_count)
             continue;
         keys.push_back(it.key());
-        paint_cells(grid, it.value(), item_number(it.key()));
+        paint_cells(grid, it.value(), modulation_item_number(it.key()));
     }
     grid.finish();
     set_resource_grid(std::move(grid), fftLength, symbolNum, std::move(keys));
@@ -45,7 +45,7 @@ void ui_ofdm_resource_modulation_view_t::set_resource_grid(ofdm_resource_grid_t 
     for (int i = plot->get_items().size() - 1; i >= 0; --i)
         plot->remove_item(i);
     for (modulation_type_t key : keys)
-        add_grid_item(item_number(key), QColor(color_map_.value(key)));
+        add_grid_item(modulation_item_number(key), QColor(color_map_.value(key)));
     _init_axes();
     clear_legend();
     int row = 0;

@@ -2,7 +2,7 @@
 // The "Resource Modulation" picture of the custom OFDM page: every used element in the colour of
 // its block's modulation (or of IQ values), the selected block's elements above, and a legend of
 // the keys present.
-#include "ofdm_modulation_type.h"
+#include "ofdm_resource_grid_builder.h"
 #include "ui_ofdm_grid_view.h"
 
 #include <QtCore/QMap>
@@ -16,9 +16,7 @@ class ui_ofdm_resource_modulation_view_t : public ui_ofdm_grid_view_t {
 public:
     explicit ui_ofdm_resource_modulation_view_t(QWidget* parent = nullptr);
 
-    // The grid's item number of a key: a higher key lies above a lower one.
-    static std::uint8_t item_number(modulation_type_t key) { return std::uint8_t(key + 1); }
-    // A grid built elsewhere whose cells hold item_number(key), with every key that has an item
+    // A grid built elsewhere whose cells hold modulation_item_number(key), with every key that has an item
     // and a legend row (in any order), present or not in the cells.
     void set_resource_grid(ofdm_resource_grid_t grid, int32_t fftLength, int32_t symbolNum,
                            std::vector<modulation_type_t> keys);
