@@ -13,7 +13,7 @@ void ofdm_grid_picture_t::set_grid(ofdm_resource_grid_t grid, int fft_length)
 void ofdm_grid_picture_t::set_colour(int item, const QColor& colour)
 {
     if (item > 0 && item < 256)
-        colours_[std::size_t(item)] = colour.rgba();
+        colours_[std::size_t(item)] = colour.rgba();  // opaque: premultiplied alike
     cache_valid_ = false;
 }
 
@@ -62,10 +62,13 @@ void ofdm_grid_picture_t::render(QImage& image, const range_t& x_range, const ra
 {
     if (image.size() != size || image.format() != QImage::Format_ARGB32_Premultiplied)
         image = QImage(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
     const int width = size.width(), height = size.height();
-    if (width <= 0 || height <= 0 || grid_.get_top_item() == 0)
+    if (width <= 0 || height <= 0)
         return;
+    if (grid_.get_top_item() == 0) {
+        image.fill(Qt::transparent);
+        return;
+    }
     const double x_cells = width > 1 ? std::abs(x_range.second - x_range.first) / (width - 1) : 0.0;
     const double y_cells = height > 1 ? std::abs(y_range.second - y_range.first) / (height - 1) : 0.0;
     const double finest = std::min(x_cells, y_cells);
@@ -74,15 +77,42 @@ void ofdm_grid_picture_t::render(QImage& image, const range_t& x_range, const ra
     spans_t xs, ys;
     _axis_spans(width, x_range, false, 0.0, grid_.get_symbols(), level, xs);
     _axis_spans(height, y_range, true, offset_ + 0.5, grid_.get_subcarriers(), level, ys);
+    // Columns are reduced a tile at a time into bytes (reads along the grid's rows), then the tile
+    // is written row by row into the image (writes along its lines).
+    constexpr int k_tile = 64;
+    std::vector<std::uint8_t> tile(std::size_t(k_tile) * std::size_t(height));
     std::vector<std::uint8_t> scratch;
-    for (int i = 0; i < width; ++i) {
-        if (xs.lo[std::size_t(i)] < xs.hi[std::size_t(i)])
-            _render_column(image, i, level, xs.lo[std::size_t(i)], xs.hi[std::size_t(i)], ys, scratch);
+    for (int first = 0; first < width; first += k_tile) {
+        const int columns = std::min(k_tile, width - first);
+        for (int c = 0; c < columns; ++c) {
+            std::uint8_t* out = tile.data() + std::size_t(c) * std::size_t(height);
+            const int i = first + c;
+            // Zoomed in, neighbouring pixels often show the same cells: copy rather than read again.
+            if (c > 0 && xs.lo[std::size_t(i)] == xs.lo[std::size_t(i - 1)] &&
+                xs.hi[std::size_t(i)] == xs.hi[std::size_t(i - 1)])
+                std::copy(out - height, out, out);
+            else if (xs.lo[std::size_t(i)] < xs.hi[std::size_t(i)])
+                _reduce_column(out, level, xs.lo[std::size_t(i)], xs.hi[std::size_t(i)], ys, scratch);
+            else
+                std::fill(out, out + height, std::uint8_t(0));
+        }
+        for (int j = 0; j < height; ++j) {
+            QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(j)) + first;
+            if (j > 0 && ys.lo[std::size_t(j)] == ys.lo[std::size_t(j - 1)] &&
+                ys.hi[std::size_t(j)] == ys.hi[std::size_t(j - 1)]) {
+                const QRgb* above = reinterpret_cast<const QRgb*>(image.constScanLine(j - 1)) + first;
+                std::copy(above, above + columns, line);
+                continue;
+            }
+            const std::uint8_t* in = tile.data() + j;
+            for (int c = 0; c < columns; ++c)
+                line[c] = colours_[in[std::size_t(c) * std::size_t(height)]];
+        }
     }
 }
 
-void ofdm_grid_picture_t::_render_column(QImage& image, int column, int level, int row_lo, int row_hi,
-                                         const spans_t& ys, std::vector<std::uint8_t>& scratch) const
+void ofdm_grid_picture_t::_reduce_column(std::uint8_t* out, int level, int row_lo, int row_hi, const spans_t& ys,
+                                         std::vector<std::uint8_t>& scratch) const
 {
     const std::uint8_t* cells = grid_.level_row(level, row_lo);
     if (row_hi - row_lo > 1) {
@@ -96,17 +126,13 @@ void ofdm_grid_picture_t::_render_column(QImage& image, int column, int level, i
         }
         cells = scratch.data();
     }
-    uchar* bits = image.bits();
-    const qsizetype stride = image.bytesPerLine();
-    const int height = image.height();
+    const int height = int(ys.lo.size());
+    const int* lo = ys.lo.data();
+    const int* hi = ys.hi.data();
     for (int j = 0; j < height; ++j) {
-        const int lo = ys.lo[std::size_t(j)], hi = ys.hi[std::size_t(j)];
-        if (lo >= hi)
-            continue;
         std::uint8_t top = 0;
-        for (int c = lo; c < hi; ++c)
+        for (int c = lo[j]; c < hi[j]; ++c)
             top = std::max(top, cells[c]);
-        if (top)
-            reinterpret_cast<QRgb*>(bits + j * stride)[column] = colours_[top];
+        out[j] = top;
     }
 }

@@ -37,12 +37,13 @@ private:
     };
     static void _axis_spans(int pixels, const range_t& range, bool downwards, double offset, int cells,
                             int level, spans_t& out);
-    void _render_column(QImage& image, int column, int level, int row_lo, int row_hi, const spans_t& ys,
+    // The topmost item of each pixel row of one pixel column (grid rows row_lo to row_hi).
+    void _reduce_column(std::uint8_t* out, int level, int row_lo, int row_hi, const spans_t& ys,
                         std::vector<std::uint8_t>& scratch) const;
 
     ofdm_resource_grid_t grid_;
     double offset_ = 0;
-    std::array<QRgb, 256> colours_{};
+    std::array<QRgb, 256> colours_{};  // 0: transparent
     QImage cache_;
     range_t cached_x_{0, 0}, cached_y_{0, 0};
     bool cache_valid_ = false;

@@ -81,15 +81,17 @@ void ofdm_resource_grid_t::_build_levels()
         next.subcarriers = (columns + 1) / 2;
         next.cells.resize(std::size_t(next.symbols) * std::size_t(next.subcarriers));
         const int level = int(levels_.size());
+        std::vector<std::uint8_t> both(std::size_t(columns) + 1, 0);
         for (int r = 0; r < next.symbols; ++r) {
             const std::uint8_t* a = level_row(level, 2 * r);
             const std::uint8_t* b = 2 * r + 1 < rows ? level_row(level, 2 * r + 1) : a;
+            // Rows first (contiguous, which the compiler vectorises), then neighbouring pairs.
+            for (int c = 0; c < columns; ++c)
+                both[std::size_t(c)] = std::max(a[c], b[c]);
             std::uint8_t* out = next.cells.data() + std::size_t(r) * std::size_t(next.subcarriers);
-            const int pairs = columns / 2;
-            for (int c = 0; c < pairs; ++c)
-                out[c] = std::max(std::max(a[2 * c], a[2 * c + 1]), std::max(b[2 * c], b[2 * c + 1]));
-            if (columns % 2)
-                out[pairs] = std::max(a[columns - 1], b[columns - 1]);
+            const std::uint8_t* m = both.data();
+            for (int c = 0; c < next.subcarriers; ++c)
+                out[c] = std::max(m[2 * c], m[2 * c + 1]);
         }
         rows = next.symbols;
         columns = next.subcarriers;

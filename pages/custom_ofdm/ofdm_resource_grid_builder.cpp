@@ -52,14 +52,17 @@ ofdm_resource_grid_t build_resource_grid(const dsq::custom_ofdm_mod::custom_ofdm
                                          int subcarriers, const std::vector<std::uint8_t>& item_of_block)
 {
     ofdm_resource_grid_t grid(int(map.size()), subcarriers);
-    const std::size_t blocks = item_of_block.size();
+    // Guard, free and unknown block numbers all read entry 0, which draws nothing.
+    std::vector<std::uint8_t> items = item_of_block.empty() ? std::vector<std::uint8_t>(1, 0) : item_of_block;
+    items[0] = 0;
+    const dsq::uint32 blocks = dsq::uint32(items.size());
     for (std::size_t s = 0; s < map.size(); ++s) {
         const std::vector<dsq::uint32>& cells = map[s];
         std::uint8_t* out = grid.row(int(s));
         const std::size_t columns = std::min(cells.size(), std::size_t(subcarriers));
         for (std::size_t k = 0; k < columns; ++k) {
             const dsq::uint32 block = cells[k];
-            out[k] = block < blocks ? item_of_block[block] : 0;
+            out[k] = items[block < blocks ? block : 0];
         }
     }
     grid.finish();
