@@ -83,14 +83,15 @@ void bm_build_floor(benchmark::State& state)
 {
     const map_t& map = frame_map(k_large);
     for (auto _ : state) {
-        std::vector<std::uint8_t> bytes(std::size_t(k_large.symbols) * std::size_t(k_large.subcarriers));
+        // A fresh array, as a build makes one, not zeroed first (the grid's is not either).
+        std::unique_ptr<std::uint8_t[]> bytes(new std::uint8_t[std::size_t(k_large.symbols) * std::size_t(k_large.subcarriers)]);
         for (std::size_t s = 0; s < map.size(); ++s) {
-            std::uint8_t* out = bytes.data() + s * std::size_t(k_large.subcarriers);
+            std::uint8_t* out = bytes.get() + s * std::size_t(k_large.subcarriers);
             const dsq::uint32* in = map[s].data();
             for (int k = 0; k < k_large.subcarriers; ++k)
                 out[k] = std::uint8_t(in[k]);
         }
-        benchmark::DoNotOptimize(bytes.data());
+        benchmark::DoNotOptimize(bytes.get());
         benchmark::ClobberMemory();
     }
 }

@@ -1,5 +1,7 @@
 #include "ofdm_grid_picture.h"
 
+#include "ofdm_byte_max.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -115,24 +117,19 @@ void ofdm_grid_picture_t::_reduce_column(std::uint8_t* out, int level, int row_l
                                          std::vector<std::uint8_t>& scratch) const
 {
     const std::uint8_t* cells = grid_.level_row(level, row_lo);
+    const int columns = grid_.level_subcarriers(level);
     if (row_hi - row_lo > 1) {
         // Several rows under one pixel column: their largest values, once for all pixel rows.
-        const int columns = grid_.level_subcarriers(level);
         scratch.assign(cells, cells + columns);
-        for (int r = row_lo + 1; r < row_hi; ++r) {
-            const std::uint8_t* next = grid_.level_row(level, r);
-            for (int c = 0; c < columns; ++c)
-                scratch[std::size_t(c)] = std::max(scratch[std::size_t(c)], next[c]);
-        }
+        for (int r = row_lo + 1; r < row_hi; ++r)
+            byte_max_rows(scratch.data(), grid_.level_row(level, r), scratch.data(), std::size_t(columns));
         cells = scratch.data();
     }
     const int height = int(ys.lo.size());
     const int* lo = ys.lo.data();
     const int* hi = ys.hi.data();
     for (int j = 0; j < height; ++j) {
-        std::uint8_t top = 0;
-        for (int c = lo[j]; c < hi[j]; ++c)
-            top = std::max(top, cells[c]);
-        out[j] = top;
+        out[j] = lo[j] < hi[j] ? byte_max_span(cells + lo[j], std::size_t(hi[j] - lo[j]), std::size_t(columns - lo[j]))
+                               : std::uint8_t(0);
     }
 }

@@ -1,12 +1,25 @@
 #include "ofdm_resource_grid.h"
 
+#include "ofdm_byte_max.h"
+
 #include <algorithm>
 #include <cstring>
 
-ofdm_resource_grid_t::ofdm_resource_grid_t(int symbols, int subcarriers)
+ofdm_resource_grid_t::ofdm_resource_grid_t(int symbols, int subcarriers, no_fill_t)
     : symbols_(std::max(symbols, 0)), subcarriers_(std::max(subcarriers, 0)),
-      cells_(std::size_t(symbols_) * std::size_t(subcarriers_), 0)
+      cells_(new std::uint8_t[std::size_t(symbols_) * std::size_t(subcarriers_)])
 {
+}
+
+ofdm_resource_grid_t::ofdm_resource_grid_t(int symbols, int subcarriers)
+    : ofdm_resource_grid_t(symbols, subcarriers, no_fill_t())
+{
+    std::fill(cells_.get(), cells_.get() + std::size_t(symbols_) * std::size_t(subcarriers_), std::uint8_t(0));
+}
+
+ofdm_resource_grid_t ofdm_resource_grid_t::unfilled(int symbols, int subcarriers)
+{
+    return ofdm_resource_grid_t(symbols, subcarriers, no_fill_t());
 }
 
 void ofdm_resource_grid_t::paint_cell(int symbol, int subcarrier, std::uint8_t item)
@@ -27,14 +40,17 @@ std::uint8_t ofdm_resource_grid_t::cell(int symbol, int subcarrier) const
 void ofdm_resource_grid_t::finish()
 {
     extents_.fill(item_extent_t());
-    for (int s = 0; s < symbols_; ++s)
-        _scan_row(s);
+    // The first level's pass scans each pair of rows while they are in the cache.
+    _build_levels();
+    if (levels_.empty()) {
+        for (int s = 0; s < symbols_; ++s)
+            _scan_row(s);
+    }
     top_item_ = 0;
     for (int item = 1; item <= k_max_items; ++item) {
         if (extents_[std::size_t(item)].cells)
             top_item_ = item;
     }
-    _build_levels();
 }
 
 // Rows are read run by run; a frame's blocks make long runs, which are skipped eight bytes at a time.
@@ -85,13 +101,15 @@ void ofdm_resource_grid_t::_build_levels()
         for (int r = 0; r < next.symbols; ++r) {
             const std::uint8_t* a = level_row(level, 2 * r);
             const std::uint8_t* b = 2 * r + 1 < rows ? level_row(level, 2 * r + 1) : a;
-            // Rows first (contiguous, which the compiler vectorises), then neighbouring pairs.
-            for (int c = 0; c < columns; ++c)
-                both[std::size_t(c)] = std::max(a[c], b[c]);
+            if (level == 0) {
+                _scan_row(2 * r);
+                if (2 * r + 1 < rows)
+                    _scan_row(2 * r + 1);
+            }
+            // Rows first, then neighbouring pairs; an odd last column pairs with the 0 after it.
+            byte_max_rows(a, b, both.data(), std::size_t(columns));
             std::uint8_t* out = next.cells.data() + std::size_t(r) * std::size_t(next.subcarriers);
-            const std::uint8_t* m = both.data();
-            for (int c = 0; c < next.subcarriers; ++c)
-                out[c] = std::max(m[2 * c], m[2 * c + 1]);
+            byte_max_pairs(both.data(), out, std::size_t(next.subcarriers));
         }
         rows = next.symbols;
         columns = next.subcarriers;
@@ -119,7 +137,7 @@ const std::uint8_t* ofdm_resource_grid_t::level_row(int level, int symbol) const
 
 std::size_t ofdm_resource_grid_t::get_memory_bytes() const
 {
-    std::size_t bytes = cells_.capacity();
+    std::size_t bytes = std::size_t(symbols_) * std::size_t(subcarriers_);
     for (const level_t& level : levels_)
         bytes += level.cells.capacity();
     return bytes;

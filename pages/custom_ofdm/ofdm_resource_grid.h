@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class ofdm_resource_grid_t {
@@ -22,15 +23,18 @@ public:
     ofdm_resource_grid_t() = default;
     // An empty grid (every cell 0) of symbols rows by subcarriers columns; negative sizes count as 0.
     ofdm_resource_grid_t(int symbols, int subcarriers);
+    // A grid whose cells are left as the allocation gives them, for a builder that writes every
+    // cell before finish().
+    static ofdm_resource_grid_t unfilled(int symbols, int subcarriers);
 
     int get_symbols() const { return symbols_; }
     int get_subcarriers() const { return subcarriers_; }
 
     // The cells of one symbol, for the builder; writes go straight into the finest level.
-    std::uint8_t* row(int symbol) { return cells_.data() + std::size_t(symbol) * std::size_t(subcarriers_); }
+    std::uint8_t* row(int symbol) { return cells_.get() + std::size_t(symbol) * std::size_t(subcarriers_); }
     const std::uint8_t* row(int symbol) const
     {
-        return cells_.data() + std::size_t(symbol) * std::size_t(subcarriers_);
+        return cells_.get() + std::size_t(symbol) * std::size_t(subcarriers_);
     }
     // Puts the item on the cell unless a higher one lies there already; out of range: nothing.
     void paint_cell(int symbol, int subcarrier, std::uint8_t item);
@@ -58,12 +62,15 @@ private:
         int symbols = 0, subcarriers = 0;
         std::vector<std::uint8_t> cells;
     };
+    struct no_fill_t {};
+    ofdm_resource_grid_t(int symbols, int subcarriers, no_fill_t);
     void _scan_row(int symbol);
     void _build_levels();
 
     int symbols_ = 0;
     int subcarriers_ = 0;
-    std::vector<std::uint8_t> cells_;
+    // Not a vector: a vector's cells would all be written once more before the builder's pass.
+    std::unique_ptr<std::uint8_t[]> cells_;
     std::vector<level_t> levels_;
     std::array<item_extent_t, 256> extents_{};
     int top_item_ = 0;

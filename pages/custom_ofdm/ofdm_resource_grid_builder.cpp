@@ -51,7 +51,7 @@ std::vector<std::uint8_t> modulation_items_of_blocks(const cfg_custom_ofdm_t& cf
 ofdm_resource_grid_t build_resource_grid(const dsq::custom_ofdm_mod::custom_ofdm_resource_map_t& map,
                                          int subcarriers, const std::vector<std::uint8_t>& item_of_block)
 {
-    ofdm_resource_grid_t grid(int(map.size()), subcarriers);
+    ofdm_resource_grid_t grid = ofdm_resource_grid_t::unfilled(int(map.size()), subcarriers);
     // Guard, free and unknown block numbers all read entry 0, which draws nothing.
     std::vector<std::uint8_t> items = item_of_block.empty() ? std::vector<std::uint8_t>(1, 0) : item_of_block;
     items[0] = 0;
@@ -64,6 +64,7 @@ ofdm_resource_grid_t build_resource_grid(const dsq::custom_ofdm_mod::custom_ofdm
             const dsq::uint32 block = cells[k];
             out[k] = items[block < blocks ? block : 0];
         }
+        std::fill(out + columns, out + subcarriers, std::uint8_t(0));  // a short row: the rest is empty
     }
     grid.finish();
     return grid;
