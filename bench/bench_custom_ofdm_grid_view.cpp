@@ -176,17 +176,6 @@ std::string with_arg(const char* name, const frame_t& frame, int view)
            std::to_string(view);
 }
 
-void print_ratio(const bench_ratio_reporter_t& reporter, const std::string& ours, const std::string& floor,
-                 const char* goal)
-{
-    const auto a = reporter.real_ms.find(ours);
-    const auto b = reporter.real_ms.find(floor);
-    if (a == reporter.real_ms.end() || b == reporter.real_ms.end() || b->second <= 0)
-        return;
-    std::printf("%-30s %10.3f ms  %-30s %10.3f ms  ratio %6.3f  (%s)\n", ours.c_str(), a->second, floor.c_str(),
-                b->second, a->second / b->second, goal);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -214,12 +203,12 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
 
     std::printf("\nRatios (median of repetitions when --benchmark_repetitions=N is given):\n");
-    print_ratio(reporter, "grid_build", "build_floor", "goal <= 1.5");
+    print_ratio_line(reporter, "grid_build", "build_floor", "goal <= 1.5");
     for (int view = 0; view < 3; ++view) {
-        print_ratio(reporter, with_arg("grid_paint", k_large, view), "paint_floor", "goal <= 3");
-        print_ratio(reporter, with_arg("grid_paint", k_large, view), with_arg("grid_paint", k_small, view),
+        print_ratio_line(reporter, with_arg("grid_paint", k_large, view), "paint_floor", "goal <= 3");
+        print_ratio_line(reporter, with_arg("grid_paint", k_large, view), with_arg("grid_paint", k_small, view),
                     "largest / 500 x 4096, goal <= 1.2");
     }
-    print_ratio(reporter, "rect_items/140x1200", "paint_floor", "cell-list rectangles, for comparison");
+    print_ratio_line(reporter, "rect_items/140x1200", "paint_floor", "cell-list rectangles, for comparison");
     return 0;
 }

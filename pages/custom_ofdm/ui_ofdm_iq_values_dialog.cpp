@@ -1,6 +1,7 @@
 #include "ui_ofdm_iq_values_dialog.h"
 
 #include "ui_ofdm_iq_values_item_delegate.h"
+#include "ui_ofdm_table_dialog.h"
 
 #include "engines/custom_ofdm/cfg_custom_ofdm.h"
 #include "gui/widgets/gui_helpers.h"
@@ -69,16 +70,7 @@ ui_ofdm_iq_values_dialog_t::ui_ofdm_iq_values_dialog_t(cfg_t* cfg, int block, QW
 
 void ui_ofdm_iq_values_dialog_t::_init_table()
 {
-    table_ = new ui_table_view_t(this);
-    table_->verticalHeader()->hide();
-    QHeaderView* header = table_->horizontalHeader();
-    header->setDefaultAlignment(Qt::AlignCenter);
-    header->setHighlightSections(false);
-    header->setFixedHeight(24);
-    header->setMinimumSectionSize(68);
-    header->setSectionResizeMode(QHeaderView::Stretch);
-    table_->setSelectionMode(QAbstractItemView::SingleSelection);
-    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_ = new_ofdm_table_view(this, true);
     table_->setModel(model_);
     // One delegate serves every column: it ties each editor to its own cell.
     auto* delegate = new ui_ofdm_iq_values_item_delegate_t(this);
