@@ -20,8 +20,7 @@ struct views_t {
     explicit views_t(cfg_t& cfg)
     {
         EXPECT_TRUE(cfg.output.update_resource_map());
-        dsq::custom_ofdm_mod::custom_ofdm_resource_map_t map;
-        cfg.output.get_resource_map(map);
+        const auto& map = cfg.output.get_resource_map();
         fft = cfg.settings.get_fft_length();
         symbols = cfg.settings.get_frame_symbol_number();
         mapping.set_resource_grid(build_resource_grid(map, fft, mapping_items_of_blocks(cfg)), fft, symbols);
