@@ -244,17 +244,6 @@ std::string with_arg(const char* name, long arg)
     return std::string(name) + "/" + std::to_string(arg);
 }
 
-void print_ratio(const bench_ratio_reporter_t& reporter, const std::string& ours, const std::string& floor,
-                 const char* goal)
-{
-    const auto a = reporter.real_ms.find(ours);
-    const auto b = reporter.real_ms.find(floor);
-    if (a == reporter.real_ms.end() || b == reporter.real_ms.end() || b->second <= 0)
-        return;
-    std::printf("%-28s %10.3f ms  %-28s %10.3f ms  ratio %6.3f  (%s)\n", ours.c_str(), a->second, floor.c_str(),
-                b->second, a->second / b->second, goal);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -288,10 +277,10 @@ int main(int argc, char** argv)
 
     std::printf("\nRatios (median of repetitions when --benchmark_repetitions=N is given):\n");
     for (const long n : iq_sizes)
-        print_ratio(reporter, with_arg("iq_update_paint", n), with_arg("iq_floor", n), "update + first paint / floor");
+        print_ratio_line(reporter, with_arg("iq_update_paint", n), with_arg("iq_floor", n), "update + first paint / floor");
     for (const char* name : {"iq_pan_rebuild", "iq_pan_paint"})
-        print_ratio(reporter, with_arg(name, pan_sizes[1]), with_arg(name, pan_sizes[0]), "1e7 / 1e5 samples, goal ~1");
+        print_ratio_line(reporter, with_arg(name, pan_sizes[1]), with_arg(name, pan_sizes[0]), "1e7 / 1e5 samples, goal ~1");
     for (const long n : fft_sizes)
-        print_ratio(reporter, with_arg("fft_update", n), with_arg("fft_floor", n), "goal <= 1.3");
+        print_ratio_line(reporter, with_arg("fft_update", n), with_arg("fft_floor", n), "goal <= 1.3");
     return 0;
 }

@@ -5,6 +5,7 @@
 // other aggregates (mean, stddev, cv) are not times of a run and are never taken for one.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -32,3 +33,15 @@ public:
     std::map<std::string, double> real_ms;   // milliseconds per iteration
     std::map<std::string, bool> from_median; // real_ms holds the median of repetitions
 };
+
+// One line: our time, the floor's time and their ratio, with the goal; nothing when either is missing.
+inline void print_ratio_line(const bench_ratio_reporter_t& reporter, const std::string& ours, const std::string& floor,
+                        const char* goal)
+{
+    const auto a = reporter.real_ms.find(ours);
+    const auto b = reporter.real_ms.find(floor);
+    if (a == reporter.real_ms.end() || b == reporter.real_ms.end() || b->second <= 0)
+        return;
+    std::printf("%-30s %10.3f ms  %-30s %10.3f ms  ratio %6.3f  (%s)\n", ours.c_str(), a->second, floor.c_str(),
+                b->second, a->second / b->second, goal);
+}

@@ -20,6 +20,8 @@ cfg_change_function_t cfg_custom_ofdm_t::_change_function()
 
 void cfg_custom_ofdm_t::_on_modified(bool value)
 {
+    if (value)
+        change_count.fetch_add(1, std::memory_order_acq_rel);
     if (value == modified)
         return;
     modified = value;

@@ -12,6 +12,9 @@
 
 #include "files_io/cfg_protocol_base.h"
 
+#include <atomic>
+#include <cstdint>
+
 namespace dsq {
 namespace custom_ofdm_mod {
 
@@ -25,6 +28,9 @@ public:
     void set_callback(const change_callback_t& callback) { page_callback = callback; }
     bool is_modified() const { return modified; }
     void _on_modified(bool value);
+    // The number of change notifications so far (each edit counts, whether or not it flips the
+    // modified flag): a view built from the configuration is current while this has not moved.
+    std::uint64_t get_change_count() const { return change_count.load(std::memory_order_acquire); }
 
     // One frame of the last generation (never generates); false, iq untouched, without one.
     bool generate_iq_data(lib_iq_data_arr_t& iq) override;
@@ -40,6 +46,7 @@ private:
     cfg_change_function_t _change_function();
 
     bool modified = false;
+    std::atomic<std::uint64_t> change_count{0};
     change_callback_t page_callback;
     custom_ofdm_baseband_signal_process_t engine;
 

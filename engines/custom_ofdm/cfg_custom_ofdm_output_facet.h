@@ -20,9 +20,11 @@ public:
     bool get_waveform_iq_data(lib_iq_data_arr_t& out) const { return engine->get_waveform_data(out); }
     bool update_resource_map() { return setting().get_resource_manager().update_resource_map(); }
     bool is_resource_map_valid() const { return setting().get_resource_manager().is_resource_map_valid(); }
-    void get_resource_map(custom_ofdm_resource_map_t& out) const
+    // Lent, not copied: at the largest frame a copy is 131 MB. Valid until the next change of the
+    // configuration.
+    const custom_ofdm_resource_map_t& get_resource_map() const
     {
-        out = setting().get_resource_manager().get_resource_map();
+        return setting().get_resource_manager().get_resource_map();
     }
 };
 

@@ -28,11 +28,7 @@ ui_ofdm_table_dialog_t::ui_ofdm_table_dialog_t(const QString& title, cfg_t* cfg_
 void ui_ofdm_table_dialog_t::_init_table(const QStringList& columns, bool whole_rows,
                                          const delegate_factory_t& factory)
 {
-    table_ = new ui_table_view_t(this);
-    table_->verticalHeader()->hide();
-    table_->use_stretched_header();
-    table_->setSelectionMode(QAbstractItemView::SingleSelection);
-    table_->setSelectionBehavior(whole_rows ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+    table_ = new_ofdm_table_view(this, whole_rows);
     model_ = new QStandardItemModel(0, columns.size(), this);
     for (int column = 0; column < columns.size(); ++column) {
         ui_table_item_delegate_t* delegate = factory(this);
@@ -42,6 +38,16 @@ void ui_ofdm_table_dialog_t::_init_table(const QStringList& columns, bool whole_
         model_->setHeaderData(column, Qt::Horizontal, columns[column], Qt::EditRole);
     }
     table_->setModel(model_);
+}
+
+ui_table_view_t* new_ofdm_table_view(QWidget* parent, bool whole_rows)
+{
+    auto* table = new ui_table_view_t(parent);
+    table->verticalHeader()->hide();
+    table->use_stretched_header();
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setSelectionBehavior(whole_rows ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+    return table;
 }
 
 QAction* ui_ofdm_table_dialog_t::add_tool(const QString& text, const std::function<void()>& handler)

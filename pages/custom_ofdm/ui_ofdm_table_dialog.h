@@ -24,6 +24,10 @@ class ui_push_button_t;
 class ui_table_item_delegate_t;
 class ui_table_view_t;
 
+// The table of the OFDM dialogs: no row header, centred fixed-height column titles, columns
+// stretched to the width, single selection of cells or whole rows.
+ui_table_view_t* new_ofdm_table_view(QWidget* parent, bool whole_rows);
+
 class ui_ofdm_table_dialog_t : public ui_dialog_base_t {
     Q_OBJECT
 public:

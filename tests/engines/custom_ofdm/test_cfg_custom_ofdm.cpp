@@ -147,6 +147,24 @@ TEST_F(CfgCustomOfdm, NotifiesExactlyWhenSomethingStoredChanged)
     }
 }
 
+// The count moves with every stored change, also while the flag is already set (views rebuilt
+// from the configuration rely on it), and not for a generation.
+TEST_F(CfgCustomOfdm, ChangeCountMovesWithEveryStoredChange)
+{
+    for (const notify_case_t& item : notify_cases()) {
+        cfg.update.preset();
+        cfg._on_modified(true);
+        const std::uint64_t before = cfg.get_change_count();
+        brimvale_test::capture_stdout([&] { item.action(cfg); });
+        if (item.expected) {
+            EXPECT_GT(cfg.get_change_count(), before) << item.name;
+        }
+    }
+    const std::uint64_t before = cfg.get_change_count();
+    brimvale_test::capture_stdout([&] { ASSERT_TRUE(cfg.output.generate_waveform()); });
+    EXPECT_EQ(cfg.get_change_count(), before);
+}
+
 TEST_F(CfgCustomOfdm, PageHearsOnlyTransitions)
 {
     cfg.settings.set_initial_phase(10.0);
