@@ -1,0 +1,92 @@
+#pragma once
+// The protocol configuration of IEEE 802.15.4 O-QPSK/BPSK waveforms (protocol type code 4): a thin
+// facade over the generator and PN setup node it owns. Every parameter getter and setter forwards
+// to the generator's member of the same name; generate, save and download run the generator on
+// the calling thread.
+#include "_802_15_4_oqpsk_bpsk_waveform_parameters.h"
+#include "cfg_iot_facade.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+namespace dsq {
+
+class cfg_802_15_4_oqpsk_bpsk_t : public cfg_iot_facade_t<_802_15_4_oqpsk_bpsk_waveform_parameters_t> {
+public:
+    cfg_802_15_4_oqpsk_bpsk_t() = default;
+    // Adopts other's generator and node; other is left at its defaults.
+    cfg_802_15_4_oqpsk_bpsk_t& operator=(cfg_802_15_4_oqpsk_bpsk_t&& other) = default;
+
+    // The O-QPSK/BPSK state-file section: save writes the whole tree (false for an element not
+    // named "ProtocolConfiguration"); load hands every value to the setters, and refuses (false,
+    // nothing changed) another element, another protocol type or user bits over the node's cap.
+    bool load_state(pugi::xml_node element) override;
+    bool save_state(pugi::xml_node element) override;
+
+    // Waveform.
+    void set_waveform_name(const std::string& name) { generator_->set_waveform_name(name); }
+    std::string get_waveform_name() const { return generator_->get_waveform_name(); }
+    void set_number_of_frames(uint32 frames) { generator_->set_number_of_frames(frames); }
+    uint32 get_number_of_frames() const { return generator_->get_number_of_frames(); }
+    void set_oversampling_ratio(uint32 ratio) { generator_->set_oversampling_ratio(ratio); }
+    uint32 get_oversampling_ratio() const { return generator_->get_oversampling_ratio(); }
+    std::uint64_t get_total_sample_points() const { return generator_->get_total_sample_points(); }
+    fp64 get_waveform_length() const { return generator_->get_waveform_length(); }
+    void set_marker_one_source(int32 source) { generator_->set_marker_one_source(source); }
+    int32 get_marker_one_source() const { return generator_->get_marker_one_source(); }
+    void set_marker_two_source(int32 source) { generator_->set_marker_two_source(source); }
+    int32 get_marker_two_source() const { return generator_->get_marker_two_source(); }
+
+    // PHY.
+    void set_phy_scheme(int32 scheme) { generator_->set_phy_scheme(scheme); }
+    int32 get_phy_scheme() const { return generator_->get_phy_scheme(); }
+    void set_idle_interval_time(fp64 seconds) { generator_->set_idle_interval_time(seconds); }
+    fp64 get_idle_interval_time() const { return generator_->get_idle_interval_time(); }
+    fp64 get_data_rate() const { return generator_->get_data_rate(); }
+    void set_frequency_band(int32 band) { generator_->set_frequency_band(band); }
+    int32 get_frequency_band() const { return generator_->get_frequency_band(); }
+    const std::uint8_t* get_preamble() const { return generator_->get_preamble(); }
+    std::uint8_t get_sfd() const { return generator_->get_sfd(); }
+    std::uint8_t get_phr() const { return generator_->get_phr(); }
+    // The payload in octets, at most 127: a larger value saturates at 255 before the clamp.
+    void set_data_length(uint32 octets) { generator_->set_data_length(std::uint8_t(std::min<uint32>(octets, 255))); }
+    std::uint8_t get_data_length() const { return std::uint8_t(generator_->get_data_length()); }
+    void set_symbol_timing_error(int32 ppm) { generator_->set_symbol_timing_error(ppm); }
+    int32 get_symbol_timing_error() const { return generator_->get_symbol_timing_error(); }
+    void set_frequency_offset(fp64 hz) { generator_->set_frequency_offset(hz); }
+    fp64 get_frequency_offset() const { return generator_->get_frequency_offset(); }
+
+    // MAC.
+    void set_mac_header_state(bool on) { generator_->set_mac_header_state(on); }
+    bool get_mac_header_state() const { return generator_->get_mac_header_state(); }
+    void set_mpdu_frame_type(int32 frame_type) { generator_->set_mpdu_frame_type(frame_type); }
+    int32 get_mpdu_frame_type() const { return generator_->get_mpdu_frame_type(); }
+    void set_continuous_mode(bool on) { generator_->set_continuous_mode(on); }
+    bool get_continuous_mode() const { return generator_->get_continuous_mode(); }
+    void set_fcs_state(bool on) { generator_->set_fcs_state(on); }
+    bool get_fcs_state() const { return generator_->get_fcs_state(); }
+    bool set_general_mac_frame(const mac_general_frame_t& frame) { return generator_->set_general_mac_frame(frame); }
+    mac_general_frame_t get_general_mac_frame() const { return record(&waveform_t::get_general_mac_frame); }
+    bool set_mac_command_frame(const mac_command_frame_t& frame) { return generator_->set_mac_command_frame(frame); }
+    mac_command_frame_t get_mac_command_frame() const { return record(&waveform_t::get_mac_command_frame); }
+    bool set_data_frame(const mac_data_frame_t& frame) { return generator_->set_data_frame(frame); }
+    mac_data_frame_t get_data_frame() const { return record(&waveform_t::get_data_frame); }
+    bool set_ack_frame(const mac_ack_frame_t& frame) { return generator_->set_ack_frame(frame); }
+    mac_ack_frame_t get_ack_frame() const { return record(&waveform_t::get_ack_frame); }
+    bool set_beacon_frame(const mac_beacon_frame_t& frame) { return generator_->set_beacon_frame(frame); }
+    mac_beacon_frame_t get_beacon_frame() const { return record(&waveform_t::get_beacon_frame); }
+
+private:
+    using waveform_t = _802_15_4_oqpsk_bpsk_waveform_parameters_t;
+
+    template <typename record_t>
+    record_t record(void (_802_15_4_mac_frame_formats_t::*get)(record_t&) const) const
+    {
+        record_t frame;
+        (generator_.get()->*get)(frame);
+        return frame;
+    }
+};
+
+} // namespace dsq

@@ -1,0 +1,104 @@
+#pragma once
+// The plumbing shared by the IEEE 802.15.4 and G.9959 configurations: the generator plumbing of
+// the Bluetooth configurations plus the PN setup node over the generator's PN source. The node is
+// destroyed before the generator it points into; preset and adoption replace both together. The
+// 802.15.4 sections write and read their "PsduSetupNode" group here.
+#include "cfg_802154_base.h"
+#include "cfg_bluetooth_facade.h"
+#include "cfg_pn_setup_facet.h"
+#include "files_io/state_xml.h"
+
+#include <pugixml.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+
+namespace dsq {
+
+template <typename waveform_t, typename base_t = cfg_802154_base_t>
+class cfg_iot_facade_t : public cfg_bluetooth_facade_t<waveform_t, base_t> {
+public:
+    // A new generator and node at their defaults, given the kept callback (not called).
+    void preset() override
+    {
+        auto generator = std::make_unique<waveform_t>();
+        auto node = std::make_unique<cfg_pn_setup_facet_t>(generator.get());
+        pn_setup.reset();
+        this->generator_ = std::move(generator);
+        pn_setup = std::move(node);
+        set_callback(this->callback_);
+    }
+
+    // The page's change callback: a copy to the generator, one to the node, the original kept.
+    void set_callback(change_callback_t callback)
+    {
+        this->generator_->set_callback(callback);
+        pn_setup->set_callback(callback);
+        this->callback_ = std::move(callback);
+    }
+
+    // The PN setup node; the page edits the PN type, seed and user bits through it.
+    std::unique_ptr<cfg_pn_setup_facet_t> pn_setup;
+
+protected:
+    cfg_iot_facade_t() : pn_setup(std::make_unique<cfg_pn_setup_facet_t>(this->generator_.get())) {}
+    ~cfg_iot_facade_t() override = default;
+
+    // Adoption of a recalled configuration: this one takes the other's generator, node and
+    // callback; the other is left a fresh default generator and node with its own callback.
+    cfg_iot_facade_t& operator=(cfg_iot_facade_t&& other)
+    {
+        if (this == &other)
+            return *this;
+        // The fresh pair is made first, so running out of memory changes neither configuration.
+        auto generator = std::make_unique<waveform_t>();
+        auto node = std::make_unique<cfg_pn_setup_facet_t>(generator.get());
+        pn_setup.reset();
+        this->generator_ = std::move(other.generator_);
+        pn_setup = std::move(other.pn_setup);
+        this->callback_ = other.callback_;
+        other.generator_ = std::move(generator);
+        other.pn_setup = std::move(node);
+        other.set_callback(other.callback_);
+        return *this;
+    }
+
+    // Appends "PsduSetupNode": MAC header state, MAC frame nodes, payload length, data mode, FCS
+    // state and "PnSetupNode".
+    void save_psdu_setup_node(pugi::xml_node parent) const
+    {
+        const waveform_t& w = *this->generator_;
+        pugi::xml_node psdu = parent.append_child("PsduSetupNode");
+        state_xml::add_bool(psdu, "MacHeaderState", w.get_mac_header_state());
+        this->save_mac_frame_nodes(psdu, w);
+        state_xml::add_integer(psdu, "DataLength", uint32(w.get_data_length()));
+        state_xml::add_bool(psdu, "ContinuousMode", w.get_continuous_mode());
+        state_xml::add_bool(psdu, "FcsState", w.get_fcs_state());
+        pn_setup->save_pn_setup_node(psdu);
+    }
+
+    // False when a value of the group would be refused by its setter (the user bits over the
+    // node's cap): the section is then refused before anything changes.
+    static bool psdu_setup_node_acceptable(pugi::xml_node psdu)
+    {
+        const pugi::xml_node bits = psdu.child("PnSetupNode").child("UserDefinedBits");
+        return std::char_traits<char>::length(bits.text().get()) <= cfg_pn_setup_facet_t::k_max_user_bits;
+    }
+
+    // Applies a "PsduSetupNode" group; the payload length goes last, so that it is bounded by the
+    // header, frame kind and FCS state it was saved with.
+    void load_psdu_setup_node(pugi::xml_node psdu)
+    {
+        waveform_t& w = *this->generator_;
+        w.set_mac_header_state(state_xml::child_bool(psdu, "MacHeaderState"));
+        this->load_mac_frame_nodes(psdu, w);
+        w.set_continuous_mode(state_xml::child_bool(psdu, "ContinuousMode"));
+        w.set_fcs_state(state_xml::child_bool(psdu, "FcsState"));
+        pn_setup->load_pn_setup_node(psdu);
+        w.set_data_length(state_xml::child_number<std::uint16_t>(psdu, "DataLength"));
+    }
+};
+
+} // namespace dsq
