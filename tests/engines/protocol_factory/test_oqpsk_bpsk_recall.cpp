@@ -1,0 +1,100 @@
+// O-QPSK/BPSK configurations through ".state" files and the factory (code 4): the recalled
+// configuration saves the same section and generates the same IQ and ".ARB" bytes.
+#include "recall_test_support.h"
+
+#include "engines/iot/cfg_802_15_4_oqpsk_bpsk.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+using dsq::cfg_802_15_4_oqpsk_bpsk_t;
+using recall_test::output_t;
+
+TEST(OqpskBpskRecall, FourIsOqpskBpskAtItsDefaults)
+{
+    const std::unique_ptr<dsq::cfg_protocol_base_t> config = dsq::create_protocol_config(4);
+    auto* cfg = dynamic_cast<cfg_802_15_4_oqpsk_bpsk_t*>(config.get());
+    ASSERT_NE(cfg, nullptr);
+    cfg_802_15_4_oqpsk_bpsk_t fresh;
+    EXPECT_EQ(recall_test::section_text(fresh), recall_test::section_text(*cfg));
+}
+
+// Each setup moves values away from their defaults.
+void long_payload(cfg_802_15_4_oqpsk_bpsk_t& c)
+{
+    c.set_mac_header_state(false);
+    c.set_fcs_state(false);
+    c.set_data_length(127);
+    c.set_waveform_name("long & <wide>");
+}
+
+void bpsk_user_bits(cfg_802_15_4_oqpsk_bpsk_t& c)
+{
+    c.set_phy_scheme(dsq::k_phy_bpsk);
+    c.set_frequency_band(dsq::k_band_868);
+    c.pn_setup->set_pn_type(6);
+    c.pn_setup->set_user_defined_bits("10110011100011110000");
+    c.set_number_of_frames(3);
+    c.set_continuous_mode(false);
+    c.set_symbol_timing_error(25);
+}
+
+void pn15_records(cfg_802_15_4_oqpsk_bpsk_t& c)
+{
+    c.set_frequency_band(dsq::k_band_780);
+    c.pn_setup->set_pn_type(3);
+    c.pn_setup->set_pn_seed(0x1F2E);
+    dsq::mac_beacon_frame_t beacon = c.get_beacon_frame();
+    beacon.pending_address = "0A0B";
+    ASSERT_TRUE(c.set_beacon_frame(beacon));
+    c.set_mpdu_frame_type(dsq::k_mpdu_beacon);
+    c.set_oversampling_ratio(5);
+    c.set_idle_interval_time(0.0);
+    c.set_frequency_offset(-999.9);
+    c.set_marker_two_source(0);
+}
+
+TEST(OqpskBpskRecall, StateFileRoundTripsGiveTheSameSectionIqAndArbBytes)
+{
+    void (*const setups[])(cfg_802_15_4_oqpsk_bpsk_t&) = {long_payload, bpsk_user_bits, pn15_records};
+    brimvale_test::temp_dir_t folder;
+    int n = 0;
+    for (const auto setup : setups) {
+        SCOPED_TRACE(n);
+        cfg_802_15_4_oqpsk_bpsk_t saved;
+        setup(saved);
+        dsq::protocol_state_file_t record;
+        output_t output;
+        const std::string path = folder.file("oqpsk" + std::to_string(n++) + ".state");
+        ASSERT_TRUE(recall_test::save_and_recall(path, {&saved}, 0, record, output));
+        ASSERT_EQ(1u, record.cfg_list.size());
+        auto* recalled = dynamic_cast<cfg_802_15_4_oqpsk_bpsk_t*>(record.cfg_list[0]);
+        ASSERT_NE(recalled, nullptr);
+        EXPECT_EQ(recall_test::section_text(saved), recall_test::section_text(*recalled));
+        dsq::lib_iq_data_arr_t a;
+        dsq::lib_iq_data_arr_t b;
+        recall_test::capture([&] {
+            EXPECT_TRUE(saved.generate_iq_data(a));
+            EXPECT_TRUE(recalled->generate_iq_data(b));
+        });
+        EXPECT_EQ(a, b);
+        // The writer names the file in its header: both files share the name.
+        const std::string file_a = folder.file("a" + std::to_string(n) + "/wave.ARB");
+        const std::string file_b = folder.file("b" + std::to_string(n) + "/wave.ARB");
+        std::filesystem::create_directories(std::filesystem::path(file_a).parent_path());
+        std::filesystem::create_directories(std::filesystem::path(file_b).parent_path());
+        recall_test::capture([&] {
+            EXPECT_TRUE(saved.save_waveform_file(file_a));
+            EXPECT_TRUE(recalled->save_waveform_file(file_b));
+        });
+        EXPECT_EQ(brimvale_test::file_bytes(file_a), brimvale_test::file_bytes(file_b));
+        record.clear_cfg_list();
+    }
+}
+
+} // namespace
