@@ -66,20 +66,10 @@ const section_template_t& section_template(std::size_t which)
     return templates[which];
 }
 
-void check_same_iq(cfg_t& loaded, cfg_t& recalled)
-{
-    if (loaded.get_total_sample_points() > k_max_generated_samples)
-        return;
-    dsq::lib_iq_data_arr_t a;
-    dsq::lib_iq_data_arr_t b;
-    const bool ok_a = loaded.generate_iq_data(a);
-    const bool ok_b = recalled.generate_iq_data(b);
-    check(ok_a == ok_b && a == b, k_label, "a recalled section generates the same IQ");
-}
-
 void load_section(pugi::xml_node section)
 {
-    load_and_check<cfg_t>(section, k_label, check_waveform_name_kept(k_label), check_same_iq);
+    load_and_check<cfg_t>(section, k_label, check_waveform_name_kept(k_label),
+                          check_same_iq<cfg_t>(k_label, k_max_generated_samples));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // a whole document or of edits to a saved section.
 #include <pugixml.hpp>
 
+#include <complex>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -114,6 +115,24 @@ inline std::function<void(pugi::xml_node, pugi::xml_node)> check_waveform_name_k
             return std::string(basic.child("WaveformName").text().get());
         };
         check(name(saved) == name(read), label, "waveform name kept");
+    };
+}
+
+// A same check for generator configurations: a loaded and a recalled configuration whose waveform
+// has at most max_samples samples generate the same IQ, and a generation gives the count the
+// configuration predicts.
+template <class cfg_t>
+std::function<void(cfg_t&, cfg_t&)> check_same_iq(const char* label, std::uint64_t max_samples)
+{
+    return [label, max_samples](cfg_t& loaded, cfg_t& recalled) {
+        if (loaded.get_total_sample_points() > max_samples)
+            return;
+        std::vector<std::complex<double>> a;
+        std::vector<std::complex<double>> b;
+        const bool ok_a = loaded.generate_iq_data(a);
+        const bool ok_b = recalled.generate_iq_data(b);
+        check(ok_a == ok_b && a == b, label, "a recalled section generates the same IQ");
+        check(!ok_a || a.size() == loaded.get_total_sample_points(), label, "the predicted count is produced");
     };
 }
 
