@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace dsq {
 
@@ -14,6 +15,10 @@ namespace dsq {
 // refused the frame (reported by it).
 bool apply_iot_impairments(lib_iq_data_arr_t& frame, fp64 frequency_offset, int32 timing_error_ppm,
                            fp64 sample_rate);
+
+// exp(j phase) for every phase, appended to out (reserved first): the last step of the FSK
+// modulators.
+void append_unit_phasors(const std::vector<fp64>& phases, lib_iq_data_arr_t& out);
 
 // The lines a generator writes when its frame run fails; a null out_of_range_line reports a range
 // error like any other exception.
