@@ -57,36 +57,6 @@ public:
     void set_frequency_offset(fp64 hz) { generator_->set_frequency_offset(hz); }
     fp64 get_frequency_offset() const { return generator_->get_frequency_offset(); }
 
-    // MAC.
-    void set_mac_header_state(bool on) { generator_->set_mac_header_state(on); }
-    bool get_mac_header_state() const { return generator_->get_mac_header_state(); }
-    void set_mpdu_frame_type(int32 frame_type) { generator_->set_mpdu_frame_type(frame_type); }
-    int32 get_mpdu_frame_type() const { return generator_->get_mpdu_frame_type(); }
-    void set_continuous_mode(bool on) { generator_->set_continuous_mode(on); }
-    bool get_continuous_mode() const { return generator_->get_continuous_mode(); }
-    void set_fcs_state(bool on) { generator_->set_fcs_state(on); }
-    bool get_fcs_state() const { return generator_->get_fcs_state(); }
-    bool set_general_mac_frame(const mac_general_frame_t& frame) { return generator_->set_general_mac_frame(frame); }
-    mac_general_frame_t get_general_mac_frame() const { return record(&waveform_t::get_general_mac_frame); }
-    bool set_mac_command_frame(const mac_command_frame_t& frame) { return generator_->set_mac_command_frame(frame); }
-    mac_command_frame_t get_mac_command_frame() const { return record(&waveform_t::get_mac_command_frame); }
-    bool set_data_frame(const mac_data_frame_t& frame) { return generator_->set_data_frame(frame); }
-    mac_data_frame_t get_data_frame() const { return record(&waveform_t::get_data_frame); }
-    bool set_ack_frame(const mac_ack_frame_t& frame) { return generator_->set_ack_frame(frame); }
-    mac_ack_frame_t get_ack_frame() const { return record(&waveform_t::get_ack_frame); }
-    bool set_beacon_frame(const mac_beacon_frame_t& frame) { return generator_->set_beacon_frame(frame); }
-    mac_beacon_frame_t get_beacon_frame() const { return record(&waveform_t::get_beacon_frame); }
-
-private:
-    using waveform_t = _802_15_4_oqpsk_bpsk_waveform_parameters_t;
-
-    template <typename record_t>
-    record_t record(void (_802_15_4_mac_frame_formats_t::*get)(record_t&) const) const
-    {
-        record_t frame;
-        (generator_.get()->*get)(frame);
-        return frame;
-    }
 };
 
 } // namespace dsq

@@ -4,7 +4,6 @@
 #include "cfg_802_15_4_oqpsk_bpsk.h"
 
 #include "files_io/arb_packet_helpers.h"
-#include "files_io/lib_xml_common.h"
 #include "files_io/state_xml.h"
 #include "iot_word_tables.h"
 
@@ -37,15 +36,6 @@ std::string hex_octets(const std::uint8_t* octets, std::size_t count)
     for (std::size_t i = 0; i < count; ++i)
         text += int_to_hex_string(std::int32_t(octets[i]), 2);
     return text;
-}
-
-// Calls apply with the value of the element's word; a missing or unknown word calls nothing.
-template <typename apply_t>
-void apply_word(pugi::xml_node parent, const char* name, const iot_word_table_t& table, apply_t apply)
-{
-    int32 value = 0;
-    if (common_lib::lib_xml_common_t::get_enum_value(table, child_text(parent, name), value))
-        apply(value);
 }
 
 } // namespace

@@ -6,7 +6,9 @@
 #include "cfg_802154_base.h"
 #include "cfg_bluetooth_facade.h"
 #include "cfg_pn_setup_facet.h"
+#include "files_io/lib_xml_common.h"
 #include "files_io/state_xml.h"
+#include "iot_word_tables.h"
 
 #include <pugixml.hpp>
 
@@ -39,6 +41,26 @@ public:
         this->callback_ = std::move(callback);
     }
 
+    // MAC forwarders of the 802.15.4 generators.
+    void set_mac_header_state(bool on) { this->generator_->set_mac_header_state(on); }
+    bool get_mac_header_state() const { return this->generator_->get_mac_header_state(); }
+    void set_mpdu_frame_type(int32 frame_type) { this->generator_->set_mpdu_frame_type(frame_type); }
+    int32 get_mpdu_frame_type() const { return this->generator_->get_mpdu_frame_type(); }
+    void set_continuous_mode(bool on) { this->generator_->set_continuous_mode(on); }
+    bool get_continuous_mode() const { return this->generator_->get_continuous_mode(); }
+    void set_fcs_state(bool on) { this->generator_->set_fcs_state(on); }
+    bool get_fcs_state() const { return this->generator_->get_fcs_state(); }
+    bool set_general_mac_frame(const mac_general_frame_t& frame) { return this->generator_->set_general_mac_frame(frame); }
+    mac_general_frame_t get_general_mac_frame() const { return record(&mac_t::get_general_mac_frame); }
+    bool set_mac_command_frame(const mac_command_frame_t& frame) { return this->generator_->set_mac_command_frame(frame); }
+    mac_command_frame_t get_mac_command_frame() const { return record(&mac_t::get_mac_command_frame); }
+    bool set_data_frame(const mac_data_frame_t& frame) { return this->generator_->set_data_frame(frame); }
+    mac_data_frame_t get_data_frame() const { return record(&mac_t::get_data_frame); }
+    bool set_ack_frame(const mac_ack_frame_t& frame) { return this->generator_->set_ack_frame(frame); }
+    mac_ack_frame_t get_ack_frame() const { return record(&mac_t::get_ack_frame); }
+    bool set_beacon_frame(const mac_beacon_frame_t& frame) { return this->generator_->set_beacon_frame(frame); }
+    mac_beacon_frame_t get_beacon_frame() const { return record(&mac_t::get_beacon_frame); }
+
     // The PN setup node; the page edits the PN type, seed and user bits through it.
     std::unique_ptr<cfg_pn_setup_facet_t> pn_setup;
 
@@ -63,6 +85,27 @@ protected:
         other.pn_setup = std::move(node);
         other.set_callback(other.callback_);
         return *this;
+    }
+
+    using mac_t = _802_15_4_mac_frame_formats_t;
+
+    // Calls apply with the value of the element's word in table; a missing or unknown word (exact,
+    // case-sensitive comparison) calls nothing.
+    template <typename apply_t>
+    static void apply_word(pugi::xml_node parent, const char* name, const iot_word_table_t& table, apply_t apply)
+    {
+        int32 value = 0;
+        if (common_lib::lib_xml_common_t::get_enum_value(table, state_xml::child_text(parent, name), value))
+            apply(value);
+    }
+
+    // A copy of one of the generator's MAC frame records.
+    template <typename record_t>
+    record_t record(void (mac_t::*get)(record_t&) const) const
+    {
+        record_t frame;
+        (this->generator_.get()->*get)(frame);
+        return frame;
     }
 
     // Appends "PsduSetupNode": MAC header state, MAC frame nodes, payload length, data mode, FCS
