@@ -6,14 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
 namespace {
 
 using dsq::cfg_802_15_4_oqpsk_bpsk_t;
-using recall_test::output_t;
 
 TEST(OqpskBpskRecall, FourIsOqpskBpskAtItsDefaults)
 {
@@ -68,32 +66,7 @@ TEST(OqpskBpskRecall, StateFileRoundTripsGiveTheSameSectionIqAndArbBytes)
         SCOPED_TRACE(n);
         cfg_802_15_4_oqpsk_bpsk_t saved;
         setup(saved);
-        dsq::protocol_state_file_t record;
-        output_t output;
-        const std::string path = folder.file("oqpsk" + std::to_string(n++) + ".state");
-        ASSERT_TRUE(recall_test::save_and_recall(path, {&saved}, 0, record, output));
-        ASSERT_EQ(1u, record.cfg_list.size());
-        auto* recalled = dynamic_cast<cfg_802_15_4_oqpsk_bpsk_t*>(record.cfg_list[0]);
-        ASSERT_NE(recalled, nullptr);
-        EXPECT_EQ(recall_test::section_text(saved), recall_test::section_text(*recalled));
-        dsq::lib_iq_data_arr_t a;
-        dsq::lib_iq_data_arr_t b;
-        recall_test::capture([&] {
-            EXPECT_TRUE(saved.generate_iq_data(a));
-            EXPECT_TRUE(recalled->generate_iq_data(b));
-        });
-        EXPECT_EQ(a, b);
-        // The writer names the file in its header: both files share the name.
-        const std::string file_a = folder.file("a" + std::to_string(n) + "/wave.ARB");
-        const std::string file_b = folder.file("b" + std::to_string(n) + "/wave.ARB");
-        std::filesystem::create_directories(std::filesystem::path(file_a).parent_path());
-        std::filesystem::create_directories(std::filesystem::path(file_b).parent_path());
-        recall_test::capture([&] {
-            EXPECT_TRUE(saved.save_waveform_file(file_a));
-            EXPECT_TRUE(recalled->save_waveform_file(file_b));
-        });
-        EXPECT_EQ(brimvale_test::file_bytes(file_a), brimvale_test::file_bytes(file_b));
-        record.clear_cfg_list();
+        recall_test::expect_recalled_alike(saved, folder, "oqpsk" + std::to_string(n++));
     }
 }
 
