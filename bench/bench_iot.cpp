@@ -13,6 +13,8 @@
 // to /dev/null while they run; the benchmark table goes to
 // standard error, the ratios and the peak heap bytes per output sample to standard output.
 #include "_802_15_4_oqpsk_bpsk_waveform_parameters.h"
+#include "_802_15_4_sun_fsk_waveform_parameters.h"
+#include "bluetooth_gfsk.h"
 #include "lib_filter.h"
 
 #include "bench_heap_counter.h"
@@ -51,6 +53,78 @@ const char* const k_oqpsk = "oqpsk_2450_get_iq_data";
 const char* const k_msk_liquid = "liquid_cpfskmod_msk";
 const char* const k_bpsk = "bpsk_915_get_iq_data";
 const char* const k_bpsk_liquid = "liquid_firinterp_crcf";
+const char* const k_fsk2 = "sun_fsk_2fsk_get_iq_data";
+const char* const k_fsk4 = "sun_fsk_4fsk_get_iq_data";
+const char* const k_fsk2_liquid = "liquid_cpfskmod_gmsk_bps1";
+const char* const k_fsk4_liquid = "liquid_cpfskmod_gmsk_bps2";
+const char* const k_fsk2_shaping = "sun_fsk_2fsk_shaping";
+
+using sun_fsk_t = dsq::_802_15_4_sun_fsk_waveform_parameters_t;
+constexpr dsq::uint32 k_sun_frames = 100;
+
+void configure_sun_fsk(sun_fsk_t& g, dsq::int32 modulation)
+{
+    g.set_modulation_type(modulation);
+    g.set_data_rate(100.0);
+    g.set_oversampling_ratio(k_ratio);
+    g.set_idle_interval_us(0);
+    g.set_data_length(2047); // clamped to the 2047-octet Frame Length
+    g.set_number_of_frames(k_sun_frames);
+    g.set_continuous_mode(true);
+}
+
+// The levels of the waveform's frames, as the modulator maps them.
+std::vector<std::int8_t> sun_fsk_levels(dsq::int32 modulation)
+{
+    sun_fsk_t g;
+    configure_sun_fsk(g, modulation);
+    g.request_pn_restart();
+    std::vector<std::int8_t> all;
+    for (dsq::uint32 f = 0; f < k_sun_frames; ++f) {
+        std::vector<bool> bits;
+        g.build_frame_bits(bits);
+        std::vector<std::int8_t> levels;
+        g.map_symbols(bits, levels);
+        all.insert(all.end(), levels.begin(), levels.end());
+    }
+    return all;
+}
+
+void bm_sun_fsk(benchmark::State& state, dsq::int32 modulation)
+{
+    omp_set_num_threads(1);
+    sun_fsk_t g;
+    configure_sun_fsk(g, modulation);
+    dsq::lib_iq_data_arr_t iq(g.get_total_sample_points());
+    for (auto _ : state) {
+        iq.clear();
+        if (!g.get_iq_data(iq))
+            state.SkipWithError("generation failed");
+        benchmark::DoNotOptimize(iq.data());
+    }
+    state.counters["samples/s"] =
+        benchmark::Counter(fp64(g.get_total_sample_points()), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void bm_fsk2(benchmark::State& state)
+{
+    bm_sun_fsk(state, dsq::k_sun_fsk_2fsk);
+}
+
+void bm_fsk4(benchmark::State& state)
+{
+    bm_sun_fsk(state, dsq::k_sun_fsk_4fsk);
+}
+
+void bm_fsk2_shaping(benchmark::State& state)
+{
+    static const std::vector<std::int8_t> levels = sun_fsk_levels(dsq::k_sun_fsk_2fsk);
+    std::vector<fp64> shaped(levels.size() * k_ratio);
+    for (auto _ : state) {
+        dsq::gaussian_shape_nrz(levels, shaped, k_ratio, 0.5, false);
+        benchmark::DoNotOptimize(shaped.data());
+    }
+}
 
 void configure(generator_t& g, dsq::int32 scheme)
 {
@@ -152,13 +226,43 @@ void bm_bpsk_liquid(benchmark::State& state)
     }
     state.counters["samples/s"] = benchmark::Counter(fp64(out.size()), benchmark::Counter::kIsIterationInvariantRate);
 }
+
+// CP-FSK symbols 0 .. 2^bps - 1 from the levels (-3, -1, +1, +3 or -1, +1).
+void bm_fsk_liquid(benchmark::State& state, dsq::int32 modulation)
+{
+    const unsigned bps = modulation == dsq::k_sun_fsk_4fsk ? 2 : 1;
+    const std::vector<std::int8_t> levels = sun_fsk_levels(modulation);
+    std::vector<unsigned> symbols;
+    for (const std::int8_t level : levels)
+        symbols.push_back(bps == 1 ? unsigned(level > 0) : unsigned((level + 3) / 2));
+    std::vector<std::complex<float>> out(symbols.size() * k_ratio);
+    for (auto _ : state) {
+        cpfskmod modulator = cpfskmod_create(bps, 1.0f, k_ratio, 4, 0.5f, LIQUID_CPFSK_GMSK);
+        for (std::size_t i = 0; i < symbols.size(); ++i)
+            cpfskmod_modulate(modulator, symbols[i], out.data() + i * k_ratio);
+        cpfskmod_destroy(modulator);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["samples/s"] = benchmark::Counter(fp64(out.size()), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void bm_fsk2_liquid(benchmark::State& state)
+{
+    bm_fsk_liquid(state, dsq::k_sun_fsk_2fsk);
+}
+
+void bm_fsk4_liquid(benchmark::State& state)
+{
+    bm_fsk_liquid(state, dsq::k_sun_fsk_4fsk);
+}
 #endif
 
 // Heap bytes held at the peak of one generation, per output sample.
+template <typename gen_t, void (*configure_gen)(gen_t&, dsq::int32)>
 fp64 peak_bytes_per_sample(dsq::int32 scheme, std::size_t& samples)
 {
-    generator_t g;
-    configure(g, scheme);
+    gen_t g;
+    configure_gen(g, scheme);
     dsq::lib_iq_data_arr_t iq;
     const std::size_t before = g_live_bytes.load();
     g_peak_bytes = before;
@@ -180,9 +284,14 @@ int main(int argc, char** argv)
 
     benchmark::RegisterBenchmark(k_oqpsk, bm_oqpsk)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark(k_bpsk, bm_bpsk)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark(k_fsk2, bm_fsk2)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark(k_fsk4, bm_fsk4)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark(k_fsk2_shaping, bm_fsk2_shaping)->Unit(benchmark::kMillisecond)->UseRealTime();
 #ifdef BRIMVALE_HAVE_LIQUID
     benchmark::RegisterBenchmark(k_msk_liquid, bm_msk_liquid)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark(k_bpsk_liquid, bm_bpsk_liquid)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark(k_fsk2_liquid, bm_fsk2_liquid)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark(k_fsk4_liquid, bm_fsk4_liquid)->Unit(benchmark::kMillisecond)->UseRealTime();
 #endif
 
     // The generators' report lines would drown the table.
@@ -197,8 +306,12 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     std::size_t oqpsk_samples = 0;
     std::size_t bpsk_samples = 0;
-    const fp64 oqpsk_peak = peak_bytes_per_sample(dsq::k_phy_oqpsk, oqpsk_samples);
-    const fp64 bpsk_peak = peak_bytes_per_sample(dsq::k_phy_bpsk, bpsk_samples);
+    std::size_t fsk2_samples = 0;
+    std::size_t fsk4_samples = 0;
+    const fp64 oqpsk_peak = peak_bytes_per_sample<generator_t, configure>(dsq::k_phy_oqpsk, oqpsk_samples);
+    const fp64 bpsk_peak = peak_bytes_per_sample<generator_t, configure>(dsq::k_phy_bpsk, bpsk_samples);
+    const fp64 fsk2_peak = peak_bytes_per_sample<sun_fsk_t, configure_sun_fsk>(dsq::k_sun_fsk_2fsk, fsk2_samples);
+    const fp64 fsk4_peak = peak_bytes_per_sample<sun_fsk_t, configure_sun_fsk>(dsq::k_sun_fsk_4fsk, fsk4_samples);
     std::fflush(stdout);
     dup2(saved_stdout, STDOUT_FILENO);
     close(null);
@@ -210,9 +323,14 @@ int main(int argc, char** argv)
     };
     std::printf("O-QPSK 2450 MHz: %zu samples, peak %.2f bytes/sample\n", oqpsk_samples, oqpsk_peak);
     std::printf("BPSK 915 MHz: %zu samples, peak %.2f bytes/sample\n", bpsk_samples, bpsk_peak);
+    std::printf("SUN FSK 2FSK: %zu samples, peak %.2f bytes/sample\n", fsk2_samples, fsk2_peak);
+    std::printf("SUN FSK 4FSK: %zu samples, peak %.2f bytes/sample\n", fsk4_samples, fsk4_peak);
+    std::printf("SUN FSK 2FSK shaping share of the generation: %.1f %%\n", 100 * time_of(k_fsk2_shaping) / time_of(k_fsk2));
     const double msk = time_of(k_msk_liquid);
     const double fir = time_of(k_bpsk_liquid);
-    if (msk <= 0 || fir <= 0) {
+    const double gmsk1 = time_of(k_fsk2_liquid);
+    const double gmsk2 = time_of(k_fsk4_liquid);
+    if (msk <= 0 || fir <= 0 || gmsk1 <= 0 || gmsk2 <= 0) {
         std::printf("liquid-dsp not measured: no ratio\n");
         return 0;
     }
@@ -220,5 +338,9 @@ int main(int argc, char** argv)
                 time_of(k_oqpsk), msk);
     std::printf("BPSK ratio ours/liquid firinterp_crcf, 1 thread: %.3f  (%.2f ms / %.2f ms)\n", time_of(k_bpsk) / fir,
                 time_of(k_bpsk), fir);
+    std::printf("SUN FSK 2FSK ratio ours/liquid cpfskmod, 1 thread: %.3f  (%.2f ms / %.2f ms)\n",
+                time_of(k_fsk2) / gmsk1, time_of(k_fsk2), gmsk1);
+    std::printf("SUN FSK 4FSK ratio ours/liquid cpfskmod, 1 thread: %.3f  (%.2f ms / %.2f ms)\n",
+                time_of(k_fsk4) / gmsk2, time_of(k_fsk4), gmsk2);
     return 0;
 }

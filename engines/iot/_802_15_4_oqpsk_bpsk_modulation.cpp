@@ -144,28 +144,32 @@ bool _802_15_4_oqpsk_bpsk_modulation_parameters_t::modulate_bpsk(const std::vect
 
 bool _802_15_4_oqpsk_bpsk_modulation_parameters_t::generate_frame(lib_iq_data_arr_t& out)
 {
+    // The frame is impaired and normalised on its own before it joins the waveform.
+    lib_iq_data_arr_t& frame = frame_buffer;
+    frame.clear();
     ppdu_buffer.clear();
     build_ppdu(ppdu_buffer);
     const uint32 ratio = get_oversampling_ratio();
     const uint32 idle_chips = get_idle_interval_chips();
     uint32 idle_tail = idle_chips;
     if (phy_scheme.value == k_phy_bpsk) {
-        if (!modulate_bpsk(ppdu_buffer, ratio, out))
+        if (!modulate_bpsk(ppdu_buffer, ratio, frame))
             return false;
     } else {
         report_line("is_offset = ", idle_chips == 0 ? 1 : 0);
-        if (!modulate_oqpsk(ppdu_buffer, frequency_band.value, ratio, idle_chips == 0, out))
+        if (!modulate_oqpsk(ppdu_buffer, frequency_band.value, ratio, idle_chips == 0, frame))
             return false;
         // The quadrature tail already lengthened the frame by one chip.
         if (idle_tail > 0)
             --idle_tail;
     }
-    if (!apply_iot_impairments(out, frequency_offset.value, symbol_timing_error.value, sample_rate))
+    if (!apply_iot_impairments(frame, frequency_offset.value, symbol_timing_error.value, sample_rate))
         return false;
     report_line("m_sample_rate = ", sample_rate);
     report_line("IdleIntervalPoints = ", idle_chips);
-    out.resize(out.size() + std::size_t(idle_tail) * ratio);
-    common_lib::lib_normalization_t::max_normalize(out);
+    frame.resize(frame.size() + std::size_t(idle_tail) * ratio);
+    common_lib::lib_normalization_t::max_normalize(frame);
+    out.insert(out.end(), frame.begin(), frame.end());
     return true;
 }
 

@@ -64,7 +64,7 @@ public:
     // The frames of the waveform (out cleared first). False, out empty, when the predicted size is
     // over the sample limit, memory runs out or a frame cannot be built.
     bool generate(lib_iq_data_arr_t& out);
-    // One frame: modulated PPDU, impairments, idle samples, normalised (out given empty).
+    // One frame appended to out: modulated PPDU, impairments, idle samples, normalised.
     bool generate_frame(lib_iq_data_arr_t& out);
     // Preamble, SFD, PHR, then the MPDU (whose FCS covers the MPDU only), appended.
     void build_ppdu(std::vector<std::uint8_t>& out);
@@ -104,8 +104,9 @@ private:
     // Chip rate of the scheme and band (0 without one).
     fp64 chip_rate() const;
 
-    // Kept across frames and generations: the PPDU octets and the mapped points of one frame.
+    // Kept across frames and generations: the PPDU octets and the samples of one frame.
     std::vector<std::uint8_t> ppdu_buffer;
+    lib_iq_data_arr_t frame_buffer;
 };
 
 } // namespace dsq

@@ -5,11 +5,12 @@
 
 #include "bluetooth_gfsk.h"
 #include "iot_generation_common.h"
-#include "lib_convolution.h"
 #include "lib_normalization.h"
 #include "lib_report.h"
 
+#include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace dsq {
 
@@ -100,21 +101,25 @@ void _802_15_4_sun_fsk_modulation_parameters_t::build_ramp_symbols(const std::ve
     down.assign(ramp_symbols.value, last);
 }
 
-void _802_15_4_sun_fsk_modulation_parameters_t::close_phase(std::vector<fp64>& phases) const
+_802_15_4_sun_fsk_modulation_parameters_t::phase_closure_t
+_802_15_4_sun_fsk_modulation_parameters_t::phase_closure(fp64 last_phase, std::size_t phases) const
 {
-    const std::size_t n = phases.size();
-    if (n == 0)
-        return;
-    fp64 a = std::fmod(phases.back(), k_two_pi);
+    fp64 a = std::fmod(last_phase, k_two_pi);
     if (a < 0.0)
         a += k_two_pi;
-    const fp64 d = a >= M_PI ? (k_two_pi - a) / fp64(n) : -a / fp64(n);
+    const fp64 d = a >= M_PI ? (k_two_pi - a) / fp64(phases) : -a / fp64(phases);
     // The flat part covers the preamble's samples, never more than the frame holds.
-    const std::size_t c = std::min<std::uint64_t>(std::uint64_t(get_oversampling_ratio()) * preamble_length.value, n);
-    for (std::size_t i = 0; i < c; ++i)
-        phases[i] += fp64(c) * d;
-    for (std::size_t i = c; i < n; ++i)
-        phases[i] += fp64(i) * d;
+    const std::uint64_t preamble_samples = std::uint64_t(get_oversampling_ratio()) * preamble_length.value;
+    return {d, std::size_t(std::min<std::uint64_t>(preamble_samples, phases))};
+}
+
+void _802_15_4_sun_fsk_modulation_parameters_t::close_phase(std::vector<fp64>& phases) const
+{
+    if (phases.empty())
+        return;
+    const phase_closure_t closure = phase_closure(phases.back(), phases.size());
+    for (std::size_t i = 0; i < phases.size(); ++i)
+        phases[i] += closure.correction(i);
 }
 
 bool _802_15_4_sun_fsk_modulation_parameters_t::fsk_modulate(const std::vector<std::int8_t>& levels,
@@ -123,22 +128,29 @@ bool _802_15_4_sun_fsk_modulation_parameters_t::fsk_modulate(const std::vector<s
     if (levels.empty())
         return true;
     const uint32 ratio = get_oversampling_ratio();
-    std::vector<fp64> shaped;
-    if (!gaussian_shape_nrz(levels, shaped, ratio, gaussian_bt.value, false))
+    // The shaped train becomes its running sum in place: the additions of get_cumulative_sum, in
+    // its order, without a second array.
+    std::vector<fp64>& phases = shaped_buffer;
+    if (!gaussian_shape_nrz(levels, phases, ratio, gaussian_bt.value, false))
         return false;
-    std::vector<fp64> phases = common_lib::get_cumulative_sum(shaped);
+    std::partial_sum(phases.begin(), phases.end(), phases.begin());
     const fp64 scale = M_PI * modulation_index.value * frequency_deviation_scaling.value / fp64(ratio);
-    for (fp64& phase : phases)
-        phase *= scale;
-    if (idle_interval_us.value == 0)
-        close_phase(phases);
-    append_unit_phasors(phases, out);
+    // Scaling, closing and the phasors in one pass, with close_phase's arithmetic.
+    const bool close = idle_interval_us.value == 0;
+    const phase_closure_t closure = close ? phase_closure(phases.back() * scale, phases.size()) : phase_closure_t{};
+    out.reserve(out.size() + phases.size());
+    for (std::size_t i = 0; i < phases.size(); ++i) {
+        fp64 phase = phases[i] * scale;
+        if (close)
+            phase += closure.correction(i);
+        out.emplace_back(std::cos(phase), std::sin(phase));
+    }
     return true;
 }
 
 bool _802_15_4_sun_fsk_modulation_parameters_t::modulate(const sun_fsk_bits_t& bits, lib_iq_data_arr_t& out) const
 {
-    std::vector<std::int8_t> levels;
+    std::vector<std::int8_t>& levels = levels_buffer;
     map_symbols(bits, levels);
     if (idle_interval_us.value != 0) {
         std::vector<std::int8_t> up;
@@ -152,18 +164,28 @@ bool _802_15_4_sun_fsk_modulation_parameters_t::modulate(const sun_fsk_bits_t& b
 
 bool _802_15_4_sun_fsk_modulation_parameters_t::generate_frame(lib_iq_data_arr_t& out)
 {
+    // Impairments work on a frame of its own; otherwise the frame is made in place at the end of
+    // out (the same samples without a copy).
+    const bool impaired = int32(frequency_offset.value) != 0 || symbol_timing_error.value != 0;
+    lib_iq_data_arr_t& frame = impaired ? frame_buffer : out;
+    if (impaired)
+        frame.clear();
+    const std::size_t start = frame.size();
     sun_fsk_bits_t bits;
-    if (!build_frame_bits(bits) || !modulate(bits, out))
+    if (!build_frame_bits(bits) || !modulate(bits, frame))
         return false;
-    if (!apply_iot_impairments(out, frequency_offset.value, symbol_timing_error.value, sample_rate))
+    if (impaired && !apply_iot_impairments(frame, frequency_offset.value, symbol_timing_error.value, sample_rate))
         return false;
     // The ramp levels are there whenever an idle interval is set, even one shorter than a sample.
     if (idle_interval_us.value != 0 && sample_rate > 0.0) {
-        if (!apply_sine_ramp(out, fp64(get_oversampling_ratio()) * ramp_symbols.value))
+        const fp64 ramp = fp64(get_oversampling_ratio()) * ramp_symbols.value;
+        if (!apply_sine_ramp(frame.data() + start, frame.size() - start, ramp))
             return false;
-        out.resize(out.size() + std::size_t(get_idle_samples()));
+        frame.resize(frame.size() + std::size_t(get_idle_samples()));
     }
-    common_lib::lib_normalization_t::max_normalize(out);
+    common_lib::lib_normalization_t::max_normalize_range(frame.data() + start, frame.size() - start);
+    if (impaired)
+        out.insert(out.end(), frame.begin(), frame.end());
     return true;
 }
 

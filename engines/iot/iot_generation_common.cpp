@@ -34,7 +34,6 @@ bool append_frames(lib_iq_data_arr_t& out, std::uint64_t total, uint32 frames, b
                    const std::function<bool(lib_iq_data_arr_t&)>& build_frame)
 {
     out.reserve(std::size_t(total));
-    lib_iq_data_arr_t frame;
     for (uint32 i = 0; i < frames; ++i) {
         if (!continuous && i > 0) {
             // Truncated: the first frame once more, copied within the reserved array.
@@ -43,10 +42,8 @@ bool append_frames(lib_iq_data_arr_t& out, std::uint64_t total, uint32 frames, b
             std::copy(out.begin(), out.begin() + std::ptrdiff_t(first), out.end() - std::ptrdiff_t(first));
             continue;
         }
-        frame.clear();
-        if (!build_frame(frame))
+        if (!build_frame(out))
             return false;
-        out.insert(out.end(), frame.begin(), frame.end());
     }
     return true;
 }

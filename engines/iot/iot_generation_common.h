@@ -30,8 +30,8 @@ struct iot_run_texts_t {
 
 // The frames of one waveform appended to out (cleared first): frame_samples samples per frame
 // (the prediction the sample limit is checked against before anything is allocated), frames
-// frames, each built by build_frame into an empty array; without continuous only the first frame
-// is built and copied. False, out empty, when the prediction is over the limit, a frame fails or
+// frames, each appended to out by build_frame; without continuous only the first frame is built
+// and copied. False, out empty, when the prediction is over the limit, a frame fails or
 // any exception is thrown.
 bool run_iot_frames(lib_iq_data_arr_t& out, const iot_run_texts_t& texts, std::uint64_t frame_samples, uint32 frames,
                     bool continuous, const std::function<bool(lib_iq_data_arr_t&)>& build_frame);

@@ -4,6 +4,9 @@
 // the phase closure of back-to-back frames and the refusal of an oversized request.
 #include "sun_fsk_generation_support.h"
 
+#include "bluetooth_gfsk.h"
+#include "lib_convolution.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -316,6 +319,35 @@ TEST(SunFskGeneration, LevelsAndRampSymbolsByTable)
     g.set_ramp_mode(dsq::k_ramp_zero);
     g.build_ramp_symbols({-3, 1, 3}, up, down);
     EXPECT_EQ((std::vector<std::int8_t>{-1, -1, -1}), down);
+}
+
+TEST(SunFskGeneration, ModulatorEqualsTheLiteralChain)
+{
+    // Gaussian shaping without the half-symbol shift, running sum, pi h s / R, phase closure
+    // without idle time, exp(j phase).
+    const std::vector<std::int8_t> levels = {-1, 3, 3, 1, -3, 0, 1, 1, -1, -1, 3, -3, 1, 0, 0, -1, 3, 1};
+    for (const dsq::uint32 idle : {0u, 1000u}) {
+        sun_fsk_generator_t g;
+        g.set_oversampling_ratio(5);
+        g.set_modulation_index(0.7);
+        g.set_frequency_deviation_scaling(1.3);
+        g.set_gaussian_bt(0.3);
+        g.set_idle_interval_us(idle);
+        g.set_preamble_length(2); // bounded to 32 bits: 160 samples, more than the 90 here
+        std::vector<fp64> shaped;
+        ASSERT_TRUE(dsq::gaussian_shape_nrz(levels, shaped, 5, 0.3, false));
+        std::vector<fp64> phases = dsq::common_lib::get_cumulative_sum(shaped);
+        for (fp64& p : phases)
+            p *= M_PI * 0.7 * 1.3 / 5.0;
+        if (idle == 0)
+            g.close_phase(phases);
+        lib_iq_data_arr_t out = {{7.0, 7.0}};
+        ASSERT_TRUE(g.fsk_modulate(levels, out));
+        ASSERT_EQ(phases.size() + 1, out.size());
+        EXPECT_EQ(std::complex<fp64>(7.0, 7.0), out[0]);
+        for (std::size_t i = 0; i < phases.size(); ++i)
+            EXPECT_NEAR(0.0, std::abs(out[i + 1] - std::polar(1.0, phases[i])), 1e-12) << idle << " at " << i;
+    }
 }
 
 } // namespace
