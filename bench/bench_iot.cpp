@@ -49,6 +49,24 @@ using generator_t = dsq::_802_15_4_oqpsk_bpsk_waveform_parameters_t;
 constexpr dsq::uint32 k_frames = 200;
 constexpr dsq::uint32 k_ratio = 8;
 
+// Generation into output memory touched before the runs, as the peer's is.
+template <typename gen_t, void (*configure_gen)(gen_t&, dsq::int32)>
+void bm_generation(benchmark::State& state, dsq::int32 setting)
+{
+    omp_set_num_threads(1);
+    gen_t g;
+    configure_gen(g, setting);
+    dsq::lib_iq_data_arr_t iq(g.get_total_sample_points());
+    for (auto _ : state) {
+        iq.clear();
+        if (!g.get_iq_data(iq))
+            state.SkipWithError("generation failed");
+        benchmark::DoNotOptimize(iq.data());
+    }
+    state.counters["samples/s"] =
+        benchmark::Counter(fp64(g.get_total_sample_points()), benchmark::Counter::kIsIterationInvariantRate);
+}
+
 const char* const k_oqpsk = "oqpsk_2450_get_iq_data";
 const char* const k_msk_liquid = "liquid_cpfskmod_msk";
 const char* const k_bpsk = "bpsk_915_get_iq_data";
@@ -90,30 +108,14 @@ std::vector<std::int8_t> sun_fsk_levels(dsq::int32 modulation)
     return all;
 }
 
-void bm_sun_fsk(benchmark::State& state, dsq::int32 modulation)
-{
-    omp_set_num_threads(1);
-    sun_fsk_t g;
-    configure_sun_fsk(g, modulation);
-    dsq::lib_iq_data_arr_t iq(g.get_total_sample_points());
-    for (auto _ : state) {
-        iq.clear();
-        if (!g.get_iq_data(iq))
-            state.SkipWithError("generation failed");
-        benchmark::DoNotOptimize(iq.data());
-    }
-    state.counters["samples/s"] =
-        benchmark::Counter(fp64(g.get_total_sample_points()), benchmark::Counter::kIsIterationInvariantRate);
-}
-
 void bm_fsk2(benchmark::State& state)
 {
-    bm_sun_fsk(state, dsq::k_sun_fsk_2fsk);
+    bm_generation<sun_fsk_t, configure_sun_fsk>(state, dsq::k_sun_fsk_2fsk);
 }
 
 void bm_fsk4(benchmark::State& state)
 {
-    bm_sun_fsk(state, dsq::k_sun_fsk_4fsk);
+    bm_generation<sun_fsk_t, configure_sun_fsk>(state, dsq::k_sun_fsk_4fsk);
 }
 
 void bm_fsk2_shaping(benchmark::State& state)
@@ -164,31 +166,14 @@ std::vector<unsigned> frame_chips(dsq::int32 scheme)
     return chips;
 }
 
-void bm_generation(benchmark::State& state, dsq::int32 scheme)
-{
-    omp_set_num_threads(1);
-    generator_t g;
-    configure(g, scheme);
-    // The output memory is touched before the runs, as the peer's is: both time the filling only.
-    dsq::lib_iq_data_arr_t iq(g.get_total_sample_points());
-    for (auto _ : state) {
-        iq.clear();
-        if (!g.get_iq_data(iq))
-            state.SkipWithError("generation failed");
-        benchmark::DoNotOptimize(iq.data());
-    }
-    state.counters["samples/s"] =
-        benchmark::Counter(fp64(g.get_total_sample_points()), benchmark::Counter::kIsIterationInvariantRate);
-}
-
 void bm_oqpsk(benchmark::State& state)
 {
-    bm_generation(state, dsq::k_phy_oqpsk);
+    bm_generation<generator_t, configure>(state, dsq::k_phy_oqpsk);
 }
 
 void bm_bpsk(benchmark::State& state)
 {
-    bm_generation(state, dsq::k_phy_bpsk);
+    bm_generation<generator_t, configure>(state, dsq::k_phy_bpsk);
 }
 
 #ifdef BRIMVALE_HAVE_LIQUID

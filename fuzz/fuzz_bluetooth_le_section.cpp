@@ -32,7 +32,6 @@ struct setup_t {
     dsq::int32 phy;
 };
 const setup_t k_setups[] = {{0, 0}, {1, 1}, {2, 2}, {0, 2}};
-constexpr std::size_t k_templates = 1 + sizeof k_setups / sizeof k_setups[0];
 
 void le_setup(cfg_t& c, const setup_t& setup)
 {
@@ -50,20 +49,15 @@ void le_setup(cfg_t& c, const setup_t& setup)
     c.set_waveform_name("le & <fuzz>");
 }
 
-// The defaults, then one template per setup.
-const section_template_t& section_template(std::size_t which)
+const std::vector<section_template_t>& section_templates()
 {
-    static const std::vector<section_template_t> templates = [] {
-        std::vector<section_template_t> all;
-        for (std::size_t i = 0; i < k_templates; ++i) {
-            cfg_t cfg;
-            if (i > 0)
-                le_setup(cfg, k_setups[i - 1]);
-            all.push_back(make_section_template(cfg, k_label));
-        }
-        return all;
-    }();
-    return templates[which];
+    static const std::vector<section_template_t> templates = make_section_templates<cfg_t>({
+        [](cfg_t& c) { le_setup(c, k_setups[0]); },
+        [](cfg_t& c) { le_setup(c, k_setups[1]); },
+        [](cfg_t& c) { le_setup(c, k_setups[2]); },
+        [](cfg_t& c) { le_setup(c, k_setups[3]); },
+    }, k_label);
+    return templates;
 }
 
 void load_section(pugi::xml_node section)
@@ -77,15 +71,12 @@ void load_section(pugi::xml_node section)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     brimvale_fuzz::silence_reader_output();
-    section_template(0);
+    section_templates();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (size == 0)
-        return 0;
-    const std::size_t pick = data[0] % (k_templates + 1);
-    fuzz_section_input(pick == 0 ? nullptr : &section_template(pick - 1), data + 1, size - 1, load_section);
+    fuzz_picked_input(section_templates(), data, size, load_section);
     return 0;
 }

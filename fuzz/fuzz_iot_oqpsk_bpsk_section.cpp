@@ -57,22 +57,10 @@ void longest_payload(cfg_t& c)
     c.set_idle_interval_time(0.0);
 }
 
-void (*const k_setups[])(cfg_t&) = {bpsk_user_bits, pn15_beacon, longest_payload};
-constexpr std::size_t k_templates = 1 + sizeof k_setups / sizeof k_setups[0];
-
-const section_template_t& section_template(std::size_t which)
+const std::vector<section_template_t>& section_templates()
 {
-    static const std::vector<section_template_t> templates = [] {
-        std::vector<section_template_t> all;
-        for (std::size_t i = 0; i < k_templates; ++i) {
-            cfg_t cfg;
-            if (i > 0)
-                k_setups[i - 1](cfg);
-            all.push_back(make_section_template(cfg, k_label));
-        }
-        return all;
-    }();
-    return templates[which];
+    static const std::vector<section_template_t> templates = make_section_templates<cfg_t>({bpsk_user_bits, pn15_beacon, longest_payload}, k_label);
+    return templates;
 }
 
 void load_section(pugi::xml_node section)
@@ -86,15 +74,12 @@ void load_section(pugi::xml_node section)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     brimvale_fuzz::silence_reader_output();
-    section_template(0);
+    section_templates();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (size == 0)
-        return 0;
-    const std::size_t pick = data[0] % (k_templates + 1);
-    fuzz_section_input(pick == 0 ? nullptr : &section_template(pick - 1), data + 1, size - 1, load_section);
+    fuzz_picked_input(section_templates(), data, size, load_section);
     return 0;
 }

@@ -185,4 +185,29 @@ inline void fuzz_section_input(const section_template_t* edited, const std::uint
         fuzz_document(std::string(reinterpret_cast<const char*>(data), size), load);
 }
 
+// The templates of a target: a fresh configuration's section, then one per setup.
+template <class cfg_t>
+std::vector<section_template_t> make_section_templates(const std::vector<std::function<void(cfg_t&)>>& setups,
+                                                       const char* label)
+{
+    std::vector<section_template_t> all;
+    for (std::size_t i = 0; i <= setups.size(); ++i) {
+        cfg_t cfg;
+        if (i > 0)
+            setups[i - 1](cfg);
+        all.push_back(make_section_template(cfg, label));
+    }
+    return all;
+}
+
+// One input: its first byte picks a whole document (0) or the edits of template byte - 1.
+inline void fuzz_picked_input(const std::vector<section_template_t>& templates, const std::uint8_t* data,
+                              std::size_t size, const std::function<void(pugi::xml_node)>& load)
+{
+    if (size == 0)
+        return;
+    const std::size_t pick = data[0] % (templates.size() + 1);
+    fuzz_section_input(pick == 0 ? nullptr : &templates[pick - 1], data + 1, size - 1, load);
+}
+
 } // namespace brimvale_fuzz

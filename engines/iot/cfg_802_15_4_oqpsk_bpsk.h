@@ -24,20 +24,6 @@ public:
     bool load_state(pugi::xml_node element) override;
     bool save_state(pugi::xml_node element) override;
 
-    // Waveform.
-    void set_waveform_name(const std::string& name) { generator_->set_waveform_name(name); }
-    std::string get_waveform_name() const { return generator_->get_waveform_name(); }
-    void set_number_of_frames(uint32 frames) { generator_->set_number_of_frames(frames); }
-    uint32 get_number_of_frames() const { return generator_->get_number_of_frames(); }
-    void set_oversampling_ratio(uint32 ratio) { generator_->set_oversampling_ratio(ratio); }
-    uint32 get_oversampling_ratio() const { return generator_->get_oversampling_ratio(); }
-    std::uint64_t get_total_sample_points() const { return generator_->get_total_sample_points(); }
-    fp64 get_waveform_length() const { return generator_->get_waveform_length(); }
-    void set_marker_one_source(int32 source) { generator_->set_marker_one_source(source); }
-    int32 get_marker_one_source() const { return generator_->get_marker_one_source(); }
-    void set_marker_two_source(int32 source) { generator_->set_marker_two_source(source); }
-    int32 get_marker_two_source() const { return generator_->get_marker_two_source(); }
-
     // PHY.
     void set_phy_scheme(int32 scheme) { generator_->set_phy_scheme(scheme); }
     int32 get_phy_scheme() const { return generator_->get_phy_scheme(); }

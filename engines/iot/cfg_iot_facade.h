@@ -41,6 +41,20 @@ public:
         this->callback_ = std::move(callback);
     }
 
+    // Waveform forwarders.
+    void set_waveform_name(const std::string& name) { this->generator_->set_waveform_name(name); }
+    std::string get_waveform_name() const { return this->generator_->get_waveform_name(); }
+    void set_number_of_frames(uint32 frames) { this->generator_->set_number_of_frames(frames); }
+    uint32 get_number_of_frames() const { return this->generator_->get_number_of_frames(); }
+    void set_oversampling_ratio(uint32 ratio) { this->generator_->set_oversampling_ratio(ratio); }
+    uint32 get_oversampling_ratio() const { return this->generator_->get_oversampling_ratio(); }
+    std::uint64_t get_total_sample_points() const { return this->generator_->get_total_sample_points(); }
+    fp64 get_waveform_length() const { return this->generator_->get_waveform_length(); }
+    void set_marker_one_source(int32 source) { this->generator_->set_marker_one_source(source); }
+    int32 get_marker_one_source() const { return this->generator_->get_marker_one_source(); }
+    void set_marker_two_source(int32 source) { this->generator_->set_marker_two_source(source); }
+    int32 get_marker_two_source() const { return this->generator_->get_marker_two_source(); }
+
     // MAC forwarders of the 802.15.4 generators.
     void set_mac_header_state(bool on) { this->generator_->set_mac_header_state(on); }
     bool get_mac_header_state() const { return this->generator_->get_mac_header_state(); }

@@ -2,6 +2,7 @@
 // band, the payload length after every bound), words that match nothing, refusals that change
 // nothing, and round trips that restore every value.
 #include "cfg_802_15_4_oqpsk_bpsk.h"
+#include "section_test_support.h"
 #include "test_support.h"
 
 #include <pugixml.hpp>
@@ -15,35 +16,9 @@ namespace {
 
 using dsq::cfg_802_15_4_oqpsk_bpsk_t;
 
-std::string section_text(cfg_802_15_4_oqpsk_bpsk_t& c)
-{
-    pugi::xml_document doc;
-    EXPECT_TRUE(c.save_state(doc.append_child("ProtocolConfiguration")));
-    std::ostringstream text;
-    doc.save(text);
-    return text.str();
-}
-
-// Loads xml (a whole section) into c; the load's result.
-bool load_text(cfg_802_15_4_oqpsk_bpsk_t& c, const std::string& xml)
-{
-    pugi::xml_document doc;
-    EXPECT_TRUE(doc.load_string(xml.c_str()));
-    return c.load_state(doc.first_child());
-}
-
-// The saved section of c with the text of the element at path replaced.
-std::string edited(cfg_802_15_4_oqpsk_bpsk_t& c, const char* path, const char* text)
-{
-    pugi::xml_document doc;
-    doc.load_string(section_text(c).c_str());
-    pugi::xml_node node = doc.first_child().first_element_by_path(path);
-    EXPECT_TRUE(node) << path;
-    node.text().set(text);
-    std::ostringstream out;
-    doc.save(out);
-    return out.str();
-}
+using iot_test::edited;
+using iot_test::load_text;
+using iot_test::section_text;
 
 TEST(OqpskBpskSection, SavedTreeHoldsTheWords)
 {

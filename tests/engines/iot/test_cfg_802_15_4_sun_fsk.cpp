@@ -2,6 +2,7 @@
 // tree with its words and misspellings, words that match nothing, bit lists, saturated numbers,
 // refusals that change nothing, hostile texts, and round trips that restore every value.
 #include "cfg_802_15_4_sun_fsk.h"
+#include "section_test_support.h"
 #include "test_support.h"
 
 #include <pugixml.hpp>
@@ -16,36 +17,9 @@ namespace {
 
 using dsq::cfg_802_15_4_sun_fsk_t;
 
-std::string section_text(cfg_802_15_4_sun_fsk_t& c)
-{
-    pugi::xml_document doc;
-    EXPECT_TRUE(c.save_state(doc.append_child("ProtocolConfiguration")));
-    std::ostringstream text;
-    doc.save(text);
-    return text.str();
-}
-
-bool load_text(cfg_802_15_4_sun_fsk_t& c, const std::string& xml)
-{
-    pugi::xml_document doc;
-    EXPECT_TRUE(doc.load_string(xml.c_str()));
-    bool ok = false;
-    brimvale_test::capture_stdout([&] { ok = c.load_state(doc.first_child()); });
-    return ok;
-}
-
-// The saved section of c with the text of the element at path replaced.
-std::string edited(cfg_802_15_4_sun_fsk_t& c, const char* path, const std::string& text)
-{
-    pugi::xml_document doc;
-    doc.load_string(section_text(c).c_str());
-    pugi::xml_node node = doc.first_child().first_element_by_path(path);
-    EXPECT_TRUE(node) << path;
-    node.text().set(text.c_str());
-    std::ostringstream out;
-    doc.save(out);
-    return out.str();
-}
+using iot_test::edited;
+using iot_test::load_text;
+using iot_test::section_text;
 
 const char* const k_packet = "ProtocolSetupNode/PacketSetupNode/";
 const char* const k_fsk = "ProtocolSetupNode/FskSettingNode/";
@@ -121,10 +95,10 @@ TEST(SunFskSection, WordsThatMatchNothingChangeNothing)
     cfg_802_15_4_sun_fsk_t c;
     const std::string before = section_text(c);
     for (const char* word : {"8FSK", "2fsk", "4fsk"})
-        ASSERT_TRUE(load_text(c, edited(source, path(k_fsk, "ModulationType").c_str(), word)));
-    ASSERT_TRUE(load_text(c, edited(source, path(k_packet, "FecType").c_str(), "rsc")));
+        ASSERT_TRUE(load_text(c, edited(source, path(k_fsk, "ModulationType"), word)));
+    ASSERT_TRUE(load_text(c, edited(source, path(k_packet, "FecType"), "rsc")));
     EXPECT_EQ(before, section_text(c));
-    ASSERT_TRUE(load_text(c, edited(source, path(k_fsk, "RampMode").c_str(), "Genter")));
+    ASSERT_TRUE(load_text(c, edited(source, path(k_fsk, "RampMode"), "Genter")));
     EXPECT_EQ(dsq::k_ramp_center, c.get_ramp_mode());
 }
 
@@ -132,19 +106,19 @@ TEST(SunFskSection, BitListsAndSaturatedNumbers)
 {
     cfg_802_15_4_sun_fsk_t source;
     cfg_802_15_4_sun_fsk_t c;
-    ASSERT_TRUE(load_text(c, edited(source, path(k_packet, "PreambleSequence").c_str(), "1, 0,x,7")));
+    ASSERT_TRUE(load_text(c, edited(source, path(k_packet, "PreambleSequence"), "1, 0,x,7")));
     EXPECT_EQ("10010000", bits_text(c.get_preamble_sequence()));
-    ASSERT_TRUE(load_text(c, edited(source, path(k_fsk, "RampSymbols").c_str(), "300")));
+    ASSERT_TRUE(load_text(c, edited(source, path(k_fsk, "RampSymbols"), "300")));
     EXPECT_EQ(10, c.get_ramp_symbols());
-    ASSERT_TRUE(load_text(c, edited(source, path(k_packet, "PreambleLength").c_str(), "70000")));
+    ASSERT_TRUE(load_text(c, edited(source, path(k_packet, "PreambleLength"), "70000")));
     EXPECT_EQ(8000, c.get_preamble_length());
-    ASSERT_TRUE(load_text(c, edited(source, path(k_fsk, "DataRate").c_str(), "12.5")));
+    ASSERT_TRUE(load_text(c, edited(source, path(k_fsk, "DataRate"), "12.5")));
     EXPECT_EQ(12.5, c.get_data_rate());
     for (const char* hostile : {"nan", "1e400", "-1e400"}) {
         cfg_802_15_4_sun_fsk_t d;
-        ASSERT_TRUE(load_text(d, edited(source, path(k_fsk, "ModulationIndex").c_str(), hostile)));
+        ASSERT_TRUE(load_text(d, edited(source, path(k_fsk, "ModulationIndex"), hostile)));
         EXPECT_TRUE(d.get_modulation_index() >= 0.33 && d.get_modulation_index() <= 2.0) << hostile;
-        ASSERT_TRUE(load_text(d, edited(source, path(k_packet, "ImpairmentsNode/FrequencyOffset").c_str(), hostile)));
+        ASSERT_TRUE(load_text(d, edited(source, path(k_packet, "ImpairmentsNode/FrequencyOffset"), hostile)));
         EXPECT_TRUE(std::abs(d.get_frequency_offset()) <= 200000.0) << hostile;
     }
 }
@@ -158,15 +132,15 @@ TEST(SunFskSection, RefusedSectionsChangeNothing)
     c.set_callback([&](bool) { ++calls; });
     const std::string before = section_text(c);
     // 20 MB of commas: refused before it is split.
-    EXPECT_FALSE(load_text(c, edited(source, path(k_packet, "SfdSequence").c_str(), std::string(20u << 20, ','))));
-    EXPECT_FALSE(load_text(c, edited(source, path(k_packet, "PreambleSequence").c_str(), std::string(16000, ','))));
+    EXPECT_FALSE(load_text(c, edited(source, path(k_packet, "SfdSequence"), std::string(20u << 20, ','))));
+    EXPECT_FALSE(load_text(c, edited(source, path(k_packet, "PreambleSequence"), std::string(16000, ','))));
     std::string xml = section_text(source);
     xml.replace(xml.find("802.15.4 SUN FSK"), 16, "802.15.4 SUN OFDM");
     EXPECT_FALSE(load_text(c, xml));
     EXPECT_EQ(before, section_text(c));
     EXPECT_EQ(0, calls);
     // 16,000 pieces are taken.
-    EXPECT_TRUE(load_text(c, edited(source, path(k_packet, "PreambleSequence").c_str(), std::string(15999, ','))));
+    EXPECT_TRUE(load_text(c, edited(source, path(k_packet, "PreambleSequence"), std::string(15999, ','))));
 }
 
 TEST(SunFskSection, LoadOrderKeepsACustomSfdAndTheLongestPayload)
