@@ -143,7 +143,7 @@ bool _802_15_4_sun_fsk_modulation_parameters_t::fsk_modulate(const std::vector<s
         fp64 phase = phases[i] * scale;
         if (close)
             phase += closure.correction(i);
-        out.emplace_back(std::cos(phase), std::sin(phase));
+        out.push_back(unit_phasor(phase));
     }
     return true;
 }

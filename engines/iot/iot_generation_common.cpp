@@ -5,7 +5,6 @@
 #include "lib_sample_limit.h"
 
 #include <algorithm>
-#include <cmath>
 #include <exception>
 #include <limits>
 #include <new>
@@ -19,13 +18,6 @@ bool apply_iot_impairments(lib_iq_data_arr_t& frame, fp64 frequency_offset, int3
     if (!common_lib::add_frequency_offset(frame, int32(frequency_offset), sample_rate))
         return false;
     return timing_error_ppm == 0 || common_lib::add_symbol_timing_error(frame, sample_rate, timing_error_ppm);
-}
-
-void append_unit_phasors(const std::vector<fp64>& phases, lib_iq_data_arr_t& out)
-{
-    out.reserve(out.size() + phases.size());
-    for (const fp64 phase : phases)
-        out.emplace_back(std::cos(phase), std::sin(phase));
 }
 
 namespace {

@@ -5,8 +5,9 @@
 #include "lib_types.h"
 
 #include <cstdint>
+#include <cmath>
+#include <complex>
 #include <functional>
-#include <vector>
 
 namespace dsq {
 
@@ -16,9 +17,11 @@ namespace dsq {
 bool apply_iot_impairments(lib_iq_data_arr_t& frame, fp64 frequency_offset, int32 timing_error_ppm,
                            fp64 sample_rate);
 
-// exp(j phase) for every phase, appended to out (reserved first): the last step of the FSK
-// modulators.
-void append_unit_phasors(const std::vector<fp64>& phases, lib_iq_data_arr_t& out);
+// exp(j phase): the sample of a phase, the last step of the FSK modulators.
+inline std::complex<fp64> unit_phasor(fp64 phase)
+{
+    return {std::cos(phase), std::sin(phase)};
+}
 
 // The lines a generator writes when its frame run fails; a null out_of_range_line reports a range
 // error like any other exception.

@@ -57,9 +57,30 @@ void pn15_records(cfg_802_15_4_oqpsk_bpsk_t& c)
     c.set_marker_two_source(0);
 }
 
+void all_records(cfg_802_15_4_oqpsk_bpsk_t& c)
+{
+    dsq::mac_general_frame_t general = c.get_general_mac_frame();
+    general.header.sequence_number = "5A";
+    ASSERT_TRUE(c.set_general_mac_frame(general));
+    dsq::mac_command_frame_t command = c.get_mac_command_frame();
+    command.command_type = "04";
+    ASSERT_TRUE(c.set_mac_command_frame(command));
+    dsq::mac_data_frame_t data = c.get_data_frame();
+    data.header.src_pan_id = "BEEF";
+    ASSERT_TRUE(c.set_data_frame(data));
+    dsq::mac_ack_frame_t ack = c.get_ack_frame();
+    ack.sequence_number = "E1";
+    ASSERT_TRUE(c.set_ack_frame(ack));
+    dsq::mac_beacon_frame_t beacon = c.get_beacon_frame();
+    beacon.superframe_spec = "CF12";
+    ASSERT_TRUE(c.set_beacon_frame(beacon));
+    c.set_mpdu_frame_type(dsq::k_mpdu_mac_command);
+    c.set_data_length(60);
+}
+
 TEST(OqpskBpskRecall, StateFileRoundTripsGiveTheSameSectionIqAndArbBytes)
 {
-    void (*const setups[])(cfg_802_15_4_oqpsk_bpsk_t&) = {long_payload, bpsk_user_bits, pn15_records};
+    void (*const setups[])(cfg_802_15_4_oqpsk_bpsk_t&) = {long_payload, bpsk_user_bits, pn15_records, all_records};
     brimvale_test::temp_dir_t folder;
     int n = 0;
     for (const auto setup : setups) {
