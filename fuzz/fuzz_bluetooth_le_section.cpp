@@ -34,7 +34,6 @@ struct setup_t {
     dsq::int32 phy;
 };
 const setup_t k_setups[] = {{0, 0}, {1, 1}, {2, 2}, {0, 2}};
-constexpr std::size_t k_templates = 1 + sizeof k_setups / sizeof k_setups[0];
 
 void le_setup(cfg_t& c, const setup_t& setup)
 {
@@ -52,39 +51,27 @@ void le_setup(cfg_t& c, const setup_t& setup)
     c.set_waveform_name("le & <fuzz>");
 }
 
-// The defaults, then one template per setup.
-const section_template_t& section_template(std::size_t which)
+const std::vector<section_template_t>& section_templates()
 {
-    static const std::vector<section_template_t> templates = [] {
-        std::vector<section_template_t> all;
-        for (std::size_t i = 0; i < k_templates; ++i) {
-            cfg_t cfg;
-            if (i > 0)
-                le_setup(cfg, k_setups[i - 1]);
-            all.push_back(make_section_template(cfg, k_label));
-        }
-        return all;
-    }();
-    return templates[which];
+    static const std::vector<section_template_t> templates = make_section_templates<cfg_t>({
+        [](cfg_t& c) { le_setup(c, k_setups[0]); },
+        [](cfg_t& c) { le_setup(c, k_setups[1]); },
+        [](cfg_t& c) { le_setup(c, k_setups[2]); },
+        [](cfg_t& c) { le_setup(c, k_setups[3]); },
+    }, k_label);
+    return templates;
 }
 
 // Set per input: whether this one is small enough to generate.
 bool g_small_input = false;
 
-void check_same_iq(cfg_t& loaded, cfg_t& recalled)
-{
-    if (!g_small_input || loaded.get_total_sample_points() > k_max_generated_samples)
-        return;
-    dsq::lib_iq_data_arr_t a;
-    dsq::lib_iq_data_arr_t b;
-    const bool ok_a = loaded.generate_iq_data(a);
-    const bool ok_b = recalled.generate_iq_data(b);
-    check(ok_a == ok_b && a == b, k_label, "a recalled section generates the same IQ");
-}
-
 void load_section(pugi::xml_node section)
 {
-    load_and_check<cfg_t>(section, k_label, check_waveform_name_kept(k_label), check_same_iq);
+    static const auto same_iq = check_same_iq<cfg_t>(k_label, k_max_generated_samples);
+    load_and_check<cfg_t>(section, k_label, check_waveform_name_kept(k_label), [](cfg_t& loaded, cfg_t& recalled) {
+        if (g_small_input)
+            same_iq(loaded, recalled);
+    });
 }
 
 } // namespace
@@ -92,16 +79,13 @@ void load_section(pugi::xml_node section)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     brimvale_fuzz::silence_reader_output();
-    section_template(0);
+    section_templates();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (size == 0)
-        return 0;
     g_small_input = size <= k_max_generating_input_bytes;
-    const std::size_t pick = data[0] % (k_templates + 1);
-    fuzz_section_input(pick == 0 ? nullptr : &section_template(pick - 1), data + 1, size - 1, load_section);
+    fuzz_picked_input(section_templates(), data, size, load_section);
     return 0;
 }

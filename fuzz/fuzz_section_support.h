@@ -4,6 +4,7 @@
 // a whole document or of edits to a saved section.
 #include <pugixml.hpp>
 
+#include <complex>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -121,6 +122,24 @@ inline std::function<void(pugi::xml_node, pugi::xml_node)> check_waveform_name_k
     };
 }
 
+// A same check for generator configurations: a loaded and a recalled configuration whose waveform
+// has at most max_samples samples generate the same IQ, and a generation gives the count the
+// configuration predicts.
+template <class cfg_t>
+std::function<void(cfg_t&, cfg_t&)> check_same_iq(const char* label, std::uint64_t max_samples)
+{
+    return [label, max_samples](cfg_t& loaded, cfg_t& recalled) {
+        if (loaded.get_total_sample_points() > max_samples)
+            return;
+        std::vector<std::complex<double>> a;
+        std::vector<std::complex<double>> b;
+        const bool ok_a = loaded.generate_iq_data(a);
+        const bool ok_b = recalled.generate_iq_data(b);
+        check(ok_a == ok_b && a == b, label, "a recalled section generates the same IQ");
+        check(!ok_a || a.size() == loaded.get_total_sample_points(), label, "the predicted count is produced");
+    };
+}
+
 // Parses text and hands its first section element, at the root or anywhere below, to load.
 inline void fuzz_document(const std::string& text, const std::function<void(pugi::xml_node)>& load)
 {
@@ -168,6 +187,31 @@ inline void fuzz_section_input(const section_template_t* edited, const std::uint
         fuzz_edited_section(data, size, edited->xml, edited->paths, load);
     else
         fuzz_document(std::string(reinterpret_cast<const char*>(data), size), load);
+}
+
+// The templates of a target: a fresh configuration's section, then one per setup.
+template <class cfg_t>
+std::vector<section_template_t> make_section_templates(const std::vector<std::function<void(cfg_t&)>>& setups,
+                                                       const char* label)
+{
+    std::vector<section_template_t> all;
+    for (std::size_t i = 0; i <= setups.size(); ++i) {
+        cfg_t cfg;
+        if (i > 0)
+            setups[i - 1](cfg);
+        all.push_back(make_section_template(cfg, label));
+    }
+    return all;
+}
+
+// One input: its first byte picks a whole document (0) or the edits of template byte - 1.
+inline void fuzz_picked_input(const std::vector<section_template_t>& templates, const std::uint8_t* data,
+                              std::size_t size, const std::function<void(pugi::xml_node)>& load)
+{
+    if (size == 0)
+        return;
+    const std::size_t pick = data[0] % (templates.size() + 1);
+    fuzz_section_input(pick == 0 ? nullptr : &templates[pick - 1], data + 1, size - 1, load);
 }
 
 } // namespace brimvale_fuzz

@@ -1,7 +1,8 @@
 #pragma once
-// The plumbing shared by the Bluetooth protocol configurations: each owns one generator of type
-// waveform_t and forwards generate, save, download, preset and the change callback to it on the
-// calling thread. The derived configuration keeps its parameter forwarders and state section.
+// The plumbing shared by the generator-owning protocol configurations (Bluetooth, IEEE 802.15.4):
+// each owns one generator of type waveform_t and forwards generate, save, download, preset and the
+// change callback to it on the calling thread. base_t is the configuration interface the protocol
+// family derives from. The derived configuration keeps its parameter forwarders and state section.
 #include "files_io/arb_download.h"
 #include "files_io/arb_file_writer.h"
 #include "files_io/cfg_protocol_base.h"
@@ -13,8 +14,8 @@
 
 namespace dsq {
 
-template <typename waveform_t>
-class cfg_bluetooth_facade_t : public cfg_protocol_base_t {
+template <typename waveform_t, typename base_t = cfg_protocol_base_t>
+class cfg_bluetooth_facade_t : public base_t {
 public:
     // The generated waveform (iq is cleared first); false, iq empty, when generation failed.
     bool generate_iq_data(lib_iq_data_arr_t& iq) override

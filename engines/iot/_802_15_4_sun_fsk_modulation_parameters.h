@@ -89,6 +89,43 @@ public:
     // Exclusive OR of the eleven bits.
     static bool parity_bit(std::uint16_t bits);
 
+    // Counts of one frame as generate_frame makes it, in 64 bits: the frame bits (whole preamble
+    // patterns only), the levels (with the ramp levels when there is an idle interval), the idle
+    // samples and the samples (levels x R + idle samples).
+    std::uint64_t get_frame_bits() const;
+    std::uint64_t get_frame_symbols() const;
+    std::uint64_t get_idle_samples() const;
+    std::uint64_t get_frame_sample_points() const;
+
+    // The frames of the waveform (out cleared first). False, out empty, when the predicted size is
+    // over the sample limit, memory runs out or a frame cannot be built.
+    bool generate(lib_iq_data_arr_t& out);
+    // One frame appended to out: levels, Gaussian CP-FSK, impairments, power ramp and idle samples,
+    // normalised on its own.
+    bool generate_frame(lib_iq_data_arr_t& out);
+    // The frame's levels with the ramp levels around them (with an idle interval), modulated.
+    bool modulate(const sun_fsk_bits_t& bits, lib_iq_data_arr_t& out) const;
+    // 2FSK: 0 -> -1, 1 -> +1. 4FSK, pairs from the first bit: 00 -1, 01 -3, 10 +1, 11 +3 (a lone
+    // last bit b as b0). Replaces levels.
+    void map_symbols(const sun_fsk_bits_t& bits, std::vector<std::int8_t>& levels) const;
+    // ramp_symbols copies of the ramp-up and of the ramp-down level of the ramp mode.
+    void build_ramp_symbols(const std::vector<std::int8_t>& levels, std::vector<std::int8_t>& up,
+                            std::vector<std::int8_t>& down) const;
+    // Gaussian-shaped, continuous-phase FSK of the levels (phase closed without an idle interval),
+    // appended to out. False when the shaping refuses its settings.
+    bool fsk_modulate(const std::vector<std::int8_t>& levels, lib_iq_data_arr_t& out) const;
+    // Bends the phases so that the last one lands one step short of a multiple of 2 pi: flat over
+    // the preamble's samples (at most all of them), then growing linearly.
+    void close_phase(std::vector<fp64>& phases) const;
+
+    // The bend of close_phase: phase i gets c x d below c, i x d from c on.
+    struct phase_closure_t {
+        fp64 d = 0.0;
+        std::size_t c = 0;
+        fp64 correction(std::size_t i) const { return i < c ? fp64(c) * d : fp64(i) * d; }
+    };
+    phase_closure_t phase_closure(fp64 last_phase, std::size_t phases) const;
+
     // One frame's bits appended: SHR, PHR and PSDU (coded, interleaved and whitened as set).
     // False only when the interleaver refuses a list.
     bool build_frame_bits(sun_fsk_bits_t& out);
@@ -145,6 +182,11 @@ protected:
     bounded_value_t<fp64> gaussian_bt{0.1, 1.0, 0.5, 0.5};
     fp64 sample_rate = 0.0;
     std::uint16_t mode_switch_phr_tx = 0;
+    // Kept across frames: a frame that is impaired before it joins the waveform, and the levels
+    // and phases of the frame being modulated (scratch of the const modulator).
+    lib_iq_data_arr_t frame_buffer;
+    mutable std::vector<std::int8_t> levels_buffer;
+    mutable std::vector<fp64> shaped_buffer;
 
 private:
     // Pad bits only with interleaving: 5 or 13 so that whole blocks are coded, else none.

@@ -4,6 +4,8 @@
 #include "engines/bluetooth/cfg_bluetooth_le.h"
 #include "engines/custom_iq/cfg_custom_iq.h"
 #include "engines/custom_ofdm/cfg_custom_ofdm.h"
+#include "engines/iot/cfg_802_15_4_oqpsk_bpsk.h"
+#include "engines/iot/cfg_802_15_4_sun_fsk.h"
 #include "engines/toolkit/cfg_toolkit.h"
 #include "signal_lib/lib_report.h"
 
@@ -27,12 +29,16 @@ std::unique_ptr<cfg_protocol_base_t> create_protocol_config(int protocol_type)
         return std::make_unique<cfg_bluetooth_br_edr_t>();
     case protocol_type::custom_ofdm:
         return std::make_unique<custom_ofdm_mod::cfg_custom_ofdm_t>();
+    case protocol_type::ieee_802154_oqpsk_bpsk:
+        return std::make_unique<cfg_802_15_4_oqpsk_bpsk_t>();
+    case protocol_type::ieee_802154_sun_fsk:
+        return std::make_unique<cfg_802_15_4_sun_fsk_t>();
     case protocol_type::custom_iq:
         return std::make_unique<cfg_custom_iq_t>();
     case protocol_type::toolkit:
         return std::make_unique<cfg_toolkit_t>();
     default:
-        // Codes 4 to 7: their engines add their configurations here.
+        // Codes 6 and 7: their engines add their configurations here.
         report_line("create_protocol_config Report: no configuration for protocol type ", protocol_type, " (",
                     get_protocol_type_name(protocol_type), ") in this build.");
         return nullptr;

@@ -4,6 +4,8 @@
 #include "engines/bluetooth/cfg_bluetooth_br_edr.h"
 #include "engines/custom_iq/cfg_custom_iq.h"
 #include "engines/custom_iq/custom_iq.h"
+#include "engines/iot/cfg_802_15_4_oqpsk_bpsk.h"
+#include "engines/iot/cfg_802_15_4_sun_fsk.h"
 #include "engines/toolkit/cfg_toolkit.h"
 #include "files_io/visa_comm_facade.h"
 #include "test_support.h"
@@ -92,6 +94,28 @@ TEST_F(WaveformRoad, BluetoothBrAndEdrWaveformsReachTheInstrumentAsSaved)
     enhanced.set_iq_map(1);
     enhanced.set_waveform_name("edr");
     expect_download_matches_file(enhanced, "edr");
+}
+
+TEST_F(WaveformRoad, OqpskAndBpskWaveformsReachTheInstrumentAsSaved)
+{
+    connect();
+    dsq::cfg_802_15_4_oqpsk_bpsk_t cfg;
+    cfg.set_waveform_name("oqpsk");
+    expect_download_matches_file(cfg, "oqpsk");
+    cfg.set_phy_scheme(dsq::k_phy_bpsk);
+    cfg.set_number_of_frames(2);
+    cfg.set_waveform_name("bpsk");
+    expect_download_matches_file(cfg, "bpsk");
+}
+
+TEST_F(WaveformRoad, SunFskWaveformReachesTheInstrumentAsSaved)
+{
+    connect();
+    dsq::cfg_802_15_4_sun_fsk_t cfg;
+    cfg.set_waveform_name("sun_fsk");
+    cfg.set_modulation_type(dsq::k_sun_fsk_4fsk);
+    cfg.set_number_of_frames(2);
+    expect_download_matches_file(cfg, "sun_fsk");
 }
 
 } // namespace

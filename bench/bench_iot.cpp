@@ -1,0 +1,331 @@
+// IEEE 802.15.4 generation against liquid-dsp on the same chips, one thread each; the runs are
+// repeated and interleaved so that the ratio compares like with like on a shared machine.
+//
+// O-QPSK: 2450 MHz, 127-octet MPDUs, idle 0, 8 samples per chip, 200 continuous frames through
+// get_iq_data, against liquid's CP-FSK modulator as MSK (bps 1, h 0.5, k 8, square pulse) on the
+// frames' chips. Half-sine O-QPSK is MSK, so both make the same number of constant-envelope
+// samples.
+//
+// BPSK: 915 MHz, the same frames, against liquid's interpolator firinterp_crcf with the same
+// raised-cosine taps (roll-off 1, span 8) on the frames' chips.
+//
+// Both sides write into output memory touched before the runs. The generators' report lines go
+// to /dev/null while they run; the benchmark table goes to
+// standard error, the ratios and the peak heap bytes per output sample to standard output.
+#include "_802_15_4_oqpsk_bpsk_waveform_parameters.h"
+#include "_802_15_4_sun_fsk_waveform_parameters.h"
+#include "bluetooth_gfsk.h"
+#include "lib_filter.h"
+
+#include "bench_heap_counter.h"
+#include "bench_ratio_reporter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <malloc.h>
+#include <omp.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <complex>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <new>
+#include <string>
+#include <vector>
+
+#ifdef BRIMVALE_HAVE_LIQUID
+#include <liquid/liquid.h>
+#endif
+
+using dsq::fp64;
+
+namespace {
+
+using generator_t = dsq::_802_15_4_oqpsk_bpsk_waveform_parameters_t;
+
+constexpr dsq::uint32 k_frames = 200;
+constexpr dsq::uint32 k_ratio = 8;
+
+// Generation into output memory touched before the runs, as the peer's is.
+template <typename gen_t, void (*configure_gen)(gen_t&, dsq::int32)>
+void bm_generation(benchmark::State& state, dsq::int32 setting)
+{
+    omp_set_num_threads(1);
+    gen_t g;
+    configure_gen(g, setting);
+    dsq::lib_iq_data_arr_t iq(g.get_total_sample_points());
+    for (auto _ : state) {
+        iq.clear();
+        if (!g.get_iq_data(iq))
+            state.SkipWithError("generation failed");
+        benchmark::DoNotOptimize(iq.data());
+    }
+    state.counters["samples/s"] =
+        benchmark::Counter(fp64(g.get_total_sample_points()), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+const char* const k_oqpsk = "oqpsk_2450_get_iq_data";
+const char* const k_msk_liquid = "liquid_cpfskmod_msk";
+const char* const k_bpsk = "bpsk_915_get_iq_data";
+const char* const k_bpsk_liquid = "liquid_firinterp_crcf";
+const char* const k_fsk2 = "sun_fsk_2fsk_get_iq_data";
+const char* const k_fsk4 = "sun_fsk_4fsk_get_iq_data";
+const char* const k_fsk2_liquid = "liquid_cpfskmod_gmsk_bps1";
+const char* const k_fsk4_liquid = "liquid_cpfskmod_gmsk_bps2";
+const char* const k_fsk2_shaping = "sun_fsk_2fsk_shaping";
+
+using sun_fsk_t = dsq::_802_15_4_sun_fsk_waveform_parameters_t;
+constexpr dsq::uint32 k_sun_frames = 100;
+
+void configure_sun_fsk(sun_fsk_t& g, dsq::int32 modulation)
+{
+    g.set_modulation_type(modulation);
+    g.set_data_rate(100.0);
+    g.set_oversampling_ratio(k_ratio);
+    g.set_idle_interval_us(0);
+    g.set_data_length(2047); // clamped to the 2047-octet Frame Length
+    g.set_number_of_frames(k_sun_frames);
+    g.set_continuous_mode(true);
+}
+
+// The levels of the waveform's frames, as the modulator maps them.
+std::vector<std::int8_t> sun_fsk_levels(dsq::int32 modulation)
+{
+    sun_fsk_t g;
+    configure_sun_fsk(g, modulation);
+    g.request_pn_restart();
+    std::vector<std::int8_t> all;
+    for (dsq::uint32 f = 0; f < k_sun_frames; ++f) {
+        std::vector<bool> bits;
+        g.build_frame_bits(bits);
+        std::vector<std::int8_t> levels;
+        g.map_symbols(bits, levels);
+        all.insert(all.end(), levels.begin(), levels.end());
+    }
+    return all;
+}
+
+void bm_fsk2(benchmark::State& state)
+{
+    bm_generation<sun_fsk_t, configure_sun_fsk>(state, dsq::k_sun_fsk_2fsk);
+}
+
+void bm_fsk4(benchmark::State& state)
+{
+    bm_generation<sun_fsk_t, configure_sun_fsk>(state, dsq::k_sun_fsk_4fsk);
+}
+
+void bm_fsk2_shaping(benchmark::State& state)
+{
+    static const std::vector<std::int8_t> levels = sun_fsk_levels(dsq::k_sun_fsk_2fsk);
+    std::vector<fp64> shaped(levels.size() * k_ratio);
+    for (auto _ : state) {
+        dsq::gaussian_shape_nrz(levels, shaped, k_ratio, 0.5, false);
+        benchmark::DoNotOptimize(shaped.data());
+    }
+}
+
+void configure(generator_t& g, dsq::int32 scheme)
+{
+    g.set_phy_scheme(scheme);
+    g.set_frequency_band(scheme == dsq::k_phy_oqpsk ? dsq::k_band_2450 : dsq::k_band_915);
+    g.set_idle_interval_time(0.0);
+    g.set_oversampling_ratio(k_ratio);
+    g.set_data_length(114); // 11 header octets + 114 + 2 FCS octets: 127-octet MPDUs
+    g.set_number_of_frames(k_frames);
+    g.set_continuous_mode(true);
+}
+
+// The chips of the waveform's frames in sending order (0 or 1), as the PHY spreads them.
+std::vector<unsigned> frame_chips(dsq::int32 scheme)
+{
+    generator_t g;
+    configure(g, scheme);
+    g.request_pn_restart();
+    std::vector<unsigned> chips;
+    for (dsq::uint32 f = 0; f < k_frames; ++f) {
+        std::vector<std::uint8_t> ppdu;
+        g.build_ppdu(ppdu);
+        if (scheme == dsq::k_phy_bpsk)
+            generator_t::differential_encode(ppdu);
+        for (const std::uint8_t octet : ppdu) {
+            if (scheme == dsq::k_phy_oqpsk) {
+                for (const unsigned symbol : {octet & 0x0Fu, unsigned(octet >> 4)})
+                    for (unsigned b = 32; b-- > 0;)
+                        chips.push_back((generator_t::k_chips_32[symbol] >> b) & 1u);
+            } else {
+                for (unsigned bit = 0; bit < 8; ++bit)
+                    for (unsigned b = 15; b-- > 0;)
+                        chips.push_back((generator_t::k_bpsk_chips[(octet >> bit) & 1u] >> b) & 1u);
+            }
+        }
+    }
+    return chips;
+}
+
+void bm_oqpsk(benchmark::State& state)
+{
+    bm_generation<generator_t, configure>(state, dsq::k_phy_oqpsk);
+}
+
+void bm_bpsk(benchmark::State& state)
+{
+    bm_generation<generator_t, configure>(state, dsq::k_phy_bpsk);
+}
+
+#ifdef BRIMVALE_HAVE_LIQUID
+void bm_msk_liquid(benchmark::State& state)
+{
+    static const std::vector<unsigned> chips = frame_chips(dsq::k_phy_oqpsk);
+    std::vector<std::complex<float>> out(chips.size() * k_ratio);
+    for (auto _ : state) {
+        cpfskmod modulator = cpfskmod_create(1, 0.5f, k_ratio, 1, 0.5f, LIQUID_CPFSK_SQUARE);
+        for (std::size_t i = 0; i < chips.size(); ++i)
+            cpfskmod_modulate(modulator, chips[i], out.data() + i * k_ratio);
+        cpfskmod_destroy(modulator);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["samples/s"] = benchmark::Counter(fp64(out.size()), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void bm_bpsk_liquid(benchmark::State& state)
+{
+    static const std::vector<unsigned> chips = frame_chips(dsq::k_phy_bpsk);
+    dsq::lib_iq_data_arr_t taps;
+    dsq::common_lib::lib_filter_t::_raised_consine_filter(1.0, 8, k_ratio, taps, false);
+    std::vector<float> h;
+    for (const auto& t : taps)
+        h.push_back(float(t.real()));
+    std::vector<std::complex<float>> symbols;
+    for (const unsigned c : chips)
+        symbols.emplace_back(c ? 1.0f : -1.0f, 0.0f);
+    std::vector<std::complex<float>> out(symbols.size() * k_ratio);
+    for (auto _ : state) {
+        firinterp_crcf interpolator = firinterp_crcf_create(k_ratio, h.data(), unsigned(h.size()));
+        firinterp_crcf_execute_block(interpolator, symbols.data(), unsigned(symbols.size()), out.data());
+        firinterp_crcf_destroy(interpolator);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["samples/s"] = benchmark::Counter(fp64(out.size()), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// CP-FSK symbols 0 .. 2^bps - 1 from the levels (-3, -1, +1, +3 or -1, +1).
+void bm_fsk_liquid(benchmark::State& state, dsq::int32 modulation)
+{
+    const unsigned bps = modulation == dsq::k_sun_fsk_4fsk ? 2 : 1;
+    const std::vector<std::int8_t> levels = sun_fsk_levels(modulation);
+    std::vector<unsigned> symbols;
+    for (const std::int8_t level : levels)
+        symbols.push_back(bps == 1 ? unsigned(level > 0) : unsigned((level + 3) / 2));
+    std::vector<std::complex<float>> out(symbols.size() * k_ratio);
+    for (auto _ : state) {
+        cpfskmod modulator = cpfskmod_create(bps, 1.0f, k_ratio, 4, 0.5f, LIQUID_CPFSK_GMSK);
+        for (std::size_t i = 0; i < symbols.size(); ++i)
+            cpfskmod_modulate(modulator, symbols[i], out.data() + i * k_ratio);
+        cpfskmod_destroy(modulator);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["samples/s"] = benchmark::Counter(fp64(out.size()), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void bm_fsk2_liquid(benchmark::State& state)
+{
+    bm_fsk_liquid(state, dsq::k_sun_fsk_2fsk);
+}
+
+void bm_fsk4_liquid(benchmark::State& state)
+{
+    bm_fsk_liquid(state, dsq::k_sun_fsk_4fsk);
+}
+#endif
+
+// Heap bytes held at the peak of one generation, per output sample.
+template <typename gen_t, void (*configure_gen)(gen_t&, dsq::int32)>
+fp64 peak_bytes_per_sample(dsq::int32 scheme, std::size_t& samples)
+{
+    gen_t g;
+    configure_gen(g, scheme);
+    dsq::lib_iq_data_arr_t iq;
+    const std::size_t before = g_live_bytes.load();
+    g_peak_bytes = before;
+    const bool ok = g.get_iq_data(iq);
+    samples = iq.size();
+    return ok && !iq.empty() ? fp64(g_peak_bytes.load() - before) / fp64(iq.size()) : 0.0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<char*> args(argv, argv + argc);
+    std::string repetitions = "--benchmark_repetitions=5";
+    std::string interleaving = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, {repetitions.data(), interleaving.data()});
+    int arg_count = int(args.size());
+    benchmark::Initialize(&arg_count, args.data());
+
+    benchmark::RegisterBenchmark(k_oqpsk, bm_oqpsk)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark(k_bpsk, bm_bpsk)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark(k_fsk2, bm_fsk2)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark(k_fsk4, bm_fsk4)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark(k_fsk2_shaping, bm_fsk2_shaping)->Unit(benchmark::kMillisecond)->UseRealTime();
+#ifdef BRIMVALE_HAVE_LIQUID
+    benchmark::RegisterBenchmark(k_msk_liquid, bm_msk_liquid)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark(k_bpsk_liquid, bm_bpsk_liquid)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark(k_fsk2_liquid, bm_fsk2_liquid)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark(k_fsk4_liquid, bm_fsk4_liquid)->Unit(benchmark::kMillisecond)->UseRealTime();
+#endif
+
+    // The generators' report lines would drown the table.
+    std::fflush(stdout);
+    const int saved_stdout = dup(STDOUT_FILENO);
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    dup2(null, STDOUT_FILENO);
+    bench_ratio_reporter_t reporter;
+    reporter.SetOutputStream(&std::cerr);
+    reporter.SetErrorStream(&std::cerr);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    std::size_t oqpsk_samples = 0;
+    std::size_t bpsk_samples = 0;
+    std::size_t fsk2_samples = 0;
+    std::size_t fsk4_samples = 0;
+    const fp64 oqpsk_peak = peak_bytes_per_sample<generator_t, configure>(dsq::k_phy_oqpsk, oqpsk_samples);
+    const fp64 bpsk_peak = peak_bytes_per_sample<generator_t, configure>(dsq::k_phy_bpsk, bpsk_samples);
+    const fp64 fsk2_peak = peak_bytes_per_sample<sun_fsk_t, configure_sun_fsk>(dsq::k_sun_fsk_2fsk, fsk2_samples);
+    const fp64 fsk4_peak = peak_bytes_per_sample<sun_fsk_t, configure_sun_fsk>(dsq::k_sun_fsk_4fsk, fsk4_samples);
+    std::fflush(stdout);
+    dup2(saved_stdout, STDOUT_FILENO);
+    close(null);
+    close(saved_stdout);
+
+    const auto time_of = [&reporter](const char* name) {
+        const auto found = reporter.real_ms.find(name);
+        return found == reporter.real_ms.end() ? -1.0 : found->second;
+    };
+    std::printf("O-QPSK 2450 MHz: %zu samples, peak %.2f bytes/sample\n", oqpsk_samples, oqpsk_peak);
+    std::printf("BPSK 915 MHz: %zu samples, peak %.2f bytes/sample\n", bpsk_samples, bpsk_peak);
+    std::printf("SUN FSK 2FSK: %zu samples, peak %.2f bytes/sample\n", fsk2_samples, fsk2_peak);
+    std::printf("SUN FSK 4FSK: %zu samples, peak %.2f bytes/sample\n", fsk4_samples, fsk4_peak);
+    std::printf("SUN FSK 2FSK shaping share of the generation: %.1f %%\n", 100 * time_of(k_fsk2_shaping) / time_of(k_fsk2));
+    const double msk = time_of(k_msk_liquid);
+    const double fir = time_of(k_bpsk_liquid);
+    const double gmsk1 = time_of(k_fsk2_liquid);
+    const double gmsk2 = time_of(k_fsk4_liquid);
+    if (msk <= 0 || fir <= 0 || gmsk1 <= 0 || gmsk2 <= 0) {
+        std::printf("liquid-dsp not measured: no ratio\n");
+        return 0;
+    }
+    std::printf("O-QPSK ratio ours/liquid cpfskmod, 1 thread: %.3f  (%.2f ms / %.2f ms)\n", time_of(k_oqpsk) / msk,
+                time_of(k_oqpsk), msk);
+    std::printf("BPSK ratio ours/liquid firinterp_crcf, 1 thread: %.3f  (%.2f ms / %.2f ms)\n", time_of(k_bpsk) / fir,
+                time_of(k_bpsk), fir);
+    std::printf("SUN FSK 2FSK ratio ours/liquid cpfskmod, 1 thread: %.3f  (%.2f ms / %.2f ms)\n",
+                time_of(k_fsk2) / gmsk1, time_of(k_fsk2), gmsk1);
+    std::printf("SUN FSK 4FSK ratio ours/liquid cpfskmod, 1 thread: %.3f  (%.2f ms / %.2f ms)\n",
+                time_of(k_fsk4) / gmsk2, time_of(k_fsk4), gmsk2);
+    return 0;
+}

@@ -1,0 +1,76 @@
+#include "iot_generation_common.h"
+
+#include "lib_impairments.h"
+#include "lib_report.h"
+#include "lib_sample_limit.h"
+
+#include <algorithm>
+#include <exception>
+#include <limits>
+#include <new>
+#include <stdexcept>
+
+namespace dsq {
+
+bool apply_iot_impairments(lib_iq_data_arr_t& frame, fp64 frequency_offset, int32 timing_error_ppm, fp64 sample_rate)
+{
+    // The setters bound the offset to +-200 kHz, so the truncated value always fits.
+    if (!common_lib::add_frequency_offset(frame, int32(frequency_offset), sample_rate))
+        return false;
+    return timing_error_ppm == 0 || common_lib::add_symbol_timing_error(frame, sample_rate, timing_error_ppm);
+}
+
+namespace {
+
+bool append_frames(lib_iq_data_arr_t& out, std::uint64_t total, uint32 frames, bool continuous,
+                   const std::function<bool(lib_iq_data_arr_t&)>& build_frame)
+{
+    out.reserve(std::size_t(total));
+    for (uint32 i = 0; i < frames; ++i) {
+        if (!continuous && i > 0) {
+            // Truncated: the first frame once more, copied within the reserved array.
+            const std::size_t first = out.size() / i;
+            out.resize(out.size() + first);
+            std::copy(out.begin(), out.begin() + std::ptrdiff_t(first), out.end() - std::ptrdiff_t(first));
+            continue;
+        }
+        if (!build_frame(out))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool run_iot_frames(lib_iq_data_arr_t& out, const iot_run_texts_t& texts, std::uint64_t frame_samples, uint32 frames,
+                    bool continuous, const std::function<bool(lib_iq_data_arr_t&)>& build_frame)
+{
+    out.clear();
+    const bool overflows = frames != 0 && frame_samples > std::numeric_limits<std::uint64_t>::max() / frames;
+    if (overflows || !is_within_sample_limit(frame_samples * frames)) {
+        report(texts.class_name, "generate", "The waveform is too large to generate. please reduce the Sampling Rate.");
+        return false;
+    }
+    bool ok = false;
+    try {
+        ok = append_frames(out, frame_samples * frames, frames, continuous, build_frame);
+    } catch (const std::bad_alloc&) {
+        report_line(texts.bad_alloc_line);
+    } catch (const std::out_of_range& e) {
+        if (texts.out_of_range_line)
+            report_line(texts.out_of_range_line);
+        else
+            report(texts.class_name, "generate", "Generation stopped: ", e.what());
+    } catch (const std::exception& e) {
+        report(texts.class_name, "generate", "Generation stopped: ", e.what());
+    } catch (...) {
+        report(texts.class_name, "generate", "Generation stopped by an unknown error!");
+    }
+    if (!ok) {
+        out.clear();
+        out.shrink_to_fit();
+    }
+    return ok;
+}
+
+} // namespace dsq

@@ -1,0 +1,42 @@
+#pragma once
+// What every IEEE 802.15.4 and G.9959 generator does around its own frames: the impairment pair
+// applied to each frame, and the frame run that checks the size, reserves, builds or copies the
+// frames and keeps every exception inside the generator.
+#include "lib_types.h"
+
+#include <cstdint>
+#include <cmath>
+#include <complex>
+#include <functional>
+
+namespace dsq {
+
+// The carrier offset (truncated toward zero to whole hertz), then the symbol timing error when it
+// is not 0, on one frame whose sample 0 is the frame's first sample. False when an impairment
+// refused the frame (reported by it).
+bool apply_iot_impairments(lib_iq_data_arr_t& frame, fp64 frequency_offset, int32 timing_error_ppm,
+                           fp64 sample_rate);
+
+// exp(j phase): the sample of a phase, the last step of the FSK modulators.
+inline std::complex<fp64> unit_phasor(fp64 phase)
+{
+    return {std::cos(phase), std::sin(phase)};
+}
+
+// The lines a generator writes when its frame run fails; a null out_of_range_line reports a range
+// error like any other exception.
+struct iot_run_texts_t {
+    const char* class_name;
+    const char* bad_alloc_line;
+    const char* out_of_range_line;
+};
+
+// The frames of one waveform appended to out (cleared first): frame_samples samples per frame
+// (the prediction the sample limit is checked against before anything is allocated), frames
+// frames, each appended to out by build_frame; without continuous only the first frame is built
+// and copied. False, out empty, when the prediction is over the limit, a frame fails or
+// any exception is thrown.
+bool run_iot_frames(lib_iq_data_arr_t& out, const iot_run_texts_t& texts, std::uint64_t frame_samples, uint32 frames,
+                    bool continuous, const std::function<bool(lib_iq_data_arr_t&)>& build_frame);
+
+} // namespace dsq

@@ -1,0 +1,148 @@
+// The O-QPSK/BPSK configuration: forwarders, preset with the kept callback, the callback reaching
+// generator and PN node, adoption by move, and a refused generation that saves and sends nothing.
+#include "cfg_802_15_4_oqpsk_bpsk.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <utility>
+
+namespace {
+
+using dsq::cfg_802_15_4_oqpsk_bpsk_t;
+using dsq::lib_iq_data_arr_t;
+
+lib_iq_data_arr_t quiet_iq(cfg_802_15_4_oqpsk_bpsk_t& c)
+{
+    lib_iq_data_arr_t iq;
+    brimvale_test::capture_stdout([&] { EXPECT_TRUE(c.generate_iq_data(iq)); });
+    return iq;
+}
+
+TEST(OqpskBpskConfiguration, ForwardersReachTheGenerator)
+{
+    cfg_802_15_4_oqpsk_bpsk_t c;
+    EXPECT_EQ(250000.0, c.get_data_rate());
+    c.set_phy_scheme(dsq::k_phy_bpsk);
+    c.set_frequency_band(dsq::k_band_868);
+    EXPECT_EQ(20000.0, c.get_data_rate());
+    c.set_data_length(300); // saturates at 255, then the range clamps it
+    EXPECT_EQ(114, c.get_data_length());
+    c.set_data_length(44);
+    EXPECT_EQ(44, c.get_data_length());
+    EXPECT_EQ(57, c.get_phr());
+    EXPECT_EQ(0xA7, c.get_sfd());
+    EXPECT_EQ(0, c.get_preamble()[3]);
+    dsq::mac_ack_frame_t ack = c.get_ack_frame();
+    ack.sequence_number = "7G";
+    EXPECT_FALSE(c.set_ack_frame(ack));
+    ack.sequence_number = "7F";
+    EXPECT_TRUE(c.set_ack_frame(ack));
+    EXPECT_EQ("7F", c.get_ack_frame().sequence_number);
+}
+
+TEST(OqpskBpskConfiguration, PresetRestoresDefaultsAndKeepsTheCallback)
+{
+    cfg_802_15_4_oqpsk_bpsk_t c;
+    int calls = 0;
+    c.set_phy_scheme(dsq::k_phy_bpsk); // before any callback: nothing is called
+    c.set_callback([&](bool changed) { calls += changed ? 1 : 100; });
+    c.set_number_of_frames(5);
+    c.pn_setup->set_pn_type(3);
+    EXPECT_EQ(2, calls);
+    c.preset();
+    EXPECT_EQ(2, calls);
+    EXPECT_EQ(dsq::k_phy_oqpsk, c.get_phy_scheme());
+    EXPECT_EQ(dsq::k_band_2450, c.get_frequency_band());
+    EXPECT_EQ(1u, c.get_number_of_frames());
+    EXPECT_EQ(4u, c.get_oversampling_ratio());
+    EXPECT_EQ(1, c.pn_setup->get_pn_type());
+    c.set_oversampling_ratio(8);
+    c.pn_setup->set_pn_seed(0x1234);
+    EXPECT_EQ(4, calls);
+}
+
+TEST(OqpskBpskConfiguration, AdoptionMovesGeneratorNodeAndCallback)
+{
+    int target_calls = 0;
+    int source_calls = 0;
+    cfg_802_15_4_oqpsk_bpsk_t target;
+    target.set_callback([&](bool) { ++target_calls; });
+    lib_iq_data_arr_t adopted_iq;
+    {
+        cfg_802_15_4_oqpsk_bpsk_t source;
+        source.set_callback([&](bool) { ++source_calls; });
+        source.set_waveform_name("recalled");
+        source.set_frequency_band(dsq::k_band_868);
+        source.pn_setup->set_pn_type(3);
+        adopted_iq = quiet_iq(source);
+        source_calls = 0;
+        target = std::move(source);
+        // The source is a fresh configuration that still reaches its own callback.
+        EXPECT_EQ("", source.get_waveform_name());
+        EXPECT_EQ(dsq::k_band_2450, source.get_frequency_band());
+        EXPECT_EQ(1, source.pn_setup->get_pn_type());
+        source.set_number_of_frames(2);
+        EXPECT_EQ(1, source_calls);
+    }
+    EXPECT_EQ("recalled", target.get_waveform_name());
+    EXPECT_EQ(3, target.pn_setup->get_pn_type());
+    EXPECT_EQ(adopted_iq, quiet_iq(target));
+    // The adopted callback came along; the page installs its own afterwards.
+    target.pn_setup->set_pn_seed(7);
+    EXPECT_EQ(2, source_calls);
+    target.set_callback([&](bool) { ++target_calls; });
+    target.set_number_of_frames(2);
+    target.pn_setup->set_pn_seed(8);
+    EXPECT_EQ(2, target_calls);
+
+    cfg_802_15_4_oqpsk_bpsk_t& self = target;
+    target = std::move(self);
+    EXPECT_EQ("recalled", target.get_waveform_name());
+    EXPECT_EQ(adopted_iq.size() * 2, quiet_iq(target).size());
+}
+
+TEST(OqpskBpskConfiguration, RefusedGenerationSavesAndSendsNothing)
+{
+    brimvale_test::temp_dir_t files;
+    cfg_802_15_4_oqpsk_bpsk_t c;
+    c.set_phy_scheme(dsq::k_phy_bpsk);
+    c.set_frequency_band(dsq::k_band_868);
+    c.set_oversampling_ratio(64);
+    c.set_idle_interval_time(0.2);
+    c.set_number_of_frames(2000);
+    const std::string path = files.file("huge.ARB");
+    lib_iq_data_arr_t iq(5);
+    bool generated = true;
+    bool saved = true;
+    bool sent = true;
+    const std::string out = brimvale_test::capture_stdout([&] {
+        generated = c.generate_iq_data(iq);
+        saved = c.save_waveform_file(path);
+        sent = c.download_waveform_to_instrument();
+    });
+    EXPECT_FALSE(generated);
+    EXPECT_TRUE(iq.empty());
+    EXPECT_FALSE(saved);
+    EXPECT_FALSE(sent);
+    EXPECT_FALSE(std::ifstream(path).good());
+    EXPECT_EQ(std::string::npos, out.find("download state")) << out;
+}
+
+TEST(OqpskBpskConfiguration, SavedFileHoldsTheHeaderAndTheSamples)
+{
+    brimvale_test::temp_dir_t files;
+    cfg_802_15_4_oqpsk_bpsk_t c;
+    c.set_waveform_name("zig,bee\n");
+    const std::string path = files.file("zigbee.ARB");
+    bool saved = false;
+    const std::string out = brimvale_test::capture_stdout([&] { saved = c.save_waveform_file(path); });
+    ASSERT_TRUE(saved);
+    EXPECT_NE(std::string::npos, out.find("iq_data.size() = 10784\n")) << out;
+    EXPECT_NE(std::string::npos, out.find("FileName,zigbee.ARB,")) << out;
+    EXPECT_GT(brimvale_test::file_bytes(path).size(), 4u * 10784);
+}
+
+} // namespace
