@@ -113,6 +113,35 @@ public:
     static void spread_2x(ofdm_symbol_t& symbol);
     static void spread_4x(ofdm_symbol_t& symbol);
 
+    // The symbol assembly. A frame is STF (four symbol durations), LTF (two), the PHR and PSDU
+    // symbols and the idle samples: get_frame_symbol_count() x N x 5/4 x R + idle samples, with
+    // or without windowing and filtering; normalised to a largest I or Q of 1.
+    void generate_frame(lib_iq_data_arr_t& out);
+    // Five symbol bodies: four of the STF pattern and a fifth with its second half negated.
+    void generate_stf(lib_iq_data_arr_t& out) const;
+    // Half a body as double-length prefix, then two bodies.
+    void generate_ltf(lib_iq_data_arr_t& out) const;
+    // PHR then PSDU symbols in time, each with its cyclic prefix of a quarter body.
+    void generate_data_symbols(std::vector<ofdm_symbol_t>& out);
+    // Data values onto N subcarriers around the pilots; pilot values and sets run on from symbol
+    // to symbol, from the first PHR symbol on.
+    void map_symbols(std::vector<ofdm_symbol_t>& symbols) const;
+    void map_subcarriers(ofdm_symbol_t& symbol, const sun_ofdm_pilot_set_t& set, const lib_iq_data_arr_t& values) const;
+    // count pilot values from start on, wrapping around the 511.
+    static void get_pilot_values(lib_iq_data_arr_t& out, uint32 start, uint32 count);
+    static void swap_spectrum_halves(lib_iq_data_arr_t& values);
+    // N subcarrier values (centred order) to one body of N x R samples.
+    void modulate_symbol(const lib_iq_data_arr_t& spectrum, lib_iq_data_arr_t& out) const;
+    // Hanning edges of W samples on every piece, overlapped with their neighbours; the frame's
+    // end overlaps its own STF, so that frames repeat without a seam.
+    void apply_windowing(lib_iq_data_arr_t& stf, lib_iq_data_arr_t& ltf, std::vector<ofdm_symbol_t>& symbols);
+    void window_symbol(lib_iq_data_arr_t& piece, uint32 w, uint32 prefix);
+    void window_stf(lib_iq_data_arr_t& stf, uint32 w, uint32 prefix);
+    static void overlap_add(lib_iq_data_arr_t& earlier, lib_iq_data_arr_t& later, uint32 w);
+    void apply_frame_filter(lib_iq_data_arr_t& frame) const;
+    // The idle interval in whole samples.
+    uint32 get_idle_sample_count() const;
+
 protected:
     void update_sample_rate();
     void update_fft_size();
@@ -147,9 +176,16 @@ protected:
     // Cache of the scrambling sequence, rebuilt when the seed changes (0x1FF is no seed).
     std::vector<bool> scrambler_sequence;
     std::uint16_t scrambler_sequence_seed = 0x1FF;
+    // Cache of the 2W-point Hanning window, rebuilt when W changes.
+    lib_iq_data_arr_t window;
+    uint32 window_half_length = 0;
 
 private:
     static const std::string& _mcs_text(int32 mcs);
+    // Extends a piece cyclically by W/2 on each side (the appended half negated for the STF)
+    // and puts the window's edges on it.
+    void _extend_and_window(lib_iq_data_arr_t& piece, uint32 w, uint32 prefix, bool negate_tail);
+    void _refresh_window(uint32 w);
 };
 
 } // namespace dsq

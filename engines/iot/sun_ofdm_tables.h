@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace dsq {
 
@@ -41,5 +42,19 @@ const std::map<std::uint8_t, std::string>& sun_ofdm_mcs_texts();
 
 // The 9-bit PSDU scrambler register of a seed index (0x017, 0x01C, 0x177, 0x17C; 0x017 otherwise).
 std::uint16_t sun_ofdm_scrambler_register(int32 seed_index);
+
+// The frequency-domain STF and LTF of an option: N values in centred order (element b is
+// subcarrier b - N/2), all +1, -1 or 0. Empty for an option outside 1 to 4.
+const lib_iq_data_arr_t& sun_ofdm_stf_sequence(int32 option);
+const lib_iq_data_arr_t& sun_ofdm_ltf_sequence(int32 option);
+// The STF's power boost: sqrt(active subcarriers / STF subcarriers); 0 for an unknown option.
+fp64 sun_ofdm_stf_scale(int32 option);
+
+using sun_ofdm_pilot_set_t = std::vector<std::int8_t>;
+// The pilot subcarrier sets of an option in the order symbols use them (13, 7, 7, 4 sets of
+// 8, 4, 2, 2 ascending subcarriers). Empty for an option outside 1 to 4.
+const std::vector<sun_ofdm_pilot_set_t>& sun_ofdm_pilot_sets(int32 option);
+// The 511 pilot values: PN9 from the all-ones register, bit 0 as -1 and bit 1 as +1.
+const lib_iq_data_arr_t& sun_ofdm_pilot_sequence();
 
 } // namespace dsq

@@ -108,4 +108,33 @@ inline std::vector<bool> reference_decode(const std::vector<bool>& coded, bool p
     return input;
 }
 
+// Where interleave sends each input bit of one block of n.
+inline std::vector<std::size_t> interleaver_targets(std::size_t n, bool interleaving, int option, int mcs)
+{
+    std::vector<std::size_t> targets;
+    for (std::size_t k = 0; k < n; ++k) {
+        std::vector<bool> one(n, false);
+        one[k] = true;
+        dsq::_802_15_4_sun_ofdm_modulation_parameters_t::interleave(one, interleaving, option, mcs);
+        std::size_t position = n;
+        for (std::size_t j = 0; j < n; ++j)
+            if (one[j])
+                position = (position == n) ? j : n + 1; // n + 1: more than one bit set
+        targets.push_back(position);
+    }
+    return targets;
+}
+
+inline std::vector<bool> deinterleave(const std::vector<bool>& bits, bool interleaving, int option, int mcs)
+{
+    const std::size_t n = std::size_t(dsq::_802_15_4_sun_ofdm_modulation_parameters_t::get_coded_bits_per_symbol(option, mcs)) *
+                          (interleaving ? dsq::_802_15_4_sun_ofdm_modulation_parameters_t::get_mcs_parameters(mcs).repetition : 1u);
+    const std::vector<std::size_t> targets = interleaver_targets(n, interleaving, option, mcs);
+    std::vector<bool> out(bits.size());
+    for (std::size_t first = 0; first < bits.size(); first += n)
+        for (std::size_t k = 0; k < n; ++k)
+            out[first + k] = bits[first + targets[k]];
+    return out;
+}
+
 } // namespace iot_test

@@ -24,6 +24,8 @@ using dsq::sun_ofdm_mcs_t;
 using dsq::sun_ofdm_option_t;
 using iot_test::bits_of;
 using iot_test::bits_text;
+using iot_test::deinterleave;
+using iot_test::interleaver_targets;
 using iot_test::sun_ofdm_probe_t;
 using point_t = std::complex<double>;
 
@@ -33,35 +35,6 @@ std::vector<bool> random_bits(std::mt19937& random, std::size_t count)
     for (std::size_t k = 0; k < count; ++k)
         bits[k] = (random() & 1u) != 0;
     return bits;
-}
-
-// Where interleave sends each input bit of one block of n.
-std::vector<std::size_t> interleaver_targets(std::size_t n, bool interleaving, int option, int mcs)
-{
-    std::vector<std::size_t> targets;
-    for (std::size_t k = 0; k < n; ++k) {
-        std::vector<bool> one(n, false);
-        one[k] = true;
-        params_t::interleave(one, interleaving, option, mcs);
-        std::size_t position = n;
-        for (std::size_t j = 0; j < n; ++j)
-            if (one[j])
-                position = (position == n) ? j : n + 1; // n + 1: more than one bit set
-        targets.push_back(position);
-    }
-    return targets;
-}
-
-std::vector<bool> deinterleave(const std::vector<bool>& bits, bool interleaving, int option, int mcs)
-{
-    const std::size_t n = std::size_t(params_t::get_coded_bits_per_symbol(option, mcs)) *
-                          (interleaving ? params_t::get_mcs_parameters(mcs).repetition : 1u);
-    const std::vector<std::size_t> targets = interleaver_targets(n, interleaving, option, mcs);
-    std::vector<bool> out(bits.size());
-    for (std::size_t first = 0; first < bits.size(); first += n)
-        for (std::size_t k = 0; k < n; ++k)
-            out[first + k] = bits[first + targets[k]];
-    return out;
 }
 
 TEST(SunOfdmBitStages, ConvolutionalCodeImpulseAndPuncturedImpulse)
