@@ -22,6 +22,45 @@ std::complex<fp64> rotation(fp64 quarter_turns)
     return std::exp(std::complex<fp64>(0.0, quarter_turns * k_pi / 2.0));
 }
 
+// The turns of the spread copies of an L-point symbol, made once for all symbols of a frame.
+struct spread_rotations_t {
+    lib_iq_data_arr_t odd;    // exp(j (2n + 1) pi / 2): the 2x copy, the first 4x copy
+    lib_iq_data_arr_t second; // exp(j (3n + 2) pi / 2)
+    lib_iq_data_arr_t last;   // exp(j n pi / 2)
+};
+
+spread_rotations_t make_rotations(std::size_t l, int repetition)
+{
+    spread_rotations_t r;
+    for (std::size_t n = 0; n < l; ++n) {
+        r.odd.push_back(rotation(fp64(2 * n + 1)));
+        if (repetition == 4) {
+            r.second.push_back(rotation(fp64(3 * n + 2)));
+            r.last.push_back(rotation(fp64(n)));
+        }
+    }
+    return r;
+}
+
+// 2x: rotated copy, then the values; 4x: two rotated copies, the values, a third copy.
+void spread_in_place(lib_iq_data_arr_t& symbol, const spread_rotations_t& r, int repetition)
+{
+    const std::size_t l = symbol.size();
+    if (r.odd.size() != l || (repetition != 2 && repetition != 4))
+        return;
+    symbol.resize(std::size_t(repetition) * l);
+    const std::size_t plain = repetition == 2 ? l : 2 * l;
+    std::copy(symbol.begin(), symbol.begin() + std::ptrdiff_t(l), symbol.begin() + std::ptrdiff_t(plain));
+    for (std::size_t n = 0; n < l; ++n) {
+        const std::complex<fp64> v = symbol[plain + n];
+        symbol[n] = v * r.odd[n];
+        if (repetition == 4) {
+            symbol[l + n] = v * r.second[n];
+            symbol[3 * l + n] = v * r.last[n];
+        }
+    }
+}
+
 // 00 -> -3, 01 -> -1, 11 -> +1, 10 -> +3.
 fp64 qam16_level(bool first, bool second)
 {
@@ -174,39 +213,26 @@ void _802_15_4_sun_ofdm_modulation_parameters_t::map_and_spread(const std::vecto
         return;
     // Whole symbols only, should the bits not fill symbol_count of them.
     const std::size_t count = std::min<std::size_t>(f.symbol_count, points.size() / per_symbol);
-    symbols.reserve(count);
+    const spread_rotations_t rotations = make_rotations(p.repetition > 1 ? per_symbol : 0, p.repetition);
+    symbols.resize(count);
     for (std::size_t i = 0; i < count; ++i) {
         const auto first = points.begin() + std::ptrdiff_t(i * per_symbol);
-        symbols.emplace_back(first, first + std::ptrdiff_t(per_symbol));
-        if (p.repetition == 2)
-            spread_2x(symbols.back());
-        else if (p.repetition == 4)
-            spread_4x(symbols.back());
+        ofdm_symbol_t& symbol = symbols[i];
+        symbol.reserve(per_symbol * p.repetition);
+        symbol.assign(first, first + std::ptrdiff_t(per_symbol));
+        if (p.repetition > 1)
+            spread_in_place(symbol, rotations, p.repetition);
     }
 }
 
 void _802_15_4_sun_ofdm_modulation_parameters_t::spread_2x(ofdm_symbol_t& symbol)
 {
-    const std::size_t l = symbol.size();
-    ofdm_symbol_t out(2 * l);
-    for (std::size_t n = 0; n < l; ++n) {
-        out[n] = symbol[n] * rotation(fp64(2 * n + 1));
-        out[l + n] = symbol[n];
-    }
-    symbol = std::move(out);
+    spread_in_place(symbol, make_rotations(symbol.size(), 2), 2);
 }
 
 void _802_15_4_sun_ofdm_modulation_parameters_t::spread_4x(ofdm_symbol_t& symbol)
 {
-    const std::size_t l = symbol.size();
-    ofdm_symbol_t out(4 * l);
-    for (std::size_t n = 0; n < l; ++n) {
-        out[n] = symbol[n] * rotation(fp64(2 * n + 1));
-        out[l + n] = symbol[n] * rotation(fp64(3 * n + 2));
-        out[2 * l + n] = symbol[n];
-        out[3 * l + n] = symbol[n] * rotation(fp64(n));
-    }
-    symbol = std::move(out);
+    spread_in_place(symbol, make_rotations(symbol.size(), 4), 4);
 }
 
 } // namespace dsq

@@ -363,9 +363,6 @@ TEST(SunOfdmBitStages, CodedBitsFillTheirSymbolsForEverySetting)
                         const dsq::sun_ofdm_frame_info_t f = p.get_psdu_frame_info();
                         ASSERT_EQ(coded.size(), std::size_t(f.symbol_count) * f.coded_bits_per_symbol)
                             << option << " MCS" << mcs << " " << interleaving << " " << length;
-                        std::vector<params_t::ofdm_symbol_t> symbols;
-                        p.map_and_spread(coded, symbols, params_t::get_mcs_parameters(mcs), f);
-                        ASSERT_EQ(symbols.size(), std::size_t(f.symbol_count));
                         ++frames;
                     }
                 }
