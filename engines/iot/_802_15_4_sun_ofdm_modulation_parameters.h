@@ -186,6 +186,8 @@ private:
     // and puts the window's edges on it.
     void _extend_and_window(lib_iq_data_arr_t& piece, uint32 w, uint32 prefix, bool negate_tail);
     void _refresh_window(uint32 w);
+    // One body of an STF or LTF table; false, reported, for an option without one.
+    bool _modulate_preamble(const lib_iq_data_arr_t& sequence, lib_iq_data_arr_t& body) const;
 };
 
 } // namespace dsq

@@ -66,13 +66,9 @@ void _802_15_4_sun_ofdm_modulation_parameters_t::generate_frame(lib_iq_data_arr_
 void _802_15_4_sun_ofdm_modulation_parameters_t::generate_stf(lib_iq_data_arr_t& out) const
 {
     const int32 option = ofdm_option.value;
-    const lib_iq_data_arr_t& sequence = sun_ofdm_stf_sequence(option);
-    if (sequence.empty()) {
-        report_line(" unknow OFDM PHY option ");
-        return;
-    }
     lib_iq_data_arr_t t;
-    modulate_symbol(sequence, t);
+    if (!_modulate_preamble(sun_ofdm_stf_sequence(option), t))
+        return;
     const std::size_t l = t.size();
     out.clear();
     out.reserve(5 * l);
@@ -97,19 +93,26 @@ void _802_15_4_sun_ofdm_modulation_parameters_t::generate_stf(lib_iq_data_arr_t&
 
 void _802_15_4_sun_ofdm_modulation_parameters_t::generate_ltf(lib_iq_data_arr_t& out) const
 {
-    const lib_iq_data_arr_t& sequence = sun_ofdm_ltf_sequence(ofdm_option.value);
-    if (sequence.empty()) {
-        report_line(" unknow OFDM PHY option ");
-        return;
-    }
     lib_iq_data_arr_t t;
-    modulate_symbol(sequence, t);
+    if (!_modulate_preamble(sun_ofdm_ltf_sequence(ofdm_option.value), t))
+        return;
     const std::size_t l = t.size();
     out.clear();
     out.reserve(l / 2 + 2 * l);
     out.insert(out.end(), t.begin() + std::ptrdiff_t(l / 2), t.end());
     append(out, t);
     append(out, t);
+}
+
+bool _802_15_4_sun_ofdm_modulation_parameters_t::_modulate_preamble(const lib_iq_data_arr_t& sequence,
+                                                                    lib_iq_data_arr_t& body) const
+{
+    if (sequence.empty()) { // no table for the option
+        report_line(" unknow OFDM PHY option ");
+        return false;
+    }
+    modulate_symbol(sequence, body);
+    return true;
 }
 
 void _802_15_4_sun_ofdm_modulation_parameters_t::generate_data_symbols(std::vector<ofdm_symbol_t>& out)

@@ -31,6 +31,7 @@ public:
         set_data_length(octets);
     }
 
+    using _802_15_4_sun_ofdm_modulation_parameters_t::ofdm_option;
     using _802_15_4_sun_ofdm_modulation_parameters_t::windowing_length;
 
     dsq::uint32 ratio = 4;

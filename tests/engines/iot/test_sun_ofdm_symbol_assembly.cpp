@@ -287,6 +287,21 @@ TEST(SunOfdmSymbolAssembly, Option3StfRepeatsEveryQuarterSymbolWithItsLastHalfNe
     EXPECT_NEAR(std::abs(dft_bin(stf, 0, l, 2)), 0.0, 1e-12);
 }
 
+TEST(SunOfdmSymbolAssembly, PreambleOfAnOptionWithoutTablesIsRefused)
+{
+    sun_ofdm_probe_t p;
+    p.ofdm_option.value = sun_ofdm_option_t(5); // past the setter's bounds
+    samples_t stf(1, point_t(7, 0));
+    samples_t ltf(1, point_t(8, 0));
+    const std::string out = brimvale_test::capture_stdout([&] {
+        p.generate_stf(stf);
+        p.generate_ltf(ltf);
+    });
+    EXPECT_EQ(out, " unknow OFDM PHY option \n unknow OFDM PHY option \n");
+    EXPECT_EQ(stf, samples_t(1, point_t(7, 0)));
+    EXPECT_EQ(ltf, samples_t(1, point_t(8, 0)));
+}
+
 TEST(SunOfdmSymbolAssembly, LtfBodyCarriesTheLtfSigns)
 {
     for (int option = 1; option <= 4; ++option) {
