@@ -113,6 +113,13 @@ public:
     static void spread_2x(ofdm_symbol_t& symbol);
     static void spread_4x(ofdm_symbol_t& symbol);
 
+    // All frames of the waveform appended (callers pass an empty array): get_number_of_frames()
+    // frames, each generated anew in continuous mode, else copies of the first. False, iq empty,
+    // when the predicted size is over the sample limit or the generation fails.
+    bool generate_waveform_data(lib_iq_data_arr_t& iq);
+    // Samples of one frame as generate_frame makes it.
+    uint64 get_frame_sample_count() const;
+
     // The symbol assembly. A frame is STF (four symbol durations), LTF (two), the PHR and PSDU
     // symbols and the idle samples: get_frame_symbol_count() x N x 5/4 x R + idle samples, with
     // or without windowing and filtering; normalised to a largest I or Q of 1.

@@ -7,9 +7,13 @@
 #include "lib_fourier_transform.h"
 #include "lib_normalization.h"
 #include "lib_report.h"
+#include "lib_sample_limit.h"
 #include "lib_window_function.h"
 
 #include <algorithm>
+#include <exception>
+#include <limits>
+#include <new>
 
 namespace dsq {
 
@@ -24,7 +28,44 @@ void append(lib_iq_data_arr_t& out, const lib_iq_data_arr_t& piece)
     out.insert(out.end(), piece.begin(), piece.end());
 }
 
+const char* const k_class = "_802_15_4_sun_ofdm_modulation_parameters_t";
+
 } // namespace
+
+bool _802_15_4_sun_ofdm_modulation_parameters_t::generate_waveform_data(lib_iq_data_arr_t& iq)
+{
+    const uint32 frames = get_number_of_frames();
+    const uint64 frame_samples = get_frame_sample_count();
+    const bool overflows = frames != 0 && frame_samples > std::numeric_limits<uint64>::max() / frames;
+    if (overflows || !is_within_sample_limit(frame_samples * frames)) {
+        report(k_class, "generate_waveform_data", "The waveform is too large to generate. please reduce the Sampling Rate.");
+        return false;
+    }
+    try {
+        request_pn_restart();
+        iq.reserve(iq.size() + std::size_t(frame_samples * frames));
+        lib_iq_data_arr_t frame;
+        for (uint32 i = 0; i < frames; ++i) {
+            if (continuous_mode || i == 0) // truncated mode sends the first frame again
+                generate_frame(frame);
+            iq.insert(iq.end(), frame.begin(), frame.end());
+        }
+        return true;
+    } catch (const std::bad_alloc&) {
+        report_line("SUN OFDM generate Waveform Data bad_alloc ");
+    } catch (const std::exception& e) {
+        report(k_class, "generate_waveform_data", "Generation stopped: ", e.what());
+    }
+    iq.clear();
+    iq.shrink_to_fit();
+    return false;
+}
+
+uint64 _802_15_4_sun_ofdm_modulation_parameters_t::get_frame_sample_count() const
+{
+    const uint64 symbol = uint64(fft_size) * 5 / 4 * get_oversampling_ratio();
+    return uint64(get_frame_symbol_count()) * symbol + get_idle_sample_count();
+}
 
 void _802_15_4_sun_ofdm_modulation_parameters_t::generate_frame(lib_iq_data_arr_t& out)
 {
