@@ -55,6 +55,8 @@ bool _802_15_4_sun_ofdm_modulation_parameters_t::generate_waveform_data(lib_iq_d
         report_line("SUN OFDM generate Waveform Data bad_alloc ");
     } catch (const std::exception& e) {
         report(k_class, "generate_waveform_data", "Generation stopped: ", e.what());
+    } catch (...) {
+        report(k_class, "generate_waveform_data", "Generation stopped by an unknown error!");
     }
     iq.clear();
     iq.shrink_to_fit();
