@@ -165,6 +165,23 @@ void _802_15_4_mac_frame_formats_t::set_mpdu_limits(uint32 max_mpdu, int32 max_f
     max_fcs_length = max_fcs;
 }
 
+void _802_15_4_mac_frame_formats_t::bound_payload_length(bounded_value_t<std::uint16_t>& length) const
+{
+    if (mpdu_frame_type.value == k_mpdu_ack) {
+        length.minimum = length.maximum = 0;
+        length.value = length.default_value = 0;
+        return;
+    }
+    // A MAC record never leaves less room than the largest FCS, so the maximum cannot go below 0;
+    // the guard keeps it so for a PHY whose limits changed after the record was taken.
+    const std::int64_t room = std::int64_t(max_mpdu_length) - get_mhr_octets() - get_fcs_octets();
+    const auto maximum = std::uint16_t(std::clamp<std::int64_t>(room, 0, 0xFFFF));
+    length.minimum = 0;
+    length.maximum = maximum;
+    length.value = std::min(length.value, maximum);
+    length.default_value = std::min(length.default_value, maximum);
+}
+
 int32 _802_15_4_mac_frame_formats_t::get_header_length(int32 frame_type) const
 {
     switch (frame_type) {

@@ -92,10 +92,15 @@ public:
     int32 get_fcs_octets() const { return fcs_state && (fcs_length == 2 || fcs_length == 4) ? fcs_length : 0; }
     // The MHR octets of a frame kind's record (0 for a code outside 0 to 4).
     int32 get_header_length(int32 frame_type) const;
+    // The MHR octets an MPDU starts with now (none with the header off).
+    int32 get_mhr_octets() const { return mac_header_state ? get_header_length(mpdu_frame_type.value) : 0; }
 
 protected:
     // The PHY level's largest MPDU and largest FCS: no record whose MHR leaves less room is taken.
     void set_mpdu_limits(uint32 max_mpdu, int32 max_fcs);
+    // Bounds a PHY's payload length by the room the MHR and the FCS leave in the largest MPDU (none
+    // for the acknowledgment frame); the value and default move into the bounds. No history.
+    void bound_payload_length(bounded_value_t<std::uint16_t>& length) const;
 
     bool mac_header_state = true;
     bounded_value_t<int32> mpdu_frame_type{k_mpdu_general, k_mpdu_mac_command, k_mpdu_general, k_mpdu_general};

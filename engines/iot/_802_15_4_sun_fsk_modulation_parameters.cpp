@@ -14,7 +14,6 @@ constexpr std::uint16_t k_phr_flag_mask = 0x001F;   // Mode Switch, reserved, FC
 constexpr std::uint16_t k_phr_fcs_type = 0x0008;    // 1: 2-octet FCS, 0: 4-octet FCS
 constexpr std::uint16_t k_phr_whitening = 0x0010;
 constexpr int k_frame_length_shift = 5;
-constexpr int32 k_max_frame_length = 2047;          // the 11-bit Frame Length field
 
 // The low `width` bits of value in reverse order.
 uint32 reversed(uint32 value, int width)
@@ -272,28 +271,15 @@ void _802_15_4_sun_fsk_modulation_parameters_t::update_fcs_length_from_phr()
 
 void _802_15_4_sun_fsk_modulation_parameters_t::update_phr_frame_length()
 {
-    const int32 header = mac_header_state ? get_header_length(get_mpdu_frame_type()) : 0;
     // Counted as build_mpdu sends it, so that Frame Length is always the MPDU's length.
-    const int32 frame_length = header + int32(data_length.value) + get_fcs_octets();
+    const int32 frame_length = get_mhr_octets() + int32(data_length.value) + get_fcs_octets();
     normal_phr = std::uint16_t((uint32(frame_length) << k_frame_length_shift) | (normal_phr & k_phr_flag_mask));
     _refresh_padding_bits();
 }
 
 void _802_15_4_sun_fsk_modulation_parameters_t::update_data_length_range()
 {
-    if (get_mpdu_frame_type() == k_mpdu_ack) {
-        data_length.minimum = data_length.maximum = 0;
-        data_length.value = data_length.default_value = 0;
-    } else {
-        // The MHR and the FCS share the 2047 octets of Frame Length with the payload. A MAC record
-        // never leaves less room than the largest FCS, so the maximum cannot go below 0.
-        const int32 header = mac_header_state ? get_header_length(get_mpdu_frame_type()) : 0;
-        const auto maximum = std::uint16_t(std::max(k_max_frame_length - header - get_fcs_octets(), 0));
-        data_length.minimum = 0;
-        data_length.maximum = maximum;
-        data_length.value = std::min(data_length.value, maximum);
-        data_length.default_value = std::min(data_length.default_value, maximum);
-    }
+    bound_payload_length(data_length);
     update_phr_frame_length();
 }
 

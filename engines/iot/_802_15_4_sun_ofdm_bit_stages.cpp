@@ -1,0 +1,238 @@
+// The bit stages of one SUN OFDM frame: PHR and PSDU bits, PN9 scrambling, the K = 7
+// convolutional code with its rate-3/4 puncturing, the two-step interleaver, BPSK/QPSK/16-QAM
+// mapping and the 2x and 4x frequency spreading.
+#include "_802_15_4_sun_ofdm_modulation_parameters.h"
+
+#include "files_io/arb_packet_helpers.h"
+#include "lib_report.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace dsq {
+
+namespace {
+
+constexpr fp64 k_pi = 3.14159265358979323846;
+constexpr fp64 k_qam16_scale = 0.31622776601683794; // 1/sqrt(10): unit mean power
+constexpr std::size_t k_tail_bits = 6;
+
+std::complex<fp64> rotation(fp64 quarter_turns)
+{
+    return std::exp(std::complex<fp64>(0.0, quarter_turns * k_pi / 2.0));
+}
+
+// The turns of the spread copies of an L-point symbol, made once for all symbols of a frame.
+struct spread_rotations_t {
+    lib_iq_data_arr_t odd;    // exp(j (2n + 1) pi / 2): the 2x copy, the first 4x copy
+    lib_iq_data_arr_t second; // exp(j (3n + 2) pi / 2)
+    lib_iq_data_arr_t last;   // exp(j n pi / 2)
+};
+
+spread_rotations_t make_rotations(std::size_t l, int repetition)
+{
+    spread_rotations_t r;
+    for (std::size_t n = 0; n < l; ++n) {
+        r.odd.push_back(rotation(fp64(2 * n + 1)));
+        if (repetition == 4) {
+            r.second.push_back(rotation(fp64(3 * n + 2)));
+            r.last.push_back(rotation(fp64(n)));
+        }
+    }
+    return r;
+}
+
+// 2x: rotated copy, then the values; 4x: two rotated copies, the values, a third copy.
+void spread_in_place(lib_iq_data_arr_t& symbol, const spread_rotations_t& r, int repetition)
+{
+    const std::size_t l = symbol.size();
+    if (r.odd.size() != l || (repetition != 2 && repetition != 4))
+        return;
+    symbol.resize(std::size_t(repetition) * l);
+    const std::size_t plain = repetition == 2 ? l : 2 * l;
+    std::copy(symbol.begin(), symbol.begin() + std::ptrdiff_t(l), symbol.begin() + std::ptrdiff_t(plain));
+    for (std::size_t n = 0; n < l; ++n) {
+        const std::complex<fp64> v = symbol[plain + n];
+        symbol[n] = v * r.odd[n];
+        if (repetition == 4) {
+            symbol[l + n] = v * r.second[n];
+            symbol[3 * l + n] = v * r.last[n];
+        }
+    }
+}
+
+// 00 -> -3, 01 -> -1, 11 -> +1, 10 -> +3.
+fp64 qam16_level(bool first, bool second)
+{
+    return first ? (second ? 1.0 : 3.0) : (second ? -1.0 : -3.0);
+}
+
+} // namespace
+
+void _802_15_4_sun_ofdm_modulation_parameters_t::build_phr_coded_bits(std::vector<bool>& out) const
+{
+    out.clear();
+    for (unsigned k = 0; k < 36; ++k)
+        out.push_back(((phr_word >> k) & 1u) != 0);
+    out.resize(out.size() + get_phr_frame_info().pad_bits, false);
+    const int32 m = phr_info.phr_mcs_level;
+    std::uint8_t state = 0;
+    convolutional_encode(out, state, get_mcs_parameters(m).is_rate_3_4());
+    interleave(out, interleaving, ofdm_option.value, m);
+}
+
+void _802_15_4_sun_ofdm_modulation_parameters_t::build_psdu_bits(std::vector<bool>& out)
+{
+    std::vector<std::uint8_t> mpdu;
+    build_mpdu(mpdu);
+    byte_arr_to_bit_arr(mpdu, out);
+}
+
+void _802_15_4_sun_ofdm_modulation_parameters_t::build_psdu_coded_bits(std::vector<bool>& out)
+{
+    std::vector<bool> mpdu;
+    build_psdu_bits(mpdu);
+    if (mpdu.empty())
+        return;
+    const sun_ofdm_frame_info_t f = get_psdu_frame_info();
+    out = std::move(mpdu);
+    const std::size_t tail = out.size();
+    out.resize(tail + k_tail_bits + f.pad_bits, false);
+    scramble(out);
+    // The tail returns the encoder to state 0: it is sent unscrambled.
+    std::fill(out.begin() + std::ptrdiff_t(tail), out.begin() + std::ptrdiff_t(tail + k_tail_bits), false);
+    std::uint8_t state = 0;
+    convolutional_encode(out, state, get_mcs_parameters(mcs_level.value).is_rate_3_4());
+    interleave(out, interleaving, ofdm_option.value, mcs_level.value);
+}
+
+void _802_15_4_sun_ofdm_modulation_parameters_t::scramble(std::vector<bool>& bits)
+{
+    std::uint16_t seed = sun_ofdm_scrambler_register(scrambler.value);
+    if (seed != scrambler_sequence_seed || scrambler_sequence.empty()) {
+        scrambler_sequence_seed = seed;
+        make_pn9_sequence(scrambler_sequence, seed);
+    }
+    const std::size_t period = scrambler_sequence.size();
+    for (std::size_t i = 0; i < bits.size(); ++i)
+        bits[i] = bits[i] != scrambler_sequence[i % period];
+}
+
+void _802_15_4_sun_ofdm_modulation_parameters_t::convolutional_encode(std::vector<bool>& bits, std::uint8_t& state,
+                                                                      bool puncture)
+{
+    if (puncture && bits.size() % 6 != 0) {
+        report_line("The sequence length must be a multiple of 6");
+        state = std::uint8_t(state & 0x3F);
+        bits.clear();
+        return;
+    }
+    uint32 d = state & 0x3Fu; // bit k: the input of k + 1 steps ago
+    std::vector<bool> a(bits.size());
+    std::vector<bool> b(bits.size());
+    for (std::size_t k = 0; k < bits.size(); ++k) {
+        const uint32 x = bits[k] ? 1u : 0u;
+        a[k] = (x ^ (d >> 1) ^ (d >> 2) ^ (d >> 4) ^ (d >> 5)) & 1u; // 133 octal
+        b[k] = (x ^ d ^ (d >> 1) ^ (d >> 2) ^ (d >> 5)) & 1u;        // 171 octal
+        d = ((d << 1) | x) & 0x3Fu;
+    }
+    state = std::uint8_t(d);
+    std::vector<bool> out;
+    if (!puncture) {
+        out.reserve(2 * bits.size());
+        for (std::size_t k = 0; k < bits.size(); ++k) {
+            out.push_back(a[k]);
+            out.push_back(b[k]);
+        }
+    } else {
+        // Per three inputs a0 b0 a1 b2: b1 and a2 are not sent.
+        out.reserve(bits.size() / 3 * 4);
+        for (std::size_t k = 0; k < bits.size(); k += 3) {
+            out.push_back(a[k]);
+            out.push_back(b[k]);
+            out.push_back(a[k + 1]);
+            out.push_back(b[k + 2]);
+        }
+    }
+    bits = std::move(out);
+}
+
+void _802_15_4_sun_ofdm_modulation_parameters_t::interleave(std::vector<bool>& bits, bool interleaving, int32 option,
+                                                            int32 mcs)
+{
+    const sun_ofdm_mcs_params_t p = get_mcs_parameters(mcs);
+    uint32 n = uint32(std::max(get_coded_bits_per_symbol(option, mcs), 0));
+    if (interleaving)
+        n *= p.repetition;
+    if (n == 0 || bits.size() % n != 0) {
+        report_line("The interleaving length must be a multiple of ", n);
+        return;
+    }
+    const uint32 s = uint32(std::max(p.bits_per_subcarrier / 2, 1));
+    const uint32 columns = 12u / p.repetition;
+    std::vector<uint32> target(n);
+    for (uint32 k = 0; k < n; ++k) {
+        const uint32 i = (n / columns) * (k % columns) + k / columns;
+        target[k] = s * (i / s) + (i + n - columns * i / n) % s;
+    }
+    std::vector<bool> block(n);
+    for (std::size_t first = 0; first < bits.size(); first += n) {
+        for (uint32 k = 0; k < n; ++k)
+            block[target[k]] = bits[first + k];
+        std::copy(block.begin(), block.end(), bits.begin() + std::ptrdiff_t(first));
+    }
+}
+
+void _802_15_4_sun_ofdm_modulation_parameters_t::map_16qam(const std::vector<bool>& bits, lib_iq_data_arr_t& out)
+{
+    out.reserve(out.size() + bits.size() / 4);
+    for (std::size_t k = 0; k + 3 < bits.size(); k += 4)
+        out.emplace_back(qam16_level(bits[k], bits[k + 1]), qam16_level(bits[k + 2], bits[k + 3]));
+}
+
+void _802_15_4_sun_ofdm_modulation_parameters_t::map_and_spread(const std::vector<bool>& bits,
+                                                                std::vector<ofdm_symbol_t>& symbols,
+                                                                const sun_ofdm_mcs_params_t& p,
+                                                                const sun_ofdm_frame_info_t& f)
+{
+    if (bits.empty())
+        return;
+    symbols.clear();
+    lib_iq_data_arr_t points;
+    if (p.bits_per_subcarrier == 1) {
+        map_bpsk(bits, points);
+    } else if (p.bits_per_subcarrier == 2) {
+        map_qpsk(bits, points);
+    } else if (p.bits_per_subcarrier == 4) {
+        map_16qam(bits, points);
+        for (auto& point : points)
+            point *= k_qam16_scale;
+    }
+    const std::size_t per_symbol = p.bits_per_subcarrier > 0 ? f.coded_bits_per_symbol / uint32(p.bits_per_subcarrier) : 0;
+    if (per_symbol == 0)
+        return;
+    // Whole symbols only, should the bits not fill symbol_count of them.
+    const std::size_t count = std::min<std::size_t>(f.symbol_count, points.size() / per_symbol);
+    const spread_rotations_t rotations = make_rotations(p.repetition > 1 ? per_symbol : 0, p.repetition);
+    symbols.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto first = points.begin() + std::ptrdiff_t(i * per_symbol);
+        ofdm_symbol_t& symbol = symbols[i];
+        symbol.reserve(per_symbol * p.repetition);
+        symbol.assign(first, first + std::ptrdiff_t(per_symbol));
+        if (p.repetition > 1)
+            spread_in_place(symbol, rotations, p.repetition);
+    }
+}
+
+void _802_15_4_sun_ofdm_modulation_parameters_t::spread_2x(ofdm_symbol_t& symbol)
+{
+    spread_in_place(symbol, make_rotations(symbol.size(), 2), 2);
+}
+
+void _802_15_4_sun_ofdm_modulation_parameters_t::spread_4x(ofdm_symbol_t& symbol)
+{
+    spread_in_place(symbol, make_rotations(symbol.size(), 4), 4);
+}
+
+} // namespace dsq

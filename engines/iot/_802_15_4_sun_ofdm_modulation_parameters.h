@@ -1,0 +1,200 @@
+#pragma once
+// The PHY level of the IEEE 802.15.4 SUN OFDM generator: options 1 to 4 and MCS0 to MCS6 with
+// their symbol arithmetic, the PHY header with its check sequence, the payload limit, and the bit
+// stages of one frame (scrambler, K = 7 convolutional code, interleaver, mapping, spreading). The
+// waveform level supplies the oversampling ratio, the number of frames and the sample count
+// (slots 6 to 8); while this level is constructed its own versions apply.
+#include "_802_15_4_mac_frame_formats.h"
+#include "bounded_value.h"
+#include "sun_ofdm_tables.h"
+
+#include <complex>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace dsq {
+
+// The PHY header as it is sent now.
+struct sun_ofdm_phr_info_t {
+    int32 phr_mcs_level = 0;             // 0 for options 1 and 2, 1 for option 3, 2 for option 4
+    std::string phr_modulation_coding;
+    std::uint16_t frame_length = 0;      // PSDU octets
+    std::uint8_t hcs = 0;
+    std::uint8_t phr_padding_bits = 0;
+    std::uint8_t phr_number_of_ofdm_symbols = 0;
+};
+
+// The symbol arithmetic of the PHR or of the PSDU.
+struct sun_ofdm_frame_info_t {
+    std::uint16_t coded_bits_per_symbol = 0;  // before frequency spreading
+    fp64 data_bits_per_symbol = 0.0;
+    std::uint16_t symbol_count = 0;
+    std::uint16_t data_bits = 0;
+    std::uint16_t pad_bits = 0;
+};
+
+class _802_15_4_sun_ofdm_modulation_parameters_t : public _802_15_4_mac_frame_formats_t {
+public:
+    using ofdm_symbol_t = lib_iq_data_arr_t;
+
+    _802_15_4_sun_ofdm_modulation_parameters_t();
+
+    void update_data_length_range() override;
+    std::uint16_t get_data_length() const override { return data_length.value; }
+    virtual uint32 get_oversampling_ratio() const { return 4; }
+    virtual uint32 get_number_of_frames() const { return 0; }
+    // Recomputes the waveform level's sample count; nothing at this level.
+    virtual void update_sample_points() {}
+
+    void set_option(sun_ofdm_option_t option);
+    sun_ofdm_option_t get_option() const { return ofdm_option.value; }
+    std::uint8_t get_fft_size() const { return fft_size; }
+    void set_idle_interval(uint32 microseconds);
+    uint32 get_idle_interval() const { return idle_interval.value; }
+    // Even samples; an odd value is raised by one after clamping, so the maximum stays reachable.
+    void set_windowing_length(uint32 samples);
+    uint32 get_windowing_length() const { return windowing_length.value; }
+    uint32 get_windowing_length_maximum() const { return windowing_length.maximum; }
+    void set_stf_filter_state(bool on);
+    bool get_stf_filter_state() const { return stf_filter_state; }
+    void set_filter_type(sun_ofdm_filter_type_t type);
+    sun_ofdm_filter_type_t get_filter_type() const { return filter_type.value; }
+    // The BT or roll-off of the current filter type; nothing for no filter.
+    void set_filter_alpha(fp64 alpha);
+    fp64 get_filter_alpha() const;
+    void set_mcs_level(sun_ofdm_mcs_t mcs);
+    sun_ofdm_mcs_t get_mcs_level() const { return mcs_level.value; }
+    std::string get_modulation_coding() const { return modulation_coding; }
+    void set_scrambler(sun_ofdm_scrambler_seed_t seed_index);
+    sun_ofdm_scrambler_seed_t get_scrambler() const { return scrambler.value; }
+    void set_interleaving(bool on);
+    bool get_interleaving() const { return interleaving; }
+    void set_fcs_type(sun_ofdm_fcs_type_t type);
+    sun_ofdm_fcs_type_t get_fcs_type() const { return fcs_type.value; }
+    void set_data_length(std::uint16_t octets);
+    std::uint16_t get_data_length_minimum() const { return data_length.minimum; }
+    std::uint16_t get_data_length_maximum() const { return data_length.maximum; }
+    std::uint16_t get_padding_bits() const { return padding_bits; }
+    std::uint16_t get_number_of_ofdm_symbols() const { return number_of_ofdm_symbols; }
+    sun_ofdm_phr_info_t get_phr_info() const { return phr_info; }
+    fp64 get_sample_rate() const { return sample_rate; }
+    // The 36 PHR bits, bit 0 sent first.
+    std::uint64_t get_phr_word() const { return phr_word; }
+
+    // The option-1 coded bits per symbol of the MCS halved (option - 1) times; 0 for an unknown MCS.
+    static int32 get_coded_bits_per_symbol(int32 option, int32 mcs);
+    // The rate-table row; {1, 0/1, 1} for an unknown MCS.
+    static sun_ofdm_mcs_params_t get_mcs_parameters(int32 mcs);
+    sun_ofdm_frame_info_t get_phr_frame_info() const;
+    sun_ofdm_frame_info_t get_psdu_frame_info() const;
+    // PHR and PSDU symbols and the six of STF and LTF.
+    uint32 get_frame_symbol_count() const;
+    // CRC-8 x^8 + x^2 + x + 1 over the bits in order from register r, inverted (low 8 bits).
+    static uint32 calc_hcs(const std::vector<bool>& bits, int32 r);
+
+    // The bit stages of one frame. The PHR is coded and interleaved at the option's PHR MCS; the
+    // PSDU (left alone when the MPDU is empty) is also scrambled first.
+    void build_phr_coded_bits(std::vector<bool>& out) const;
+    void build_psdu_bits(std::vector<bool>& out);
+    void build_psdu_coded_bits(std::vector<bool>& out);
+    // XOR with the current seed's 511-bit sequence from its first bit.
+    void scramble(std::vector<bool>& bits);
+    // Rate 1/2 (generators 133, 171 octal), or 3/4 punctured; bits 0 to 5 of state are the last
+    // six inputs, most recent in bit 0. Punctured input must be whole groups of six.
+    static void convolutional_encode(std::vector<bool>& bits, std::uint8_t& state, bool puncture);
+    // Two-step block interleaver of one symbol, or of `repetition` symbols with interleaving.
+    static void interleave(std::vector<bool>& bits, bool interleaving, int32 option, int32 mcs);
+    // Gray 16-QAM on the grid +-1, +-3 (unscaled), four bits a point, I from the first two.
+    static void map_16qam(const std::vector<bool>& bits, lib_iq_data_arr_t& out);
+    // Mapped points cut into f.symbol_count symbols, each spread by p.repetition.
+    static void map_and_spread(const std::vector<bool>& bits, std::vector<ofdm_symbol_t>& symbols,
+                               const sun_ofdm_mcs_params_t& p, const sun_ofdm_frame_info_t& f);
+    static void spread_2x(ofdm_symbol_t& symbol);
+    static void spread_4x(ofdm_symbol_t& symbol);
+
+    // All frames of the waveform appended (callers pass an empty array): get_number_of_frames()
+    // frames, each generated anew in continuous mode, else copies of the first. False, iq empty,
+    // when the predicted size is over the sample limit or the generation fails.
+    bool generate_waveform_data(lib_iq_data_arr_t& iq);
+    // Samples of one frame as generate_frame makes it.
+    uint64 get_frame_sample_count() const;
+
+    // The symbol assembly. A frame is STF (four symbol durations), LTF (two), the PHR and PSDU
+    // symbols and the idle samples: get_frame_symbol_count() x N x 5/4 x R + idle samples, with
+    // or without windowing and filtering; normalised to a largest I or Q of 1.
+    void generate_frame(lib_iq_data_arr_t& out);
+    // Five symbol bodies: four of the STF pattern and a fifth with its second half negated.
+    void generate_stf(lib_iq_data_arr_t& out) const;
+    // Half a body as double-length prefix, then two bodies.
+    void generate_ltf(lib_iq_data_arr_t& out) const;
+    // PHR then PSDU symbols in time, each with its cyclic prefix of a quarter body.
+    void generate_data_symbols(std::vector<ofdm_symbol_t>& out);
+    // Data values onto N subcarriers around the pilots; pilot values and sets run on from symbol
+    // to symbol, from the first PHR symbol on.
+    void map_symbols(std::vector<ofdm_symbol_t>& symbols) const;
+    void map_subcarriers(ofdm_symbol_t& symbol, const sun_ofdm_pilot_set_t& set, const lib_iq_data_arr_t& values) const;
+    // count pilot values from start on, wrapping around the 511.
+    static void get_pilot_values(lib_iq_data_arr_t& out, uint32 start, uint32 count);
+    static void swap_spectrum_halves(lib_iq_data_arr_t& values);
+    // N subcarrier values (centred order) to one body of N x R samples.
+    void modulate_symbol(const lib_iq_data_arr_t& spectrum, lib_iq_data_arr_t& out) const;
+    // Hanning edges of W samples on every piece, overlapped with their neighbours; the frame's
+    // end overlaps its own STF, so that frames repeat without a seam.
+    void apply_windowing(lib_iq_data_arr_t& stf, lib_iq_data_arr_t& ltf, std::vector<ofdm_symbol_t>& symbols);
+    void window_symbol(lib_iq_data_arr_t& piece, uint32 w, uint32 prefix);
+    void window_stf(lib_iq_data_arr_t& stf, uint32 w, uint32 prefix);
+    static void overlap_add(lib_iq_data_arr_t& earlier, lib_iq_data_arr_t& later, uint32 w);
+    void apply_frame_filter(lib_iq_data_arr_t& frame) const;
+    // The idle interval in whole samples.
+    uint32 get_idle_sample_count() const;
+
+protected:
+    void update_sample_rate();
+    void update_fft_size();
+    void update_windowing_length_range();
+    void update_psdu_symbol_info();
+    void update_phr_info();
+    void update_frame_length();
+    void build_phr_word();
+
+    bounded_value_t<sun_ofdm_option_t> ofdm_option{k_ofdm_option_1, k_ofdm_option_4, k_ofdm_option_2, k_ofdm_option_2};
+    std::uint8_t fft_size = 64;
+    bounded_value_t<uint32> idle_interval{0, 200000, 1000, 1000};
+    bounded_value_t<uint32> windowing_length{0, 64, 16, 16};
+    bool stf_filter_state = true;
+    bounded_value_t<sun_ofdm_filter_type_t> filter_type{k_ofdm_filter_none, k_ofdm_filter_nyquist, k_ofdm_filter_none,
+                                                        k_ofdm_filter_none};
+    bounded_value_t<fp64> gaussian_bt{0.1, 1.0, 0.6, 0.6};
+    bounded_value_t<fp64> root_nyquist_alpha{0.01, 1.0, 0.5, 0.5};
+    bounded_value_t<fp64> nyquist_alpha{0.01, 1.0, 0.5, 0.5};
+    bounded_value_t<sun_ofdm_mcs_t> mcs_level{k_ofdm_mcs0, k_ofdm_mcs6, k_ofdm_mcs3, k_ofdm_mcs3};
+    std::string modulation_coding;
+    bounded_value_t<sun_ofdm_scrambler_seed_t> scrambler{k_ofdm_seed_0, k_ofdm_seed_3, k_ofdm_seed_0, k_ofdm_seed_0};
+    bool interleaving = false;
+    bounded_value_t<sun_ofdm_fcs_type_t> fcs_type{k_ofdm_fcs_4_octets, k_ofdm_fcs_2_octets, k_ofdm_fcs_4_octets,
+                                                  k_ofdm_fcs_4_octets};
+    bounded_value_t<std::uint16_t> data_length{0, 2047, 1024, 1024};
+    std::uint16_t padding_bits = 0;
+    std::uint16_t number_of_ofdm_symbols = 0;
+    sun_ofdm_phr_info_t phr_info;
+    fp64 sample_rate = 0.0;
+    std::uint64_t phr_word = 0;
+    // Cache of the scrambling sequence, rebuilt when the seed changes (0x1FF is no seed).
+    std::vector<bool> scrambler_sequence;
+    std::uint16_t scrambler_sequence_seed = 0x1FF;
+    // Cache of the 2W-point Hanning window, rebuilt when W changes.
+    lib_iq_data_arr_t window;
+    uint32 window_half_length = 0;
+
+private:
+    static const std::string& _mcs_text(int32 mcs);
+    // Extends a piece cyclically by W/2 on each side (the appended half negated for the STF)
+    // and puts the window's edges on it.
+    void _extend_and_window(lib_iq_data_arr_t& piece, uint32 w, uint32 prefix, bool negate_tail);
+    void _refresh_window(uint32 w);
+    // One body of an STF or LTF table; false, reported, for an option without one.
+    bool _modulate_preamble(const lib_iq_data_arr_t& sequence, lib_iq_data_arr_t& body) const;
+};
+
+} // namespace dsq
