@@ -5,6 +5,7 @@
 //   floor:        the same work called directly in this thread: custom_iq_t::generate_waveform,
 //                 the two views' updates and the same grabs, on views of the page's sizes.
 // The ratio page/floor is what the page adds (goal: at most 1.10).
+#include "bench_page_update.h"
 #include "bench_ratio_reporter.h"
 
 #include "engines/custom_iq/cfg_custom_iq.h"
@@ -59,15 +60,7 @@ void bm_page_update(benchmark::State& state)
     QCoreApplication::processEvents();
     custom_iq_t* model = page.get_custom_iq_cfg()->get_engine();
     configure(*model);
-    auto update = [&] {
-        page.get_update_action()->trigger();
-        while (page.is_job_running())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        QPixmap iq = page.get_iq_view()->grab();
-        QPixmap spectrum = page.get_fft_view()->grab();
-        benchmark::DoNotOptimize(iq);
-        benchmark::DoNotOptimize(spectrum);
-    };
+    auto update = [&] { update_and_paint(page); };
     update(); // buffers and plans made outside the timing, as for the floor
     if (model->get_iq_data().size() != k_samples) {
         state.SkipWithError("the page generated another length");

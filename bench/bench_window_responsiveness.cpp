@@ -10,6 +10,8 @@
 //                   after a generation.
 // Each figure is the median of the repetitions (--repetitions=N, default 3). The ratio
 // update/generation has the goal <= 1.3 at 2e7 samples.
+#include "bench_page_update.h"
+
 #include "engines/custom_iq/cfg_custom_iq.h"
 #include "engines/custom_iq/custom_iq.h"
 #include "gui/shell/application_theme.h"
@@ -86,13 +88,7 @@ update_figures_t timed_update(ui_custom_iq_page_t& page)
     clock.start();
     since_tick.start();
     ticker.start(10);
-    page.get_update_action()->trigger();
-    while (page.is_job_running())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    QPixmap iq = page.get_iq_view()->grab();
-    QPixmap spectrum = page.get_fft_view()->grab();
-    benchmark::DoNotOptimize(iq);
-    benchmark::DoNotOptimize(spectrum);
+    update_and_paint(page);
     figures.update_ms = double(clock.nsecsElapsed()) / 1e6;
     figures.longest_gap_ms = double(std::max(longest, since_tick.elapsed()));
     ticker.stop();
