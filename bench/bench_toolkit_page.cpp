@@ -6,6 +6,7 @@
 // machine drifts, so compare medians of interleaved runs:
 //   OMP_WAIT_POLICY=passive bench_toolkit_page --benchmark_repetitions=7
 //       --benchmark_enable_random_interleaving=true   (one command line)
+#include "bench_page_update.h"
 #include "bench_ratio_reporter.h"
 
 #include "engines/toolkit/cfg_toolkit.h"
@@ -52,13 +53,8 @@ void grab_previews()
 
 void bm_page(benchmark::State& state)
 {
-    QAction* update = g_page->get_update_action();
-    for (auto _ : state) {
-        update->trigger();
-        while (g_page->is_job_running())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        grab_previews();
-    }
+    for (auto _ : state)
+        update_and_paint(*g_page);
     if (g_page->get_toolkit_cfg()->get_iq_data_ref().size() != k_lines)
         state.SkipWithError("the page imported nothing");
 }
