@@ -76,12 +76,7 @@ bool cfg_802_15_4_sun_ofdm_t::save_state(pugi::xml_node element)
         return false;
     element.append_attribute("ProtocolType") = get_protocol_type_name(protocol_type::ieee_802154_sun_ofdm).c_str();
 
-    pugi::xml_node basic = element.append_child("WaveformSetupNode").append_child("BasicSetupNode");
-    add_text(basic, "WaveformName", get_waveform_name());
-    add_integer(basic, "NumberOfFrames", get_number_of_frames());
-    add_integer(basic, "OversamplingRatio", get_oversampling_ratio());
-    add_integer(basic, "TotalSamplePoints", get_total_sample_points());
-    add_double(basic, "WaveformLength", get_waveform_length());
+    save_basic_setup_node(element);
 
     pugi::xml_node protocol = element.append_child("ProtocolSetupNode");
     pugi::xml_node ofdm = protocol.append_child("OfdmSettingNode");
@@ -144,10 +139,7 @@ bool cfg_802_15_4_sun_ofdm_t::load_state(pugi::xml_node element)
     // The option (FFT size) and the oversampling ratio bound the windowing length: both go first.
     const pugi::xml_node ofdm = protocol_node.child("OfdmSettingNode");
     apply_word(ofdm, "Option", option_names(), [this](int32 v) { set_option(sun_ofdm_option_t(v)); });
-    const pugi::xml_node basic = element.child("WaveformSetupNode").child("BasicSetupNode");
-    set_waveform_name(child_text(basic, "WaveformName"));
-    set_number_of_frames(child_number<uint32>(basic, "NumberOfFrames"));
-    set_oversampling_ratio(child_number<uint32>(basic, "OversamplingRatio"));
+    load_basic_setup_node(element.child("WaveformSetupNode"));
     load_ofdm_settings(ofdm);
     load_packet_settings(packet);
     return true;
