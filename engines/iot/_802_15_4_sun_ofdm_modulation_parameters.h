@@ -113,7 +113,7 @@ public:
     static void spread_2x(ofdm_symbol_t& symbol);
     static void spread_4x(ofdm_symbol_t& symbol);
 
-    // All frames of the waveform appended (callers pass an empty array): get_number_of_frames()
+    // All frames of the waveform in iq (cleared first): get_number_of_frames()
     // frames, each generated anew in continuous mode, else copies of the first. False, iq empty,
     // when the predicted size is over the sample limit or the generation fails.
     bool generate_waveform_data(lib_iq_data_arr_t& iq);

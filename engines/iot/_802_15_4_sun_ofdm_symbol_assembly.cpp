@@ -1,19 +1,16 @@
 // The SUN OFDM symbol assembly: preamble (STF, LTF), PHR and PSDU symbols with pilots and cyclic
 // prefixes, transition windowing, idle samples, the frame filter and the normalisation.
 #include "_802_15_4_sun_ofdm_modulation_parameters.h"
+#include "iot_generation_common.h"
 
 #include "lib_filter.h"
 #include "lib_fir_filter_design.h"
 #include "lib_fourier_transform.h"
 #include "lib_normalization.h"
 #include "lib_report.h"
-#include "lib_sample_limit.h"
 #include "lib_window_function.h"
 
 #include <algorithm>
-#include <exception>
-#include <limits>
-#include <new>
 
 namespace dsq {
 
@@ -34,33 +31,16 @@ const char* const k_class = "_802_15_4_sun_ofdm_modulation_parameters_t";
 
 bool _802_15_4_sun_ofdm_modulation_parameters_t::generate_waveform_data(lib_iq_data_arr_t& iq)
 {
-    const uint32 frames = get_number_of_frames();
-    const uint64 frame_samples = get_frame_sample_count();
-    const bool overflows = frames != 0 && frame_samples > std::numeric_limits<uint64>::max() / frames;
-    if (overflows || !is_within_sample_limit(frame_samples * frames)) {
-        report(k_class, "generate_waveform_data", "The waveform is too large to generate. please reduce the Sampling Rate.");
-        return false;
-    }
-    try {
-        request_pn_restart();
-        iq.reserve(iq.size() + std::size_t(frame_samples * frames));
-        lib_iq_data_arr_t frame;
-        for (uint32 i = 0; i < frames; ++i) {
-            if (continuous_mode || i == 0) // truncated mode sends the first frame again
-                generate_frame(frame);
-            iq.insert(iq.end(), frame.begin(), frame.end());
-        }
-        return true;
-    } catch (const std::bad_alloc&) {
-        report_line("SUN OFDM generate Waveform Data bad_alloc ");
-    } catch (const std::exception& e) {
-        report(k_class, "generate_waveform_data", "Generation stopped: ", e.what());
-    } catch (...) {
-        report(k_class, "generate_waveform_data", "Generation stopped by an unknown error!");
-    }
-    iq.clear();
-    iq.shrink_to_fit();
-    return false;
+    static const iot_run_texts_t texts = {k_class, "SUN OFDM generate Waveform Data bad_alloc ", nullptr};
+    request_pn_restart();
+    // One frame buffer for all frames: the filter and the normalisation work on the frame alone.
+    lib_iq_data_arr_t frame;
+    return run_iot_frames(iq, texts, get_frame_sample_count(), get_number_of_frames(), continuous_mode,
+                          [this, &frame](lib_iq_data_arr_t& out) {
+                              generate_frame(frame);
+                              append(out, frame);
+                              return true;
+                          });
 }
 
 uint64 _802_15_4_sun_ofdm_modulation_parameters_t::get_frame_sample_count() const

@@ -46,13 +46,7 @@ bool cfg_802_15_4_oqpsk_bpsk_t::save_state(pugi::xml_node element)
         return false;
     element.append_attribute("ProtocolType") = get_protocol_type_name(protocol_type::ieee_802154_oqpsk_bpsk).c_str();
 
-    pugi::xml_node waveform = element.append_child("WaveformSetupNode");
-    pugi::xml_node basic = waveform.append_child("BasicSetupNode");
-    add_text(basic, "WaveformName", get_waveform_name());
-    add_integer(basic, "NumberOfFrames", get_number_of_frames());
-    add_integer(basic, "OversamplingRatio", get_oversampling_ratio());
-    add_integer(basic, "TotalSamplePoints", get_total_sample_points());
-    add_double(basic, "WaveformLength", get_waveform_length());
+    pugi::xml_node waveform = save_basic_setup_node(element);
     pugi::xml_node marker = waveform.append_child("MarkerSetupNode");
     add_text(marker, "MarkerOneSource", iot_word_of(iot_marker_source_names(), get_marker_one_source()));
     add_text(marker, "MarkerTwoSource", iot_word_of(iot_marker_source_names(), get_marker_two_source()));
@@ -97,10 +91,7 @@ bool cfg_802_15_4_oqpsk_bpsk_t::load_state(pugi::xml_node element)
     set_frequency_offset(child_double(impairments, "FrequencyOffset"));
 
     const pugi::xml_node waveform = element.child("WaveformSetupNode");
-    const pugi::xml_node basic = waveform.child("BasicSetupNode");
-    set_waveform_name(child_text(basic, "WaveformName"));
-    set_number_of_frames(child_number<uint32>(basic, "NumberOfFrames"));
-    set_oversampling_ratio(child_number<uint32>(basic, "OversamplingRatio"));
+    load_basic_setup_node(waveform);
     const pugi::xml_node marker = waveform.child("MarkerSetupNode");
     apply_word(marker, "MarkerOneSource", iot_marker_source_names(), [this](int32 v) { set_marker_one_source(v); });
     apply_word(marker, "MarkerTwoSource", iot_marker_source_names(), [this](int32 v) { set_marker_two_source(v); });

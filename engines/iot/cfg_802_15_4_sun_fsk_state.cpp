@@ -106,12 +106,7 @@ bool cfg_802_15_4_sun_fsk_t::save_state(pugi::xml_node element)
         return false;
     element.append_attribute("ProtocolType") = get_protocol_type_name(protocol_type::ieee_802154_sun_fsk).c_str();
 
-    pugi::xml_node basic = element.append_child("WaveformSetupNode").append_child("BasicSetupNode");
-    add_text(basic, "WaveformName", get_waveform_name());
-    add_integer(basic, "NumberOfFrames", get_number_of_frames());
-    add_integer(basic, "OversamplingRatio", get_oversampling_ratio());
-    add_integer(basic, "TotalSamplePoints", get_total_sample_points());
-    add_double(basic, "WaveformLength", get_waveform_length());
+    save_basic_setup_node(element);
 
     pugi::xml_node protocol = element.append_child("ProtocolSetupNode");
     pugi::xml_node fsk = protocol.append_child("FskSettingNode");
@@ -195,10 +190,7 @@ bool cfg_802_15_4_sun_fsk_t::load_state(pugi::xml_node element)
 
     load_fsk_settings(protocol_node.child("FskSettingNode"));
     load_packet_settings(packet);
-    const pugi::xml_node basic = element.child("WaveformSetupNode").child("BasicSetupNode");
-    set_waveform_name(child_text(basic, "WaveformName"));
-    set_number_of_frames(child_number<uint32>(basic, "NumberOfFrames"));
-    set_oversampling_ratio(child_number<uint32>(basic, "OversamplingRatio"));
+    load_basic_setup_node(element.child("WaveformSetupNode"));
     return true;
 }
 

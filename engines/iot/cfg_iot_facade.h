@@ -122,6 +122,29 @@ protected:
         return frame;
     }
 
+    // Appends "WaveformSetupNode" with its "BasicSetupNode": name, frames, ratio and the derived
+    // sample count and length (written only). Returns "WaveformSetupNode" for what a section adds.
+    pugi::xml_node save_basic_setup_node(pugi::xml_node element) const
+    {
+        pugi::xml_node waveform = element.append_child("WaveformSetupNode");
+        pugi::xml_node basic = waveform.append_child("BasicSetupNode");
+        state_xml::add_text(basic, "WaveformName", get_waveform_name());
+        state_xml::add_integer(basic, "NumberOfFrames", get_number_of_frames());
+        state_xml::add_integer(basic, "OversamplingRatio", get_oversampling_ratio());
+        state_xml::add_integer(basic, "TotalSamplePoints", get_total_sample_points());
+        state_xml::add_double(basic, "WaveformLength", get_waveform_length());
+        return waveform;
+    }
+
+    // Applies the name, frames and ratio of the "BasicSetupNode" under waveform.
+    void load_basic_setup_node(pugi::xml_node waveform)
+    {
+        const pugi::xml_node basic = waveform.child("BasicSetupNode");
+        set_waveform_name(state_xml::child_text(basic, "WaveformName"));
+        set_number_of_frames(state_xml::child_number<uint32>(basic, "NumberOfFrames"));
+        set_oversampling_ratio(state_xml::child_number<uint32>(basic, "OversamplingRatio"));
+    }
+
     // Appends "PsduSetupNode": MAC header state, MAC frame nodes, payload length, data mode, FCS
     // state and "PnSetupNode".
     void save_psdu_setup_node(pugi::xml_node parent) const

@@ -6,6 +6,7 @@
 #include "engines/custom_ofdm/cfg_custom_ofdm.h"
 #include "engines/iot/cfg_802_15_4_oqpsk_bpsk.h"
 #include "engines/iot/cfg_802_15_4_sun_fsk.h"
+#include "engines/iot/cfg_802_15_4_sun_ofdm.h"
 #include "engines/toolkit/cfg_toolkit.h"
 #include "signal_lib/lib_report.h"
 
@@ -33,12 +34,14 @@ std::unique_ptr<cfg_protocol_base_t> create_protocol_config(int protocol_type)
         return std::make_unique<cfg_802_15_4_oqpsk_bpsk_t>();
     case protocol_type::ieee_802154_sun_fsk:
         return std::make_unique<cfg_802_15_4_sun_fsk_t>();
+    case protocol_type::ieee_802154_sun_ofdm:
+        return std::make_unique<cfg_802_15_4_sun_ofdm_t>();
     case protocol_type::custom_iq:
         return std::make_unique<cfg_custom_iq_t>();
     case protocol_type::toolkit:
         return std::make_unique<cfg_toolkit_t>();
     default:
-        // Codes 6 and 7: their engines add their configurations here.
+        // Code 7: its engine adds its configuration here.
         report_line("create_protocol_config Report: no configuration for protocol type ", protocol_type, " (",
                     get_protocol_type_name(protocol_type), ") in this build.");
         return nullptr;

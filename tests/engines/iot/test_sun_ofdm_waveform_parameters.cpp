@@ -120,7 +120,7 @@ TEST(SunOfdmWaveform, OversizedWaveformIsRefusedBeforeAllocating)
     const std::string out = brimvale_test::capture_stdout([&] { ok = w.get_iq_data(iq); });
     EXPECT_FALSE(ok);
     EXPECT_TRUE(iq.empty());
-    EXPECT_NE(out.find("::generate_waveform_data Report: The waveform is too large to generate."), std::string::npos) << out;
+    EXPECT_NE(out.find("_802_15_4_sun_ofdm_modulation_parameters_t::generate Report: The waveform is too large to generate."), std::string::npos) << out;
     EXPECT_EQ(out.find("iq_data.size()"), std::string::npos);
 }
 

@@ -47,7 +47,7 @@ TEST(ProtocolFactory, UnknownCodesAreNullWithMessage)
 
 TEST(ProtocolFactory, CodesWithoutConfigurationYetReport)
 {
-    for (const int code : {6, 7}) {
+    for (const int code : {7}) {
         std::unique_ptr<dsq::cfg_protocol_base_t> config;
         const output_t output = capture([&] { config = create_protocol_config(code); });
         EXPECT_EQ(config, nullptr) << code;

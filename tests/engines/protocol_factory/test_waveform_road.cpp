@@ -6,6 +6,7 @@
 #include "engines/custom_iq/custom_iq.h"
 #include "engines/iot/cfg_802_15_4_oqpsk_bpsk.h"
 #include "engines/iot/cfg_802_15_4_sun_fsk.h"
+#include "engines/iot/cfg_802_15_4_sun_ofdm.h"
 #include "engines/toolkit/cfg_toolkit.h"
 #include "files_io/visa_comm_facade.h"
 #include "test_support.h"
@@ -116,6 +117,17 @@ TEST_F(WaveformRoad, SunFskWaveformReachesTheInstrumentAsSaved)
     cfg.set_modulation_type(dsq::k_sun_fsk_4fsk);
     cfg.set_number_of_frames(2);
     expect_download_matches_file(cfg, "sun_fsk");
+}
+
+TEST_F(WaveformRoad, SunOfdmWaveformReachesTheInstrumentAsSaved)
+{
+    connect();
+    dsq::cfg_802_15_4_sun_ofdm_t cfg;
+    cfg.set_waveform_name("sun_ofdm");
+    cfg.set_option(dsq::k_ofdm_option_4);
+    cfg.set_filter_type(dsq::k_ofdm_filter_gaussian);
+    cfg.set_number_of_frames(2);
+    expect_download_matches_file(cfg, "sun_ofdm");
 }
 
 } // namespace
