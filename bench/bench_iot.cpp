@@ -9,11 +9,19 @@
 // BPSK: 915 MHz, the same frames, against liquid's interpolator firinterp_crcf with the same
 // raised-cosine taps (roll-off 1, span 8) on the frames' chips.
 //
+// SUN OFDM: option 1 (128 subcarriers), R 8, one symbol body of 1024 samples plus its prefix of
+// 256 at a time, 2000 symbols: our modulate_symbol and prefix copy against the floor (one
+// execution of an FFTW 1024-point backward plan, then a memcpy of the prefix) and liquid's
+// ofdmframegen_writesymbol (M 1024, prefix 256, no taper) on the same subcarrier values. Beside
+// them, the whole generation: MCS0, 2047-octet PSDU, R 8, 10 continuous frames, STF filter,
+// W 16, Gaussian frame filter (about 17 M samples).
+//
 // Both sides write into output memory touched before the runs. The generators' report lines go
 // to /dev/null while they run; the benchmark table goes to
 // standard error, the ratios and the peak heap bytes per output sample to standard output.
 #include "_802_15_4_oqpsk_bpsk_waveform_parameters.h"
 #include "_802_15_4_sun_fsk_waveform_parameters.h"
+#include "_802_15_4_sun_ofdm_waveform_parameters.h"
 #include "bluetooth_gfsk.h"
 #include "lib_filter.h"
 
@@ -21,6 +29,7 @@
 #include "bench_ratio_reporter.h"
 
 #include <benchmark/benchmark.h>
+#include <fftw3.h>
 
 #include <fcntl.h>
 #include <malloc.h>
@@ -30,6 +39,8 @@
 #include <atomic>
 #include <complex>
 #include <cstdio>
+#include <cstring>
+#include <random>
 #include <cstdlib>
 #include <iostream>
 #include <new>
@@ -242,6 +253,121 @@ void bm_fsk4_liquid(benchmark::State& state)
 }
 #endif
 
+const char* const k_ofdm_symbols = "sun_ofdm_modulate_symbol";
+const char* const k_ofdm_floor = "fftw_1024_plus_prefix";
+const char* const k_ofdm_liquid = "liquid_ofdmframegen_writesymbol";
+const char* const k_ofdm_generation = "sun_ofdm_generation";
+constexpr std::size_t k_ofdm_symbol_count = 2000;
+constexpr std::size_t k_ofdm_subcarriers = 128;
+constexpr std::size_t k_ofdm_body = k_ofdm_subcarriers * k_ratio;
+constexpr std::size_t k_ofdm_prefix = k_ofdm_body / 4;
+
+using sun_ofdm_t = dsq::_802_15_4_sun_ofdm_waveform_parameters_t;
+
+void configure_sun_ofdm(sun_ofdm_t& g, dsq::int32)
+{
+    g.set_option(dsq::k_ofdm_option_1);
+    g.set_mcs_level(dsq::k_ofdm_mcs0);
+    g.set_data_length(2047);
+    g.set_oversampling_ratio(k_ratio);
+    g.set_number_of_frames(10);
+    g.set_stf_filter_state(true);
+    g.set_windowing_length(16);
+    g.set_filter_type(dsq::k_ofdm_filter_gaussian);
+}
+
+// Centred subcarrier values of every symbol: QPSK points on the used subcarriers.
+const std::vector<dsq::lib_iq_data_arr_t>& ofdm_spectra()
+{
+    static const std::vector<dsq::lib_iq_data_arr_t> spectra = [] {
+        std::mt19937 engine(7);
+        std::vector<dsq::lib_iq_data_arr_t> all(k_ofdm_symbol_count, dsq::lib_iq_data_arr_t(k_ofdm_subcarriers));
+        for (dsq::lib_iq_data_arr_t& symbol : all)
+            for (std::size_t k = 14; k < k_ofdm_subcarriers - 13; ++k)
+                symbol[k] = {engine() & 1 ? 0.7071 : -0.7071, engine() & 1 ? 0.7071 : -0.7071};
+        return all;
+    }();
+    return spectra;
+}
+
+void bm_ofdm_symbols(benchmark::State& state)
+{
+    omp_set_num_threads(1);
+    sun_ofdm_t g;
+    configure_sun_ofdm(g, 0);
+    const std::vector<dsq::lib_iq_data_arr_t>& spectra = ofdm_spectra();
+    dsq::lib_iq_data_arr_t out((k_ofdm_body + k_ofdm_prefix) * spectra.size());
+    dsq::lib_iq_data_arr_t body;
+    for (auto _ : state) {
+        for (std::size_t s = 0; s < spectra.size(); ++s) {
+            g.modulate_symbol(spectra[s], body);
+            std::complex<fp64>* place = out.data() + s * (k_ofdm_body + k_ofdm_prefix);
+            std::memcpy(place, body.data() + k_ofdm_body - k_ofdm_prefix, k_ofdm_prefix * sizeof(*place));
+            std::memcpy(place + k_ofdm_prefix, body.data(), k_ofdm_body * sizeof(*place));
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+
+void bm_ofdm_floor(benchmark::State& state)
+{
+    const std::vector<dsq::lib_iq_data_arr_t>& spectra = ofdm_spectra();
+    fftw_complex* in = fftw_alloc_complex(k_ofdm_body);
+    fftw_complex* body = fftw_alloc_complex(k_ofdm_body);
+    const fftw_plan plan = fftw_plan_dft_1d(int(k_ofdm_body), in, body, FFTW_BACKWARD, FFTW_ESTIMATE);
+    std::memset(in, 0, sizeof(fftw_complex) * k_ofdm_body);
+    dsq::lib_iq_data_arr_t out((k_ofdm_body + k_ofdm_prefix) * spectra.size());
+    for (auto _ : state) {
+        for (std::size_t s = 0; s < spectra.size(); ++s) {
+            // The subcarriers into the bins, DC first: the least any modulator must write.
+            std::memcpy(in, spectra[s].data() + k_ofdm_subcarriers / 2, sizeof(fftw_complex) * k_ofdm_subcarriers / 2);
+            std::memcpy(in + k_ofdm_body - k_ofdm_subcarriers / 2, spectra[s].data(),
+                        sizeof(fftw_complex) * k_ofdm_subcarriers / 2);
+            fftw_execute(plan);
+            void* place = out.data() + s * (k_ofdm_body + k_ofdm_prefix);
+            std::memcpy(place, body + k_ofdm_body - k_ofdm_prefix, k_ofdm_prefix * sizeof(fftw_complex));
+            std::memcpy(static_cast<fftw_complex*>(place) + k_ofdm_prefix, body, k_ofdm_body * sizeof(fftw_complex));
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+    fftw_destroy_plan(plan);
+    fftw_free(in);
+    fftw_free(body);
+}
+
+#ifdef BRIMVALE_HAVE_LIQUID
+void bm_ofdm_liquid(benchmark::State& state)
+{
+    const std::vector<dsq::lib_iq_data_arr_t>& spectra = ofdm_spectra();
+    // The same values in liquid's order (DC first) and precision.
+    std::vector<std::vector<std::complex<float>>> symbols(spectra.size(), std::vector<std::complex<float>>(k_ofdm_body));
+    std::vector<unsigned char> allocation(k_ofdm_body, OFDMFRAME_SCTYPE_NULL);
+    for (std::size_t s = 0; s < spectra.size(); ++s)
+        for (std::size_t k = 0; k < k_ofdm_subcarriers; ++k) {
+            const std::size_t bin = k < k_ofdm_subcarriers / 2 ? k_ofdm_body - k_ofdm_subcarriers / 2 + k
+                                                               : k - k_ofdm_subcarriers / 2;
+            symbols[s][bin] = std::complex<float>(spectra[s][k]);
+            // liquid wants pilots among the used subcarriers: every eighth one (it writes its own
+            // values there, which costs it nothing more).
+            if (std::abs(spectra[s][k]) > 0)
+                allocation[bin] = k % 8 == 0 ? OFDMFRAME_SCTYPE_PILOT : OFDMFRAME_SCTYPE_DATA;
+        }
+    std::vector<std::complex<float>> out((k_ofdm_body + k_ofdm_prefix) * spectra.size());
+    ofdmframegen generator = ofdmframegen_create(unsigned(k_ofdm_body), unsigned(k_ofdm_prefix), 0, allocation.data());
+    for (auto _ : state) {
+        for (std::size_t s = 0; s < spectra.size(); ++s)
+            ofdmframegen_writesymbol(generator, symbols[s].data(), out.data() + s * (k_ofdm_body + k_ofdm_prefix));
+        benchmark::DoNotOptimize(out.data());
+    }
+    ofdmframegen_destroy(generator);
+}
+#endif
+
+void bm_ofdm_generation(benchmark::State& state)
+{
+    bm_generation<sun_ofdm_t, configure_sun_ofdm>(state, 0);
+}
+
 // Heap bytes held at the peak of one generation, per output sample.
 template <typename gen_t, void (*configure_gen)(gen_t&, dsq::int32)>
 fp64 peak_bytes_per_sample(dsq::int32 scheme, std::size_t& samples)
@@ -272,11 +398,15 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark(k_fsk2, bm_fsk2)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark(k_fsk4, bm_fsk4)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark(k_fsk2_shaping, bm_fsk2_shaping)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark(k_ofdm_symbols, bm_ofdm_symbols)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark(k_ofdm_floor, bm_ofdm_floor)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark(k_ofdm_generation, bm_ofdm_generation)->Unit(benchmark::kMillisecond)->UseRealTime();
 #ifdef BRIMVALE_HAVE_LIQUID
     benchmark::RegisterBenchmark(k_msk_liquid, bm_msk_liquid)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark(k_bpsk_liquid, bm_bpsk_liquid)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark(k_fsk2_liquid, bm_fsk2_liquid)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark(k_fsk4_liquid, bm_fsk4_liquid)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark(k_ofdm_liquid, bm_ofdm_liquid)->Unit(benchmark::kMillisecond)->UseRealTime();
 #endif
 
     // The generators' report lines would drown the table.
@@ -297,6 +427,8 @@ int main(int argc, char** argv)
     const fp64 bpsk_peak = peak_bytes_per_sample<generator_t, configure>(dsq::k_phy_bpsk, bpsk_samples);
     const fp64 fsk2_peak = peak_bytes_per_sample<sun_fsk_t, configure_sun_fsk>(dsq::k_sun_fsk_2fsk, fsk2_samples);
     const fp64 fsk4_peak = peak_bytes_per_sample<sun_fsk_t, configure_sun_fsk>(dsq::k_sun_fsk_4fsk, fsk4_samples);
+    std::size_t ofdm_samples = 0;
+    const fp64 ofdm_peak = peak_bytes_per_sample<sun_ofdm_t, configure_sun_ofdm>(0, ofdm_samples);
     std::fflush(stdout);
     dup2(saved_stdout, STDOUT_FILENO);
     close(null);
@@ -311,6 +443,14 @@ int main(int argc, char** argv)
     std::printf("SUN FSK 2FSK: %zu samples, peak %.2f bytes/sample\n", fsk2_samples, fsk2_peak);
     std::printf("SUN FSK 4FSK: %zu samples, peak %.2f bytes/sample\n", fsk4_samples, fsk4_peak);
     std::printf("SUN FSK 2FSK shaping share of the generation: %.1f %%\n", 100 * time_of(k_fsk2_shaping) / time_of(k_fsk2));
+    std::printf("SUN OFDM generation: %zu samples in %.1f ms, peak %.2f bytes/sample\n", ofdm_samples,
+                time_of(k_ofdm_generation), ofdm_peak);
+    std::printf("SUN OFDM symbols ratio ours/floor (FFTW 1024 + prefix), 1 thread: %.3f  (%.2f ms / %.2f ms)\n",
+                time_of(k_ofdm_symbols) / time_of(k_ofdm_floor), time_of(k_ofdm_symbols), time_of(k_ofdm_floor));
+    if (time_of(k_ofdm_liquid) > 0)
+        std::printf("SUN OFDM symbols ratio ours/liquid ofdmframegen, 1 thread: %.3f  (%.2f ms / %.2f ms)\n",
+                    time_of(k_ofdm_symbols) / time_of(k_ofdm_liquid), time_of(k_ofdm_symbols),
+                    time_of(k_ofdm_liquid));
     const double msk = time_of(k_msk_liquid);
     const double fir = time_of(k_bpsk_liquid);
     const double gmsk1 = time_of(k_fsk2_liquid);
