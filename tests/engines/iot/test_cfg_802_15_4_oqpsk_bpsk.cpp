@@ -1,6 +1,7 @@
 // The O-QPSK/BPSK configuration: forwarders, preset with the kept callback, the callback reaching
 // generator and PN node, adoption by move, and a refused generation that saves and sends nothing.
 #include "cfg_802_15_4_oqpsk_bpsk.h"
+#include "section_test_support.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -106,29 +107,13 @@ TEST(OqpskBpskConfiguration, AdoptionMovesGeneratorNodeAndCallback)
 
 TEST(OqpskBpskConfiguration, RefusedGenerationSavesAndSendsNothing)
 {
-    brimvale_test::temp_dir_t files;
     cfg_802_15_4_oqpsk_bpsk_t c;
     c.set_phy_scheme(dsq::k_phy_bpsk);
     c.set_frequency_band(dsq::k_band_868);
     c.set_oversampling_ratio(64);
     c.set_idle_interval_time(0.2);
     c.set_number_of_frames(2000);
-    const std::string path = files.file("huge.ARB");
-    lib_iq_data_arr_t iq(5);
-    bool generated = true;
-    bool saved = true;
-    bool sent = true;
-    const std::string out = brimvale_test::capture_stdout([&] {
-        generated = c.generate_iq_data(iq);
-        saved = c.save_waveform_file(path);
-        sent = c.download_waveform_to_instrument();
-    });
-    EXPECT_FALSE(generated);
-    EXPECT_TRUE(iq.empty());
-    EXPECT_FALSE(saved);
-    EXPECT_FALSE(sent);
-    EXPECT_FALSE(std::ifstream(path).good());
-    EXPECT_EQ(std::string::npos, out.find("download state")) << out;
+    iot_test::expect_refused_everywhere(c);
 }
 
 TEST(OqpskBpskConfiguration, SavedFileHoldsTheHeaderAndTheSamples)

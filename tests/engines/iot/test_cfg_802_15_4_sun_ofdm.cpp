@@ -120,7 +120,6 @@ TEST(SunOfdmConfiguration, AdoptionMovesGeneratorNodeAndCallback)
 
 TEST(SunOfdmConfiguration, RefusedGenerationSavesAndSendsNothing)
 {
-    brimvale_test::temp_dir_t files;
     cfg_802_15_4_sun_ofdm_t c;
     c.set_option(dsq::k_ofdm_option_1);
     c.set_mcs_level(dsq::k_ofdm_mcs0);
@@ -128,22 +127,7 @@ TEST(SunOfdmConfiguration, RefusedGenerationSavesAndSendsNothing)
     c.set_fcs_state(false);
     c.set_data_length(2047);
     c.set_number_of_frames(2000);
-    const std::string path = files.file("huge.ARB");
-    lib_iq_data_arr_t iq(5);
-    bool generated = true;
-    bool saved = true;
-    bool sent = true;
-    const std::string out = brimvale_test::capture_stdout([&] {
-        generated = c.generate_iq_data(iq);
-        saved = c.save_waveform_file(path);
-        sent = c.download_waveform_to_instrument();
-    });
-    EXPECT_FALSE(generated);
-    EXPECT_TRUE(iq.empty());
-    EXPECT_FALSE(saved);
-    EXPECT_FALSE(sent);
-    EXPECT_FALSE(std::ifstream(path).good());
-    EXPECT_EQ(std::string::npos, out.find("download state")) << out;
+    iot_test::expect_refused_everywhere(c);
 }
 
 TEST(SunOfdmSection, SavedTreeHoldsTheWordsAndDerivedValues)
