@@ -1,6 +1,7 @@
 #include "iot_generation_common.h"
 
 #include "lib_impairments.h"
+#include "lib_iot_prbs_code.h"
 #include "lib_report.h"
 #include "lib_sample_limit.h"
 
@@ -18,6 +19,38 @@ bool apply_iot_impairments(lib_iq_data_arr_t& frame, fp64 frequency_offset, int3
     if (!common_lib::add_frequency_offset(frame, int32(frequency_offset), sample_rate))
         return false;
     return timing_error_ppm == 0 || common_lib::add_symbol_timing_error(frame, sample_rate, timing_error_ppm);
+}
+
+void append_pn_payload_octets(const common_lib::lib_iot_prbs_code_t& source, int32 pn_type, uint32 count,
+                              bool continuous, bool msb_first, bool& restart_pending, uint32& position,
+                              std::vector<std::uint8_t>& out)
+{
+    std::vector<std::uint8_t> sequence;
+    if (pn_type == common_lib::lib_iot_prbs_code_t::k_iot_user)
+        source.get_user_defined_bit_arr(sequence);
+    else
+        common_lib::generate_iot_prbs_sequence(sequence, pn_type, uint32(source.get_pn_seed() & 0xFFFFu));
+    if (!continuous || restart_pending) {
+        restart_pending = false;
+        position = 0;
+    }
+    if (sequence.empty()) {
+        out.insert(out.end(), count, std::uint8_t(0));
+        return;
+    }
+    out.reserve(out.size() + count);
+    std::size_t next = position;
+    for (uint32 n = 0; n < count; ++n) {
+        std::uint8_t octet = 0;
+        for (unsigned k = 0; k < 8; ++k) {
+            if (next >= sequence.size())
+                next = 0;
+            const unsigned bit = sequence[next++] & 1u;
+            octet = std::uint8_t(octet | (bit << (msb_first ? 7 - k : k)));
+        }
+        out.push_back(octet);
+    }
+    position = uint32(next);
 }
 
 namespace {
