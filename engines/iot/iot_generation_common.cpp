@@ -59,17 +59,19 @@ bool append_frames(lib_iq_data_arr_t& out, std::uint64_t total, uint32 frames, b
                    const std::function<bool(lib_iq_data_arr_t&)>& build_frame)
 {
     out.reserve(std::size_t(total));
-    for (uint32 i = 0; i < frames; ++i) {
-        if (!continuous && i > 0) {
-            // Truncated: the first frame once more, copied within the reserved array.
-            const std::size_t first = out.size() / i;
-            out.resize(out.size() + first);
-            std::copy(out.begin(), out.begin() + std::ptrdiff_t(first), out.end() - std::ptrdiff_t(first));
-            continue;
-        }
+    if (!continuous && frames > 1) {
+        // Truncated: the first frame, then copies of it appended in one pass each (a resize
+        // would write every sample twice).
         if (!build_frame(out))
             return false;
+        const lib_iq_data_arr_t first(out);
+        for (uint32 i = 1; i < frames; ++i)
+            out.insert(out.end(), first.begin(), first.end());
+        return true;
     }
+    for (uint32 i = 0; i < frames; ++i)
+        if (!build_frame(out))
+            return false;
     return true;
 }
 
