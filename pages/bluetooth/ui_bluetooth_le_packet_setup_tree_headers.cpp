@@ -54,6 +54,8 @@ QWidget* grid_page(QWidget* parent, std::initializer_list<QWidget*> rows)
 void ui_bluetooth_le_packet_setup_tree_t::_init_pdu_header_node()
 {
     header_container = new QWidget;
+    // As tall as its page: a row that could grow must not make the node take the tree's spare room.
+    header_container->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     pdu_header_stack = new QStackedLayout(header_container);
     header_pages = {_init_advertising_header_page(header_container),
                     _init_data_header_page(header_container, data_header, false),

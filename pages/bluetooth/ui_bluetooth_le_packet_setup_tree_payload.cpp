@@ -52,6 +52,7 @@ bool is_pseudo_random(int payload_type)
 void ui_bluetooth_le_packet_setup_tree_t::_init_pdu_payload_node()
 {
     payload_container = new QWidget;
+    payload_container->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     pdu_payload_stack = new QStackedLayout(payload_container);
     for (int page = 0; page < le_payload_page_count; ++page) {
         if (page == le_ll_data_page)
