@@ -271,6 +271,8 @@ TEST_F(le_packet_edit, ll_data_page_writes_the_distribution)
     choose(payload_combo("Payload Data"), 1);
     EXPECT_EQ(cfg.get_ll_data_pdu().payload.payload_data, dsq::k_le_pn15);
     choose(payload_combo("Data Continuous"), 0);
+    spin(payload_spin("Data Length "), -1); // no minimum: 0, not 4294967295 bits
+    EXPECT_LT(cfg.get_ll_data_pdu().payload.data_length, 4096u);
     spin(payload_spin("Number Of Padding Packets"), 5);
     const auto payload = cfg.get_ll_data_pdu().payload;
     EXPECT_FALSE(payload.data_continuous);
@@ -352,8 +354,11 @@ TEST_F(le_packet_edit, a_focused_row_on_a_replaced_page_writes_nothing)
     tree.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
     QSpinBox* comp_id = payload_spin("CompId")->spin_box;
+    tree.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&tree));
     comp_id->setFocus();
     QCoreApplication::processEvents();
+    ASSERT_TRUE(comp_id->hasFocus());
     comp_id->setValue(1234);
     const auto stored = cfg.get_ll_version_ind_pdu();
     cfg.set_data_packet_type(dsq::k_ll_ping_req);

@@ -3,6 +3,7 @@
 #include "le_packet_tree_test_support.h"
 
 #include "bluetooth_le_packet_pages.h"
+#include "bluetooth_le_pdu_fields.h"
 
 #include "engines/bluetooth/cfg_bluetooth_le.h"
 
@@ -150,6 +151,22 @@ TEST_F(le_packet_layout, every_data_code_reaches_its_page_and_rows)
     }
     show_data(dsq::k_ll_enc_rsp);
     EXPECT_EQ(current(packet_type(1)), "LL_ENC_RSP");
+}
+
+// The record fields of each PDU type line up with the rows of its page.
+TEST_F(le_packet_layout, every_pdu_record_has_a_field_per_page_row)
+{
+    for (int type = 0; type < dsq::k_le_adv_pdu_types; ++type)
+        EXPECT_EQ(le_adv_pdu_access(type)->read(cfg).fields.size(),
+                  le_payload_page_rows(le_adv_payload_page(type)).size())
+            << type;
+    for (int type = 1; type < dsq::k_le_data_pdu_types; ++type)
+        EXPECT_EQ(le_data_pdu_access(type)->read(cfg).fields.size(),
+                  le_payload_page_rows(le_data_payload_page(type)).size())
+            << type;
+    EXPECT_EQ(le_adv_pdu_access(15), nullptr);
+    EXPECT_EQ(le_data_pdu_access(-1), nullptr);
+    EXPECT_EQ(le_data_payload_page(32), -1);
 }
 
 TEST_F(le_packet_layout, adv_ind_and_scan_rsp_pages_are_separate_widgets)
