@@ -3,7 +3,7 @@
 
 #include "bluetooth_page_conversions.h"
 #include "bluetooth_screen_texts.h"
-#include "le_packet_tree_rows.h"
+#include "bluetooth_tree_rows.h"
 
 #include "gui/widgets/tree_rows.h"
 #include "gui/widgets/ui_line_edit.h"

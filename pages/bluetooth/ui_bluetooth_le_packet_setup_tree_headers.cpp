@@ -6,7 +6,7 @@
 #include "bluetooth_le_pdu_fields.h"
 #include "bluetooth_page_conversions.h"
 #include "bluetooth_screen_texts.h"
-#include "le_packet_tree_rows.h"
+#include "bluetooth_tree_rows.h"
 
 #include "gui/widgets/tree_rows.h"
 

@@ -6,7 +6,7 @@
 #include "bluetooth_le_pdu_fields.h"
 #include "bluetooth_page_conversions.h"
 #include "bluetooth_screen_texts.h"
-#include "le_packet_tree_rows.h"
+#include "bluetooth_tree_rows.h"
 #include "ui_bluetooth_le_extended_header_dialog.h"
 
 #include "gui/widgets/gui_helpers.h"

@@ -1,5 +1,5 @@
 #pragma once
-// Small row helpers of the LE packet tree's sources: placing rows, flags in spin boxes, and a
+// Row helpers of the Bluetooth packet trees: placing rows, flags in spin boxes, and a
 // spin value as the non-negative number a field takes.
 #include "gui/widgets/ui_grid_layout.h"
 #include "gui/widgets/ui_spin_box.h"
