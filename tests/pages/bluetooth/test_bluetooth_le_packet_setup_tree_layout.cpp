@@ -216,7 +216,15 @@ TEST(le_packet_tree_before_refresh, shows_the_built_state)
     ASSERT_NE(second, nullptr);
     EXPECT_FALSE(first->isHidden());
     EXPECT_FALSE(second->isHidden());
-    EXPECT_EQ(first->pos(), second->pos());
+    auto* grid = qobject_cast<QGridLayout*>(first->parentWidget()->layout());
+    ASSERT_NE(grid, nullptr);
+    const auto cell = [grid](QWidget* row) {
+        int r = -1, c = -1, rows = 0, columns = 0;
+        grid->getItemPosition(grid->indexOf(row), &r, &c, &rows, &columns);
+        return std::make_pair(r, c);
+    };
+    EXPECT_EQ(cell(first), std::make_pair(1, 0));
+    EXPECT_EQ(cell(second), std::make_pair(1, 0));
     EXPECT_EQ(current(first), "ADV_IND");
     QWidget* ll_data = tree.get_pdu_payload_stack()->widget(le_ll_data_page);
     auto* sources = find_row<ui_combo_widget_t>(ll_data, "Payload Data");
