@@ -2,6 +2,8 @@
 
 #include <QtCore/QStringList>
 
+#include <cmath>
+
 namespace bluetooth_page {
 
 namespace {
@@ -44,6 +46,20 @@ int hz_to_khz(std::int32_t hz)
 std::int32_t khz_to_hz(int khz)
 {
     return saturate<std::int32_t>(static_cast<long long>(khz) * 1000);
+}
+
+std::int32_t seconds_to_microseconds(double seconds)
+{
+    const double microseconds = std::round(seconds * 1e6);
+    if (!(microseconds > 0))
+        return 0;
+    const double top = double(std::numeric_limits<std::int32_t>::max());
+    return microseconds >= top ? std::numeric_limits<std::int32_t>::max() : std::int32_t(microseconds);
+}
+
+double microseconds_to_seconds(std::int64_t microseconds)
+{
+    return double(microseconds) / 1e6;
 }
 
 std::vector<std::uint8_t> hop_sequence_from_text(const QString& text)

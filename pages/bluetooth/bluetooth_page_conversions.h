@@ -44,6 +44,11 @@ T hex_text_to(const QString& text)
 int hz_to_khz(std::int32_t hz);
 std::int32_t khz_to_hz(int khz);
 
+// A time in seconds as whole microseconds: rounded half away from zero and saturated to
+// 0 .. INT32_MAX (a negative time or one that is no number gives 0).
+std::int32_t seconds_to_microseconds(double seconds);
+double microseconds_to_seconds(std::int64_t microseconds);
+
 // "3,,7," gives {3, 7}: empty items are skipped, an item that is no number gives 0 and a number
 // above 255 gives 255.
 std::vector<std::uint8_t> hop_sequence_from_text(const QString& text);

@@ -2,11 +2,22 @@
 
 #include <QtCore/QCoreApplication>
 
+#include <initializer_list>
+
 namespace {
 
 QString tr(const char* text)
 {
     return QCoreApplication::translate("ui_bluetooth_setup_tree", text);
+}
+
+// Texts keyed 0 to n-1 in the order given.
+bluetooth_code_texts_t numbered(std::initializer_list<const char*> texts)
+{
+    bluetooth_code_texts_t table;
+    for (const char* text : texts)
+        table.insert(table.size(), text);
+    return table;
 }
 
 } // namespace
@@ -46,6 +57,19 @@ const bluetooth_screen_texts_t& bluetooth_screen_texts()
         {{0, "30 us"}, {1, "300 us"}},
         {{0, "AOA"}, {1, "AOD(1 us)"}, {2, "AOD(2 us)"}},
         {{8, "PN9"}, {9, "PN15"}, {10, "USER"}},
+        {{0, "Advertising"}, {1, "Data"}, {2, "Test"}},
+        numbered({"ADV_IND", "ADV_DIRECT_IND", "ADV_NONCONN_IND", "ADV_SCAN_IND", "ADV_EXT_IND", "AUX_ADV_IND",
+                  "AUX_SYNC_IND", "AUX_CHAIN_IND", "SCAN_REQ", "SCAN_RSP", "AUX_SCAN_REQ", "AUX_SCAN_RSP",
+                  "CONNECT_IND", "AUX_CONNECT_REQ", "AUX_CONNECT_RSP"}),
+        numbered({"LL_Data", "LL_CONNECTION_UPDATE_IND", "LL_CHANNEL_MAP_IND", "LL_TERMINATE_IND", "LL_ENC_REQ",
+                  "LL_ENC_RSP", "LL_START_ENC_REQ", "LL_START_ENC_RSP", "LL_UNKNOWN_RSP", "LL_FEATURE_REQ",
+                  "LL_FEATURE_RSP", "LL_PAUSE_ENC_REQ", "LL_PAUSE_ENC_RSP", "LL_VERSION_IND", "LL_REJECT_IND",
+                  "LL_SLAVE_FEATURE_REQ", "LL_CONNECTION_PARAM_REQ", "LL_CONNECTION_PARAM_RSP",
+                  "LL_REJECT_EXT_IND", "LL_PING_REQ", "LL_PING_RSP", "LL_LENGTH_REQ", "LL_LENGTH_RSP",
+                  "LL_PHY_REQ", "LL_PHY_RSP", "LL_PHY_UPDATE_IND", "LL_MIN_USED_CHANNELS_IND", "LL_CTE_REQ",
+                  "LL_CTE_RSP", "LL_PERIODIC_SYNC_IND", "LL_CLOCK_ACCURACY_REQ", "LL_CLOCK_ACCURACY_RSP"}),
+        {{0, "Non-conn&Non-scan"}, {1, "Conn&Non-scan"}, {2, "Non-conn&Scan"}},
+        numbered({"PRBS9", "11110000", "10101010", "PRBS15", "11111111", "00000000", "00001111", "01010101"}),
     };
     return texts;
 }

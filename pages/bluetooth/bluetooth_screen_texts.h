@@ -35,7 +35,13 @@ struct bluetooth_screen_texts_t {
     bluetooth_code_texts_t aux_phy;
     bluetooth_code_texts_t offset_units;
     bluetooth_code_texts_t cte_type;
-    bluetooth_code_texts_t acad; // payload type codes
+    bluetooth_code_texts_t acad; // payload type codes: PN9, PN15, USER (also the LE payloads)
+    // The LE packet tree.
+    bluetooth_code_texts_t le_channel_type;
+    bluetooth_code_texts_t le_adv_pdu_type;
+    bluetooth_code_texts_t le_data_pdu_type;
+    bluetooth_code_texts_t adv_mode;
+    bluetooth_code_texts_t le_test_payload; // payload type codes 0 to 7
 };
 
 const bluetooth_screen_texts_t& bluetooth_screen_texts();

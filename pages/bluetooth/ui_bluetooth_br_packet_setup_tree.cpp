@@ -2,6 +2,7 @@
 
 #include "bluetooth_page_conversions.h"
 #include "bluetooth_screen_texts.h"
+#include "bluetooth_tree_rows.h"
 
 #include "gui/widgets/gui_helpers.h"
 #include "gui/widgets/tree_rows.h"
@@ -40,24 +41,6 @@ const bluetooth_code_texts_t& packet_texts(int list)
 ui_combo_widget_t* switch_row(const QString& label)
 {
     return combo_row(label, bluetooth_screen_texts().on_off);
-}
-
-ui_spin_widget_t* spin_row(const QString& label, bool from_zero)
-{
-    auto* row = new ui_spin_widget_t(label);
-    if (from_zero)
-        row->spin_box->setMinimum(0);
-    return row;
-}
-
-void place(ui_grid_layout_t* grid, QWidget* row, int grid_row, int column)
-{
-    grid->add_widget(row, grid_row, column, Qt::AlignLeft);
-}
-
-void show_flag(ui_spin_widget_t* row, bool on)
-{
-    row->spin_box->setValue(on ? 1 : 0);
 }
 
 void set_visible(std::initializer_list<QWidget*> rows, bool visible)

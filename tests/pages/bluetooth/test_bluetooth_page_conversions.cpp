@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <cstdint>
 #include <vector>
 
@@ -60,6 +62,19 @@ TEST(bluetooth_page_conversions, kilohertz_spin_boxes)
     } written[] = {{3, 3000}, {-3, -3000}, {2147484, INT32_MAX}, {-2147484, INT32_MIN}, {INT32_MAX, INT32_MAX}};
     for (const auto& c : written)
         EXPECT_EQ(khz_to_hz(c.khz), c.hz) << c.khz;
+}
+
+TEST(bluetooth_page_conversions, seconds_to_whole_microseconds)
+{
+    const struct {
+        double seconds;
+        std::int32_t microseconds;
+    } cases[] = {{0.0015, 1500},       {2.5e-6, 3},          {2.4999e-6, 2},       {-0.005, 0},
+                 {1e-7, 0},            {3000.0, INT32_MAX},  {std::nan(""), 0},    {-INFINITY, 0},
+                 {INFINITY, INT32_MAX}};
+    for (const auto& c : cases)
+        EXPECT_EQ(seconds_to_microseconds(c.seconds), c.microseconds) << c.seconds;
+    EXPECT_DOUBLE_EQ(microseconds_to_seconds(1500), 0.0015);
 }
 
 TEST(bluetooth_page_conversions, hop_sequence_texts)

@@ -1,15 +1,18 @@
 // Screenshots (with BRIMVALE_SCREENSHOTS=1) of the BR/EDR trees with their sub-groups closed and
-// open, the LE parameter tree, the dirty-transmitter dialog and the extended-header dialog; the
+// open, the LE parameter tree, the LE packet tree on several PDU pages, the dirty-transmitter dialog and the extended-header dialog; the
 // trees also check that their rows fit side by side.
 #include "bluetooth_test_support.h"
 #include "ui_bluetooth_br_dirty_transmitter_dialog.h"
 #include "ui_bluetooth_br_packet_setup_tree.h"
 #include "ui_bluetooth_br_param_setup_tree.h"
 #include "ui_bluetooth_le_extended_header_dialog.h"
+#include "ui_bluetooth_le_packet_setup_tree.h"
 #include "ui_bluetooth_le_param_setup_tree.h"
 
 #include "engines/bluetooth/cfg_bluetooth_br_edr.h"
 #include "engines/bluetooth/cfg_bluetooth_le.h"
+
+#include "gui/widgets/ui_tree_item.h"
 
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
@@ -39,6 +42,13 @@ void expect_rows_fit(QWidget* tree)
             EXPECT_LE(row->mapTo(tree, QPoint(row->width(), 0)).x(), tree->width());
         }
     }
+}
+
+// Every node is as tall as its rows: none takes the tree's spare room.
+void expect_nodes_fit(ui_tree_parameter_t* tree)
+{
+    for (int node = 0; node < tree->get_node_count(); ++node)
+        EXPECT_EQ(tree->get_node(node)->height(), tree->get_node(node)->sizeHint().height()) << node;
 }
 
 } // namespace
@@ -107,5 +117,44 @@ TEST(bluetooth_screenshots, le_extended_header_dialog)
         ui_bluetooth_le_extended_header_dialog_t dialog(&cfg);
         show_and_save(&dialog, t.name);
         dialog.accept();
+    }
+}
+
+TEST(bluetooth_screenshots, le_packet_setup_tree)
+{
+    dsq::cfg_bluetooth_le_t cfg;
+    cfg.set_bursting_active(true);
+    panel_t<ui_bluetooth_le_packet_setup_tree_t> panel(&cfg);
+    // A node resized to its new page lays the tree out again one event pass later.
+    const auto settle = [] {
+        for (int pass = 0; pass < 3; ++pass)
+            QCoreApplication::processEvents();
+    };
+    panel.frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel.frame));
+    settle();
+    save_screenshot(&panel.frame, "bluetooth_le_packet_setup_tree_test");
+    expect_rows_fit(panel.tree);
+    expect_nodes_fit(panel.tree);
+    const struct {
+        int channel;
+        int type;
+        const char* name;
+    } pages[] = {{0, 12, "bluetooth_le_packet_setup_tree_connect_ind"},
+                 {0, 5, "bluetooth_le_packet_setup_tree_aux_adv_ind"},
+                 {1, 0, "bluetooth_le_packet_setup_tree_ll_data"},
+                 {1, 29, "bluetooth_le_packet_setup_tree_periodic_sync_ind"},
+                 {1, 19, "bluetooth_le_packet_setup_tree_ping_req"}};
+    for (const auto& page : pages) {
+        cfg.set_channel_type(page.channel);
+        if (page.channel == 0)
+            cfg.set_advertising_packet_type(page.type);
+        else
+            cfg.set_data_packet_type(page.type);
+        panel.tree->refresh_from_cfg();
+        settle();
+        save_screenshot(&panel.frame, page.name);
+        expect_rows_fit(panel.tree);
+        expect_nodes_fit(panel.tree);
     }
 }
