@@ -122,4 +122,54 @@ struct tree_panel_t {
     tree_t* tree;
 };
 
+// A setup tree on a real configuration, refreshed once, with its rows found by caption and the
+// configuration's change reports counted.
+template <class tree_t>
+class cfg_tree_fixture_t : public testing::Test {
+protected:
+    using cfg_t = typename tree_t::cfg_t;
+
+    cfg_tree_fixture_t() : tree(&cfg)
+    {
+        cfg.set_callback([this](bool changed) { changes += changed ? 1 : 0; });
+        tree.refresh_from_cfg();
+    }
+
+    ui_combo_widget_t* combo(const QString& caption, int nth = 0)
+    {
+        auto* row = find_row<ui_combo_widget_t>(&tree, caption, nth);
+        EXPECT_NE(row, nullptr) << caption.toStdString();
+        return row;
+    }
+    ui_line_widget_t* line(const QString& caption, int nth = 0)
+    {
+        auto* row = find_row<ui_line_widget_t>(&tree, caption, nth);
+        EXPECT_NE(row, nullptr) << caption.toStdString();
+        return row;
+    }
+    ui_spin_widget_t* spin_row(const QString& caption, int nth = 0)
+    {
+        auto* row = find_row<ui_spin_widget_t>(&tree, caption, nth);
+        EXPECT_NE(row, nullptr) << caption.toStdString();
+        return row;
+    }
+    // A row of any kind by caption, for visibility and enabled checks.
+    QWidget* row(const QString& caption, int nth = 0)
+    {
+        for (QWidget* found : std::initializer_list<QWidget*>{
+                 find_row<ui_combo_widget_t>(&tree, caption, nth),
+                 find_row<ui_line_widget_t>(&tree, caption, nth),
+                 find_row<ui_spin_widget_t>(&tree, caption, nth)})
+            if (found)
+                return found;
+        ADD_FAILURE() << "no row " << caption.toStdString();
+        return &tree;
+    }
+    bool shown(const QString& caption, int nth = 0) { return row(caption, nth)->isVisibleTo(&tree); }
+
+    cfg_t cfg;
+    tree_t tree;
+    int changes = 0;
+};
+
 } // namespace brimvale_test
