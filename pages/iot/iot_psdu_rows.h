@@ -28,8 +28,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 class QValidator;
+class ui_line_edit_t;
 class ui_combo_widget_t;
 class ui_line_widget_t;
 class ui_spin_widget_t;
@@ -97,7 +99,7 @@ protected:
     virtual void set_fcs_state(bool on) = 0;
 
 private:
-    class ui_line_edit_t* mac_header_edit() const;
+    ui_line_edit_t* mac_header_edit() const;
     void _connect_value_editors();
     // Runs an edit and refreshes the tree, unless a refresh runs or there is no configuration.
     void _apply(const std::function<void()>& edit);
@@ -121,9 +123,11 @@ private:
 // The rows over a configuration class. mhr_t gives the MAC-header row text and runs the dialog:
 //   static QString text(const cfg_t&);
 //   static bool edit(cfg_t&, QWidget* parent);   // true after OK and the commit
-template <class cfg_t, class mhr_t>
+template <class cfg_type, class mhr_t>
 class iot_cfg_psdu_rows_t : public iot_psdu_rows_t {
 public:
+    using cfg_t = cfg_type;
+
     // cfg: the address of the tree's configuration pointer, read at every call.
     iot_cfg_psdu_rows_t(const iot_psdu_layout_t& layout, ui_setup_tree_t* tree, cfg_t* const* cfg)
         : iot_psdu_rows_t(layout, tree), m_cfg(cfg)

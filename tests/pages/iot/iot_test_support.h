@@ -26,6 +26,15 @@ inline void type_field(QLineEdit* field, const QString& text)
     emit field->editingFinished();
 }
 
+// Picks a list item as the user does: both activation signals.
+inline void choose_text(QComboBox* list, const QString& text)
+{
+    const int index = list->findText(text);
+    list->setCurrentIndex(index);
+    emit list->activated(index);
+    emit list->textActivated(text);
+}
+
 inline void choose_state(QComboBox* box, int index)
 {
     box->setCurrentIndex(index);
