@@ -16,6 +16,8 @@
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const char* const k_refused_style = "QLineEdit { border: 1px solid #d23c3c; }";
@@ -95,7 +97,11 @@ void ui_iot_dialog_mhr_base_t::build(const QList<field_spec_t>& fields, QSize si
     layout->addWidget(m_table);
     layout->addLayout(buttons);
     set_dialog_layout(layout);
-    resize(size);
+    // The given height, or more where every row would not show without scrolling.
+    const int rows_height = m_table->horizontalHeader()->minimumHeight() +
+                            m_table->rowCount() * m_table->verticalHeader()->defaultSectionSize() +
+                            2 * m_table->frameWidth() + layout->spacing() + m_ok_button->sizeHint().height();
+    resize(size.width(), std::max(size.height(), rows_height));
 
     connect(m_ok_button, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_cancel_button, &QPushButton::clicked, this, &QDialog::reject);

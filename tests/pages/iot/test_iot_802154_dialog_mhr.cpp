@@ -41,11 +41,25 @@ TEST(iot_802154_dialog_mhr, rows_title_and_size)
     EXPECT_EQ(fsk.windowTitle(), "MHR (MAC Header)-Hexadecimal Input");
     EXPECT_EQ(fsk.get_table()->rowCount(), 7);
     EXPECT_EQ(qpsk.get_table()->rowCount(), 10);
-    EXPECT_EQ(fsk.size(), QSize(600, 340));
-    EXPECT_EQ(qpsk.size(), QSize(600, 460));
+    // 600 wide, 340 and 460 high, or more where every row shows without scrolling.
+    EXPECT_EQ(fsk.width(), 600);
+    EXPECT_GE(fsk.height(), 340);
+    EXPECT_EQ(qpsk.width(), 600);
+    EXPECT_GE(qpsk.height(), 460);
     EXPECT_EQ(fsk.get_table()->item(4, 0)->text(), "Destination Address (Octets: 0/1/2/8)");
     EXPECT_EQ(qpsk.get_table()->item(9, 0)->text(), "Payload IEs");
     EXPECT_TRUE(fsk.windowFlags() & Qt::WindowMaximizeButtonHint);
+}
+
+TEST(iot_802154_dialog_mhr, every_row_shows_without_scrolling)
+{
+    const bool on = true;
+    ui_iot_802154qpsk_dialog_mhr_t dialog(default_frame(), on);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QTableWidget* table = dialog.get_table();
+    const QRect last = table->visualRect(table->model()->index(table->rowCount() - 1, 0));
+    EXPECT_LE(last.bottom(), table->viewport()->height());
 }
 
 TEST(iot_802154_dialog_mhr, the_state_box_switches_the_fields_and_keeps_their_texts)
