@@ -18,6 +18,7 @@
 #include <QtCore/QStringList>
 #include <QtTest/QTest>
 #include <QtWidgets/QDoubleSpinBox>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QTableView>
 #include <QtWidgets/QVBoxLayout>
@@ -103,6 +104,27 @@ inline void show_and_save(QWidget* widget, const QString& name)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(widget));
     QCoreApplication::processEvents();
     save_screenshot(widget, name);
+}
+
+// Opens every sub-group of a tree as its button does.
+inline void open_sub_groups(QWidget* tree)
+{
+    for (QPushButton* button : tree->findChildren<QPushButton*>())
+        if (button->objectName() == "SubItemButton")
+            button->click();
+    QCoreApplication::processEvents();
+}
+
+// Every visible value row of the tree ends inside it.
+inline void expect_rows_fit(QWidget* tree)
+{
+    for (QFrame* row : tree->findChildren<QFrame*>()) {
+        const bool value_row = qobject_cast<ui_combo_widget_t*>(row) || qobject_cast<ui_line_widget_t*>(row) ||
+                               qobject_cast<ui_spin_widget_t*>(row);
+        if (value_row && row->isVisible()) {
+            EXPECT_LE(row->mapTo(tree, QPoint(row->width(), 0)).x(), tree->width());
+        }
+    }
 }
 
 // A setup tree on the page's parameter panel, as a page shows it.

@@ -23,26 +23,6 @@ using iot_test::quietly;
 
 namespace {
 
-void open_sub_groups(QWidget* tree)
-{
-    for (QPushButton* button : tree->findChildren<QPushButton*>())
-        if (button->objectName() == "SubItemButton")
-            button->click();
-    QCoreApplication::processEvents();
-}
-
-// Every visible row ends inside the tree.
-void expect_rows_fit(QWidget* tree)
-{
-    for (QFrame* row : tree->findChildren<QFrame*>()) {
-        const bool value_row = qobject_cast<ui_combo_widget_t*>(row) || qobject_cast<ui_line_widget_t*>(row) ||
-                               qobject_cast<ui_spin_widget_t*>(row);
-        if (value_row && row->isVisible()) {
-            EXPECT_LE(row->mapTo(tree, QPoint(row->width(), 0)).x(), tree->width());
-        }
-    }
-}
-
 template <class tree_t>
 void waveform_tree_screenshot(const QString& name)
 {
