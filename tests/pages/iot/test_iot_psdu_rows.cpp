@@ -198,6 +198,27 @@ TYPED_TEST(psdu_rows, the_mac_header_dialog_commits_only_on_ok_and_opens_once_pe
     (void)was_on;
 }
 
+TEST(psdu_rows_per_tree, a_refresh_that_disables_the_focused_seed_writes_nothing)
+{
+    dsq::cfg_802_15_4_oqpsk_bpsk_t cfg;
+    psdu_host_tree_t<iot_oqpsk_bpsk_psdu_rows_t> tree(&cfg, iot_psdu_layout_t::oqpsk_bpsk());
+    open_sub_groups(&tree);
+    show_and_save(&tree, QString());
+    tree.activateWindow();
+    ui_line_edit_t* seed = tree.rows.seed_row()->line_edit;
+    seed->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(seed->hasFocus());
+    seed->setText("ABC");
+    cfg.pn_setup->set_user_defined_bits("101");
+    cfg.pn_setup->set_pn_type(6);
+    tree.refresh_from_cfg();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(seed->isEnabled());
+    EXPECT_EQ(cfg.pn_setup->get_pn_seed(), 0u);
+    EXPECT_EQ(seed->text(), "0");
+}
+
 TEST(psdu_rows_per_tree, mac_header_row_and_length_width)
 {
     dsq::cfg_802_15_4_sun_fsk_t fsk;
