@@ -4,6 +4,8 @@
 #include "iot_test_support.h"
 #include "psdu_host_tree.h"
 
+#include "iot_itu_psdu_rows.h"
+
 #include "gui/widgets/ui_dialog_custom_bit_pattern_editor.h"
 #include "gui/widgets/ui_push_button.h"
 
@@ -30,6 +32,10 @@ struct layout_of<iot_sun_fsk_psdu_rows_t> {
 template <>
 struct layout_of<iot_oqpsk_bpsk_psdu_rows_t> {
     static const iot_psdu_layout_t& get() { return iot_psdu_layout_t::oqpsk_bpsk(); }
+};
+template <>
+struct layout_of<iot_itu_psdu_rows_t> {
+    static const iot_psdu_layout_t& get() { return iot_psdu_layout_t::g9959(); }
 };
 template <>
 struct layout_of<iot_sun_ofdm_psdu_rows_t> {
@@ -71,8 +77,15 @@ protected:
     int changes = 0;
 };
 
-using row_sets = testing::Types<iot_sun_fsk_psdu_rows_t, iot_oqpsk_bpsk_psdu_rows_t, iot_sun_ofdm_psdu_rows_t>;
+using row_sets = testing::Types<iot_sun_fsk_psdu_rows_t, iot_oqpsk_bpsk_psdu_rows_t, iot_itu_psdu_rows_t,
+                                iot_sun_ofdm_psdu_rows_t>;
 TYPED_TEST_SUITE(psdu_rows, row_sets);
+
+// The three trees with the 802.15.4 dialog (G.9959's has its own suite).
+template <class rows_t>
+class psdu_rows_802154 : public psdu_rows<rows_t> {};
+using row_sets_802154 = testing::Types<iot_sun_fsk_psdu_rows_t, iot_oqpsk_bpsk_psdu_rows_t, iot_sun_ofdm_psdu_rows_t>;
+TYPED_TEST_SUITE(psdu_rows_802154, row_sets_802154);
 
 TYPED_TEST(psdu_rows, rows_carry_the_layouts_captions_in_one_closed_sub_group)
 {
@@ -174,7 +187,7 @@ TYPED_TEST(psdu_rows, a_payload_length_beyond_the_setters_width_takes_the_maximu
     EXPECT_EQ(int(this->cfg.get_data_length()), maximum) << "negative counts as above every bound";
 }
 
-TYPED_TEST(psdu_rows, the_mac_header_dialog_commits_only_on_ok_and_opens_once_per_click)
+TYPED_TEST(psdu_rows_802154, the_mac_header_dialog_commits_only_on_ok_and_opens_once_per_click)
 {
     this->through_mac_header_dialog([](ui_iot_802154_dialog_mhr_t* dialog) {
         iot_test::choose_state(dialog->get_state_box(), 0);

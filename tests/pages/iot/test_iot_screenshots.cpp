@@ -7,6 +7,8 @@
 #include "ui_iot_802154fsk_waveform_setup.h"
 #include "ui_iot_802154qpsk_dialog_mhr.h"
 #include "ui_iot_802154qpsk_waveform_setup.h"
+#include "ui_iot_itu_dialog_mhr.h"
+#include "ui_iot_itu_t_g_waveform_setup.h"
 #include "ui_iot_ofdm_waveform_setup.h"
 
 #include "gui/widgets/ui_push_button.h"
@@ -38,6 +40,7 @@ TEST(iot_screenshots, waveform_setup_trees)
 {
     waveform_tree_screenshot<ui_iot_802154fsk_waveform_setup_t>("iot_802154fsk_waveform_setup");
     waveform_tree_screenshot<ui_iot_802154qpsk_waveform_setup_t>("iot_802154qpsk_waveform_setup");
+    waveform_tree_screenshot<ui_iot_itu_t_g_waveform_setup_t>("iot_itu_t_g_waveform_setup");
     waveform_tree_screenshot<ui_iot_ofdm_waveform_setup_t>("iot_ofdm_waveform_setup");
 }
 
@@ -70,6 +73,13 @@ TEST(iot_screenshots, mhr_dialogs)
     ui_iot_802154qpsk_dialog_mhr_t qpsk(frame, on);
     show_and_save(&qpsk, "iot_802154qpsk_dialog_mhr_refused_field");
     EXPECT_FALSE(qpsk.get_ok_button()->isEnabled());
+
+    dsq::cfg_ITU_T_G_9959_t cfg;
+    const bool seq = true;
+    ui_iot_itu_dialog_mhr_t itu(cfg.get_mac_header(), seq, on);
+    show_and_save(&itu, "iot_itu_dialog_mhr");
+    const QTableWidget* table = itu.get_table();
+    EXPECT_LE(table->visualRect(table->model()->index(6, 0)).bottom(), table->viewport()->height());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "ui_iot_802154fsk_waveform_setup.h"
 #include "ui_iot_802154qpsk_waveform_setup.h"
+#include "ui_iot_itu_t_g_waveform_setup.h"
 #include "ui_iot_ofdm_waveform_setup.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +28,7 @@ protected:
 };
 
 using trees = testing::Types<ui_iot_802154fsk_waveform_setup_t, ui_iot_802154qpsk_waveform_setup_t,
-                             ui_iot_ofdm_waveform_setup_t>;
+                             ui_iot_itu_t_g_waveform_setup_t, ui_iot_ofdm_waveform_setup_t>;
 TYPED_TEST_SUITE(iot_waveform_tree, trees);
 
 TYPED_TEST(iot_waveform_tree, counts_are_clamped_by_the_configuration)
@@ -115,6 +116,16 @@ TYPED_TEST(iot_waveform_tree, a_rebound_configuration_is_shown_and_edited)
     quietly([&] { this->tree.set_cfg(&this->cfg); });
 }
 
+TEST(iot_waveform_tree_values, g9959_defaults)
+{
+    dsq::cfg_ITU_T_G_9959_t cfg;
+    ui_iot_itu_t_g_waveform_setup_t tree(&cfg);
+    quietly([&] { tree.refresh_from_cfg(); });
+    EXPECT_EQ(find_row<ui_spin_widget_t>(&tree, "Total Sample Points")->spin_box->value(), 6992);
+    EXPECT_EQ(find_row<ui_line_widget_t>(&tree, "Waveform Lenght")->line_edit->text(), "45.5208 ms");
+    EXPECT_EQ(find_row<ui_spin_widget_t>(&tree, "OverSampling Ratio")->spin_box->value(), 8);
+}
+
 TEST(iot_waveform_tree_labels, only_the_oqpsk_tree_spells_length)
 {
     dsq::cfg_802_15_4_oqpsk_bpsk_t qpsk;
@@ -123,6 +134,9 @@ TEST(iot_waveform_tree_labels, only_the_oqpsk_tree_spells_length)
     ui_iot_802154qpsk_waveform_setup_t qpsk_tree(&qpsk);
     ui_iot_802154fsk_waveform_setup_t fsk_tree(&fsk);
     ui_iot_ofdm_waveform_setup_t ofdm_tree(&ofdm);
+    dsq::cfg_ITU_T_G_9959_t itu;
+    ui_iot_itu_t_g_waveform_setup_t itu_tree(&itu);
+    EXPECT_NE(find_row<ui_line_widget_t>(&itu_tree, "Waveform Lenght"), nullptr);
     EXPECT_NE(find_row<ui_line_widget_t>(&qpsk_tree, "Waveform Length"), nullptr);
     EXPECT_NE(find_row<ui_line_widget_t>(&fsk_tree, "Waveform Lenght"), nullptr);
     EXPECT_NE(find_row<ui_line_widget_t>(&ofdm_tree, "Waveform Lenght"), nullptr);
