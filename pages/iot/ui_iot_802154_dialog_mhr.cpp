@@ -77,11 +77,6 @@ std::string& ui_iot_802154_dialog_mhr_t::_text(text_t text)
     return *texts[std::size_t(text)];
 }
 
-const std::string& ui_iot_802154_dialog_mhr_t::_text(text_t text) const
-{
-    return const_cast<ui_iot_802154_dialog_mhr_t*>(this)->_text(text);
-}
-
 void ui_iot_802154_dialog_mhr_t::update_fields()
 {
     m_state_box->setCurrentText(m_state_texts.value(m_header_on));

@@ -49,8 +49,8 @@ private:
     void on_state_chosen(bool on) override;
     void on_field_edited(int field, const QString& text) override;
     void _judge();
+    // The held record's text of a row.
     std::string& _text(text_t text);
-    const std::string& _text(text_t text) const;
 
     frame_t m_frame;
     bool m_header_on;
