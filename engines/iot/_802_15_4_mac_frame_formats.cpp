@@ -96,6 +96,11 @@ bool _802_15_4_mac_frame_formats_t::set_general_mac_frame(const mac_general_fram
     return _store_record(general_mac_frame, general_header_length, frame, valid, "set_general_mac_frame");
 }
 
+bool _802_15_4_mac_frame_formats_t::check_general_mac_frame(const mac_general_frame_t& frame) const
+{
+    return frame.header.check_general() && frame.ies.check() && _mhr_fits(octet_count(frame));
+}
+
 bool _802_15_4_mac_frame_formats_t::set_mac_command_frame(const mac_command_frame_t& frame)
 {
     const bool valid = frame.header.check() && frame.ies.check() && is_hex_field(frame.command_type, {2});
@@ -142,8 +147,7 @@ bool _802_15_4_mac_frame_formats_t::_store_record(record_t& stored, int32& heade
         return false;
     }
     const std::size_t octets = octet_count(frame);
-    // Compared without subtraction: a PHY limit below its FCS leaves room for no header at all.
-    if (octets + std::size_t(std::max(max_fcs_length, 0)) > max_mpdu_length) {
+    if (!_mhr_fits(octets)) {
         report(k_class, function, "A MAC header of ", octets, " octets leaves no room for the FCS in an MPDU of at most ",
                max_mpdu_length, " octets!");
         return false;
@@ -152,6 +156,12 @@ bool _802_15_4_mac_frame_formats_t::_store_record(record_t& stored, int32& heade
     header_length = int32(octets);
     _range_and_notify();
     return true;
+}
+
+bool _802_15_4_mac_frame_formats_t::_mhr_fits(std::size_t octets) const
+{
+    // Compared without subtraction: a PHY limit below its FCS leaves room for no header at all.
+    return octets + std::size_t(std::max(max_fcs_length, 0)) <= max_mpdu_length;
 }
 
 void _802_15_4_mac_frame_formats_t::_range_and_notify()

@@ -57,6 +57,8 @@ public:
     // store their Frame Control with the kind's Frame Type bits, as four upper-case digits; the
     // general frame keeps the text as entered.
     bool set_general_mac_frame(const mac_general_frame_t& frame);
+    // Whether set_general_mac_frame would take the record, without storing or reporting anything.
+    bool check_general_mac_frame(const mac_general_frame_t& frame) const;
     bool set_mac_command_frame(const mac_command_frame_t& frame);
     bool set_data_frame(const mac_data_frame_t& frame);
     bool set_ack_frame(const mac_ack_frame_t& frame);
@@ -124,6 +126,8 @@ private:
     template <typename record_t>
     bool _store_record(record_t& stored, int32& header_length, const record_t& frame, bool valid, const char* function);
     void _range_and_notify();
+    // Whether an MHR of that many octets leaves room for the largest FCS in the largest MPDU.
+    bool _mhr_fits(std::size_t octets) const;
 
     uint32 max_mpdu_length = k_default_max_mpdu_length;
     int32 max_fcs_length = k_default_max_fcs_length;

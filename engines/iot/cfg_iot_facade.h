@@ -66,6 +66,11 @@ public:
     bool get_fcs_state() const { return this->generator_->get_fcs_state(); }
     bool set_general_mac_frame(const mac_general_frame_t& frame) { return this->generator_->set_general_mac_frame(frame); }
     mac_general_frame_t get_general_mac_frame() const { return record(&mac_t::get_general_mac_frame); }
+    // Whether set_general_mac_frame would take the record (nothing stored, nothing reported).
+    bool check_general_mac_frame(const mac_general_frame_t& frame) const
+    {
+        return this->generator_->check_general_mac_frame(frame);
+    }
     bool set_mac_command_frame(const mac_command_frame_t& frame) { return this->generator_->set_mac_command_frame(frame); }
     mac_command_frame_t get_mac_command_frame() const { return record(&mac_t::get_mac_command_frame); }
     bool set_data_frame(const mac_data_frame_t& frame) { return this->generator_->set_data_frame(frame); }

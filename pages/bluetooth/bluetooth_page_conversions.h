@@ -2,6 +2,8 @@
 // Conversions between what a Bluetooth tree shows or the user types and what the configuration's
 // setters take. A typed number saturates into the setter's argument type, never keeping only its
 // low bits, so the configuration then clamps the nearest value the field can hold.
+#include "gui/widgets/value_saturation.h"
+
 #include <QtCore/QString>
 
 #include <cstdint>
@@ -14,23 +16,8 @@ namespace bluetooth_page {
 // Text that is no hexadecimal number gives 0.
 std::uint64_t hex_text_value(const QString& text);
 
-// A number saturated into the range of T.
-template <class T>
-T saturate(long long value)
-{
-    using limits = std::numeric_limits<T>;
-    if (value < 0 && (!limits::is_signed || value < static_cast<long long>(limits::min())))
-        return limits::min();
-    if (value > 0 && static_cast<unsigned long long>(value) > static_cast<unsigned long long>(limits::max()))
-        return limits::max();
-    return static_cast<T>(value);
-}
-
-template <class T>
-T saturate_unsigned(std::uint64_t value)
-{
-    return value > std::numeric_limits<T>::max() ? std::numeric_limits<T>::max() : static_cast<T>(value);
-}
+using ::saturate;
+using ::saturate_unsigned;
 
 // hex_text_value saturated into T.
 template <class T>

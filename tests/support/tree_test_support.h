@@ -18,6 +18,7 @@
 #include <QtCore/QStringList>
 #include <QtTest/QTest>
 #include <QtWidgets/QDoubleSpinBox>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QTableView>
 #include <QtWidgets/QVBoxLayout>
@@ -105,6 +106,27 @@ inline void show_and_save(QWidget* widget, const QString& name)
     save_screenshot(widget, name);
 }
 
+// Opens every sub-group of a tree as its button does.
+inline void open_sub_groups(QWidget* tree)
+{
+    for (QPushButton* button : tree->findChildren<QPushButton*>())
+        if (button->objectName() == "SubItemButton")
+            button->click();
+    QCoreApplication::processEvents();
+}
+
+// Every visible value row of the tree ends inside it.
+inline void expect_rows_fit(QWidget* tree)
+{
+    for (QFrame* row : tree->findChildren<QFrame*>()) {
+        const bool value_row = qobject_cast<ui_combo_widget_t*>(row) || qobject_cast<ui_line_widget_t*>(row) ||
+                               qobject_cast<ui_spin_widget_t*>(row);
+        if (value_row && row->isVisible()) {
+            EXPECT_LE(row->mapTo(tree, QPoint(row->width(), 0)).x(), tree->width());
+        }
+    }
+}
+
 // A setup tree on the page's parameter panel, as a page shows it.
 template <class tree_t>
 struct tree_panel_t {
@@ -120,6 +142,56 @@ struct tree_panel_t {
     }
     QWidget frame;
     tree_t* tree;
+};
+
+// A setup tree on a real configuration, refreshed once, with its rows found by caption and the
+// configuration's change reports counted.
+template <class tree_t>
+class cfg_tree_fixture_t : public testing::Test {
+protected:
+    using cfg_t = typename tree_t::cfg_t;
+
+    cfg_tree_fixture_t() : tree(&cfg)
+    {
+        cfg.set_callback([this](bool changed) { changes += changed ? 1 : 0; });
+        tree.refresh_from_cfg();
+    }
+
+    ui_combo_widget_t* combo(const QString& caption, int nth = 0)
+    {
+        auto* row = find_row<ui_combo_widget_t>(&tree, caption, nth);
+        EXPECT_NE(row, nullptr) << caption.toStdString();
+        return row;
+    }
+    ui_line_widget_t* line(const QString& caption, int nth = 0)
+    {
+        auto* row = find_row<ui_line_widget_t>(&tree, caption, nth);
+        EXPECT_NE(row, nullptr) << caption.toStdString();
+        return row;
+    }
+    ui_spin_widget_t* spin_row(const QString& caption, int nth = 0)
+    {
+        auto* row = find_row<ui_spin_widget_t>(&tree, caption, nth);
+        EXPECT_NE(row, nullptr) << caption.toStdString();
+        return row;
+    }
+    // A row of any kind by caption, for visibility and enabled checks.
+    QWidget* row(const QString& caption, int nth = 0)
+    {
+        for (QWidget* found : std::initializer_list<QWidget*>{
+                 find_row<ui_combo_widget_t>(&tree, caption, nth),
+                 find_row<ui_line_widget_t>(&tree, caption, nth),
+                 find_row<ui_spin_widget_t>(&tree, caption, nth)})
+            if (found)
+                return found;
+        ADD_FAILURE() << "no row " << caption.toStdString();
+        return &tree;
+    }
+    bool shown(const QString& caption, int nth = 0) { return row(caption, nth)->isVisibleTo(&tree); }
+
+    cfg_t cfg;
+    tree_t tree;
+    int changes = 0;
 };
 
 } // namespace brimvale_test

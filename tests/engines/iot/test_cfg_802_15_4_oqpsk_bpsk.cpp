@@ -131,3 +131,40 @@ TEST(OqpskBpskConfiguration, SavedFileHoldsTheHeaderAndTheSamples)
 }
 
 } // namespace
+
+// The check the MAC-header dialogs ask before offering OK: the setter's whole rule, digit counts
+// and the room left for the FCS in the 127-octet MPDU, with nothing stored or notified.
+TEST(OqpskBpskConfiguration, GeneralFrameCheckAgreesWithTheSetter)
+{
+    using dsq::cfg_802_15_4_oqpsk_bpsk_t;
+    using dsq::mac_general_frame_t;
+    cfg_802_15_4_oqpsk_bpsk_t c;
+    int changes = 0;
+    c.set_callback([&](bool) { ++changes; });
+    const mac_general_frame_t stored = c.get_general_mac_frame();
+    struct case_t {
+        const char* what;
+        std::string header_ies;
+        std::string frame_control;
+        bool taken;
+    };
+    const case_t cases[] = {
+        {"default", "", "8821", true},
+        {"three-digit frame control", "", "882", false},
+        {"odd IE text", "12345", "8821", false},
+        {"MHR of 125 octets leaves room for the FCS", std::string(228, 'A'), "8821", true},
+        {"MHR of 126 octets leaves none", std::string(230, 'A'), "8821", false},
+    };
+    for (const case_t& k : cases) {
+        mac_general_frame_t frame = stored;
+        frame.ies.header_ies = k.header_ies;
+        frame.header.frame_control = k.frame_control;
+        EXPECT_EQ(c.check_general_mac_frame(frame), k.taken) << k.what;
+        EXPECT_EQ(changes, 0) << k.what;
+        cfg_802_15_4_oqpsk_bpsk_t probe;
+        bool taken = false;
+        brimvale_test::capture_stdout([&] { taken = probe.set_general_mac_frame(frame); });
+        EXPECT_EQ(taken, k.taken) << k.what;
+    }
+    EXPECT_EQ(c.get_general_mac_frame().header.frame_control, "8821");
+}

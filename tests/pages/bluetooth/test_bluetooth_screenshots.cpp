@@ -26,24 +26,6 @@ struct panel_t : tree_panel_t<tree_t> {
     explicit panel_t(typename tree_t::cfg_t* cfg) : tree_panel_t<tree_t>(cfg, QSize(1000, 900)) {}
 };
 
-void open_sub_groups(QWidget* tree)
-{
-    for (QPushButton* button : tree->findChildren<QPushButton*>())
-        if (button->objectName() == "SubItemButton")
-            button->click();
-    QCoreApplication::processEvents();
-}
-
-// Every visible row ends inside the tree.
-void expect_rows_fit(QWidget* tree)
-{
-    for (ui_combo_widget_t* row : tree->findChildren<ui_combo_widget_t*>()) {
-        if (row->isVisible()) {
-            EXPECT_LE(row->mapTo(tree, QPoint(row->width(), 0)).x(), tree->width());
-        }
-    }
-}
-
 // Every node is as tall as its rows: none takes the tree's spare room.
 void expect_nodes_fit(ui_tree_parameter_t* tree)
 {

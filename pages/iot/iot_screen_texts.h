@@ -1,0 +1,29 @@
+#pragma once
+// The texts the IEEE 802.15.4 and G.9959 trees and dialogs show for the configurations' codes: one
+// immutable table per list, built on first use and shared by every tree that shows the list. They
+// are screen words ("Waveform Start", "USER"); the state file stores its own words for the same
+// codes, and the two meet only through the code. Lists are filled in ascending key order
+// (tree_rows.h: fill_combo, select_key, key_at).
+#include <QtCore/QMap>
+#include <QtCore/QString>
+
+using iot_code_texts_t = QMap<int, QString>;
+using iot_switch_texts_t = QMap<bool, QString>;
+
+struct iot_screen_texts_t {
+    iot_switch_texts_t on_off;      // false "Off", true "On": the header dialogs' state box
+    iot_code_texts_t marker_source; // 0 "Waveform Start", 1 "Frame Start"
+    iot_code_texts_t pn_type;       // the PN node's codes: 1 "PN9", 3 "PN15", 6 "USER"
+    iot_code_texts_t data_mode;     // 0 "Continuous", 1 "Truncated"
+    iot_code_texts_t mac_fcs;       // 0 "On", 1 "Off"
+    iot_code_texts_t ramp_mode;     // 0 "First/Last", 1 "Center", 2 "One", 3 "Zero"
+    iot_code_texts_t g9959_rate;    // 0 "R1-9.6kbps", 1 "R2-40kbps", 2 "R3-100kbps"
+    iot_code_texts_t g9959_separation; // 0 "40 kHz", 1 "58 kHz"
+};
+
+const iot_screen_texts_t& iot_screen_texts();
+
+// The PN type code of the user-defined bits, which open the bit-pattern editor.
+inline constexpr int k_iot_pn_user = 6;
+// The PN type code of PN9, whose seed takes at most three hexadecimal digits.
+inline constexpr int k_iot_pn9 = 1;

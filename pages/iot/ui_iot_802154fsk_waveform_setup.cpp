@@ -1,0 +1,8 @@
+#include "ui_iot_802154fsk_waveform_setup.h"
+
+ui_iot_802154fsk_waveform_setup_t::ui_iot_802154fsk_waveform_setup_t(cfg_t* cfg, QWidget* parent)
+    : ui_iot_waveform_setup_tree_t(cfg, "Waveform Lenght", parent)
+{
+}
+
+ui_iot_802154fsk_waveform_setup_t::~ui_iot_802154fsk_waveform_setup_t() = default;
