@@ -146,7 +146,9 @@ void ui_ofdm_page_t::update_resource_mapping()
     if (!cfg)
         return;
     const int fft = cfg->settings.get_fft_length();
-    mapping_view_->set_resource_grid(build_resource_grid(cfg->output.get_resource_map(), fft, mapping_items_of_blocks(*cfg)),
+    // The grid shown lends its storage to the new one.
+    mapping_view_->set_resource_grid(build_resource_grid(cfg->output.get_resource_map(), fft,
+                                                         mapping_items_of_blocks(*cfg), mapping_view_->take_grid()),
                                      fft, cfg->settings.get_frame_symbol_number());
 }
 
@@ -158,6 +160,7 @@ void ui_ofdm_page_t::update_resource_modulation()
     const int fft = cfg->settings.get_fft_length();
     std::vector<modulation_type_t> keys;
     const std::vector<std::uint8_t> items = modulation_items_of_blocks(*cfg, keys);
-    modulation_view_->set_resource_grid(build_resource_grid(cfg->output.get_resource_map(), fft, items), fft,
-                                        cfg->settings.get_frame_symbol_number(), std::move(keys));
+    modulation_view_->set_resource_grid(
+        build_resource_grid(cfg->output.get_resource_map(), fft, items, modulation_view_->take_grid()), fft,
+        cfg->settings.get_frame_symbol_number(), std::move(keys));
 }
