@@ -47,14 +47,6 @@ protected:
         EXPECT_NE(page, nullptr) << "the current tab is no Custom OFDM page";
         return page;
     }
-    bool save_page(ui_page_base_t& page, const QString& path)
-    {
-        file_dialog_stub_t dialog(path);
-        message_box_recorder_t boxes;
-        brimvale_test::capture_stdout([&] { toolbar_action(page, "Save")->trigger(); });
-        EXPECT_TRUE(boxes.records.isEmpty());
-        return QFile::exists(path);
-    }
     // File > "Recall..." answering path; the tabs it made have finished their jobs.
     void recall(const QString& path)
     {

@@ -189,6 +189,16 @@ TEST_F(ofdm_page, one_edit_builds_the_map_once_and_a_click_not_at_all)
     EXPECT_EQ(page->get_modulation_view()->get_grid().get_symbols(), 10);
 }
 
+TEST_F(ofdm_page, a_block_name_change_pulses_update)
+{
+    EXPECT_FALSE(pulsing(*page));
+    auto* name = dynamic_cast<ui_line_widget_t*>(page->get_mapping_widget()->get_field("Name"));
+    ASSERT_NE(name, nullptr);
+    type(name, "renamed");
+    EXPECT_EQ(cfg()->resources.get_block_name(page->get_mapping_widget()->get_current_block()), "renamed");
+    EXPECT_TRUE(pulsing(*page));
+}
+
 TEST_F(ofdm_page, lte_downlink_changes_both_pictures_not_the_previews_and_pulses)
 {
     capture_stdout([&] { quick_setup("LTE:Downlink")->trigger(); });
