@@ -323,7 +323,8 @@ void ui_ofdm_resource_mapping_widget_t::update_table()
     const int current = cfg_->resources.get_current_block_index();
     if ((current < 1 && count > 0) || current > count) {
         current_block_ = 1;
-        cfg_->resources.set_current_block_index(1);
+        if (count > 0) // without blocks there is nothing to make current
+            cfg_->resources.set_current_block_index(1);
     } else {
         current_block_ = current;
     }
