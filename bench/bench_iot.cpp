@@ -16,12 +16,17 @@
 // them, the whole generation: MCS0, 2047-octet PSDU, R 8, 10 continuous frames, STF filter,
 // W 16, Gaussian frame filter (about 17 M samples).
 //
+// G.9959: R3 GFSK, 170-octet MPDUs, R 64, idle 0, 200 frames through get_iq_data, continuous
+// and truncated, against liquid's CP-FSK modulator (bps 1, h 0.58, k 64, GMSK, BT 0.6) on the
+// frames' bits; the truncated run beside its floor, one frame generated plus 199 copies of it.
+//
 // Both sides write into output memory touched before the runs. The generators' report lines go
 // to /dev/null while they run; the benchmark table goes to
 // standard error, the ratios and the peak heap bytes per output sample to standard output.
 #include "_802_15_4_oqpsk_bpsk_waveform_parameters.h"
 #include "_802_15_4_sun_fsk_waveform_parameters.h"
 #include "_802_15_4_sun_ofdm_waveform_parameters.h"
+#include "ITU_T_G_9959_waveform.h"
 #include "bluetooth_gfsk.h"
 #include "lib_filter.h"
 
@@ -384,6 +389,78 @@ fp64 peak_bytes_per_sample(dsq::int32 scheme, std::size_t& samples)
 
 } // namespace
 
+using g9959_t = dsq::ITU_T_G_9959_waveform_t;
+constexpr dsq::uint32 k_g9959_ratio = 64;
+const char* const k_g9959_continuous = "g9959_r3_continuous_get_iq_data";
+const char* const k_g9959_truncated = "g9959_r3_truncated_get_iq_data";
+const char* const k_g9959_floor = "g9959_r3_one_frame_plus_copies";
+const char* const k_g9959_liquid = "liquid_cpfskmod_gmsk_h058";
+
+// setting: continuous (1) or truncated (0).
+void configure_g9959(g9959_t& g, dsq::int32 continuous)
+{
+    g.set_rate_type(dsq::k_g9959_r3);
+    g.set_data_length(159); // 9-octet header + 159 + CRC-16: a 170-octet MPDU
+    g.set_oversampling_ratio(k_g9959_ratio);
+    g.set_idle_interval_us(0);
+    g.set_number_of_frames(k_frames);
+    g.set_continuous_mode(continuous != 0);
+}
+
+void bm_g9959_continuous(benchmark::State& state)
+{
+    bm_generation<g9959_t, configure_g9959>(state, 1);
+}
+
+void bm_g9959_truncated(benchmark::State& state)
+{
+    bm_generation<g9959_t, configure_g9959>(state, 0);
+}
+
+void bm_g9959_floor(benchmark::State& state)
+{
+    omp_set_num_threads(1);
+    g9959_t g;
+    configure_g9959(g, 0);
+    g.set_number_of_frames(1);
+    dsq::lib_iq_data_arr_t frame;
+    dsq::lib_iq_data_arr_t all(std::size_t(g.get_total_sample_points()) * k_frames);
+    for (auto _ : state) {
+        frame.clear();
+        if (!g.get_iq_data(frame))
+            state.SkipWithError("generation failed");
+        for (dsq::uint32 f = 0; f < k_frames; ++f)
+            std::memcpy(all.data() + f * frame.size(), frame.data(), frame.size() * sizeof(frame[0]));
+        benchmark::DoNotOptimize(all.data());
+    }
+}
+
+#ifdef BRIMVALE_HAVE_LIQUID
+// The bits of the continuous waveform's frames (symbol -1 is bit 1).
+void bm_g9959_liquid(benchmark::State& state)
+{
+    g9959_t g;
+    configure_g9959(g, 1);
+    std::vector<unsigned> bits;
+    for (dsq::uint32 f = 0; f < k_frames; ++f) {
+        std::vector<std::uint8_t> octets;
+        std::vector<std::int8_t> symbols;
+        g.build_frame_bits(octets, symbols);
+        for (const std::int8_t symbol : symbols)
+            bits.push_back(symbol < 0 ? 1u : 0u);
+    }
+    std::vector<std::complex<float>> out(bits.size() * k_g9959_ratio);
+    for (auto _ : state) {
+        cpfskmod modulator = cpfskmod_create(1, 0.58f, k_g9959_ratio, 4, 0.6f, LIQUID_CPFSK_GMSK);
+        for (std::size_t i = 0; i < bits.size(); ++i)
+            cpfskmod_modulate(modulator, bits[i], out.data() + i * k_g9959_ratio);
+        cpfskmod_destroy(modulator);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["samples/s"] = benchmark::Counter(fp64(out.size()), benchmark::Counter::kIsIterationInvariantRate);
+}
+#endif
+
 int main(int argc, char** argv)
 {
     std::vector<char*> args(argv, argv + argc);
@@ -401,7 +478,11 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark(k_ofdm_symbols, bm_ofdm_symbols)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark(k_ofdm_floor, bm_ofdm_floor)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark(k_ofdm_generation, bm_ofdm_generation)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark(k_g9959_continuous, bm_g9959_continuous)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark(k_g9959_truncated, bm_g9959_truncated)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark(k_g9959_floor, bm_g9959_floor)->Unit(benchmark::kMillisecond)->UseRealTime();
 #ifdef BRIMVALE_HAVE_LIQUID
+    benchmark::RegisterBenchmark(k_g9959_liquid, bm_g9959_liquid)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark(k_msk_liquid, bm_msk_liquid)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark(k_bpsk_liquid, bm_bpsk_liquid)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark(k_fsk2_liquid, bm_fsk2_liquid)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -451,6 +532,13 @@ int main(int argc, char** argv)
         std::printf("SUN OFDM symbols ratio ours/liquid ofdmframegen, 1 thread: %.3f  (%.2f ms / %.2f ms)\n",
                     time_of(k_ofdm_symbols) / time_of(k_ofdm_liquid), time_of(k_ofdm_symbols),
                     time_of(k_ofdm_liquid));
+    std::printf("G.9959 R3 truncated ratio ours/one frame plus copies: %.3f  (%.2f ms / %.2f ms)\n",
+                time_of(k_g9959_truncated) / time_of(k_g9959_floor), time_of(k_g9959_truncated),
+                time_of(k_g9959_floor));
+    if (time_of(k_g9959_liquid) > 0)
+        std::printf("G.9959 R3 GFSK continuous ratio ours/liquid cpfskmod, 1 thread: %.3f  (%.2f ms / %.2f ms)\n",
+                    time_of(k_g9959_continuous) / time_of(k_g9959_liquid), time_of(k_g9959_continuous),
+                    time_of(k_g9959_liquid));
     const double msk = time_of(k_msk_liquid);
     const double fir = time_of(k_bpsk_liquid);
     const double gmsk1 = time_of(k_fsk2_liquid);

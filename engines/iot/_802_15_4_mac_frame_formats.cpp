@@ -1,6 +1,7 @@
 #include "_802_15_4_mac_frame_formats.h"
 
 #include "files_io/arb_packet_helpers.h"
+#include "iot_generation_common.h"
 #include "lib_prbs_code.h"
 #include "lib_report.h"
 
@@ -243,31 +244,7 @@ void _802_15_4_mac_frame_formats_t::append_mhr_bytes(std::vector<std::uint8_t>& 
 void _802_15_4_mac_frame_formats_t::append_payload_bytes(std::vector<std::uint8_t>& out, int32 pn_type,
                                                          uint32 octet_count, bool continuous)
 {
-    std::vector<std::uint8_t> sequence;
-    if (pn_type == k_iot_user)
-        get_user_defined_bit_arr(sequence);
-    else
-        common_lib::generate_iot_prbs_sequence(sequence, pn_type, uint32(get_pn_seed() & 0xFFFFu));
-    if (!continuous || pn_restart_pending) {
-        pn_restart_pending = false;
-        pn_bit_position = 0;
-    }
-    if (sequence.empty()) {
-        out.insert(out.end(), octet_count, std::uint8_t(0));
-        return;
-    }
-    out.reserve(out.size() + octet_count);
-    std::size_t position = pn_bit_position;
-    for (uint32 n = 0; n < octet_count; ++n) {
-        std::uint8_t octet = 0;
-        for (unsigned k = 0; k < 8; ++k) {
-            if (position >= sequence.size())
-                position = 0;
-            octet = std::uint8_t(octet | ((sequence[position++] & 1u) << k));
-        }
-        out.push_back(octet);
-    }
-    pn_bit_position = uint32(position);
+    append_pn_payload_octets(*this, pn_type, octet_count, continuous, false, pn_restart_pending, pn_bit_position, out);
 }
 
 std::uint16_t _802_15_4_mac_frame_formats_t::calc_crc16(const std::vector<std::uint8_t>& octets, std::uint16_t initial)

@@ -38,11 +38,6 @@ public:
     // The payload in octets, at most 127: a larger value saturates at 255 before the clamp.
     void set_data_length(uint32 octets) { generator_->set_data_length(std::uint8_t(std::min<uint32>(octets, 255))); }
     std::uint8_t get_data_length() const { return std::uint8_t(generator_->get_data_length()); }
-    void set_symbol_timing_error(int32 ppm) { generator_->set_symbol_timing_error(ppm); }
-    int32 get_symbol_timing_error() const { return generator_->get_symbol_timing_error(); }
-    void set_frequency_offset(fp64 hz) { generator_->set_frequency_offset(hz); }
-    fp64 get_frequency_offset() const { return generator_->get_frequency_offset(); }
-
 };
 
 } // namespace dsq

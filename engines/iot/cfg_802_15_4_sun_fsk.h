@@ -67,16 +67,6 @@ public:
     void set_data_length(std::uint16_t octets) { generator_->set_data_length(octets); }
     std::uint16_t get_data_length() const { return generator_->get_data_length(); }
 
-    // Impairments.
-    void set_symbol_timing_error(int32 ppm) { generator_->set_symbol_timing_error(ppm); }
-    int32 get_symbol_timing_error() const { return generator_->get_symbol_timing_error(); }
-    void set_frequency_offset(fp64 hz) { generator_->set_frequency_offset(hz); }
-    fp64 get_frequency_offset() const { return generator_->get_frequency_offset(); }
-    void set_frequency_deviation_scaling(fp64 factor) { generator_->set_frequency_deviation_scaling(factor); }
-    fp64 get_frequency_deviation_scaling() const { return generator_->get_frequency_deviation_scaling(); }
-    void set_gaussian_bt(fp64 bt) { generator_->set_gaussian_bt(bt); }
-    fp64 get_gaussian_bt() const { return generator_->get_gaussian_bt(); }
-
 private:
     void load_fsk_settings(pugi::xml_node packet_parent);
     void load_packet_settings(pugi::xml_node packet);

@@ -75,6 +75,16 @@ public:
     bool set_beacon_frame(const mac_beacon_frame_t& frame) { return this->generator_->set_beacon_frame(frame); }
     mac_beacon_frame_t get_beacon_frame() const { return record(&mac_t::get_beacon_frame); }
 
+    // Impairment forwarders (the O-QPSK/BPSK generator has the first two only).
+    void set_symbol_timing_error(int32 ppm) { this->generator_->set_symbol_timing_error(ppm); }
+    int32 get_symbol_timing_error() const { return this->generator_->get_symbol_timing_error(); }
+    void set_frequency_offset(fp64 hz) { this->generator_->set_frequency_offset(hz); }
+    fp64 get_frequency_offset() const { return this->generator_->get_frequency_offset(); }
+    void set_frequency_deviation_scaling(fp64 factor) { this->generator_->set_frequency_deviation_scaling(factor); }
+    fp64 get_frequency_deviation_scaling() const { return this->generator_->get_frequency_deviation_scaling(); }
+    void set_gaussian_bt(fp64 bt) { this->generator_->set_gaussian_bt(bt); }
+    fp64 get_gaussian_bt() const { return this->generator_->get_gaussian_bt(); }
+
     // The PN setup node; the page edits the PN type, seed and user bits through it.
     std::unique_ptr<cfg_pn_setup_facet_t> pn_setup;
 

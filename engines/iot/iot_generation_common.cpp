@@ -1,6 +1,7 @@
 #include "iot_generation_common.h"
 
 #include "lib_impairments.h"
+#include "lib_iot_prbs_code.h"
 #include "lib_report.h"
 #include "lib_sample_limit.h"
 
@@ -20,23 +21,57 @@ bool apply_iot_impairments(lib_iq_data_arr_t& frame, fp64 frequency_offset, int3
     return timing_error_ppm == 0 || common_lib::add_symbol_timing_error(frame, sample_rate, timing_error_ppm);
 }
 
+void append_pn_payload_octets(const common_lib::lib_iot_prbs_code_t& source, int32 pn_type, uint32 count,
+                              bool continuous, bool msb_first, bool& restart_pending, uint32& position,
+                              std::vector<std::uint8_t>& out)
+{
+    std::vector<std::uint8_t> sequence;
+    if (pn_type == common_lib::lib_iot_prbs_code_t::k_iot_user)
+        source.get_user_defined_bit_arr(sequence);
+    else
+        common_lib::generate_iot_prbs_sequence(sequence, pn_type, uint32(source.get_pn_seed() & 0xFFFFu));
+    if (!continuous || restart_pending) {
+        restart_pending = false;
+        position = 0;
+    }
+    if (sequence.empty()) {
+        out.insert(out.end(), count, std::uint8_t(0));
+        return;
+    }
+    out.reserve(out.size() + count);
+    std::size_t next = position;
+    for (uint32 n = 0; n < count; ++n) {
+        std::uint8_t octet = 0;
+        for (unsigned k = 0; k < 8; ++k) {
+            if (next >= sequence.size())
+                next = 0;
+            const unsigned bit = sequence[next++] & 1u;
+            octet = std::uint8_t(octet | (bit << (msb_first ? 7 - k : k)));
+        }
+        out.push_back(octet);
+    }
+    position = uint32(next);
+}
+
 namespace {
 
 bool append_frames(lib_iq_data_arr_t& out, std::uint64_t total, uint32 frames, bool continuous,
                    const std::function<bool(lib_iq_data_arr_t&)>& build_frame)
 {
     out.reserve(std::size_t(total));
-    for (uint32 i = 0; i < frames; ++i) {
-        if (!continuous && i > 0) {
-            // Truncated: the first frame once more, copied within the reserved array.
-            const std::size_t first = out.size() / i;
-            out.resize(out.size() + first);
-            std::copy(out.begin(), out.begin() + std::ptrdiff_t(first), out.end() - std::ptrdiff_t(first));
-            continue;
-        }
+    if (!continuous && frames > 1) {
+        // Truncated: the first frame, then copies of it appended in one pass each (a resize
+        // would write every sample twice).
         if (!build_frame(out))
             return false;
+        const lib_iq_data_arr_t first(out);
+        for (uint32 i = 1; i < frames; ++i)
+            out.insert(out.end(), first.begin(), first.end());
+        return true;
     }
+    for (uint32 i = 0; i < frames; ++i)
+        if (!build_frame(out))
+            return false;
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <complex>
 #include <functional>
+#include <vector>
 
 namespace dsq {
 
@@ -16,6 +17,18 @@ namespace dsq {
 // refused the frame (reported by it).
 bool apply_iot_impairments(lib_iq_data_arr_t& frame, fp64 frequency_offset, int32 timing_error_ppm,
                            fp64 sample_rate);
+
+namespace common_lib {
+class lib_iot_prbs_code_t;
+}
+
+// Appends count payload octets of the source's sequence for pn_type (the user bits for the User
+// type): 8 bits per octet from bit position on, cyclic, the first bit least or most significant.
+// Without continuous, or with restart_pending (then cleared), the sequence starts at bit 0. An
+// empty sequence gives zero octets and leaves the position.
+void append_pn_payload_octets(const common_lib::lib_iot_prbs_code_t& source, int32 pn_type, uint32 count,
+                              bool continuous, bool msb_first, bool& restart_pending, uint32& position,
+                              std::vector<std::uint8_t>& out);
 
 // exp(j phase): the sample of a phase, the last step of the FSK modulators.
 inline std::complex<fp64> unit_phasor(fp64 phase)

@@ -7,8 +7,8 @@
 #include "engines/iot/cfg_802_15_4_oqpsk_bpsk.h"
 #include "engines/iot/cfg_802_15_4_sun_fsk.h"
 #include "engines/iot/cfg_802_15_4_sun_ofdm.h"
+#include "engines/iot/cfg_ITU_T_G_9959.h"
 #include "engines/toolkit/cfg_toolkit.h"
-#include "signal_lib/lib_report.h"
 
 #include <iostream>
 
@@ -36,14 +36,13 @@ std::unique_ptr<cfg_protocol_base_t> create_protocol_config(int protocol_type)
         return std::make_unique<cfg_802_15_4_sun_fsk_t>();
     case protocol_type::ieee_802154_sun_ofdm:
         return std::make_unique<cfg_802_15_4_sun_ofdm_t>();
+    case protocol_type::itu_t_g9959:
+        return std::make_unique<cfg_ITU_T_G_9959_t>();
     case protocol_type::custom_iq:
         return std::make_unique<cfg_custom_iq_t>();
     case protocol_type::toolkit:
         return std::make_unique<cfg_toolkit_t>();
     default:
-        // Code 7: its engine adds its configuration here.
-        report_line("create_protocol_config Report: no configuration for protocol type ", protocol_type, " (",
-                    get_protocol_type_name(protocol_type), ") in this build.");
         return nullptr;
     }
 }

@@ -1,5 +1,5 @@
 // The program's page table: Home's "Custom IQ" and the recall of a custom IQ configuration build
-// the Custom IQ page in the main window.
+// the Custom IQ page in the main window; configurations without a page yet open no tab.
 #include "gui_test_support.h"
 #include "register_pages.h"
 #include "test_support.h"
@@ -7,6 +7,10 @@
 #include "engines/custom_iq/cfg_custom_iq.h"
 #include "engines/custom_iq/custom_iq.h"
 #include "engines/custom_ofdm/cfg_custom_ofdm.h"
+#include "engines/iot/cfg_802_15_4_oqpsk_bpsk.h"
+#include "engines/iot/cfg_802_15_4_sun_fsk.h"
+#include "engines/iot/cfg_802_15_4_sun_ofdm.h"
+#include "engines/iot/cfg_ITU_T_G_9959.h"
 #include "files_io/protocol_state_file.h"
 #include "gui/shell/page_table.h"
 #include "gui/shell/ui_main_window.h"
@@ -57,6 +61,38 @@ TEST(register_pages, home_and_recall_open_the_custom_iq_page)
     ui_custom_iq_page_t* recalled = custom_iq_page_at(window, 0);
     ASSERT_NE(recalled, nullptr);
     EXPECT_EQ(recalled->get_custom_iq_cfg()->get_engine()->get_waveform_name(), "from a file");
+    EXPECT_TRUE(boxes.records.isEmpty());
+    window.close();
+    QThreadPool::globalInstance()->waitForDone();
+}
+
+TEST(register_pages, project_with_iot_sections_opens_only_its_custom_iq_tab)
+{
+    page_table_t pages;
+    register_pages(pages);
+    brimvale_test::temp_dir_t dir;
+    dsq::cfg_custom_iq_t custom_iq;
+    brimvale_test::capture_stdout([&] { custom_iq.preset(); });
+    custom_iq.get_engine()->set_waveform_name("beside the IoT sections");
+    dsq::cfg_802_15_4_oqpsk_bpsk_t oqpsk;
+    dsq::cfg_802_15_4_sun_fsk_t sun_fsk;
+    dsq::cfg_802_15_4_sun_ofdm_t sun_ofdm;
+    dsq::cfg_ITU_T_G_9959_t g9959;
+    dsq::protocol_state_file_t record;
+    record.file_name = dir.file("five.project");
+    record.cfg_list = {&custom_iq, &oqpsk, &sun_fsk, &sun_ofdm, &g9959};
+    record.current_tab_index = 4;
+    ASSERT_TRUE(record.save_state_file());
+
+    brimvale_test::message_box_recorder_t boxes;
+    ui_main_window_t window(pages);
+    window.show();
+    brimvale_test::capture_stdout([&] { window.recall(QString::fromStdString(record.file_name)); });
+    ASSERT_EQ(window.get_tab_widget()->get_count(), 1);
+    EXPECT_EQ(window.get_tab_widget()->get_current_index(), 0);
+    ui_custom_iq_page_t* recalled = custom_iq_page_at(window, 0);
+    ASSERT_NE(recalled, nullptr);
+    EXPECT_EQ(recalled->get_custom_iq_cfg()->get_engine()->get_waveform_name(), "beside the IoT sections");
     EXPECT_TRUE(boxes.records.isEmpty());
     window.close();
     QThreadPool::globalInstance()->waitForDone();

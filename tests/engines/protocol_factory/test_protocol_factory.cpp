@@ -3,6 +3,7 @@
 #include "engines/bluetooth/cfg_bluetooth_br_edr.h"
 #include "engines/bluetooth/cfg_bluetooth_le.h"
 #include "engines/custom_iq/cfg_custom_iq.h"
+#include "engines/iot/cfg_ITU_T_G_9959.h"
 #include "engines/toolkit/cfg_toolkit.h"
 #include "files_io/protocol_state_file.h"
 #include "recall_test_support.h"
@@ -42,19 +43,6 @@ TEST(ProtocolFactory, UnknownCodesAreNullWithMessage)
         EXPECT_EQ(config, nullptr) << code;
         EXPECT_EQ(output.err, "Unknown Protocol Type!\n") << code;
         EXPECT_EQ(output.out, "") << code;
-    }
-}
-
-TEST(ProtocolFactory, CodesWithoutConfigurationYetReport)
-{
-    for (const int code : {7}) {
-        std::unique_ptr<dsq::cfg_protocol_base_t> config;
-        const output_t output = capture([&] { config = create_protocol_config(code); });
-        EXPECT_EQ(config, nullptr) << code;
-        EXPECT_EQ(output.out, "create_protocol_config Report: no configuration for protocol type " +
-                                  std::to_string(code) + " (" + dsq::get_protocol_type_name(code) +
-                                  ") in this build.\n");
-        EXPECT_EQ(output.err, "");
     }
 }
 
@@ -100,7 +88,7 @@ TEST(ProtocolFactory, ProjectOfToolkitPagesRoundTrips)
     record.clear_cfg_list();
 }
 
-TEST(ProtocolFactory, SectionOfAProtocolWithoutConfigurationRecallsAsEmptyTab)
+TEST(ProtocolFactory, BareZwaveSectionRecallsAsG9959AtItsLowerBounds)
 {
     const std::string document = "<Brimvale SoftwareVersion=\"2.0.0.1.2\"><CurrentTabIndex>1</CurrentTabIndex>"
                                  "<ProtocolConfigurationList><ProtocolConfiguration ProtocolType=\"Z-wave\"/>"
@@ -121,10 +109,14 @@ TEST(ProtocolFactory, SectionOfAProtocolWithoutConfigurationRecallsAsEmptyTab)
     const output_t output = capture([&] { ok = record.load_state_archive(archive, create_protocol_config); });
     ASSERT_TRUE(ok);
     ASSERT_EQ(record.cfg_list.size(), 2u);
-    EXPECT_EQ(record.cfg_list[0], nullptr);
+    // Missing elements read 0 and go through the setters' clamping.
+    auto* g9959 = dynamic_cast<dsq::cfg_ITU_T_G_9959_t*>(record.cfg_list[0]);
+    ASSERT_NE(g9959, nullptr);
+    EXPECT_EQ(g9959->get_number_of_frames(), 1u);
+    EXPECT_EQ(g9959->get_frequency_deviation_scaling(), 0.5);
+    EXPECT_EQ(g9959->get_rate_type(), dsq::k_g9959_r1);
     EXPECT_NE(dynamic_cast<cfg_toolkit_t*>(record.cfg_list[1]), nullptr);
-    EXPECT_NE(output.out.find("create_protocol_config Report: no configuration for protocol type 7 (Z-wave)"),
-              std::string::npos);
+    EXPECT_EQ(output.err, "");
     record.clear_cfg_list();
 }
 

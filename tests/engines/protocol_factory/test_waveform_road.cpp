@@ -7,6 +7,7 @@
 #include "engines/iot/cfg_802_15_4_oqpsk_bpsk.h"
 #include "engines/iot/cfg_802_15_4_sun_fsk.h"
 #include "engines/iot/cfg_802_15_4_sun_ofdm.h"
+#include "engines/iot/cfg_ITU_T_G_9959.h"
 #include "engines/toolkit/cfg_toolkit.h"
 #include "files_io/visa_comm_facade.h"
 #include "test_support.h"
@@ -128,6 +129,16 @@ TEST_F(WaveformRoad, SunOfdmWaveformReachesTheInstrumentAsSaved)
     cfg.set_filter_type(dsq::k_ofdm_filter_gaussian);
     cfg.set_number_of_frames(2);
     expect_download_matches_file(cfg, "sun_ofdm");
+}
+
+TEST_F(WaveformRoad, G9959WaveformReachesTheInstrumentAsSaved)
+{
+    connect();
+    dsq::cfg_ITU_T_G_9959_t cfg;
+    cfg.set_waveform_name("z_wave");
+    cfg.set_rate_type(dsq::k_g9959_r3);
+    cfg.set_number_of_frames(2);
+    expect_download_matches_file(cfg, "z_wave");
 }
 
 } // namespace
