@@ -24,7 +24,8 @@ ofdm_resource_grid_t ofdm_resource_grid_t::unfilled(int symbols, int subcarriers
 
 ofdm_resource_grid_t ofdm_resource_grid_t::unfilled(int symbols, int subcarriers, ofdm_resource_grid_t recycled)
 {
-    if (!recycled.cells_ || recycled.symbols_ != std::max(symbols, 0) || recycled.subcarriers_ != std::max(subcarriers, 0))
+    if (!recycled.cells_ || recycled.symbols_ != std::max(symbols, 0) ||
+        recycled.subcarriers_ != std::max(subcarriers, 0))
         return unfilled(symbols, subcarriers);
     // The levels keep their storage for _build_levels, which writes every level cell.
     return recycled;

@@ -40,9 +40,12 @@ ui_ofdm_page_t::ui_ofdm_page_t(QWidget* parent) : ui_page_base_t(parent)
 
     cfg_access_t access;
     access.is_own_class = [](const dsq::cfg_protocol_base_t* c) { return dynamic_cast<const cfg_t*>(c) != nullptr; };
-    access.waveform_length = [](dsq::cfg_protocol_base_t& c) { return static_cast<cfg_t&>(c).baseband.get_waveform_length(); };
+    access.waveform_length = [](dsq::cfg_protocol_base_t& c) {
+        return static_cast<cfg_t&>(c).baseband.get_waveform_length();
+    };
     access.total_sample_points = [](dsq::cfg_protocol_base_t& c) {
-        return dsq::uint32(std::min<std::uint64_t>(static_cast<cfg_t&>(c).baseband.get_total_sample_points(), UINT_MAX));
+        const std::uint64_t points = static_cast<cfg_t&>(c).baseband.get_total_sample_points();
+        return dsq::uint32(std::min<std::uint64_t>(points, UINT_MAX));
     };
     access.set_callback = [](dsq::cfg_protocol_base_t& c, dsq::change_callback_t callback) {
         static_cast<cfg_t&>(c).set_callback(callback);

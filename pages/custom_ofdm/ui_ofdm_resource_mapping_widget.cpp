@@ -413,7 +413,8 @@ void ui_ofdm_resource_mapping_widget_t::update_block_panel()
     panel_->set_node_title(0, QStringLiteral("Resource Block %1").arg(current_block_));
     _fill_panel_values();
     const int type = cfg_->resources.get_block_type(current_block_);
-    const bool bits = cfg_->resources.get_block_payload_type(current_block_) == dsq::custom_ofdm_mod::k_payload_bit_pattern;
+    const bool bits =
+        cfg_->resources.get_block_payload_type(current_block_) == dsq::custom_ofdm_mod::k_payload_bit_pattern;
     data_mode_->setEnabled(type == dsq::custom_ofdm_mod::k_block_pilot);
     for (QWidget* row : std::initializer_list<QWidget*>{modulation_, rotation_, payload_})
         row->setVisible(bits);
