@@ -12,6 +12,7 @@ const iot_screen_texts_t& iot_screen_texts()
         t.ramp_mode = {{0, "First/Last"}, {1, "Center"}, {2, "One"}, {3, "Zero"}};
         t.g9959_rate = {{0, "R1-9.6kbps"}, {1, "R2-40kbps"}, {2, "R3-100kbps"}};
         t.g9959_separation = {{0, "40 kHz"}, {1, "58 kHz"}};
+        t.on_off_codes = {{0, "On"}, {1, "Off"}};
         return t;
     }();
     return texts;

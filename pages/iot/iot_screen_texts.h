@@ -19,6 +19,7 @@ struct iot_screen_texts_t {
     iot_code_texts_t ramp_mode;     // 0 "First/Last", 1 "Center", 2 "One", 3 "Zero"
     iot_code_texts_t g9959_rate;    // 0 "R1-9.6kbps", 1 "R2-40kbps", 2 "R3-100kbps"
     iot_code_texts_t g9959_separation; // 0 "40 kHz", 1 "58 kHz"
+    iot_code_texts_t on_off_codes;  // lists whose code 0 stands for on: 0 "On", 1 "Off"
 };
 
 const iot_screen_texts_t& iot_screen_texts();
