@@ -12,7 +12,6 @@
 #include <QtGui/QRegExpValidator>
 
 #include <cmath>
-#include <initializer_list>
 
 namespace {
 
@@ -21,12 +20,6 @@ const char* const k_ppdu = "PPDU Settings";
 const char* const k_impairments = "Impairments";
 // R1 frames go out 20 kHz above the Frequency Offset impairment.
 const char* const k_r1_note = " (Freq Offset = 20kHz)";
-
-void add_rows(ui_tree_parameter_t* tree, const QString& node, std::initializer_list<QWidget*> rows)
-{
-    for (QWidget* row : rows)
-        tree->add_item(node, row);
-}
 
 } // namespace
 
@@ -54,26 +47,24 @@ void ui_iot_itu_packet_setup_t::_init_general_settings()
     m_modulation = combo_row("Modulation", m_modulation_texts);
     m_coding = combo_row("Coding", m_coding_texts);
     m_coding->setEnabled(false);
-    m_separation = new ui_line_widget_t("Separation");
-    m_separation->setEnabled(false);
+    m_separation = derived_row("Separation");
     m_idle_interval = line_row("Idle Interval", line_value_time);
     m_ramp_symbols = new ui_spin_widget_t("Ramp Symbols");
     m_ramp_mode = combo_row("Ramp Up/Down Symbol", m_ramp_texts);
     add_node(k_general);
-    add_rows(this, k_general,
+    add_rows(k_general,
              {m_data_rate, m_modulation, m_coding, m_separation, m_idle_interval, m_ramp_symbols, m_ramp_mode});
 }
 
 void ui_iot_itu_packet_setup_t::_init_ppdu_settings()
 {
-    m_ppdu_length = new ui_line_widget_t("PPDU Length (Octets)");
-    m_ppdu_length->setEnabled(false);
+    m_ppdu_length = derived_row("PPDU Length (Octets)");
     m_preamble_length = new ui_spin_widget_t("Preamble Length (Octets)");
     m_sof = new ui_line_widget_t("Start of Frame Delimiter (Hex)");
     m_sof->line_edit->setValidator(new QRegExpValidator(
         QRegExp("[A-Fa-f0-9]{0,2}", Qt::CaseSensitive, QRegExp::RegExp), m_sof->line_edit));
     add_node(k_ppdu);
-    add_rows(this, k_ppdu, {m_ppdu_length, m_preamble_length, m_sof});
+    add_rows(k_ppdu, {m_ppdu_length, m_preamble_length, m_sof});
     m_psdu.add_to_tree();
     m_eof = combo_row("End of Frame Delimiter", m_eof_texts);
     add_item(k_ppdu, m_eof);
@@ -89,7 +80,7 @@ void ui_iot_itu_packet_setup_t::_init_impairments()
     m_deviation_scaling->spin_box->setSuffix(" %");
     m_gaussian_bt = line_row("Gaussian BT", line_value_number);
     add_node(k_impairments);
-    add_rows(this, k_impairments, {m_symbol_timing_error, m_frequency_offset, m_deviation_scaling, m_gaussian_bt});
+    add_rows(k_impairments, {m_symbol_timing_error, m_frequency_offset, m_deviation_scaling, m_gaussian_bt});
 }
 
 void ui_iot_itu_packet_setup_t::_init_connections()

@@ -7,10 +7,12 @@
 
 #include "gui/widgets/ui_cfg_setup_tree.h"
 #include "gui/widgets/ui_line_edit.h"
+#include "gui/widgets/ui_line_widget.h"
 #include "gui/widgets/ui_spin_box.h"
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 
 template <class cfg_type>
 class ui_iot_packet_setup_tree_t : public ui_cfg_setup_tree_t<cfg_type> {
@@ -21,6 +23,21 @@ protected:
     ui_iot_packet_setup_tree_t(cfg_t* cfg, QWidget* parent) : ui_cfg_setup_tree_t<cfg_type>(cfg, parent) {}
 
     using refresh_scope_t = typename ui_cfg_setup_tree_t<cfg_type>::refresh_scope_t;
+
+    void add_rows(const QString& node, std::initializer_list<QWidget*> rows)
+    {
+        for (QWidget* row : rows)
+            this->add_item(node, row);
+    }
+
+    // A row that only shows what the configuration derives: disabled as a whole, so a long text
+    // is cut on screen and kept whole in the tooltip.
+    static ui_line_widget_t* derived_row(const QString& label)
+    {
+        auto* row = new ui_line_widget_t(label);
+        row->setEnabled(false);
+        return row;
+    }
 
     // The spin box's value on editingFinished, when it differs from the one shown.
     void connect_edited_spin(QSpinBox* box, const std::function<void(int)>& setter)
