@@ -146,7 +146,8 @@ void ui_iot_ofdm_packet_setup_t::_refresh_ofdm_settings()
     const dsq::sun_ofdm_filter_type_t filter = cfg_->get_filter_type();
     select_key(m_filter, m_filter_texts, int(filter));
     m_filter_alpha->setVisible(filter != dsq::k_ofdm_filter_none);
-    m_filter_alpha->label->set_text(filter == dsq::k_ofdm_filter_gaussian ? "BT" : "Alpha");
+    if (filter != dsq::k_ofdm_filter_none)
+        m_filter_alpha->label->set_text(filter == dsq::k_ofdm_filter_gaussian ? "BT" : "Alpha");
     iot_page::show_text(m_filter_alpha->line_edit, QString::number(cfg_->get_filter_alpha(), 'g', 6));
 }
 
