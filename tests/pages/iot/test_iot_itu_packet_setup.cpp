@@ -275,6 +275,15 @@ TEST_F(itu_packet, rows_hidden_under_the_focus_write_nothing)
     tree.hide();
 }
 
+TEST_F(itu_packet, pn_edits_report_a_change)
+{
+    choose_text(combo("Data Type")->combo_box, "PN15");
+    EXPECT_EQ(cfg.pn_setup->get_pn_type(), 3);
+    EXPECT_EQ(changes, 1) << "the PN node reports to the page as the configuration does";
+    quietly([&] { type(line("Seed (Hex)"), "1ab"); });
+    EXPECT_EQ(changes, 2);
+}
+
 TEST_F(itu_packet, a_rebound_configuration_shows_at_once)
 {
     dsq::cfg_ITU_T_G_9959_t recalled;
