@@ -1,0 +1,547 @@
+// The IEEE 802.15.4 and G.9959 pages, each through the same cases: the frame (toolbar, tooltip,
+// navigation, tabs, no pulse, the default waveform whole in both previews), an edit in each tree
+// pulses and Update and Preset stop it, Save by suffix, recall of its own, another protocol's, an
+// MD5-failing, an empty and a configuration-less file, the download slot, the meta-object, a failed
+// and an oversized generation, one job at a time with the trees blocked, closing during a job, and
+// screenshots.
+#include "gui_test_support.h"
+#include "iot_test_support.h"
+#include "page_view_test_support.h"
+#include "state_file_test_support.h"
+#include "test_support.h"
+#include "tree_test_support.h"
+#include "ui_iot_itu_page.h"
+#include "ui_iot_ofdm_page.h"
+
+#include "engines/protocol_factory/protocol_factory.h"
+#include "files_io/protocol_state_file.h"
+#include "gui/vchart/ui_vchart_curve_item.h"
+#include "gui/widgets/ui_combo_widget.h"
+#include "gui/widgets/ui_spin_box.h"
+#include "gui/widgets/ui_spin_widget.h"
+#include "gui/widgets/ui_tree_setup.h"
+#include "gui/widgets/ui_wave_widget.h"
+#include "signal_lib/lib_sample_limit.h"
+
+#include <QtCore/QMetaMethod>
+#include <QtCore/QPointer>
+#include <QtCore/QThreadPool>
+#include <QtGui/private/qzipreader_p.h>
+#include <QtTest/QSignalSpy>
+#include <QtWidgets/QStackedLayout>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QToolBar>
+
+#include <atomic>
+#include <fstream>
+
+using namespace brimvale_test;
+using page_view_test::action;
+using page_view_test::pulsing;
+using page_view_test::shown_points;
+using page_view_test::wait_for_results;
+
+namespace {
+
+// A configuration of the page's class that counts its generations and can be made to fail.
+template <class cfg_base_t>
+class probe_cfg_t : public cfg_base_t {
+public:
+    bool generate_iq_data(dsq::lib_iq_data_arr_t& iq) override
+    {
+        ++generations;
+        if (fail) {
+            iq.clear();
+            return false;
+        }
+        return cfg_base_t::generate_iq_data(iq);
+    }
+    std::atomic<int> generations{0};
+    bool fail = false;
+};
+
+std::uint64_t next_power_of_two(std::uint64_t n)
+{
+    std::uint64_t p = 1;
+    while (p < n)
+        p *= 2;
+    return p;
+}
+
+// Frames enough for a waveform of about `points` samples, at the largest oversampling.
+template <class cfg_t>
+void enlarge_to(cfg_t& cfg, std::uint64_t points)
+{
+    iot_test::quietly([&] {
+        cfg.set_oversampling_ratio(64);
+        const std::uint64_t frame = cfg.get_total_sample_points() / cfg.get_number_of_frames();
+        cfg.set_number_of_frames(std::uint32_t(std::max<std::uint64_t>(1, std::min<std::uint64_t>(2000, points / frame))));
+    });
+}
+
+// What differs between the pages in these cases.
+struct itu_case_t {
+    using page_t = ui_iot_itu_page_t;
+    using other_cfg_t = dsq::cfg_802_15_4_sun_ofdm_t;
+    static constexpr const char* name = "itu";
+    static constexpr const char* class_name = "ui_iot_itu_page_t";
+    // A packet spin row, the value it is moved to, and a waveform value moved away from its default.
+    static constexpr const char* packet_spin = "Preamble Length (Octets)";
+    static constexpr int packet_value = 20;
+    static void change(page_t::cfg_t& cfg)
+    {
+        cfg.set_preamble_length(packet_value);
+        cfg.set_rate_type(dsq::k_g9959_r2);
+        cfg.set_oversampling_ratio(4);
+    }
+    // A configuration beyond the shared sample limit, when the protocol can express one.
+    static bool oversize(page_t::cfg_t& cfg)
+    {
+        cfg.set_oversampling_ratio(64);
+        cfg.set_idle_interval_us(200000);
+        cfg.set_data_length(255);
+        cfg.set_number_of_frames(2000);
+        return true;
+    }
+};
+
+struct ofdm_case_t {
+    using page_t = ui_iot_ofdm_page_t;
+    using other_cfg_t = dsq::cfg_ITU_T_G_9959_t;
+    static constexpr const char* name = "ofdm";
+    static constexpr const char* class_name = "ui_iot_ofdm_page_t";
+    static constexpr const char* packet_spin = "Windowing Length";
+    static constexpr int packet_value = 8;
+    static void change(page_t::cfg_t& cfg)
+    {
+        cfg.set_windowing_length(packet_value);
+        cfg.set_oversampling_ratio(6);
+    }
+    static bool oversize(page_t::cfg_t& cfg)
+    {
+        cfg.set_oversampling_ratio(64);
+        cfg.set_fcs_state(false);
+        cfg.set_data_length(2047);
+        cfg.set_number_of_frames(2000);
+        return true;
+    }
+};
+
+template <class case_t>
+class iot_page : public testing::Test {
+protected:
+    using page_t = typename case_t::page_t;
+    using cfg_t = typename page_t::cfg_t;
+
+    iot_page()
+    {
+        capture_stdout([&] { page = std::make_unique<page_t>(); });
+    }
+    ~iot_page() override
+    {
+        page.reset();
+        QThreadPool::globalInstance()->waitForDone();
+    }
+    cfg_t* cfg() const { return page->get_page_cfg(); }
+    void trigger(const char* text)
+    {
+        capture_stdout([&] {
+            action(*page, text)->trigger();
+            ASSERT_TRUE(wait_for_results(*page));
+        });
+    }
+    // Adopts cfg and waits for its first generation; the probe stays reachable.
+    template <class adopted_t>
+    adopted_t* adopt(std::unique_ptr<adopted_t> adopted)
+    {
+        adopted_t* raw = adopted.get();
+        capture_stdout([&] {
+            page->set_cfg(std::move(adopted));
+            ASSERT_TRUE(wait_for_results(*page));
+        });
+        return raw;
+    }
+    ui_spin_widget_t* oversampling_row() const
+    {
+        return find_row<ui_spin_widget_t>(page->get_waveform_tree(), "OverSampling Ratio");
+    }
+    ui_spin_widget_t* packet_row() const { return find_row<ui_spin_widget_t>(page->get_packet_tree(), case_t::packet_spin); }
+    // Writes a state file of the given entries; its path.
+    QString write_state(const char* name, std::vector<dsq::cfg_protocol_base_t*> entries)
+    {
+        dsq::protocol_state_file_t request;
+        request.file_name = dir.file(name);
+        request.cfg_list = std::move(entries);
+        EXPECT_TRUE(request.save_state_file());
+        return QString::fromStdString(request.file_name);
+    }
+
+    temp_dir_t dir;
+    std::unique_ptr<page_t> page;
+};
+
+using iot_cases = testing::Types<itu_case_t, ofdm_case_t>;
+TYPED_TEST_SUITE(iot_page, iot_cases);
+
+TYPED_TEST(iot_page, frame_tabs_navigation_and_a_still_default_waveform_in_both_previews)
+{
+    auto& page = *this->page;
+    EXPECT_EQ(page.get_tool_bar()->objectName(), "MainWindowToolBar");
+    EXPECT_EQ(page.get_setup_panel()->objectName(), "Param");
+    QStringList texts;
+    QStringList tips;
+    for (QAction* entry : page.get_tool_bar()->actions()) {
+        texts << entry->text();
+        if (entry != page.get_update_action())
+            tips << entry->toolTip();
+    }
+    EXPECT_EQ(texts, QStringList({"Preset", "Save", "Recall", "Download", "Update"}));
+    EXPECT_EQ(page.get_update_action()->toolTip(), "Update IQ waveform display");
+    for (int i = 0; i < tips.size(); ++i)
+        EXPECT_EQ(tips[i], texts[i]) << "only Update has a tooltip of its own";
+
+    QTabWidget* tabs = page.get_wave_widget()->get_tab_widget();
+    ASSERT_EQ(tabs->count(), 2);
+    EXPECT_EQ(tabs->tabText(0), "I | Q");
+    EXPECT_EQ(tabs->tabText(1), "Spectrum");
+    EXPECT_EQ(tabs->currentIndex(), 0);
+
+    QStackedLayout* stack = page.get_stacked_layout();
+    ASSERT_EQ(stack->count(), 2);
+    EXPECT_EQ(stack->widget(0), page.get_waveform_tree());
+    EXPECT_EQ(stack->widget(1), page.get_packet_tree());
+    EXPECT_EQ(stack->currentIndex(), 0);
+    ui_tree_setup_t* tree = page.get_navigation_tree();
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    QTreeWidgetItem* top = tree->topLevelItem(0);
+    EXPECT_EQ(top->text(0), "Waveform Setup");
+    EXPECT_TRUE(top->isSelected());
+    EXPECT_TRUE(top->isExpanded());
+    ASSERT_EQ(top->childCount(), 1);
+    EXPECT_EQ(top->child(0)->text(0), "Packet");
+    tree->setCurrentItem(top->child(0)); // the keyboard's move: no switch
+    EXPECT_EQ(stack->currentIndex(), 0);
+    emit tree->itemClicked(top->child(0), 0);
+    EXPECT_EQ(stack->currentWidget(), page.get_packet_tree());
+    emit tree->itemClicked(top, 0);
+    EXPECT_EQ(stack->currentWidget(), page.get_waveform_tree());
+
+    EXPECT_FALSE(pulsing(page));
+    std::uint64_t points = 0;
+    double length = 0;
+    iot_test::quietly([&] {
+        points = this->cfg()->get_total_sample_points();
+        length = this->cfg()->get_waveform_length();
+    });
+    EXPECT_GT(points, 0u);
+    EXPECT_EQ(shown_points(page), int(points));
+    // The spectrum pads the samples to a power of two and spans the sample rate they were made at.
+    const ui_vchart_curve_item_t* spectrum = page.get_fft_view()->get_curve();
+    EXPECT_EQ(spectrum->get_point_count(), int(next_power_of_two(points)));
+    const double rate = double(points) / length;
+    EXPECT_NEAR(spectrum->get_x_at(0), -rate / 2, rate * 1e-9);
+}
+
+TYPED_TEST(iot_page, an_edit_in_each_tree_pulses_and_update_and_preset_stop_it)
+{
+    auto& page = *this->page;
+    ui_spin_widget_t* ratio = this->oversampling_row();
+    ui_spin_widget_t* packet = this->packet_row();
+    ASSERT_NE(ratio, nullptr);
+    ASSERT_NE(packet, nullptr);
+    iot_test::quietly([&] { spin(ratio, 5); });
+    EXPECT_TRUE(pulsing(page));
+    this->trigger("Update");
+    EXPECT_FALSE(pulsing(page));
+    iot_test::quietly([&] { EXPECT_EQ(shown_points(page), int(this->cfg()->get_total_sample_points())); });
+
+    iot_test::quietly([&] { spin(packet, TypeParam::packet_value); });
+    EXPECT_TRUE(pulsing(page));
+    // Preset stops the pulse on every page: the regenerated preview matches the defaults.
+    capture_stdout([&] { action(page, "Preset")->trigger(); });
+    EXPECT_FALSE(pulsing(page));
+    typename TestFixture::cfg_t defaults;
+    EXPECT_EQ(ratio->spin_box->value(), int(defaults.get_oversampling_ratio()));
+    EXPECT_NE(packet->spin_box->value(), TypeParam::packet_value);
+    iot_test::quietly([&] { EXPECT_EQ(shown_points(page), int(defaults.get_total_sample_points())); });
+}
+
+TYPED_TEST(iot_page, save_writes_a_waveform_for_arb_in_any_case_and_a_state_file_otherwise)
+{
+    using cfg_t = typename TestFixture::cfg_t;
+    TypeParam::change(*this->cfg());
+    this->trigger("Update");
+    cfg_t reference;
+    TypeParam::change(reference);
+    temp_dir_t reference_dir;
+    const struct {
+        const char* name;
+        bool arb;
+        const char* written;
+    } cases[] = {{"a.arb", true, "a.arb"},     {"b.Arb", true, "b.Arb"}, {"c.ARB", true, "c.ARB"},
+                 {"d.state", false, "d.state"}, {"e.txt", false, "e.txt"}, {"f", false, "f.state"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        message_box_recorder_t boxes;
+        file_dialog_stub_t dialog(QString::fromStdString(this->dir.file(c.name)));
+        capture_stdout([&] { action(*this->page, "Save")->trigger(); });
+        EXPECT_TRUE(boxes.records.isEmpty());
+        const std::string written = file_bytes(this->dir.file(c.written));
+        if (c.arb) {
+            const std::string expected = reference_dir.file(c.name);
+            capture_stdout([&] { EXPECT_TRUE(reference.save_waveform_file(expected)); });
+            EXPECT_FALSE(written.empty());
+            EXPECT_TRUE(written == file_bytes(expected)) << "the page's .ARB differs";
+            continue;
+        }
+        dsq::protocol_state_file_t request;
+        request.file_name = this->dir.file(c.written);
+        ASSERT_TRUE(request.load_state_file(dsq::create_protocol_config));
+        ASSERT_EQ(request.cfg_list.size(), 1u);
+        EXPECT_EQ(request.current_tab_index, 0);
+        auto* recalled = dynamic_cast<cfg_t*>(request.cfg_list[0]);
+        ASSERT_NE(recalled, nullptr);
+        EXPECT_EQ(recalled->get_oversampling_ratio(), reference.get_oversampling_ratio());
+        request.clear_cfg_list();
+    }
+}
+
+TYPED_TEST(iot_page, recall_takes_its_own_file_and_refuses_the_others_with_a_box)
+{
+    using cfg_t = typename TestFixture::cfg_t;
+    typename TypeParam::other_cfg_t other;
+    cfg_t own;
+    TypeParam::change(own);
+    own.set_waveform_name("own");
+    const QString other_path = this->write_state("other.state", {&other, &own});
+    const QString none_path = this->write_state("none.state", {nullptr});
+    const QString own_path = this->write_state("own.state", {&own});
+    // The same file with one byte of its document changed: the check text no longer fits.
+    const QString altered_path = QString::fromStdString(this->dir.file("altered.state"));
+    {
+        QZipReader reader(own_path);
+        std::string document = reader.fileData("AutoXmlFileName.xml").toStdString();
+        const std::string check = reader.fileData("Md5CheckoutCode.txt").toStdString();
+        ASSERT_NE(document.find(">own<"), std::string::npos);
+        document[document.find(">own<") + 1] = 'x';
+        std::ofstream(altered_path.toStdString(), std::ios::binary)
+            << state_test::make_archive({{"AutoXmlFileName.xml", document}, {"Md5CheckoutCode.txt", check}})
+                   .toStdString();
+    }
+    const QString empty_path = QString::fromStdString(this->dir.file("empty.state"));
+    std::ofstream(empty_path.toStdString(), std::ios::binary).close();
+
+    cfg_t* before = this->cfg();
+    for (const QString& refused : {other_path, none_path, altered_path, empty_path}) {
+        SCOPED_TRACE(refused.toStdString());
+        file_dialog_stub_t dialog(refused);
+        message_box_recorder_t boxes;
+        capture_stdout([&] { action(*this->page, "Recall")->trigger(); });
+        ASSERT_EQ(boxes.records.size(), 1);
+        EXPECT_TRUE(boxes.records[0].text.startsWith("Cannot recall '" + refused + "'")) << boxes.records[0].text.toStdString();
+        EXPECT_EQ(this->cfg(), before);
+        EXPECT_FALSE(this->page->is_job_running());
+        EXPECT_EQ(this->cfg()->get_oversampling_ratio(), cfg_t().get_oversampling_ratio());
+    }
+
+    iot_test::quietly([&] { spin(this->oversampling_row(), 7); });
+    EXPECT_TRUE(pulsing(*this->page));
+    {
+        file_dialog_stub_t dialog(own_path);
+        message_box_recorder_t boxes;
+        this->trigger("Recall");
+        EXPECT_TRUE(boxes.records.isEmpty());
+    }
+    EXPECT_NE(this->cfg(), before);
+    EXPECT_EQ(this->oversampling_row()->spin_box->value(), int(own.get_oversampling_ratio()));
+    EXPECT_EQ(this->packet_row()->spin_box->value(), TypeParam::packet_value);
+    iot_test::quietly([&] { EXPECT_EQ(shown_points(*this->page), int(this->cfg()->get_total_sample_points())); });
+    EXPECT_FALSE(pulsing(*this->page));
+    iot_test::quietly([&] { spin(this->oversampling_row(), 9); }); // the callback sits on the recalled one
+    EXPECT_TRUE(pulsing(*this->page));
+}
+
+TYPED_TEST(iot_page, the_download_slot_answers_once_with_the_given_name)
+{
+    QSignalSpy answers(this->page.get(), SIGNAL(sig_download_data_callback(QString, bool)));
+    const QString name = "TCPIP0::192.0.2.1::inst0::INSTR";
+    capture_stdout([&] {
+        QMetaObject::invokeMethod(this->page.get(), "download_waveform_to_instrument", Q_ARG(QString, name));
+    });
+    ASSERT_EQ(answers.size(), 1);
+    EXPECT_EQ(answers[0][0].toString(), name);
+    EXPECT_FALSE(answers[0][1].toBool()); // no instrument session is open
+}
+
+TYPED_TEST(iot_page, the_meta_object_names_the_page_and_offers_the_download_pair_and_the_file_slot)
+{
+    const QMetaObject* meta = this->page->metaObject();
+    EXPECT_STREQ(meta->className(), TypeParam::class_name);
+    const struct {
+        const char* signature;
+        QMetaMethod::MethodType type;
+        QMetaMethod::Access access;
+        QList<QByteArray> names;
+    } methods[] = {
+        {"sig_download_data_callback(QString,bool)", QMetaMethod::Signal, QMetaMethod::Public, {"resName", "successed"}},
+        {"download_waveform_to_instrument(QString)", QMetaMethod::Slot, QMetaMethod::Public, {"resName"}},
+        {"save_wavefrom_to_file(std::string)", QMetaMethod::Slot, QMetaMethod::Private, {"FilePath"}},
+    };
+    for (const auto& m : methods) {
+        SCOPED_TRACE(m.signature);
+        const int index = meta->indexOfMethod(m.signature);
+        ASSERT_GE(index, 0);
+        const QMetaMethod method = meta->method(index);
+        EXPECT_EQ(method.methodType(), m.type);
+        EXPECT_EQ(method.access(), m.access);
+        EXPECT_EQ(method.parameterNames(), m.names);
+    }
+    // The file slot writes what Save writes for the same name.
+    const std::string path = this->dir.file("slot wave.ARB");
+    capture_stdout([&] {
+        EXPECT_TRUE(QMetaObject::invokeMethod(this->page.get(), "save_wavefrom_to_file", Q_ARG(std::string, path)));
+    });
+    typename TestFixture::cfg_t reference;
+    temp_dir_t reference_dir;
+    const std::string expected = reference_dir.file("slot wave.ARB");
+    capture_stdout([&] { EXPECT_TRUE(reference.save_waveform_file(expected)); });
+    EXPECT_FALSE(file_bytes(path).empty());
+    EXPECT_TRUE(file_bytes(path) == file_bytes(expected));
+}
+
+TYPED_TEST(iot_page, a_failed_generation_clears_the_previews_pulses_and_says_so)
+{
+    using cfg_t = typename TestFixture::cfg_t;
+    auto probe = std::make_unique<probe_cfg_t<cfg_t>>();
+    probe->fail = true;
+    message_box_recorder_t boxes;
+    this->adopt(std::move(probe));
+    EXPECT_EQ(shown_points(*this->page), 0);
+    EXPECT_TRUE(pulsing(*this->page));
+    ASSERT_EQ(boxes.records.size(), 1);
+    EXPECT_EQ(boxes.records[0].title, "Error");
+    EXPECT_EQ(boxes.records[0].text, "The waveform could not be generated.");
+    // Nothing generated: Save ".ARB" has nothing to write and says so.
+    file_dialog_stub_t dialog(QString::fromStdString(this->dir.file("none.ARB")));
+    capture_stdout([&] { action(*this->page, "Save")->trigger(); });
+    ASSERT_EQ(boxes.records.size(), 2);
+    EXPECT_EQ(boxes.records[1].text, "There is no waveform to save. Please update the waveform first.");
+}
+
+TYPED_TEST(iot_page, a_recalled_oversized_configuration_says_the_waveform_is_too_large)
+{
+    using cfg_t = typename TestFixture::cfg_t;
+    cfg_t huge;
+    bool can = false;
+    iot_test::quietly([&] { can = TypeParam::oversize(huge); });
+    if (!can)
+        GTEST_SKIP() << "the protocol's bounds keep every waveform within the limit";
+    iot_test::quietly([&] { ASSERT_FALSE(dsq::is_within_sample_limit(huge.get_total_sample_points())); });
+    const QString path = this->write_state("huge.state", {&huge});
+    message_box_recorder_t boxes;
+    file_dialog_stub_t dialog(path);
+    this->trigger("Recall");
+    ASSERT_EQ(boxes.records.size(), 1);
+    EXPECT_EQ(boxes.records[0].title, "Error");
+    EXPECT_EQ(boxes.records[0].text, "The waveform is too large to generate. please reduce the Sampling Rate.");
+    EXPECT_EQ(shown_points(*this->page), 0);
+    EXPECT_TRUE(pulsing(*this->page));
+    EXPECT_EQ(this->oversampling_row()->spin_box->value(), 64);
+}
+
+TYPED_TEST(iot_page, two_quick_updates_start_one_job_and_the_trees_wait_for_it)
+{
+    using cfg_t = typename TestFixture::cfg_t;
+    auto* probe = this->adopt(std::make_unique<probe_cfg_t<cfg_t>>());
+    ASSERT_EQ(probe->generations, 1);
+    auto& page = *this->page;
+    capture_stdout([&] {
+        action(page, "Update")->trigger();
+        EXPECT_TRUE(page.is_job_running());
+        EXPECT_FALSE(page.get_tool_bar()->isEnabled());
+        EXPECT_FALSE(page.get_waveform_tree()->isEnabled());
+        EXPECT_FALSE(page.get_packet_tree()->isEnabled());
+        action(page, "Update")->trigger();
+        action(page, "Preset")->trigger(); // neither may touch the configuration under the job
+        ASSERT_TRUE(wait_for_results(page));
+    });
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(probe->generations, 2);
+    EXPECT_EQ(this->cfg(), probe);
+    EXPECT_TRUE(page.get_tool_bar()->isEnabled());
+    EXPECT_TRUE(page.get_waveform_tree()->isEnabled());
+}
+
+// Run under BRIMVALE_TSAN and under AddressSanitizer too: the job must never reach a page or a
+// configuration that is gone.
+TYPED_TEST(iot_page, closing_during_a_job_waits_for_it)
+{
+    typename TypeParam::page_t* page = nullptr;
+    capture_stdout([&] { page = new typename TypeParam::page_t(); });
+    enlarge_to(*page->get_page_cfg(), 2'000'000);
+    capture_stdout([&] {
+        QPointer<ui_page_base_t> guard(page);
+        page->show();
+        action(*page, "Update")->trigger();
+        EXPECT_TRUE(page->is_job_running());
+        page->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(guard.isNull());
+    });
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+}
+
+TYPED_TEST(iot_page, screenshots_of_both_trees_with_a_generated_waveform)
+{
+    auto& page = *this->page;
+    TypeParam::change(*this->cfg());
+    this->trigger("Update");
+    page.resize(1400, 900);
+    page.show();
+    QTreeWidgetItem* top = page.get_navigation_tree()->topLevelItem(0);
+    const struct {
+        QTreeWidgetItem* item;
+        int tab;
+        const char* suffix;
+    } shots[] = {{top, 0, "_page_waveform_iq"}, {top->child(0), 1, "_page_packet_spectrum"}};
+    for (const auto& shot : shots) {
+        emit page.get_navigation_tree()->itemClicked(shot.item, 0);
+        page.get_wave_widget()->get_tab_widget()->setCurrentIndex(shot.tab);
+        iot_test::quietly([] { QCoreApplication::processEvents(); });
+        save_screenshot(&page, QString("iot_") + TypeParam::name + shot.suffix);
+    }
+    EXPECT_GT(shown_points(page), 0);
+}
+
+TEST(iot_itu_page, an_adopted_r3_configuration_shows_its_rate_without_a_pulse)
+{
+    std::unique_ptr<ui_iot_itu_page_t> page;
+    capture_stdout([&] { page = std::make_unique<ui_iot_itu_page_t>(); });
+    auto cfg = std::make_unique<dsq::cfg_ITU_T_G_9959_t>();
+    cfg->set_rate_type(dsq::k_g9959_r3);
+    capture_stdout([&] {
+        page->set_cfg(std::move(cfg));
+        ASSERT_TRUE(wait_for_results(*page));
+    });
+    auto* rate = find_row<ui_combo_widget_t>(page->get_packet_tree(), "Data Rate");
+    ASSERT_NE(rate, nullptr);
+    EXPECT_EQ(current(rate), "R3-100kbps");
+    EXPECT_FALSE(pulsing(*page));
+    page.reset();
+    QThreadPool::globalInstance()->waitForDone();
+}
+
+// The box text itself, on counts either side of the shared limit.
+TEST(iot_page_failure, the_text_names_the_limit_only_beyond_it)
+{
+    dsq::cfg_802_15_4_sun_ofdm_t cfg;
+    EXPECT_EQ(ui_iot_ofdm_page_t::failure_text(cfg), "The waveform could not be generated.");
+    iot_test::quietly([&] { ofdm_case_t::oversize(cfg); });
+    EXPECT_EQ(ui_iot_ofdm_page_t::failure_text(cfg),
+              "The waveform is too large to generate. please reduce the Sampling Rate.");
+}
+
+} // namespace
