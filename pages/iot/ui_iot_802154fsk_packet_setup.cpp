@@ -39,18 +39,10 @@ void set_visible(std::initializer_list<QWidget*> rows, bool visible)
         row->setVisible(visible);
 }
 
-ui_spin_widget_t* spin_row(const QString& label, const QString& suffix = QString())
-{
-    auto* row = new ui_spin_widget_t(label);
-    row->spin_box->setSuffix(suffix);
-    return row;
-}
-
 } // namespace
 
 ui_iot_802154fsk_packet_setup_t::ui_iot_802154fsk_packet_setup_t(cfg_t* cfg, QWidget* parent)
-    : ui_iot_packet_setup_tree_t(cfg, parent),
-      m_psdu(iot_psdu_layout_t::sun_fsk(), this, &cfg_),
+    : ui_iot_packet_setup_tree_t(cfg, iot_psdu_layout_t::sun_fsk(), parent),
       m_modulation_texts(iot_screen_texts().sun_fsk_modulation),
       m_ramp_texts(iot_screen_texts().ramp_mode),
       m_sfd_customized_texts(iot_screen_texts().on_off_code),
@@ -70,8 +62,7 @@ ui_iot_802154fsk_packet_setup_t::ui_iot_802154fsk_packet_setup_t(cfg_t* cfg, QWi
     _connect_shr();
     _connect_phr();
     _connect_encoding_and_impairments();
-    m_psdu.connect_editors(this, &ui_iot_802154fsk_packet_setup_t::pntype_changed,
-                           [this] { _open_mac_header_dialog(); });
+    connect_psdu_rows(this, &ui_iot_802154fsk_packet_setup_t::pntype_changed);
 }
 
 ui_iot_802154fsk_packet_setup_t::~ui_iot_802154fsk_packet_setup_t() = default;
@@ -134,7 +125,7 @@ void ui_iot_802154fsk_packet_setup_t::_init_psdu()
     m_padding_bits = new ui_line_widget_t("Padding Bits");
     add_node(k_psdu_node);
     add_rows(this, k_psdu_node, {m_fec, m_interleaving, m_padding_bits});
-    m_psdu.add_to_tree();
+    add_psdu_rows();
 }
 
 void ui_iot_802154fsk_packet_setup_t::_init_impairments()
@@ -228,7 +219,7 @@ void ui_iot_802154fsk_packet_setup_t::refresh_from_cfg()
     _refresh_shr(cfg);
     _refresh_phr(cfg);
     _refresh_encoding(cfg);
-    m_psdu.refresh();
+    refresh_psdu_rows();
     _refresh_impairments(cfg);
 }
 
@@ -290,7 +281,7 @@ void ui_iot_802154fsk_packet_setup_t::_show_phr_layout(bool mode_switch)
     set_visible({m_fcs_type, m_data_whitening, m_frame_length}, !mode_switch);
     set_visible({m_parameter_entry, m_new_mode_fec, m_checksum, m_parity_check}, mode_switch);
     set_sub_item_visible(k_phr_node_index, k_new_mode_group, mode_switch);
-    set_sub_item_visible(k_psdu_node_index, m_psdu.layout().sub_title, !mode_switch);
+    set_sub_item_visible(k_psdu_node_index, psdu_rows().layout().sub_title, !mode_switch);
     set_node_title(k_psdu_node_index, mode_switch ? k_encoding_title : k_psdu_node);
 }
 
@@ -315,10 +306,5 @@ void ui_iot_802154fsk_packet_setup_t::_refresh_impairments(const cfg_t& cfg)
 
 void ui_iot_802154fsk_packet_setup_t::pntype_changed(const QString& item)
 {
-    m_psdu.pntype_changed(item);
-}
-
-void ui_iot_802154fsk_packet_setup_t::_open_mac_header_dialog()
-{
-    m_psdu.open_mac_header_dialog();
+    forward_pntype_changed(item);
 }

@@ -20,13 +20,6 @@ const char* const k_ppdu_node = "PPDU Settings";
 const char* const k_impairments_node = "Impairments";
 constexpr std::size_t k_preamble_octets = 4;
 
-ui_spin_widget_t* spin_row(const QString& label, const QString& suffix)
-{
-    auto* row = new ui_spin_widget_t(label);
-    row->spin_box->setSuffix(suffix);
-    return row;
-}
-
 ui_line_widget_t* disabled_line_row(const QString& label)
 {
     auto* row = new ui_line_widget_t(label);
@@ -37,8 +30,7 @@ ui_line_widget_t* disabled_line_row(const QString& label)
 } // namespace
 
 ui_iot_802154qpsk_packet_setup_t::ui_iot_802154qpsk_packet_setup_t(cfg_t* cfg, QWidget* parent)
-    : ui_iot_packet_setup_tree_t(cfg, parent),
-      m_psdu(iot_psdu_layout_t::oqpsk_bpsk(), this, &cfg_),
+    : ui_iot_packet_setup_tree_t(cfg, iot_psdu_layout_t::oqpsk_bpsk(), parent),
       m_phy_scheme_texts(iot_screen_texts().oqpsk_phy_scheme),
       m_band_texts(iot_screen_texts().oqpsk_band)
 {
@@ -71,7 +63,7 @@ void ui_iot_802154qpsk_packet_setup_t::_init_ppdu_settings()
     add_node(k_ppdu_node);
     for (ui_line_widget_t* row : {m_preamble, m_sfd, m_phr})
         add_item(k_ppdu_node, row);
-    m_psdu.add_to_tree();
+    add_psdu_rows();
 }
 
 void ui_iot_802154qpsk_packet_setup_t::_init_impairments()
@@ -97,8 +89,7 @@ void ui_iot_802154qpsk_packet_setup_t::_init_connections()
         qDebug() << hz;
         cfg_->set_frequency_offset(double(hz));
     });
-    m_psdu.connect_editors(this, &ui_iot_802154qpsk_packet_setup_t::pntype_changed,
-                           [this] { _open_mac_header_dialog(); });
+    connect_psdu_rows(this, &ui_iot_802154qpsk_packet_setup_t::pntype_changed);
 }
 
 void ui_iot_802154qpsk_packet_setup_t::refresh_from_cfg()
@@ -109,7 +100,7 @@ void ui_iot_802154qpsk_packet_setup_t::refresh_from_cfg()
     const cfg_t& cfg = *cfg_;
     _refresh_general_settings(cfg);
     _refresh_ppdu_header(cfg);
-    m_psdu.refresh();
+    refresh_psdu_rows();
     show_spin_value(m_symbol_timing_error->spin_box, int(cfg.get_symbol_timing_error()));
     show_spin_value(m_frequency_offset->spin_box, int(std::trunc(cfg.get_frequency_offset())));
 }
@@ -136,10 +127,5 @@ void ui_iot_802154qpsk_packet_setup_t::_refresh_ppdu_header(const cfg_t& cfg)
 
 void ui_iot_802154qpsk_packet_setup_t::pntype_changed(const QString& item)
 {
-    m_psdu.pntype_changed(item);
-}
-
-void ui_iot_802154qpsk_packet_setup_t::_open_mac_header_dialog()
-{
-    m_psdu.open_mac_header_dialog();
+    forward_pntype_changed(item);
 }

@@ -1,8 +1,14 @@
 #pragma once
-// What the IEEE 802.15.4 and G.9959 packet setup trees share beyond ui_cfg_setup_tree_t: value
-// rows whose finished edit reaches the setter only when the user changed what the last refresh
-// showed (iot_shown_values.h), so passing through a field never cuts a recalled value to its shown
+// What the IEEE 802.15.4 and G.9959 packet setup trees share beyond ui_cfg_setup_tree_t: the PSDU
+// rows over the tree's configuration (rows_t, an iot_cfg_psdu_rows_t), and value rows whose
+// finished edit reaches the setter only when the user changed what the last refresh showed
+// (iot_shown_values.h), so passing through a field never cuts a recalled value to its shown
 // digits. The tree still refreshes after every finished edit.
+//
+// A named tree adds its nodes (the layout's node before add_psdu_rows), keeps the Qt slot
+// pntype_changed(const QString&) forwarding to psdu_rows, calls connect_psdu_rows with it and
+// refreshes the rows with refresh_psdu_rows inside its refresh scope.
+#include "iot_psdu_rows.h"
 #include "iot_shown_values.h"
 
 #include "gui/widgets/ui_cfg_setup_tree.h"
@@ -13,10 +19,35 @@
 
 #include <functional>
 
-template <class cfg_type>
-class ui_iot_packet_setup_tree_t : public ui_cfg_setup_tree_t<cfg_type> {
+template <class rows_t>
+class ui_iot_packet_setup_tree_t : public ui_cfg_setup_tree_t<typename rows_t::cfg_t> {
+public:
+    using cfg_t = typename rows_t::cfg_t;
+
+    const iot_psdu_rows_t& psdu_rows() const { return m_psdu; }
+
 protected:
-    using ui_cfg_setup_tree_t<cfg_type>::ui_cfg_setup_tree_t;
+    // Reads nothing from cfg until the first refresh (the first show).
+    ui_iot_packet_setup_tree_t(cfg_t* cfg, const iot_psdu_layout_t& layout, QWidget* parent)
+        : ui_cfg_setup_tree_t<cfg_t>(cfg, parent), m_psdu(layout, this, &this->cfg_)
+    {
+    }
+
+    void add_psdu_rows() { m_psdu.add_to_tree(); }
+    template <class tree_t>
+    void connect_psdu_rows(tree_t* tree, void (tree_t::*pntype_slot)(const QString&))
+    {
+        m_psdu.connect_editors(tree, pntype_slot, [this] { _open_mac_header_dialog(); });
+    }
+    void refresh_psdu_rows() { m_psdu.refresh(); }
+    void forward_pntype_changed(const QString& item) { m_psdu.pntype_changed(item); }
+
+    static ui_spin_widget_t* spin_row(const QString& label, const QString& suffix = QString())
+    {
+        auto* row = new ui_spin_widget_t(label);
+        row->spin_box->setSuffix(suffix);
+        return row;
+    }
 
     // The typed number (ui_line_edit_t::get_value) of a row shown with iot_page::show_value or
     // show_text; text without a number or a non-finite one stores nothing.
@@ -47,4 +78,9 @@ protected:
             });
         });
     }
+
+private:
+    void _open_mac_header_dialog() { m_psdu.open_mac_header_dialog(); }
+
+    rows_t m_psdu;
 };
