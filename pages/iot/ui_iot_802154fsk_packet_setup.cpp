@@ -27,12 +27,6 @@ const char* const k_new_mode_group = "New Mode";
 constexpr int k_phr_node_index = 2;
 constexpr int k_psdu_node_index = 3;
 
-void add_rows(ui_tree_parameter_t* tree, const QString& node, std::initializer_list<QWidget*> rows)
-{
-    for (QWidget* row : rows)
-        tree->add_item(node, row);
-}
-
 void set_visible(std::initializer_list<QWidget*> rows, bool visible)
 {
     for (QWidget* row : rows)
@@ -76,7 +70,7 @@ void ui_iot_802154fsk_packet_setup_t::_init_fsk_settings()
     m_ramp_symbols = spin_row("Ramp Symbols");
     m_ramp_mode = combo_row("Ramp Up/Down Symbol", m_ramp_texts);
     add_node(k_fsk_node);
-    add_rows(this, k_fsk_node,
+    add_rows(k_fsk_node,
              {m_data_rate, m_modulation, m_modulation_index, m_idle_interval, m_ramp_symbols, m_ramp_mode});
 }
 
@@ -91,7 +85,7 @@ void ui_iot_802154fsk_packet_setup_t::_init_shr()
     m_sfd_sequence = new ui_line_widget_t("SFD Sequence");
     m_sfd_sequence->line_edit->setValidator(m_bit_validator);
     add_node(k_shr_node);
-    add_rows(this, k_shr_node,
+    add_rows(k_shr_node,
              {m_preamble_sequence, m_preamble_length, m_sfd_index, m_sfd_customized, m_sfd_sequence});
 }
 
@@ -112,10 +106,10 @@ void ui_iot_802154fsk_packet_setup_t::_init_phr()
     m_parity_check = new ui_line_widget_t("Parity Check");
     m_parity_check->setEnabled(false);
     add_node(k_phr_node);
-    add_rows(this, k_phr_node,
+    add_rows(k_phr_node,
              {m_mode_switch, m_fcs_type, m_data_whitening, m_frame_length, m_parameter_entry, m_new_mode_fec});
     add_sub_items(k_phr_node, k_new_mode_group, {m_page, m_modulation_scheme, m_mode});
-    add_rows(this, k_phr_node, {m_checksum, m_parity_check});
+    add_rows(k_phr_node, {m_checksum, m_parity_check});
 }
 
 void ui_iot_802154fsk_packet_setup_t::_init_psdu()
@@ -124,7 +118,7 @@ void ui_iot_802154fsk_packet_setup_t::_init_psdu()
     m_interleaving = combo_row("Interleaving", m_interleaving_texts);
     m_padding_bits = new ui_line_widget_t("Padding Bits");
     add_node(k_psdu_node);
-    add_rows(this, k_psdu_node, {m_fec, m_interleaving, m_padding_bits});
+    add_rows(k_psdu_node, {m_fec, m_interleaving, m_padding_bits});
     add_psdu_rows();
 }
 
@@ -135,7 +129,7 @@ void ui_iot_802154fsk_packet_setup_t::_init_impairments()
     m_deviation_scaling = spin_row("Frequency Deviation Scaling", " %");
     m_gaussian_bt = line_row("Gaussian BT", line_value_number);
     add_node(k_impairments_node);
-    add_rows(this, k_impairments_node,
+    add_rows(k_impairments_node,
              {m_symbol_timing_error, m_frequency_offset, m_deviation_scaling, m_gaussian_bt});
 }
 

@@ -50,9 +50,7 @@ void ui_iot_802154qpsk_packet_setup_t::_init_general_settings()
     m_data_rate->setEnabled(false);
     m_frequency_band = combo_row("Frequency Band", m_band_texts);
     add_node(k_general_node);
-    for (QWidget* row : {static_cast<QWidget*>(m_phy_scheme), static_cast<QWidget*>(m_idle_interval),
-                         static_cast<QWidget*>(m_data_rate), static_cast<QWidget*>(m_frequency_band)})
-        add_item(k_general_node, row);
+    add_rows(k_general_node, {m_phy_scheme, m_idle_interval, m_data_rate, m_frequency_band});
 }
 
 void ui_iot_802154qpsk_packet_setup_t::_init_ppdu_settings()
@@ -61,8 +59,7 @@ void ui_iot_802154qpsk_packet_setup_t::_init_ppdu_settings()
     m_sfd = disabled_line_row("SFD (Hex)");
     m_phr = disabled_line_row("PHR (Hex)");
     add_node(k_ppdu_node);
-    for (ui_line_widget_t* row : {m_preamble, m_sfd, m_phr})
-        add_item(k_ppdu_node, row);
+    add_rows(k_ppdu_node, {m_preamble, m_sfd, m_phr});
     add_psdu_rows();
 }
 
@@ -71,8 +68,7 @@ void ui_iot_802154qpsk_packet_setup_t::_init_impairments()
     m_symbol_timing_error = spin_row("Symbol Timing Error", " ppm");
     m_frequency_offset = spin_row("Frequency Offset", " Hz");
     add_node(k_impairments_node);
-    add_item(k_impairments_node, m_symbol_timing_error);
-    add_item(k_impairments_node, m_frequency_offset);
+    add_rows(k_impairments_node, {m_symbol_timing_error, m_frequency_offset});
 }
 
 void ui_iot_802154qpsk_packet_setup_t::_init_connections()

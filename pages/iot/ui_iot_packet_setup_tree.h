@@ -18,6 +18,7 @@
 #include "gui/widgets/ui_spin_widget.h"
 
 #include <functional>
+#include <initializer_list>
 
 template <class rows_t>
 class ui_iot_packet_setup_tree_t : public ui_cfg_setup_tree_t<typename rows_t::cfg_t> {
@@ -41,6 +42,13 @@ protected:
     }
     void refresh_psdu_rows() { m_psdu.refresh(); }
     void forward_pntype_changed(const QString& item) { m_psdu.pntype_changed(item); }
+
+    // The rows as the node's next items, in order.
+    void add_rows(const QString& node_title, std::initializer_list<QWidget*> rows)
+    {
+        for (QWidget* row : rows)
+            this->add_item(node_title, row);
+    }
 
     static ui_spin_widget_t* spin_row(const QString& label, const QString& suffix = QString())
     {
