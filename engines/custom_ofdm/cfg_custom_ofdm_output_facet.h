@@ -14,6 +14,8 @@ public:
     // function runs with false on the calling thread). A failure calls nothing.
     bool generate_waveform();
     bool is_waveform_generated() const { return engine->is_generated(); }
+    // Why the last generation failed; empty after a success.
+    const std::string& get_last_failure() const { return engine->get_last_failure(); }
     // out is cleared, then receives one frame; the generated flag.
     bool get_frame_iq_data(lib_iq_data_arr_t& out) const { return engine->get_frame_data(out); }
     // out is cleared, then receives the frame repeated the frame number of times.

@@ -12,17 +12,29 @@
 #include <algorithm>
 #include <limits>
 #include <new>
+#include <sstream>
 
 namespace dsq {
 namespace custom_ofdm_mod {
 
+template <typename... parts_t>
+bool custom_ofdm_baseband_signal_process_t::_fail(const parts_t&... message)
+{
+    std::ostringstream text;
+    (text << ... << message);
+    last_failure = text.str();
+    report("custom_ofdm_baseband_signal_process_t", "generate_baseband_signal", last_failure);
+    return false;
+}
+
 bool custom_ofdm_baseband_signal_process_t::generate_baseband_signal()
 {
+    last_failure.clear();
     try {
         if (_generate())
             return true;
     } catch (const std::bad_alloc&) {
-        report("custom_ofdm_baseband_signal_process_t", "generate_baseband_signal", "Out of memory!");
+        _fail("Out of memory!");
     }
     _clear_results();
     return false;
@@ -44,27 +56,29 @@ bool custom_ofdm_baseband_signal_process_t::_generate()
     const std::uint64_t length = modulation_stage.get_frame_length();
     const std::uint64_t frames = static_cast<std::uint64_t>(setting.get_waveform_frame_number());
     if (length > std::numeric_limits<std::uint64_t>::max() / frames || !is_within_sample_limit(length * frames)) {
-        report("custom_ofdm_baseband_signal_process_t", "generate_baseband_signal", "Waveform of ", frames, " x ",
-               length, " samples exceeds the sample limit of ", max_waveform_samples(), "!");
-        return false;
+        return _fail("Waveform of ", frames, " x ", length, " samples exceeds the sample limit of ",
+                     max_waveform_samples(), "!");
     }
     if (!is_within_memory(length * frames, k_peak_bytes_per_sample)) {
-        report("custom_ofdm_baseband_signal_process_t", "generate_baseband_signal", "Waveform of ", frames, " x ",
-               length, " samples needs more than the ", usable_memory_bytes(), " bytes of memory available!");
-        return false;
+        return _fail("Waveform of ", frames, " x ", length, " samples needs more than the ", usable_memory_bytes(),
+                     " bytes of memory available!");
     }
     custom_ofdm_resource_manager_t& resources = setting.get_resource_manager();
     const int32 symbols = setting.get_basic_setting().get_frame_symbol_number();
     const int32 fft_length = setting.get_basic_setting().get_fft_length();
     if (!resources.update_iq_grid() ||
         !custom_ofdm_common_t::check_payload_mapping_size(symbols, fft_length, resources.get_iq_grid())) {
+        // This line keeps its own spacing, which logs are searched for.
         report_line("custom_ofdm_baseband_signal_process_t::generate_baseband_signal Report : Payload Mapping Error!");
+        last_failure = "Payload Mapping Error!";
         return false;
     }
     const bool modulated = modulation_stage.modulate(resources.get_iq_grid());
     resources.release_iq_grid(); // the frame holds what the grid held
-    if (!modulated)
+    if (!modulated) {
+        last_failure = "Modulation Failed!"; // the stage has reported its reason
         return false;
+    }
     modulation_stage.finish();
     waveform.swap(modulation_stage.get_output());
     if (!_deal_frame_effects())
@@ -88,13 +102,11 @@ bool custom_ofdm_baseband_signal_process_t::_deal_frame_effects()
     if (setting.get_cfr_setting().get_cfr_enable() &&
         (!cfr.set_crest_factor_reduce_setting(output_rate, setting.get_cfr_setting()) ||
          !cfr.deal_crest_factor_reduce(waveform))) {
-        report("custom_ofdm_baseband_signal_process_t", "generate_baseband_signal", "Crest Factor Reduction Failed!");
-        return false;
+        return _fail("Crest Factor Reduction Failed!");
     }
     const common_lib::lib_multicarrier_t& carriers = setting.get_multicarrier();
     if (carriers.get_multicarrier_enable() && !carriers.deal_multicarrier(output_rate, waveform, waveform)) {
-        report("custom_ofdm_baseband_signal_process_t", "generate_baseband_signal", "Multicarrier Failed!");
-        return false;
+        return _fail("Multicarrier Failed!");
     }
     if (setting.get_mirror_spectrum_enable())
         for (auto& sample : waveform)

@@ -6,6 +6,7 @@
 #include "custom_ofdm_setting.h"
 
 #include <cstdint>
+#include <string>
 
 namespace dsq {
 namespace custom_ofdm_mod {
@@ -23,6 +24,9 @@ public:
     // exceed the sample limit or the memory available, or memory runs out.
     bool generate_baseband_signal();
     bool is_generated() const { return generated; }
+    // Why the last generation failed, as its report said it ("Payload Mapping Error!", ...);
+    // empty after a success.
+    const std::string& get_last_failure() const { return last_failure; }
     // Copies into the caller's vector (cleared first); the generated flag.
     bool get_frame_data(lib_iq_data_arr_t& out) const;
     bool get_waveform_data(lib_iq_data_arr_t& out) const;
@@ -39,10 +43,14 @@ private:
     // CFR, carriers, mirroring and normalisation of the frame; false when the CFR or the carriers
     // failed.
     bool _deal_frame_effects();
+    // Reports the failure and keeps its message for get_last_failure; false.
+    template <typename... parts_t>
+    bool _fail(const parts_t&... message);
 
     bool generated = false;
     fp64 frame_rms = 0.0;
     std::uint64_t frame_length = 0;
+    std::string last_failure;
     lib_iq_data_arr_t waveform; // the frame, repeated; one frame only while it is being made
     custom_ofdm_setting_t setting;
     custom_ofdm_modulation_stage_t modulation_stage;

@@ -100,7 +100,7 @@ void ui_page_base_t::build_page(std::unique_ptr<dsq::cfg_protocol_base_t> cfg, c
     page_layout->setSpacing(2);
 
     if (navigation_tree_)
-        create_navigation_tree(layout.navigation_title, layout.navigation_children);
+        create_navigation_tree(layout.navigation_title, layout.navigation_children, layout.navigation_parents);
     generate_waveform();
     register_blink_callback();
 }
@@ -158,16 +158,20 @@ void ui_page_base_t::create_toolbar()
     extend_toolbar(tool_bar_);
 }
 
-void ui_page_base_t::create_navigation_tree(const QString& title, const QStringList& children)
+void ui_page_base_t::create_navigation_tree(const QString& title, const QStringList& children,
+                                            const QList<int>& parents)
 {
     auto* top = new QTreeWidgetItem(QStringList(title), 0);
     navigation_tree_->addTopLevelItem(top);
     top->setExpanded(true);
     top->setSelected(true);
     navigation_items_ = {top};
-    for (const QString& child : children) {
-        auto* item = new QTreeWidgetItem(QStringList(child), 0);
-        top->addChild(item);
+    for (int index = 0; index < children.size(); ++index) {
+        const int parent = index < parents.size() ? parents[index] : 0;
+        QTreeWidgetItem* above = parent > 0 && parent <= index ? navigation_items_[parent] : top;
+        auto* item = new QTreeWidgetItem(QStringList(children[index]), 0);
+        above->addChild(item);
+        above->setExpanded(true);
         navigation_items_ << item;
     }
     if (!children.isEmpty() || entries_.size() > 1)
@@ -274,10 +278,15 @@ ui_page_base_t::generation_t ui_page_base_t::_generate(dsq::cfg_protocol_base_t&
     try {
         // The samples live only as long as the previews are prepared from them.
         dsq::lib_iq_data_arr_t iq;
+        const bool made = !access.generate || access.generate(cfg);
         const dsq::fp64 length = access.waveform_length ? access.waveform_length(cfg) : 0.0;
         const dsq::uint32 points = access.total_sample_points ? access.total_sample_points(cfg) : 0;
-        result.ok = cfg.generate_iq_data(iq);
+        result.ok = cfg.generate_iq_data(iq) && made;
+        if (!made)
+            iq.clear();
         result.has_samples = !iq.empty();
+        if (!result.ok && access.failure_text)
+            result.failure = access.failure_text(cfg);
         result.previews = prepare_previews(iq, length, points, std::move(recycled));
     } catch (const std::bad_alloc&) {
         result = generation_t();
@@ -314,8 +323,11 @@ void ui_page_base_t::_show_generation(generation_t& result)
 {
     show_previews(std::move(result.previews));
     has_waveform_ = result.ok && result.has_samples;
-    if (!result.ok)
-        set_toolbar_update_action_blink(true); // the preview does not match the settings
+    if (result.ok)
+        return;
+    set_toolbar_update_action_blink(true); // the preview does not match the settings
+    if (!result.failure.isEmpty())
+        show_message_box(nullptr, QMessageBox::Warning, QStringLiteral("Error"), result.failure);
 }
 
 bool ui_page_base_t::generate_waveform()

@@ -82,6 +82,13 @@ protected:
         std::function<dsq::fp64(dsq::cfg_protocol_base_t&)> waveform_length;
         std::function<dsq::uint32(dsq::cfg_protocol_base_t&)> total_sample_points;
         std::function<void(dsq::cfg_protocol_base_t&, dsq::change_callback_t)> set_callback;
+        // Optional, for a configuration whose generate_iq_data only hands over what an earlier
+        // step made: that step, run right before it on the same thread (the job's worker, or the
+        // GUI thread at construction and Preset); false fails the generation.
+        std::function<bool(dsq::cfg_protocol_base_t&)> generate;
+        // Optional: read after a failed generation on the same thread; a text not empty is shown
+        // in an "Error" box over the main window once the cleared previews are shown.
+        std::function<QString(dsq::cfg_protocol_base_t&)> failure_text;
     };
     template <class cfg_t>
     static cfg_access_t cfg_access_of();
@@ -99,6 +106,9 @@ protected:
     struct page_layout_t {
         QString navigation_title = "Waveform Setup";
         QStringList navigation_children;
+        // Per child, the entry it hangs under: 0 the top, i the i-th child (an earlier one); empty
+        // or short: under the top. Entries with children start expanded.
+        QList<int> navigation_parents;
         // Widgets in place of the navigation tree and setup panel (none collapsible); none: the
         // usual pair.
         QList<QWidget*> setup_area;
@@ -180,11 +190,12 @@ private:
         previews_t previews;
         bool ok = false;
         bool has_samples = false;
+        QString failure;
     };
     struct job_sync_t;
 
     void create_toolbar();
-    void create_navigation_tree(const QString& title, const QStringList& children);
+    void create_navigation_tree(const QString& title, const QStringList& children, const QList<int>& parents);
     void register_blink_callback();
     void _build_splitters(const page_layout_t& layout);
     void _on_navigation_clicked(QTreeWidgetItem* item);

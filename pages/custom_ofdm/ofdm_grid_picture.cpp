@@ -4,12 +4,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 void ofdm_grid_picture_t::set_grid(ofdm_resource_grid_t grid, int fft_length)
 {
     grid_ = std::move(grid);
     offset_ = double(fft_length / 2);
     cache_valid_ = false;
+}
+
+ofdm_resource_grid_t ofdm_grid_picture_t::take_grid()
+{
+    cache_valid_ = false;
+    return std::exchange(grid_, ofdm_resource_grid_t());
 }
 
 void ofdm_grid_picture_t::set_colour(int item, const QColor& colour)

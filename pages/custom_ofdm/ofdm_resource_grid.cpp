@@ -22,6 +22,15 @@ ofdm_resource_grid_t ofdm_resource_grid_t::unfilled(int symbols, int subcarriers
     return ofdm_resource_grid_t(symbols, subcarriers, no_fill_t());
 }
 
+ofdm_resource_grid_t ofdm_resource_grid_t::unfilled(int symbols, int subcarriers, ofdm_resource_grid_t recycled)
+{
+    if (!recycled.cells_ || recycled.symbols_ != std::max(symbols, 0) ||
+        recycled.subcarriers_ != std::max(subcarriers, 0))
+        return unfilled(symbols, subcarriers);
+    // The levels keep their storage for _build_levels, which writes every level cell.
+    return recycled;
+}
+
 void ofdm_resource_grid_t::paint_cell(int symbol, int subcarrier, std::uint8_t item)
 {
     if (symbol < 0 || symbol >= symbols_ || subcarrier < 0 || subcarrier >= subcarriers_)
@@ -89,12 +98,16 @@ void ofdm_resource_grid_t::_scan_row(int symbol)
 
 void ofdm_resource_grid_t::_build_levels()
 {
+    // Storage of earlier levels (of a recycled grid) is written again rather than allocated.
+    std::vector<level_t> spare = std::move(levels_);
     levels_.clear();
     int rows = symbols_, columns = subcarriers_;
     while (rows > 1 || columns > 1) {
         level_t next;
         next.symbols = (rows + 1) / 2;
         next.subcarriers = (columns + 1) / 2;
+        if (levels_.size() < spare.size())
+            next.cells = std::move(spare[levels_.size()].cells);
         next.cells.resize(std::size_t(next.symbols) * std::size_t(next.subcarriers));
         const int level = int(levels_.size());
         std::vector<std::uint8_t> both(std::size_t(columns) + 1, 0);

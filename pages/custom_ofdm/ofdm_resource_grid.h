@@ -26,6 +26,9 @@ public:
     // A grid whose cells are left as the allocation gives them, for a builder that writes every
     // cell before finish().
     static ofdm_resource_grid_t unfilled(int symbols, int subcarriers);
+    // The same in the storage of a grid no longer shown (cells and pyramid, when of the same size):
+    // a large frame's pages are then not faulted in afresh at every redraw.
+    static ofdm_resource_grid_t unfilled(int symbols, int subcarriers, ofdm_resource_grid_t recycled);
 
     int get_symbols() const { return symbols_; }
     int get_subcarriers() const { return subcarriers_; }

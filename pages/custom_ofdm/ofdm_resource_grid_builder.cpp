@@ -49,9 +49,10 @@ std::vector<std::uint8_t> modulation_items_of_blocks(const cfg_custom_ofdm_t& cf
 }
 
 ofdm_resource_grid_t build_resource_grid(const dsq::custom_ofdm_mod::custom_ofdm_resource_map_t& map,
-                                         int subcarriers, const std::vector<std::uint8_t>& item_of_block)
+                                         int subcarriers, const std::vector<std::uint8_t>& item_of_block,
+                                         ofdm_resource_grid_t recycled)
 {
-    ofdm_resource_grid_t grid = ofdm_resource_grid_t::unfilled(int(map.size()), subcarriers);
+    ofdm_resource_grid_t grid = ofdm_resource_grid_t::unfilled(int(map.size()), subcarriers, std::move(recycled));
     // Guard, free and unknown block numbers all read entry 0, which draws nothing.
     std::vector<std::uint8_t> items = item_of_block.empty() ? std::vector<std::uint8_t>(1, 0) : item_of_block;
     items[0] = 0;

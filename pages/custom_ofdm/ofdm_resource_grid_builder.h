@@ -39,5 +39,7 @@ std::vector<std::uint8_t> mapping_items_of_blocks(const dsq::custom_ofdm_mod::cf
 std::vector<std::uint8_t> modulation_items_of_blocks(const dsq::custom_ofdm_mod::cfg_custom_ofdm_t& cfg,
                                                      std::vector<modulation_type_t>& keys);
 // The grid of the map (symbols rows, subcarriers columns) with each cell's block drawn by its item.
+// The storage of `recycled` is used again when it has the same size.
 ofdm_resource_grid_t build_resource_grid(const dsq::custom_ofdm_mod::custom_ofdm_resource_map_t& map,
-                                         int subcarriers, const std::vector<std::uint8_t>& item_of_block);
+                                         int subcarriers, const std::vector<std::uint8_t>& item_of_block,
+                                         ofdm_resource_grid_t recycled = {});

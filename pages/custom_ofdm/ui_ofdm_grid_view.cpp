@@ -104,8 +104,10 @@ void ui_ofdm_grid_view_t::clear_legend()
 {
     for (int i = legend_layout_->count() - 1; i >= 0; --i) {
         QLayoutItem* entry = legend_layout_->takeAt(i);
-        if (QWidget* widget = entry->widget())
+        if (QWidget* widget = entry->widget()) {
+            widget->hide(); // gone from the picture now, not when the event loop deletes it
             widget->deleteLater();
+        }
         delete entry;
     }
 }

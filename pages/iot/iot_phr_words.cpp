@@ -21,7 +21,7 @@ std::uint32_t with_phr_flag(std::uint32_t word, phr_field_t field, bool set)
 std::uint32_t phr_field_entry(long long entry, phr_field_t field)
 {
     const std::uint32_t maximum = field.maximum();
-    return entry < 0 || (unsigned long long)entry > maximum ? maximum : std::uint32_t(entry);
+    return entry < 0 || static_cast<unsigned long long>(entry) > maximum ? maximum : std::uint32_t(entry);
 }
 
 std::uint32_t with_new_mode_entry(std::uint32_t mode_switch_phr, phr_field_t field, long long entry)

@@ -36,14 +36,15 @@ void set_visible(std::initializer_list<QWidget*> rows, bool visible)
 } // namespace
 
 ui_iot_802154fsk_packet_setup_t::ui_iot_802154fsk_packet_setup_t(cfg_t* cfg, QWidget* parent)
-    : ui_iot_packet_setup_tree_t(cfg, iot_psdu_layout_t::sun_fsk(), parent),
+    : ui_iot_packet_setup_tree_t(cfg, parent),
+      m_psdu(iot_psdu_layout_t::sun_fsk(), this, &cfg_),
       m_modulation_texts(iot_screen_texts().sun_fsk_modulation),
       m_ramp_texts(iot_screen_texts().ramp_mode),
-      m_sfd_customized_texts(iot_screen_texts().on_off_code),
-      m_mode_switch_texts(iot_screen_texts().on_off_code),
-      m_data_whitening_texts(iot_screen_texts().on_off_code),
-      m_interleaving_texts(iot_screen_texts().on_off_code),
-      m_new_mode_fec_texts(iot_screen_texts().on_off_code),
+      m_sfd_customized_texts(iot_screen_texts().on_off_codes),
+      m_mode_switch_texts(iot_screen_texts().on_off_codes),
+      m_data_whitening_texts(iot_screen_texts().on_off_codes),
+      m_interleaving_texts(iot_screen_texts().on_off_codes),
+      m_new_mode_fec_texts(iot_screen_texts().on_off_codes),
       m_fcs_type_texts(iot_screen_texts().fcs_type),
       m_fec_texts(iot_screen_texts().sun_fsk_fec)
 {
@@ -56,7 +57,8 @@ ui_iot_802154fsk_packet_setup_t::ui_iot_802154fsk_packet_setup_t(cfg_t* cfg, QWi
     _connect_shr();
     _connect_phr();
     _connect_encoding_and_impairments();
-    connect_psdu_rows(this, &ui_iot_802154fsk_packet_setup_t::pntype_changed);
+    m_psdu.connect_editors(this, &ui_iot_802154fsk_packet_setup_t::pntype_changed,
+                           [this] { _open_mac_header_dialog(); });
 }
 
 ui_iot_802154fsk_packet_setup_t::~ui_iot_802154fsk_packet_setup_t() = default;
@@ -101,10 +103,8 @@ void ui_iot_802154fsk_packet_setup_t::_init_phr()
     m_page = spin_row("Page");
     m_modulation_scheme = spin_row("Modulation Scheme");
     m_mode = spin_row("Mode");
-    m_checksum = new ui_line_widget_t("Checksum");
-    m_checksum->setEnabled(false);
-    m_parity_check = new ui_line_widget_t("Parity Check");
-    m_parity_check->setEnabled(false);
+    m_checksum = derived_row("Checksum");
+    m_parity_check = derived_row("Parity Check");
     add_node(k_phr_node);
     add_rows(k_phr_node,
              {m_mode_switch, m_fcs_type, m_data_whitening, m_frame_length, m_parameter_entry, m_new_mode_fec});
@@ -116,10 +116,10 @@ void ui_iot_802154fsk_packet_setup_t::_init_psdu()
 {
     m_fec = combo_row("FEC", m_fec_texts);
     m_interleaving = combo_row("Interleaving", m_interleaving_texts);
-    m_padding_bits = new ui_line_widget_t("Padding Bits");
+    m_padding_bits = derived_row("Padding Bits");
     add_node(k_psdu_node);
     add_rows(k_psdu_node, {m_fec, m_interleaving, m_padding_bits});
-    add_psdu_rows();
+    m_psdu.add_to_tree();
 }
 
 void ui_iot_802154fsk_packet_setup_t::_init_impairments()
@@ -135,26 +135,26 @@ void ui_iot_802154fsk_packet_setup_t::_init_impairments()
 
 void ui_iot_802154fsk_packet_setup_t::_connect_fsk_settings()
 {
-    connect_shown_line(m_data_rate, [this](double kbps) { cfg_->set_data_rate(kbps); });
+    connect_edited_number(m_data_rate->line_edit, [this](double kbps) { cfg_->set_data_rate(kbps); });
     connect_combo(m_modulation, [this](int index) { cfg_->set_modulation_type(key_at(m_modulation_texts, index)); });
-    connect_shown_line(m_modulation_index, [this](double index) { cfg_->set_modulation_index(index); });
-    connect_shown_line(m_idle_interval,
-                       [this](double seconds) { cfg_->set_idle_interval_us(seconds_to_us(seconds)); });
-    connect_shown_spin(m_ramp_symbols,
-                       [this](int symbols) { cfg_->set_ramp_symbols(unsigned_entry<std::uint8_t>(symbols)); });
+    connect_edited_number(m_modulation_index->line_edit, [this](double index) { cfg_->set_modulation_index(index); });
+    connect_idle_interval(m_idle_interval->line_edit, [this](std::uint32_t us) { cfg_->set_idle_interval_us(us); });
+    connect_edited_count<std::uint8_t>(m_ramp_symbols->spin_box,
+                                       [this](std::uint8_t symbols) { cfg_->set_ramp_symbols(symbols); });
     connect_combo(m_ramp_mode, [this](int index) { cfg_->set_ramp_mode(key_at(m_ramp_texts, index)); });
 }
 
 void ui_iot_802154fsk_packet_setup_t::_connect_shr()
 {
-    connect_shown_text(m_preamble_sequence,
-                       [this](const QString& bits) { cfg_->set_preamble_sequence(bits_of_text(bits)); });
-    connect_shown_spin(m_preamble_length,
-                       [this](int bits) { cfg_->set_preamble_length(unsigned_entry<std::uint16_t>(bits)); });
-    connect_shown_spin(m_sfd_index, [this](int index) { cfg_->set_sfd_index(index > 0); });
+    connect_edited_text(m_preamble_sequence->line_edit,
+                        [this](ui_line_edit_t* edit) { cfg_->set_preamble_sequence(bits_of_text(edit->text())); });
+    connect_edited_count<std::uint16_t>(m_preamble_length->spin_box,
+                                        [this](std::uint16_t bits) { cfg_->set_preamble_length(bits); });
+    connect_edited_spin(m_sfd_index->spin_box, [this](int index) { cfg_->set_sfd_index(index > 0); });
     connect_combo(m_sfd_customized,
                   [this](int index) { cfg_->set_sfd_customized(key_at(m_sfd_customized_texts, index) == 0); });
-    connect_shown_text(m_sfd_sequence, [this](const QString& bits) { cfg_->set_sfd_sequence(bits_of_text(bits)); });
+    connect_edited_text(m_sfd_sequence->line_edit,
+                        [this](ui_line_edit_t* edit) { cfg_->set_sfd_sequence(bits_of_text(edit->text())); });
 }
 
 void ui_iot_802154fsk_packet_setup_t::_connect_phr()
@@ -166,7 +166,7 @@ void ui_iot_802154fsk_packet_setup_t::_connect_phr()
     connect_combo(m_data_whitening, [this](int index) {
         _set_normal_phr_flag(k_phr_data_whitening, key_at(m_data_whitening_texts, index) == 0);
     });
-    connect_shown_spin(m_parameter_entry, [this](int entry) {
+    connect_edited_spin(m_parameter_entry->spin_box, [this](int entry) {
         const std::uint32_t phr = cfg_->get_mode_switch_phr();
         cfg_->set_mode_switch_phr(with_phr_field(phr, k_ms_parameter_entry, phr_field_entry(entry, k_ms_parameter_entry)));
     });
@@ -181,7 +181,7 @@ void ui_iot_802154fsk_packet_setup_t::_connect_phr()
 
 void ui_iot_802154fsk_packet_setup_t::_connect_new_mode(ui_spin_widget_t* row, phr_field_t field)
 {
-    connect_shown_spin(row, [this, field](int entry) {
+    connect_edited_spin(row->spin_box, [this, field](int entry) {
         cfg_->set_mode_switch_phr(with_new_mode_entry(cfg_->get_mode_switch_phr(), field, entry));
     });
 }
@@ -196,11 +196,11 @@ void ui_iot_802154fsk_packet_setup_t::_connect_encoding_and_impairments()
     connect_combo(m_fec, [this](int index) { cfg_->set_fec_type(key_at(m_fec_texts, index)); });
     connect_combo(m_interleaving,
                   [this](int index) { cfg_->set_interleaving_state(key_at(m_interleaving_texts, index) == 0); });
-    connect_shown_spin(m_symbol_timing_error, [this](int ppm) { cfg_->set_symbol_timing_error(ppm); });
-    connect_shown_spin(m_frequency_offset, [this](int hz) { cfg_->set_frequency_offset(double(hz)); });
-    connect_shown_spin(m_deviation_scaling,
-                       [this](int percent) { cfg_->set_frequency_deviation_scaling(percent / 100.0); });
-    connect_shown_line(m_gaussian_bt, [this](double bt) { cfg_->set_gaussian_bt(bt); });
+    connect_edited_spin(m_symbol_timing_error->spin_box, [this](int ppm) { cfg_->set_symbol_timing_error(ppm); });
+    connect_edited_spin(m_frequency_offset->spin_box, [this](int hz) { cfg_->set_frequency_offset(double(hz)); });
+    connect_edited_spin(m_deviation_scaling->spin_box,
+                        [this](int percent) { cfg_->set_frequency_deviation_scaling(percent / 100.0); });
+    connect_edited_number(m_gaussian_bt->line_edit, [this](double bt) { cfg_->set_gaussian_bt(bt); });
 }
 
 void ui_iot_802154fsk_packet_setup_t::refresh_from_cfg()
@@ -213,7 +213,7 @@ void ui_iot_802154fsk_packet_setup_t::refresh_from_cfg()
     _refresh_shr(cfg);
     _refresh_phr(cfg);
     _refresh_encoding(cfg);
-    refresh_psdu_rows();
+    m_psdu.refresh();
     _refresh_impairments(cfg);
 }
 
@@ -275,7 +275,7 @@ void ui_iot_802154fsk_packet_setup_t::_show_phr_layout(bool mode_switch)
     set_visible({m_fcs_type, m_data_whitening, m_frame_length}, !mode_switch);
     set_visible({m_parameter_entry, m_new_mode_fec, m_checksum, m_parity_check}, mode_switch);
     set_sub_item_visible(k_phr_node_index, k_new_mode_group, mode_switch);
-    set_sub_item_visible(k_psdu_node_index, psdu_rows().layout().sub_title, !mode_switch);
+    set_sub_item_visible(k_psdu_node_index, m_psdu.layout().sub_title, !mode_switch);
     set_node_title(k_psdu_node_index, mode_switch ? k_encoding_title : k_psdu_node);
 }
 
@@ -300,5 +300,10 @@ void ui_iot_802154fsk_packet_setup_t::_refresh_impairments(const cfg_t& cfg)
 
 void ui_iot_802154fsk_packet_setup_t::pntype_changed(const QString& item)
 {
-    forward_pntype_changed(item);
+    m_psdu.pntype_changed(item);
+}
+
+void ui_iot_802154fsk_packet_setup_t::_open_mac_header_dialog()
+{
+    m_psdu.open_mac_header_dialog();
 }

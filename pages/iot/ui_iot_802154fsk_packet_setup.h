@@ -22,7 +22,7 @@ namespace iot_page {
 struct phr_field_t;
 }
 
-class ui_iot_802154fsk_packet_setup_t : public ui_iot_packet_setup_tree_t<iot_sun_fsk_psdu_rows_t> {
+class ui_iot_802154fsk_packet_setup_t : public ui_iot_packet_setup_tree_t<dsq::cfg_802_15_4_sun_fsk_t> {
     Q_OBJECT
 public:
     // Reads nothing from cfg until the first refresh (the first show).
@@ -31,10 +31,13 @@ public:
 
     void refresh_from_cfg() override;
 
+    const iot_sun_fsk_psdu_rows_t& psdu_rows() const { return m_psdu; }
+
 public slots:
     void pntype_changed(const QString& item);
 
 private:
+    void _open_mac_header_dialog();
     void _init_fsk_settings();
     void _init_shr();
     void _init_phr();
@@ -89,6 +92,7 @@ private:
     ui_combo_widget_t* m_fec = nullptr;
     ui_combo_widget_t* m_interleaving = nullptr;
     ui_line_widget_t* m_padding_bits = nullptr;
+    iot_sun_fsk_psdu_rows_t m_psdu;
     // "Impairments"
     ui_spin_widget_t* m_symbol_timing_error = nullptr;
     ui_spin_widget_t* m_frequency_offset = nullptr;

@@ -20,17 +20,11 @@ const char* const k_ppdu_node = "PPDU Settings";
 const char* const k_impairments_node = "Impairments";
 constexpr std::size_t k_preamble_octets = 4;
 
-ui_line_widget_t* disabled_line_row(const QString& label)
-{
-    auto* row = new ui_line_widget_t(label);
-    row->setEnabled(false);
-    return row;
-}
-
 } // namespace
 
 ui_iot_802154qpsk_packet_setup_t::ui_iot_802154qpsk_packet_setup_t(cfg_t* cfg, QWidget* parent)
-    : ui_iot_packet_setup_tree_t(cfg, iot_psdu_layout_t::oqpsk_bpsk(), parent),
+    : ui_iot_packet_setup_tree_t(cfg, parent),
+      m_psdu(iot_psdu_layout_t::oqpsk_bpsk(), this, &cfg_),
       m_phy_scheme_texts(iot_screen_texts().oqpsk_phy_scheme),
       m_band_texts(iot_screen_texts().oqpsk_band)
 {
@@ -55,12 +49,12 @@ void ui_iot_802154qpsk_packet_setup_t::_init_general_settings()
 
 void ui_iot_802154qpsk_packet_setup_t::_init_ppdu_settings()
 {
-    m_preamble = disabled_line_row("Preamble (Hex)");
-    m_sfd = disabled_line_row("SFD (Hex)");
-    m_phr = disabled_line_row("PHR (Hex)");
+    m_preamble = derived_row("Preamble (Hex)");
+    m_sfd = derived_row("SFD (Hex)");
+    m_phr = derived_row("PHR (Hex)");
     add_node(k_ppdu_node);
     add_rows(k_ppdu_node, {m_preamble, m_sfd, m_phr});
-    add_psdu_rows();
+    m_psdu.add_to_tree();
 }
 
 void ui_iot_802154qpsk_packet_setup_t::_init_impairments()
@@ -74,18 +68,19 @@ void ui_iot_802154qpsk_packet_setup_t::_init_impairments()
 void ui_iot_802154qpsk_packet_setup_t::_init_connections()
 {
     connect_combo(m_phy_scheme, [this](int index) { cfg_->set_phy_scheme(key_at(m_phy_scheme_texts, index)); });
-    connect_shown_line(m_idle_interval, [this](double seconds) { cfg_->set_idle_interval_time(seconds); });
+    connect_edited_number(m_idle_interval->line_edit, [this](double seconds) { cfg_->set_idle_interval_time(seconds); });
     connect_combo(m_frequency_band, [this](int index) { cfg_->set_frequency_band(key_at(m_band_texts, index)); });
     // The two impairments keep their trace line of the value handed over.
-    connect_shown_spin(m_symbol_timing_error, [this](int ppm) {
+    connect_edited_spin(m_symbol_timing_error->spin_box, [this](int ppm) {
         qDebug() << ppm;
         cfg_->set_symbol_timing_error(ppm);
     });
-    connect_shown_spin(m_frequency_offset, [this](int hz) {
+    connect_edited_spin(m_frequency_offset->spin_box, [this](int hz) {
         qDebug() << hz;
         cfg_->set_frequency_offset(double(hz));
     });
-    connect_psdu_rows(this, &ui_iot_802154qpsk_packet_setup_t::pntype_changed);
+    m_psdu.connect_editors(this, &ui_iot_802154qpsk_packet_setup_t::pntype_changed,
+                           [this] { _open_mac_header_dialog(); });
 }
 
 void ui_iot_802154qpsk_packet_setup_t::refresh_from_cfg()
@@ -96,7 +91,7 @@ void ui_iot_802154qpsk_packet_setup_t::refresh_from_cfg()
     const cfg_t& cfg = *cfg_;
     _refresh_general_settings(cfg);
     _refresh_ppdu_header(cfg);
-    refresh_psdu_rows();
+    m_psdu.refresh();
     show_spin_value(m_symbol_timing_error->spin_box, int(cfg.get_symbol_timing_error()));
     show_spin_value(m_frequency_offset->spin_box, int(std::trunc(cfg.get_frequency_offset())));
 }
@@ -123,5 +118,10 @@ void ui_iot_802154qpsk_packet_setup_t::_refresh_ppdu_header(const cfg_t& cfg)
 
 void ui_iot_802154qpsk_packet_setup_t::pntype_changed(const QString& item)
 {
-    forward_pntype_changed(item);
+    m_psdu.pntype_changed(item);
+}
+
+void ui_iot_802154qpsk_packet_setup_t::_open_mac_header_dialog()
+{
+    m_psdu.open_mac_header_dialog();
 }

@@ -13,7 +13,7 @@ class ui_combo_widget_t;
 class ui_line_widget_t;
 class ui_spin_widget_t;
 
-class ui_iot_802154qpsk_packet_setup_t : public ui_iot_packet_setup_tree_t<iot_oqpsk_bpsk_psdu_rows_t> {
+class ui_iot_802154qpsk_packet_setup_t : public ui_iot_packet_setup_tree_t<dsq::cfg_802_15_4_oqpsk_bpsk_t> {
     Q_OBJECT
 public:
     // Reads nothing from cfg until the first refresh (the first show).
@@ -22,10 +22,13 @@ public:
 
     void refresh_from_cfg() override;
 
+    const iot_oqpsk_bpsk_psdu_rows_t& psdu_rows() const { return m_psdu; }
+
 public slots:
     void pntype_changed(const QString& item);
 
 private:
+    void _open_mac_header_dialog();
     void _init_general_settings();
     void _init_ppdu_settings();
     void _init_impairments();
@@ -40,6 +43,7 @@ private:
     ui_line_widget_t* m_preamble = nullptr;
     ui_line_widget_t* m_sfd = nullptr;
     ui_line_widget_t* m_phr = nullptr;
+    iot_oqpsk_bpsk_psdu_rows_t m_psdu;
     ui_spin_widget_t* m_symbol_timing_error = nullptr;
     ui_spin_widget_t* m_frequency_offset = nullptr;
 

@@ -1,14 +1,9 @@
 #pragma once
-// What the IEEE 802.15.4 and G.9959 packet setup trees share beyond ui_cfg_setup_tree_t: the PSDU
-// rows over the tree's configuration (rows_t, an iot_cfg_psdu_rows_t), and value rows whose
-// finished edit reaches the setter only when the user changed what the last refresh showed
-// (iot_shown_values.h), so passing through a field never cuts a recalled value to its shown
-// digits. The tree still refreshes after every finished edit.
-//
-// A named tree adds its nodes (the layout's node before add_psdu_rows), keeps the Qt slot
-// pntype_changed(const QString&) forwarding to psdu_rows, calls connect_psdu_rows with it and
-// refreshes the rows with refresh_psdu_rows inside its refresh scope.
-#include "iot_psdu_rows.h"
+// What the IEEE 802.15.4 and G.9959 packet trees add to a configuration tree: value rows whose
+// finished edit calls the setter only when the user changed what the last refresh showed (tabbing
+// through a field keeps a recalled fractional or rounded value), and the tree re-reads every row
+// either way.
+#include "iot_page_conversions.h"
 #include "iot_shown_values.h"
 
 #include "gui/widgets/ui_cfg_setup_tree.h"
@@ -17,37 +12,35 @@
 #include "gui/widgets/ui_spin_box.h"
 #include "gui/widgets/ui_spin_widget.h"
 
+#include <cmath>
+
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 
-template <class rows_t>
-class ui_iot_packet_setup_tree_t : public ui_cfg_setup_tree_t<typename rows_t::cfg_t> {
+template <class cfg_type>
+class ui_iot_packet_setup_tree_t : public ui_cfg_setup_tree_t<cfg_type> {
 public:
-    using cfg_t = typename rows_t::cfg_t;
-
-    const iot_psdu_rows_t& psdu_rows() const { return m_psdu; }
+    using cfg_t = cfg_type;
 
 protected:
-    // Reads nothing from cfg until the first refresh (the first show).
-    ui_iot_packet_setup_tree_t(cfg_t* cfg, const iot_psdu_layout_t& layout, QWidget* parent)
-        : ui_cfg_setup_tree_t<cfg_t>(cfg, parent), m_psdu(layout, this, &this->cfg_)
-    {
-    }
+    ui_iot_packet_setup_tree_t(cfg_t* cfg, QWidget* parent) : ui_cfg_setup_tree_t<cfg_type>(cfg, parent) {}
 
-    void add_psdu_rows() { m_psdu.add_to_tree(); }
-    template <class tree_t>
-    void connect_psdu_rows(tree_t* tree, void (tree_t::*pntype_slot)(const QString&))
-    {
-        m_psdu.connect_editors(tree, pntype_slot, [this] { _open_mac_header_dialog(); });
-    }
-    void refresh_psdu_rows() { m_psdu.refresh(); }
-    void forward_pntype_changed(const QString& item) { m_psdu.pntype_changed(item); }
+    using refresh_scope_t = typename ui_cfg_setup_tree_t<cfg_type>::refresh_scope_t;
 
-    // The rows as the node's next items, in order.
-    void add_rows(const QString& node_title, std::initializer_list<QWidget*> rows)
+    void add_rows(const QString& node, std::initializer_list<QWidget*> rows)
     {
         for (QWidget* row : rows)
-            this->add_item(node_title, row);
+            this->add_item(node, row);
+    }
+
+    // A row that only shows what the configuration derives: disabled as a whole, so a long text
+    // is cut on screen and kept whole in the tooltip.
+    static ui_line_widget_t* derived_row(const QString& label)
+    {
+        auto* row = new ui_line_widget_t(label);
+        row->setEnabled(false);
+        return row;
     }
 
     static ui_spin_widget_t* spin_row(const QString& label, const QString& suffix = QString())
@@ -57,38 +50,49 @@ protected:
         return row;
     }
 
-    // The typed number (ui_line_edit_t::get_value) of a row shown with iot_page::show_value or
-    // show_text; text without a number or a non-finite one stores nothing.
-    void connect_shown_line(ui_line_widget_t* row, const std::function<void(double)>& setter)
+    // The spin box's value on editingFinished, when it differs from the one shown.
+    void connect_edited_spin(QSpinBox* box, const std::function<void(int)>& setter)
     {
-        this->connect_line(row, [row, setter](double value) {
-            if (iot_page::text_edited(row->line_edit))
-                setter(value);
-        });
-    }
-
-    // The value of a spin box shown with iot_page::show_spin_value.
-    void connect_shown_spin(ui_spin_widget_t* row, const std::function<void(int)>& setter)
-    {
-        this->connect_spin(row, [row, setter](int value) {
-            if (iot_page::spin_edited(row->spin_box))
-                setter(value);
-        });
-    }
-
-    // The text of a row shown with iot_page::show_text.
-    void connect_shown_text(ui_line_widget_t* row, const std::function<void(const QString&)>& setter)
-    {
-        QObject::connect(row->line_edit, &QLineEdit::editingFinished, this, [this, row, setter] {
-            this->apply_edit([row, setter] {
-                if (iot_page::text_edited(row->line_edit))
-                    setter(row->line_edit->text());
+        QObject::connect(box, &QAbstractSpinBox::editingFinished, this, [this, box, setter] {
+            this->apply_edit([box, setter] {
+                if (iot_page::spin_edited(box))
+                    setter(box->value());
             });
         });
     }
 
-private:
-    void _open_mac_header_dialog() { m_psdu.open_mac_header_dialog(); }
+    // An unsigned count: a negative entry reaches the setter above every bound.
+    template <class count_t>
+    void connect_edited_count(QSpinBox* box, const std::function<void(count_t)>& setter)
+    {
+        connect_edited_spin(box, [setter](int value) { setter(iot_page::unsigned_entry<count_t>(value)); });
+    }
 
-    rows_t m_psdu;
+    // The field on editingFinished, when its text differs from the one shown.
+    void connect_edited_text(ui_line_edit_t* edit, const std::function<void(ui_line_edit_t*)>& setter)
+    {
+        QObject::connect(edit, &QLineEdit::editingFinished, this, [this, edit, setter] {
+            this->apply_edit([edit, setter] {
+                if (iot_page::text_edited(edit))
+                    setter(edit);
+            });
+        });
+    }
+
+    // The typed number (ui_line_edit_t::get_value), when the text differs from the one shown; a
+    // text without a number or a non-finite one ("nan", an overflow) stores nothing.
+    void connect_edited_number(ui_line_edit_t* edit, const std::function<void(double)>& setter)
+    {
+        connect_edited_text(edit, [setter](ui_line_edit_t* e) {
+            const double value = e->get_value();
+            if (std::isfinite(value))
+                setter(value);
+        });
+    }
+
+    // An idle interval typed as a time: whole microseconds to the setter.
+    void connect_idle_interval(ui_line_edit_t* edit, const std::function<void(std::uint32_t)>& setter)
+    {
+        connect_edited_text(edit, [setter](ui_line_edit_t* e) { setter(iot_page::seconds_to_us(e->get_value())); });
+    }
 };

@@ -1,7 +1,8 @@
 #pragma once
-// Helpers of the Custom IQ end-to-end suite: the program's own main window over the loopback
-// instrument, menu and toolbar actions by their texts, typing as a user does, waiting for a
-// page's job, the state section a configuration writes, and the download dialog's rows.
+// Helpers of the pages' end-to-end suites (Custom IQ, Custom OFDM): the program's own main window
+// over the loopback instrument, menu and toolbar actions by their texts, typing as a user does,
+// saving through a page, waiting for a page's job, the state section a configuration writes, and
+// the download dialog's rows.
 #include "app_test_support.h"
 #include "gui_test_support.h"
 #include "instrument_test_support.h"
@@ -24,6 +25,7 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <QtCore/QFileInfo>
 #include <QtCore/QThreadPool>
 #include <QtTest/QTest>
 #include <QtWidgets/QAction>
@@ -108,6 +110,17 @@ protected:
         brimvale_test::instrument_registry_test_t::TearDown();
     }
     ui_page_base_t* current_page() const { return app_test::current_page(*window_); }
+    // Saves through the page's Save button with the file dialog answering path; true when the
+    // file exists afterwards and no warning showed.
+    bool save_page(ui_page_base_t& page, const QString& path)
+    {
+        brimvale_test::file_dialog_stub_t dialog(path);
+        brimvale_test::message_box_recorder_t boxes;
+        brimvale_test::capture_stdout([&] { toolbar_action(page, "Save")->trigger(); });
+        EXPECT_EQ(dialog.requests.size(), 1);
+        EXPECT_TRUE(boxes.records.isEmpty());
+        return QFileInfo::exists(path);
+    }
     // Opens the download dialog of the page and, inside it, connects and ticks the listed
     // instrument, picks the source and clicks Download; the file dialog answers file. Returns the
     // message the instrument stored, empty when none came.

@@ -56,17 +56,6 @@ protected:
         EXPECT_NE(page, nullptr) << "the current tab is no Custom IQ page";
         return page;
     }
-    // Saves through the page's Save button with the file dialog answering path; true when the
-    // file exists afterwards and no warning showed.
-    bool save_page(ui_page_base_t& page, const QString& path)
-    {
-        file_dialog_stub_t dialog(path);
-        message_box_recorder_t boxes;
-        brimvale_test::capture_stdout([&] { toolbar_action(page, "Save")->trigger(); });
-        EXPECT_EQ(dialog.requests.size(), 1);
-        EXPECT_TRUE(boxes.records.isEmpty());
-        return QFile::exists(path);
-    }
     // File > "Recall..." with the file dialog answering path; the new tab's job has finished.
     ui_custom_iq_page_t* recall(const QString& path)
     {

@@ -6,6 +6,7 @@
 
 #include "engines/custom_iq/cfg_custom_iq.h"
 #include "engines/custom_iq/custom_iq.h"
+#include "engines/custom_ofdm/cfg_custom_ofdm.h"
 #include "engines/iot/cfg_802_15_4_oqpsk_bpsk.h"
 #include "engines/iot/cfg_802_15_4_sun_fsk.h"
 #include "engines/iot/cfg_802_15_4_sun_ofdm.h"
@@ -34,6 +35,11 @@ TEST(register_pages, home_and_recall_open_the_custom_iq_page)
     ASSERT_NE(pages.find(dsq::protocol_type::custom_iq), nullptr);
     dsq::cfg_custom_iq_t probe;
     EXPECT_EQ(pages.key_of(&probe), dsq::protocol_type::custom_iq);
+    // Custom OFDM (code 3) has its page too; its end-to-end suite opens it from Home and recall.
+    ASSERT_NE(pages.find(dsq::protocol_type::custom_ofdm), nullptr);
+    dsq::custom_ofdm_mod::cfg_custom_ofdm_t ofdm_probe;
+    EXPECT_EQ(pages.key_of(&ofdm_probe), dsq::protocol_type::custom_ofdm);
+    EXPECT_EQ(pages.key_of_title("Custom OFDM"), dsq::protocol_type::custom_ofdm);
 
     brimvale_test::message_box_recorder_t boxes; // none expected; a box must not hang the test
     ui_main_window_t window(pages);

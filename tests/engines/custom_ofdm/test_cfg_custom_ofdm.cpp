@@ -180,6 +180,8 @@ TEST_F(CfgCustomOfdm, PageHearsOnlyTransitions)
     bool generated = true;
     brimvale_test::capture_stdout([&] { generated = cfg.output.generate_waveform(); });
     EXPECT_FALSE(generated);
+    EXPECT_NE(cfg.output.get_last_failure().find("exceeds the sample limit"), std::string::npos)
+        << cfg.output.get_last_failure();
     EXPECT_TRUE(calls.empty());
     EXPECT_TRUE(cfg.is_modified());
     lib_iq_data_arr_t iq{iq_t(1.0, 0.0)};
@@ -197,6 +199,7 @@ TEST(CfgCustomOfdmLifecycle, ConstructorLeavesTheFlagSetAndNoWaveform)
     cfg.set_callback([&](bool v) { calls.push_back(v); });
     EXPECT_TRUE(calls.empty());
     ASSERT_TRUE(cfg.output.generate_waveform());
+    EXPECT_EQ(cfg.output.get_last_failure(), "");
     EXPECT_EQ(calls, std::vector<bool>({false}));
     ASSERT_TRUE(cfg.generate_iq_data(iq));
     EXPECT_EQ(iq.size(), 20800u);

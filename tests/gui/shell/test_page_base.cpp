@@ -658,3 +658,99 @@ TEST_F(page_base, a_page_closed_during_a_job_hides_at_once_and_takes_no_results)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(alive.isNull());
 }
+
+namespace {
+
+// A page whose configuration generates in a step of its own before generate_iq_data hands the
+// samples over, says why a generation failed, and nests its navigation two deep.
+class staged_page_t : public ui_page_base_t {
+public:
+    staged_page_t()
+    {
+        auto config = std::make_unique<own_cfg_t>();
+        trees = {new fake_tree_t("A", "a", config.get()), new fake_tree_t("B", "b", config.get()),
+                 new fake_tree_t("C", "c", config.get())};
+        cfg_access_t access = cfg_access_of<own_cfg_t>();
+        access.generate = [this](dsq::cfg_protocol_base_t& cfg) {
+            step_thread = QThread::currentThread();
+            ++steps;
+            return static_cast<own_cfg_t&>(cfg).succeed && step_succeeds;
+        };
+        access.failure_text = [this](dsq::cfg_protocol_base_t&) { return failure; };
+        page_layout_t layout;
+        layout.navigation_children = QStringList{"Middle", "Deep"};
+        layout.navigation_parents = {0, 1};
+        build_page(std::move(config), access,
+                   {setup_entry<own_cfg_t>(trees[0]), setup_entry<own_cfg_t>(trees[1]),
+                    setup_entry<own_cfg_t>(trees[2])},
+                   layout);
+    }
+
+    std::vector<fake_tree_t*> trees;
+    std::atomic<QThread*> step_thread{nullptr};
+    std::atomic<int> steps{0};
+    std::atomic<bool> step_succeeds{true};
+    QString failure = "The waveform could not be generated: broken";
+};
+
+} // namespace
+
+TEST_F(page_base, a_generation_step_runs_before_the_samples_on_the_same_thread)
+{
+    staged_page_t p;
+    EXPECT_EQ(p.steps, 1);
+    EXPECT_EQ(p.step_thread.load(), QThread::currentThread());
+    EXPECT_EQ(shown_points(p), 400);
+    p.get_update_action()->trigger();
+    ASSERT_TRUE(wait_for_results(p));
+    EXPECT_EQ(p.steps, 2);
+    EXPECT_NE(p.step_thread.load(), QThread::currentThread());
+    EXPECT_EQ(shown_points(p), 400);
+}
+
+TEST_F(page_base, a_failed_step_clears_the_previews_pulses_and_shows_its_reason)
+{
+    staged_page_t p;
+    brimvale_test::message_box_recorder_t boxes;
+    p.step_succeeds = false; // generate_iq_data still has samples: the step's result rules
+    p.get_update_action()->trigger();
+    ASSERT_TRUE(wait_for_results(p));
+    EXPECT_EQ(shown_points(p), 0);
+    EXPECT_TRUE(pulsing(p));
+    ASSERT_EQ(boxes.records.size(), 1);
+    EXPECT_EQ(boxes.records[0].title, "Error");
+    EXPECT_EQ(boxes.records[0].text, "The waveform could not be generated: broken");
+    EXPECT_EQ(boxes.records[0].icon, QMessageBox::Warning);
+
+    // Without a text, a failure shows no box; a success none either.
+    p.failure.clear();
+    p.get_update_action()->trigger();
+    ASSERT_TRUE(wait_for_results(p));
+    p.step_succeeds = true;
+    p.get_update_action()->trigger();
+    ASSERT_TRUE(wait_for_results(p));
+    EXPECT_EQ(boxes.records.size(), 1);
+    EXPECT_EQ(shown_points(p), 400);
+}
+
+TEST_F(page_base, navigation_nests_children_under_earlier_ones)
+{
+    staged_page_t p;
+    QTreeWidgetItem* top = p.get_navigation_tree()->topLevelItem(0);
+    ASSERT_EQ(top->childCount(), 1);
+    QTreeWidgetItem* middle = top->child(0);
+    ASSERT_EQ(middle->childCount(), 1);
+    QTreeWidgetItem* deep = middle->child(0);
+    EXPECT_EQ(middle->text(0), "Middle");
+    EXPECT_EQ(deep->text(0), "Deep");
+    EXPECT_TRUE(top->isExpanded());
+    EXPECT_TRUE(middle->isExpanded());
+    const struct {
+        QTreeWidgetItem* item;
+        QWidget* shown;
+    } clicks[] = {{deep, p.trees[2]}, {middle, p.trees[1]}, {top, p.trees[0]}};
+    for (const auto& click : clicks) {
+        emit p.get_navigation_tree()->itemClicked(click.item, 0);
+        EXPECT_EQ(p.get_stacked_layout()->currentWidget(), click.shown);
+    }
+}

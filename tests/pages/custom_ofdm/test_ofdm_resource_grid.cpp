@@ -75,6 +75,35 @@ TEST(ofdm_resource_grid, pyramid_keeps_a_lone_cell_at_every_level)
     EXPECT_LE(wide.get_memory_bytes(), std::size_t(64 * 1024 * 4 / 3 + 64));
 }
 
+TEST(ofdm_resource_grid, a_recycled_grid_of_the_same_size_lends_its_storage_and_nothing_else)
+{
+    // Written as a builder writes: every cell, then finish().
+    const auto fill = [](ofdm_resource_grid_t grid, std::uint8_t item) {
+        for (int s = 0; s < grid.get_symbols(); ++s)
+            for (int k = 0; k < grid.get_subcarriers(); ++k)
+                grid.row(s)[k] = (s + k) % 3 ? item : 0;
+        grid.finish();
+        return grid;
+    };
+    ofdm_resource_grid_t old = fill(ofdm_resource_grid_t::unfilled(9, 21), 5);
+    const std::uint8_t* cells = old.row(0);
+    const std::uint8_t* level_one = old.level_row(1, 0);
+    ofdm_resource_grid_t reused = fill(ofdm_resource_grid_t::unfilled(9, 21, std::move(old)), 2);
+    EXPECT_EQ(reused.row(0), cells);
+    EXPECT_EQ(reused.level_row(1, 0), level_one);
+    const ofdm_resource_grid_t fresh = fill(ofdm_resource_grid_t::unfilled(9, 21), 2);
+    EXPECT_EQ(reused.get_top_item(), 2); // nothing of the old items is left
+    EXPECT_EQ(reused.get_extent(5).cells, 0u);
+    EXPECT_EQ(reused.get_extent(2).cells, fresh.get_extent(2).cells);
+    for (int level = 0; level < fresh.get_level_count(); ++level)
+        for (int s = 0; s < fresh.level_symbols(level); ++s)
+            for (int k = 0; k < fresh.level_subcarriers(level); ++k)
+                ASSERT_EQ(reused.level_row(level, s)[k], fresh.level_row(level, s)[k]) << level << " " << s << " " << k;
+    // Another size allocates anew.
+    ofdm_resource_grid_t other = ofdm_resource_grid_t::unfilled(9, 20, std::move(reused));
+    EXPECT_EQ(other.get_subcarriers(), 20);
+}
+
 TEST(ofdm_resource_grid, empty_grids)
 {
     for (auto size : {std::pair<int, int>{0, 0}, {0, 64}, {4, 0}, {-1, 3}}) {

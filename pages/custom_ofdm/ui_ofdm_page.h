@@ -1,0 +1,76 @@
+#pragma once
+// The Custom OFDM page: the waveform setup tree, the basic setup tree and the resource mapping
+// widget over one custom OFDM configuration, the I/Q and spectrum previews of its Update job and
+// the two resource pictures, and the "Quick Setups" menu. The configuration generates in a step
+// of its own before the page copies a frame of it; a failed generation says why.
+#include "gui/shell/ui_page_base.h"
+
+#include <cstdint>
+
+namespace dsq {
+namespace custom_ofdm_mod {
+class cfg_custom_ofdm_t;
+}
+} // namespace dsq
+class QToolButton;
+class ui_ofdm_basic_setup_tree_t;
+class ui_ofdm_resource_mapping_view_t;
+class ui_ofdm_resource_mapping_widget_t;
+class ui_ofdm_resource_modulation_view_t;
+class ui_ofdm_waveform_setup_tree_t;
+
+class ui_ofdm_page_t : public ui_page_base_t {
+    Q_OBJECT
+public:
+    using cfg_t = dsq::custom_ofdm_mod::cfg_custom_ofdm_t;
+
+    explicit ui_ofdm_page_t(QWidget* parent = nullptr);
+
+    // The page's configuration as its own class (after any running job has let go of it).
+    cfg_t* get_ofdm_cfg() const;
+
+    // The box text of a failed generation: too large for the shared limit, or the engine's reason.
+    static QString failure_text(const cfg_t& cfg);
+
+    ui_ofdm_waveform_setup_tree_t* get_waveform_tree() const { return waveform_tree_; }
+    ui_ofdm_basic_setup_tree_t* get_basic_tree() const { return basic_tree_; }
+    ui_ofdm_resource_mapping_widget_t* get_mapping_widget() const { return mapping_widget_; }
+    ui_ofdm_resource_mapping_view_t* get_mapping_view() const { return mapping_view_; }
+    ui_ofdm_resource_modulation_view_t* get_modulation_view() const { return modulation_view_; }
+    QToolButton* get_quick_setups() const { return quick_setups_; }
+    // How often the resource map was rebuilt: once per change of the configuration at most.
+    int get_map_builds() const { return map_builds_; }
+
+public slots:
+    // The resource map into the "Resource Mapping" picture: the current block as "Selected".
+    void update_resource_mapping();
+    // The resource map into the "Resource Modulation" picture: each block by its modulation
+    // (IQ payloads as "IQ Values"), the current block as "Selected" above.
+    void update_resource_modulation();
+
+protected:
+    // The "Quick Setups" menu after Update.
+    void extend_toolbar(QToolBar* bar) override;
+
+private:
+    // "WLAN:IEEE 802.11a" (lte false) or "LTE:Downlink": baseband defaults and the frame layout,
+    // then the editors re-read; no generation (Update pulses).
+    void _apply_quick_setup(bool lte);
+    // The configuration with a map that matches it, rebuilt only when it changed since the last
+    // build; null while a job uses the configuration (the pictures follow once it is over) or
+    // when the map is not valid.
+    cfg_t* _current_map(void (ui_ofdm_page_t::*retry)());
+
+    ui_ofdm_waveform_setup_tree_t* waveform_tree_ = nullptr;
+    ui_ofdm_basic_setup_tree_t* basic_tree_ = nullptr;
+    ui_ofdm_resource_mapping_widget_t* mapping_widget_ = nullptr;
+    ui_ofdm_resource_mapping_view_t* mapping_view_ = nullptr;
+    ui_ofdm_resource_modulation_view_t* modulation_view_ = nullptr;
+    QToolButton* quick_setups_ = nullptr;
+    // The configuration and its change count that the map was last built for.
+    quint64 map_serial_ = ~quint64(0);
+    std::uint64_t map_count_ = 0;
+    int map_builds_ = 0;
+    bool retry_mapping_ = false;
+    bool retry_modulation_ = false;
+};
