@@ -31,16 +31,16 @@ void show_text(ui_line_edit_t* edit, const QString& text)
     edit->setProperty(k_shown, text);
 }
 
-void show_value(ui_line_edit_t* edit, double value, int decimals, const QString& suffix)
-{
-    edit->set_value(value, decimals, suffix);
-    edit->setProperty(k_shown, edit->text());
-}
-
 bool text_edited(const QLineEdit* edit)
 {
     const QVariant shown = edit->property(k_shown);
     return !shown.isValid() || shown.toString() != edit->text();
+}
+
+void show_value(ui_line_edit_t* edit, double value, int decimals, const QString& suffix)
+{
+    edit->set_value(value, decimals, suffix);
+    edit->setProperty(k_shown, edit->text());
 }
 
 } // namespace iot_page

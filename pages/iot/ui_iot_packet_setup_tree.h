@@ -13,7 +13,6 @@
 #include "gui/widgets/ui_spin_widget.h"
 
 #include <cmath>
-
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
