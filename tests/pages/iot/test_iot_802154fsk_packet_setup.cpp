@@ -323,11 +323,13 @@ TEST_F(fsk_packet_tree, a_focused_row_hidden_by_a_refresh_writes_nothing)
 
 TEST_F(fsk_packet_tree, passing_through_fields_keeps_recalled_values)
 {
-    cfg.set_data_rate(2.4567891);
-    cfg.set_modulation_index(1.2345678);
-    cfg.set_frequency_offset(1234.5);
-    cfg.set_frequency_deviation_scaling(1.234);
-    cfg.set_gaussian_bt(0.12345678);
+    dsq::cfg_802_15_4_sun_fsk_t saved;
+    saved.set_data_rate(2.4567891);
+    saved.set_modulation_index(1.2345678);
+    saved.set_frequency_offset(1234.5);
+    saved.set_frequency_deviation_scaling(1.234);
+    saved.set_gaussian_bt(0.12345678);
+    iot_test::recall_into(saved, cfg);
     tree.refresh_from_cfg();
     const int before = changes;
     EXPECT_EQ(value("Frequency Offset"), 1234);

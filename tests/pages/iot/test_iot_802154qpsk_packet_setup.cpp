@@ -143,8 +143,10 @@ TEST_F(qpsk_packet_tree, impairment_edits_trace_the_value_handed_over)
 
 TEST_F(qpsk_packet_tree, passing_through_fields_keeps_recalled_values)
 {
-    cfg.set_idle_interval_time(0.0001234567);
-    cfg.set_frequency_offset(1234.5);
+    dsq::cfg_802_15_4_oqpsk_bpsk_t saved;
+    saved.set_idle_interval_time(0.0001234567);
+    saved.set_frequency_offset(1234.5);
+    iot_test::recall_into(saved, cfg);
     tree.refresh_from_cfg();
     EXPECT_EQ(text("Idle Interval"), "123.457 us");
     EXPECT_EQ(value("Frequency Offset"), 1234);
