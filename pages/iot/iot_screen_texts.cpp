@@ -24,7 +24,11 @@ const iot_screen_texts_t& iot_screen_texts()
                             {1, "01 (Seed 000011100)"},
                             {2, "10 (Seed 101110111)"},
                             {3, "11 (Seed 101111100)"}};
-        t.ofdm_fcs_type = {{0, "0 = 4-octets"}, {1, "1 = 2-octets"}};
+        t.fcs_type = {{0, "0 = 4-octets"}, {1, "1 = 2-octets"}};
+        t.sun_fsk_modulation = {{0, "2FSK"}, {1, "4FSK"}};
+        t.sun_fsk_fec = {{0, "None"}, {1, "RSC"}, {2, "NRNSC"}};
+        t.oqpsk_phy_scheme = {{0, "O-QPSK"}, {1, "BPSK"}};
+        t.oqpsk_band = {{0, "780 MHz"}, {1, "868 MHz"}, {2, "915 MHz"}, {3, "2450 MHz"}};
         return t;
     }();
     return texts;

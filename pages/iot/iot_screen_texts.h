@@ -26,7 +26,11 @@ struct iot_screen_texts_t {
     iot_code_texts_t ofdm_filter;      // 0 "None", 1 "Gaussian", 2 "Root Nyquist", 3 "Nyquist"
     iot_code_texts_t ofdm_mcs;         // 0 "0" to 6 "6"
     iot_code_texts_t ofdm_scrambler;   // the seed index with the 9-bit seed it starts from
-    iot_code_texts_t ofdm_fcs_type;    // 0 "0 = 4-octets", 1 "1 = 2-octets"
+    iot_code_texts_t fcs_type;         // SUN FSK and SUN OFDM: 0 "0 = 4-octets", 1 "1 = 2-octets"
+    iot_code_texts_t sun_fsk_modulation; // 0 "2FSK", 1 "4FSK"
+    iot_code_texts_t sun_fsk_fec;        // 0 "None", 1 "RSC", 2 "NRNSC"
+    iot_code_texts_t oqpsk_phy_scheme;   // 0 "O-QPSK", 1 "BPSK"
+    iot_code_texts_t oqpsk_band;         // 0 "780 MHz", 1 "868 MHz", 2 "915 MHz", 3 "2450 MHz"
 };
 
 const iot_screen_texts_t& iot_screen_texts();

@@ -23,6 +23,6 @@ bool text_edited(const QLineEdit* edit);
 // Shows a number through ui_line_edit_t::set_value and remembers the text it became, so a
 // rounded or prefixed value (0.1234567 shown as "0.123457", "100 us") survives a pass through
 // the field (text_edited).
-void show_value(ui_line_edit_t* edit, double value, int decimals = 6);
+void show_value(ui_line_edit_t* edit, double value, int decimals = 6, const QString& suffix = QString());
 
 } // namespace iot_page

@@ -94,11 +94,7 @@ void ui_iot_itu_packet_setup_t::_init_connections()
     connect_edited_text(m_sof->line_edit, [this](ui_line_edit_t* edit) {
         cfg_->set_sof(std::uint8_t(iot_page::seed_of_text(edit->text()) & 0xFF));
     });
-    connect_edited_text(m_gaussian_bt->line_edit, [this](ui_line_edit_t* edit) {
-        const double bt = edit->get_value();
-        if (std::isfinite(bt))
-            cfg_->set_gaussian_bt(bt);
-    });
+    connect_edited_number(m_gaussian_bt->line_edit, [this](double bt) { cfg_->set_gaussian_bt(bt); });
     connect_edited_count<std::uint32_t>(m_ramp_symbols->spin_box,
                                         [this](std::uint32_t symbols) { cfg_->set_ramp_symbols(symbols); });
     connect_edited_count<std::uint32_t>(m_preamble_length->spin_box,

@@ -32,7 +32,7 @@ ui_iot_ofdm_packet_setup_t::ui_iot_ofdm_packet_setup_t(cfg_t* cfg, QWidget* pare
       m_filter_texts(iot_screen_texts().ofdm_filter),
       m_mcs_texts(iot_screen_texts().ofdm_mcs),
       m_scrambler_texts(iot_screen_texts().ofdm_scrambler),
-      m_fcs_type_texts(iot_screen_texts().ofdm_fcs_type),
+      m_fcs_type_texts(iot_screen_texts().fcs_type),
       m_psdu(iot_psdu_layout_t::sun_ofdm(), this, &cfg_)
 {
     _init_ofdm_settings();

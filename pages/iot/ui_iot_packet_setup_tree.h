@@ -1,7 +1,8 @@
 #pragma once
-// What the G.9959 and SUN OFDM packet trees add to a configuration tree: value rows whose finished
-// edit calls the setter only when the user changed what the last refresh showed (tabbing through
-// a field keeps a recalled fractional or rounded value), and the tree re-reads every row either way.
+// What the IEEE 802.15.4 and G.9959 packet trees add to a configuration tree: value rows whose
+// finished edit calls the setter only when the user changed what the last refresh showed (tabbing
+// through a field keeps a recalled fractional or rounded value), and the tree re-reads every row
+// either way.
 #include "iot_page_conversions.h"
 #include "iot_shown_values.h"
 
@@ -9,7 +10,9 @@
 #include "gui/widgets/ui_line_edit.h"
 #include "gui/widgets/ui_line_widget.h"
 #include "gui/widgets/ui_spin_box.h"
+#include "gui/widgets/ui_spin_widget.h"
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -39,6 +42,13 @@ protected:
         return row;
     }
 
+    static ui_spin_widget_t* spin_row(const QString& label, const QString& suffix = QString())
+    {
+        auto* row = new ui_spin_widget_t(label);
+        row->spin_box->setSuffix(suffix);
+        return row;
+    }
+
     // The spin box's value on editingFinished, when it differs from the one shown.
     void connect_edited_spin(QSpinBox* box, const std::function<void(int)>& setter)
     {
@@ -65,6 +75,17 @@ protected:
                 if (iot_page::text_edited(edit))
                     setter(edit);
             });
+        });
+    }
+
+    // The typed number (ui_line_edit_t::get_value), when the text differs from the one shown; a
+    // text without a number or a non-finite one ("nan", an overflow) stores nothing.
+    void connect_edited_number(ui_line_edit_t* edit, const std::function<void(double)>& setter)
+    {
+        connect_edited_text(edit, [setter](ui_line_edit_t* e) {
+            const double value = e->get_value();
+            if (std::isfinite(value))
+                setter(value);
         });
     }
 
