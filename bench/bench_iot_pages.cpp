@@ -1,22 +1,27 @@
 // The IEEE 802.15.4 and G.9959 pages on the offscreen platform, each Update beside its floor in the
 // same run:
-//   ofdm_page_update: SUN OFDM option 1, MCS0, oversampling 64, frames for about 1e7 samples,
-//                     from the Update click until both previews have painted (grab() once the
-//                     results arrived), against
-//   ofdm_floor:       the same steps called directly on the page's configuration and views:
-//                     generate_iq_data, both views' updates and the same grabs.
-// The ratio is what the page adds (goal <= 1.10); ofdm_paired gives it as the median of six
-// back-to-back pairs (counter median_ratio), which a shared machine's drift disturbs less. Beside them: construction (its default waveform
-// included) and Preset of each page, which run in the GUI thread, refresh_from_cfg of each tree,
-// and the longest wait of a 10 ms GUI timer while the Update job runs (counter longest_gap_ms).
+//   fsk_page_update:  SUN FSK 2FSK, oversampling 64, frames for about 1e7 samples, from the Update
+//                     click until both previews have painted (grab() once the results arrived),
+//                     against
+//   fsk_floor:        the same steps called directly on the page's configuration and views:
+//                     generate_iq_data, both views' updates and the same grabs;
+//   ofdm_page_update / ofdm_floor: the same for SUN OFDM option 1, MCS0, oversampling 64.
+// The ratio is what the page adds (goal <= 1.10); the *_paired runs give it as the median of six
+// back-to-back pairs (counter median_ratio), which a shared machine's drift disturbs less. Beside
+// them: construction (its default waveform included) and Preset of each page, which run in the GUI
+// thread, refresh_from_cfg of each tree, and the longest wait of a 10 ms GUI timer while the Update
+// job runs (counter longest_gap_ms).
 // A shared machine drifts, so compare medians of interleaved runs:
 //   bench_iot_pages --benchmark_repetitions=7 --benchmark_enable_random_interleaving=true
 #include "bench_page_update.h"
 #include "bench_ratio_reporter.h"
 
+#include "engines/iot/cfg_802_15_4_sun_fsk.h"
 #include "engines/iot/cfg_802_15_4_sun_ofdm.h"
 #include "gui/shell/application_theme.h"
 #include "gui/vchart/ui_vchart_curve_item.h"
+#include "pages/iot/ui_iot_802154_fsk_page.h"
+#include "pages/iot/ui_iot_802154_qpsk_page.h"
 #include "pages/iot/ui_iot_itu_page.h"
 #include "pages/iot/ui_iot_ofdm_page.h"
 
@@ -38,15 +43,30 @@ namespace {
 
 constexpr std::uint64_t k_samples = 10'000'000;
 
+ui_iot_802154_fsk_page_t* g_fsk = nullptr;
 ui_iot_ofdm_page_t* g_ofdm = nullptr;
+
+// Frames for about k_samples at the configuration's settings.
+template <class cfg_t>
+void set_frames(cfg_t& cfg)
+{
+    const std::uint64_t frame = cfg.get_total_sample_points() / cfg.get_number_of_frames();
+    cfg.set_number_of_frames(std::uint32_t(std::max<std::uint64_t>(1, (k_samples + frame / 2) / frame)));
+}
+
+void configure(dsq::cfg_802_15_4_sun_fsk_t& cfg)
+{
+    cfg.set_modulation_type(0); // 2FSK
+    cfg.set_oversampling_ratio(64);
+    set_frames(cfg);
+}
 
 void configure(dsq::cfg_802_15_4_sun_ofdm_t& cfg)
 {
     cfg.set_option(dsq::k_ofdm_option_1);
     cfg.set_mcs_level(dsq::k_ofdm_mcs0);
     cfg.set_oversampling_ratio(64);
-    const std::uint64_t frame = cfg.get_total_sample_points() / cfg.get_number_of_frames();
-    cfg.set_number_of_frames(std::uint32_t(std::max<std::uint64_t>(1, k_samples / frame)));
+    set_frames(cfg);
 }
 
 // update_and_paint with a 10 ms timer ticking in the GUI thread while the job runs; the longest
@@ -197,14 +217,21 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
 
+    auto fsk = make_shown_page<ui_iot_802154_fsk_page_t>();
+    g_fsk = fsk.get();
+    configure(*g_fsk->get_page_cfg());
+    update_and_paint(*g_fsk); // buffers and plans made outside the timing
     auto ofdm = make_shown_page<ui_iot_ofdm_page_t>();
     g_ofdm = ofdm.get();
     configure(*g_ofdm->get_page_cfg());
-    update_and_paint(*g_ofdm); // buffers and plans made outside the timing
+    update_and_paint(*g_ofdm);
 
     const auto add = [](const char* name, void (*run)(benchmark::State&)) {
         return benchmark::RegisterBenchmark(name, run)->Unit(benchmark::kMillisecond)->UseRealTime();
     };
+    add("fsk_floor", [](benchmark::State& s) { bm_floor(s, g_fsk); })->Iterations(3);
+    add("fsk_page_update", [](benchmark::State& s) { bm_page_update(s, g_fsk); })->Iterations(3);
+    add("fsk_paired", [](benchmark::State& s) { bm_paired_ratio(s, g_fsk); })->Iterations(6);
     add("ofdm_floor", [](benchmark::State& s) { bm_floor(s, g_ofdm); })->Iterations(3);
     add("ofdm_page_update", [](benchmark::State& s) { bm_page_update(s, g_ofdm); })->Iterations(3);
     add("ofdm_paired", [](benchmark::State& s) { bm_paired_ratio(s, g_ofdm); })->Iterations(6);
@@ -212,6 +239,14 @@ int main(int argc, char** argv)
     add("ofdm_preset", bm_preset<ui_iot_ofdm_page_t>);
     add("ofdm_refresh_waveform_tree", [](benchmark::State& s) { bm_refresh<ui_iot_ofdm_page_t>(s, false); });
     add("ofdm_refresh_packet_tree", [](benchmark::State& s) { bm_refresh<ui_iot_ofdm_page_t>(s, true); });
+    add("fsk_construct", bm_construct<ui_iot_802154_fsk_page_t>);
+    add("fsk_preset", bm_preset<ui_iot_802154_fsk_page_t>);
+    add("fsk_refresh_waveform_tree", [](benchmark::State& s) { bm_refresh<ui_iot_802154_fsk_page_t>(s, false); });
+    add("fsk_refresh_packet_tree", [](benchmark::State& s) { bm_refresh<ui_iot_802154_fsk_page_t>(s, true); });
+    add("qpsk_construct", bm_construct<ui_iot_802154_qpsk_page_t>);
+    add("qpsk_preset", bm_preset<ui_iot_802154_qpsk_page_t>);
+    add("qpsk_refresh_waveform_tree", [](benchmark::State& s) { bm_refresh<ui_iot_802154_qpsk_page_t>(s, false); });
+    add("qpsk_refresh_packet_tree", [](benchmark::State& s) { bm_refresh<ui_iot_802154_qpsk_page_t>(s, true); });
     add("itu_construct", bm_construct<ui_iot_itu_page_t>);
     add("itu_preset", bm_preset<ui_iot_itu_page_t>);
     add("itu_refresh_waveform_tree", [](benchmark::State& s) { bm_refresh<ui_iot_itu_page_t>(s, false); });
@@ -221,6 +256,7 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
 
     std::printf("\n");
+    print_ratio_line(reporter, "fsk_page_update", "fsk_floor", "SUN FSK 2FSK ratio 64 ~1e7 samples, goal <= 1.10");
     print_ratio_line(reporter, "ofdm_page_update", "ofdm_floor", "SUN OFDM option 1 MCS0 ~1e7 samples, goal <= 1.10");
     QThreadPool::globalInstance()->waitForDone();
     return 0;

@@ -18,6 +18,8 @@
 #include "gui/widgets/ui_spin_widget.h"
 #include "gui/widgets/ui_tree_setup.h"
 #include "pages/custom_iq/ui_custom_iq_page.h"
+#include "pages/iot/ui_iot_802154_fsk_page.h"
+#include "pages/iot/ui_iot_802154_qpsk_page.h"
 #include "pages/iot/ui_iot_itu_page.h"
 #include "pages/iot/ui_iot_ofdm_page.h"
 #include "tree_test_support.h"
@@ -39,6 +41,32 @@ using e2e::toolbar_action;
 using window_test::pulsing;
 
 // Per page: its type code, the value typed into each tree and the same values through setters.
+struct fsk_case_t {
+    using page_t = ui_iot_802154_fsk_page_t;
+    static constexpr int key = dsq::protocol_type::ieee_802154_sun_fsk;
+    static constexpr const char* packet_spin = "Preamble Length";
+    static constexpr int packet_value = 96;
+    static constexpr int oversampling = 5;
+    static void apply(page_t::cfg_t& cfg)
+    {
+        cfg.set_oversampling_ratio(oversampling);
+        cfg.set_preamble_length(packet_value);
+    }
+};
+
+struct qpsk_case_t {
+    using page_t = ui_iot_802154_qpsk_page_t;
+    static constexpr int key = dsq::protocol_type::ieee_802154_oqpsk_bpsk;
+    static constexpr const char* packet_spin = "Symbol Timing Error";
+    static constexpr int packet_value = 10;
+    static constexpr int oversampling = 7;
+    static void apply(page_t::cfg_t& cfg)
+    {
+        cfg.set_oversampling_ratio(oversampling);
+        cfg.set_symbol_timing_error(packet_value);
+    }
+};
+
 struct itu_case_t {
     using page_t = ui_iot_itu_page_t;
     static constexpr int key = dsq::protocol_type::itu_t_g9959;
@@ -122,7 +150,7 @@ protected:
 template <class case_t>
 class e2e_iot : public e2e_iot_window {};
 
-using iot_cases = testing::Types<itu_case_t, ofdm_case_t>;
+using iot_cases = testing::Types<fsk_case_t, qpsk_case_t, itu_case_t, ofdm_case_t>;
 TYPED_TEST_SUITE(e2e_iot, iot_cases);
 
 TYPED_TEST(e2e_iot, home_page_edits_update_save_recall_and_download)
@@ -206,15 +234,12 @@ TEST_F(e2e_iot_window, a_project_of_custom_iq_and_the_iot_pages_recalls_every_ta
     brimvale_test::capture_stdout([&] { window_->addTabPage("Custom IQ"); });
     for (int key : {dsq::protocol_type::ieee_802154_oqpsk_bpsk, dsq::protocol_type::ieee_802154_sun_fsk,
                     dsq::protocol_type::ieee_802154_sun_ofdm, dsq::protocol_type::itu_t_g9959}) {
-        if (!app_test::program_pages().find(key))
-            continue;
         window_->get_tab_widget()->get_tab_bar()->get_add_button()->click();
         brimvale_test::capture_stdout([&] { window_->addTabPage(page_names.value(key)); });
         titles << page_names.value(key);
     }
     e2e::run_deferred_deletes();
     ASSERT_EQ(tab_titles(*window_), titles);
-    ASSERT_GE(titles.size(), 3);
     std::vector<std::string> sections;
     for (int i = 0; i < titles.size(); ++i) {
         auto* page = qobject_cast<ui_page_base_t*>(window_->get_tab_widget()->get_page(i));

@@ -89,14 +89,10 @@ TEST(register_pages, project_with_iot_sections_opens_a_tab_for_each_in_order)
     ui_main_window_t window(pages);
     window.show();
     brimvale_test::capture_stdout([&] { window.recall(QString::fromStdString(record.file_name)); });
-    QStringList expected{"Custom IQ"};
-    for (int key : {dsq::protocol_type::ieee_802154_oqpsk_bpsk, dsq::protocol_type::ieee_802154_sun_fsk,
-                    dsq::protocol_type::ieee_802154_sun_ofdm, dsq::protocol_type::itu_t_g9959})
-        if (pages.find(key))
-            expected << page_names.value(key);
-    EXPECT_GE(expected.size(), 3); // SUN OFDM and G.9959 at least
-    EXPECT_EQ(window_test::tab_titles(window), expected);
-    EXPECT_EQ(window.get_tab_widget()->get_current_index(), expected.size() - 1); // G.9959, saved current
+    EXPECT_EQ(window_test::tab_titles(window),
+              QStringList({"Custom IQ", "802.105.4 O-QPSK BPSK", "802.15.4 SUN FSK", "802.15.4 SUN OFDM",
+                           "ITU-T G.9959"}));
+    EXPECT_EQ(window.get_tab_widget()->get_current_index(), 4); // the saved current tab
     ui_custom_iq_page_t* recalled = custom_iq_page_at(window, 0);
     ASSERT_NE(recalled, nullptr);
     EXPECT_EQ(recalled->get_custom_iq_cfg()->get_engine()->get_waveform_name(), "beside the IoT sections");

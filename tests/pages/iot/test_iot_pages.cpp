@@ -10,6 +10,8 @@
 #include "state_file_test_support.h"
 #include "test_support.h"
 #include "tree_test_support.h"
+#include "ui_iot_802154_fsk_page.h"
+#include "ui_iot_802154_qpsk_page.h"
 #include "ui_iot_itu_page.h"
 #include "ui_iot_ofdm_page.h"
 
@@ -75,17 +77,62 @@ void enlarge_to(cfg_t& cfg, std::uint64_t points)
     iot_test::quietly([&] {
         cfg.set_oversampling_ratio(64);
         const std::uint64_t frame = cfg.get_total_sample_points() / cfg.get_number_of_frames();
-        cfg.set_number_of_frames(std::uint32_t(std::max<std::uint64_t>(1, std::min<std::uint64_t>(2000, points / frame))));
+        const std::uint64_t frames = std::max<std::uint64_t>(1, std::min<std::uint64_t>(2000, points / frame));
+        cfg.set_number_of_frames(std::uint32_t(frames));
     });
 }
 
 // What differs between the pages in these cases.
+struct fsk_case_t {
+    using page_t = ui_iot_802154_fsk_page_t;
+    using other_cfg_t = dsq::cfg_802_15_4_oqpsk_bpsk_t;
+    static constexpr const char* name = "fsk";
+    static constexpr const char* class_name = "ui_iot_802154_fsk_page_t";
+    // A packet spin row, the value it is moved to, and a waveform value moved away from its default.
+    static constexpr const char* packet_spin = "Preamble Length";
+    static constexpr int packet_value = 64;
+    static void change(page_t::cfg_t& cfg)
+    {
+        cfg.set_preamble_length(packet_value);
+        cfg.set_oversampling_ratio(4);
+    }
+    // A configuration beyond the shared sample limit, when the protocol can express one.
+    static bool oversize(page_t::cfg_t& cfg)
+    {
+        cfg.set_data_rate(400.0);
+        cfg.set_oversampling_ratio(64);
+        cfg.set_idle_interval_us(200000);
+        cfg.set_number_of_frames(2000);
+        return true;
+    }
+};
+
+struct qpsk_case_t {
+    using page_t = ui_iot_802154_qpsk_page_t;
+    using other_cfg_t = dsq::cfg_802_15_4_sun_fsk_t;
+    static constexpr const char* name = "qpsk";
+    static constexpr const char* class_name = "ui_iot_802154_qpsk_page_t";
+    static constexpr const char* packet_spin = "Symbol Timing Error";
+    static constexpr int packet_value = 10;
+    static void change(page_t::cfg_t& cfg)
+    {
+        cfg.set_symbol_timing_error(packet_value);
+        cfg.set_oversampling_ratio(6);
+    }
+    static bool oversize(page_t::cfg_t& cfg)
+    {
+        cfg.set_oversampling_ratio(64);
+        cfg.set_idle_interval_time(0.2);
+        cfg.set_number_of_frames(2000);
+        return true;
+    }
+};
+
 struct itu_case_t {
     using page_t = ui_iot_itu_page_t;
     using other_cfg_t = dsq::cfg_802_15_4_sun_ofdm_t;
     static constexpr const char* name = "itu";
     static constexpr const char* class_name = "ui_iot_itu_page_t";
-    // A packet spin row, the value it is moved to, and a waveform value moved away from its default.
     static constexpr const char* packet_spin = "Preamble Length (Octets)";
     static constexpr int packet_value = 20;
     static void change(page_t::cfg_t& cfg)
@@ -94,7 +141,6 @@ struct itu_case_t {
         cfg.set_rate_type(dsq::k_g9959_r2);
         cfg.set_oversampling_ratio(4);
     }
-    // A configuration beyond the shared sample limit, when the protocol can express one.
     static bool oversize(page_t::cfg_t& cfg)
     {
         cfg.set_oversampling_ratio(64);
@@ -165,7 +211,10 @@ protected:
     {
         return find_row<ui_spin_widget_t>(page->get_waveform_tree(), "OverSampling Ratio");
     }
-    ui_spin_widget_t* packet_row() const { return find_row<ui_spin_widget_t>(page->get_packet_tree(), case_t::packet_spin); }
+    ui_spin_widget_t* packet_row() const
+    {
+        return find_row<ui_spin_widget_t>(page->get_packet_tree(), case_t::packet_spin);
+    }
     // Writes a state file of the given entries; its path.
     QString write_state(const char* name, std::vector<dsq::cfg_protocol_base_t*> entries)
     {
@@ -180,7 +229,7 @@ protected:
     std::unique_ptr<page_t> page;
 };
 
-using iot_cases = testing::Types<itu_case_t, ofdm_case_t>;
+using iot_cases = testing::Types<fsk_case_t, qpsk_case_t, itu_case_t, ofdm_case_t>;
 TYPED_TEST_SUITE(iot_page, iot_cases);
 
 TYPED_TEST(iot_page, frame_tabs_navigation_and_a_still_default_waveform_in_both_previews)
@@ -338,7 +387,8 @@ TYPED_TEST(iot_page, recall_takes_its_own_file_and_refuses_the_others_with_a_box
         message_box_recorder_t boxes;
         capture_stdout([&] { action(*this->page, "Recall")->trigger(); });
         ASSERT_EQ(boxes.records.size(), 1);
-        EXPECT_TRUE(boxes.records[0].text.startsWith("Cannot recall '" + refused + "'")) << boxes.records[0].text.toStdString();
+        EXPECT_TRUE(boxes.records[0].text.startsWith("Cannot recall '" + refused + "'"))
+            << boxes.records[0].text.toStdString();
         EXPECT_EQ(this->cfg(), before);
         EXPECT_FALSE(this->page->is_job_running());
         EXPECT_EQ(this->cfg()->get_oversampling_ratio(), cfg_t().get_oversampling_ratio());
@@ -383,7 +433,8 @@ TYPED_TEST(iot_page, the_meta_object_names_the_page_and_offers_the_download_pair
         QMetaMethod::Access access;
         QList<QByteArray> names;
     } methods[] = {
-        {"sig_download_data_callback(QString,bool)", QMetaMethod::Signal, QMetaMethod::Public, {"resName", "successed"}},
+        {"sig_download_data_callback(QString,bool)", QMetaMethod::Signal, QMetaMethod::Public,
+         {"resName", "successed"}},
         {"download_waveform_to_instrument(QString)", QMetaMethod::Slot, QMetaMethod::Public, {"resName"}},
         {"save_wavefrom_to_file(std::string)", QMetaMethod::Slot, QMetaMethod::Private, {"FilePath"}},
     };
