@@ -103,24 +103,6 @@ std::uint64_t next_power_of_two(std::uint64_t n)
 
 class e2e_iot_window : public e2e::e2e_window_test_t {
 protected:
-    // File > "Recall..." answering path; the tabs it made have finished their jobs.
-    void recall(const QString& path)
-    {
-        file_dialog_stub_t dialog(path);
-        message_box_recorder_t boxes;
-        brimvale_test::capture_stdout([&] { menu_action(*window_, "&File", "Recall...")->trigger(); });
-        EXPECT_TRUE(boxes.records.isEmpty());
-        e2e::run_deferred_deletes();
-        for (int i = 0; i < window_->get_tab_widget()->get_count(); ++i)
-            if (auto* page = qobject_cast<ui_page_base_t*>(window_->get_tab_widget()->get_page(i))) {
-                EXPECT_TRUE(e2e::wait_for_results(*page));
-            }
-    }
-    void update(ui_page_base_t& page)
-    {
-        brimvale_test::capture_stdout([&] { toolbar_action(page, "Update")->trigger(); });
-        ASSERT_TRUE(e2e::wait_for_results(page));
-    }
     // Home > "IoT" > the entry of key, on the Home tab the window shows.
     void open_from_home(int key)
     {
@@ -176,7 +158,7 @@ TYPED_TEST(e2e_iot, home_page_edits_update_save_recall_and_download)
     EXPECT_FALSE(pulsing(*page)); // a waveform name is no change of the waveform
     brimvale_test::capture_stdout([&] { e2e::type_into(ratio->spin_box, QString::number(TypeParam::oversampling)); });
     EXPECT_TRUE(pulsing(*page));
-    this->update(*page);
+    this->update_page(*page);
     EXPECT_FALSE(pulsing(*page));
 
     this->click_navigation(*page, page->get_navigation_tree()->topLevelItem(0)->child(0));
@@ -185,7 +167,7 @@ TYPED_TEST(e2e_iot, home_page_edits_update_save_recall_and_download)
     ASSERT_NE(packet, nullptr);
     brimvale_test::capture_stdout([&] { e2e::type_into(packet->spin_box, QString::number(TypeParam::packet_value)); });
     EXPECT_TRUE(pulsing(*page));
-    this->update(*page);
+    this->update_page(*page);
     EXPECT_FALSE(pulsing(*page));
 
     std::uint64_t points = 0;
@@ -210,7 +192,7 @@ TYPED_TEST(e2e_iot, home_page_edits_update_save_recall_and_download)
     }
     const std::string section = e2e::state_section(*page->get_page_cfg());
 
-    this->recall(state_path);
+    this->recall_file(state_path);
     ASSERT_EQ(tab_titles(*this->window_), QStringList{page_names.value(TypeParam::key)});
     auto* recalled = this->template current_page<page_t>();
     ASSERT_NE(recalled, nullptr);
@@ -261,7 +243,7 @@ TEST_F(e2e_iot_window, a_project_of_custom_iq_and_the_iot_pages_recalls_every_ta
         ASSERT_TRUE(QFile::exists(project_path));
         EXPECT_TRUE(boxes.records.isEmpty());
     }
-    recall(project_path);
+    recall_file(project_path);
     ASSERT_EQ(tab_titles(*window_), titles);
     EXPECT_EQ(window_->get_tab_widget()->get_current_index(), current);
     for (int i = 0; i < titles.size(); ++i) {
