@@ -96,14 +96,13 @@ struct fsk_case_t {
         cfg.set_preamble_length(packet_value);
         cfg.set_oversampling_ratio(4);
     }
-    // A configuration beyond the shared sample limit, when the protocol can express one.
-    static bool oversize(page_t::cfg_t& cfg)
+    // A configuration beyond the shared sample limit.
+    static void oversize(page_t::cfg_t& cfg)
     {
         cfg.set_data_rate(400.0);
         cfg.set_oversampling_ratio(64);
         cfg.set_idle_interval_us(200000);
         cfg.set_number_of_frames(2000);
-        return true;
     }
 };
 
@@ -119,12 +118,11 @@ struct qpsk_case_t {
         cfg.set_symbol_timing_error(packet_value);
         cfg.set_oversampling_ratio(6);
     }
-    static bool oversize(page_t::cfg_t& cfg)
+    static void oversize(page_t::cfg_t& cfg)
     {
         cfg.set_oversampling_ratio(64);
         cfg.set_idle_interval_time(0.2);
         cfg.set_number_of_frames(2000);
-        return true;
     }
 };
 
@@ -141,13 +139,12 @@ struct itu_case_t {
         cfg.set_rate_type(dsq::k_g9959_r2);
         cfg.set_oversampling_ratio(4);
     }
-    static bool oversize(page_t::cfg_t& cfg)
+    static void oversize(page_t::cfg_t& cfg)
     {
         cfg.set_oversampling_ratio(64);
         cfg.set_idle_interval_us(200000);
         cfg.set_data_length(255);
         cfg.set_number_of_frames(2000);
-        return true;
     }
 };
 
@@ -163,13 +160,12 @@ struct ofdm_case_t {
         cfg.set_windowing_length(packet_value);
         cfg.set_oversampling_ratio(6);
     }
-    static bool oversize(page_t::cfg_t& cfg)
+    static void oversize(page_t::cfg_t& cfg)
     {
         cfg.set_oversampling_ratio(64);
         cfg.set_fcs_state(false);
         cfg.set_data_length(2047);
         cfg.set_number_of_frames(2000);
-        return true;
     }
 };
 
@@ -483,10 +479,7 @@ TYPED_TEST(iot_page, a_recalled_oversized_configuration_says_the_waveform_is_too
 {
     using cfg_t = typename TestFixture::cfg_t;
     cfg_t huge;
-    bool can = false;
-    iot_test::quietly([&] { can = TypeParam::oversize(huge); });
-    if (!can)
-        GTEST_SKIP() << "the protocol's bounds keep every waveform within the limit";
+    iot_test::quietly([&] { TypeParam::oversize(huge); });
     iot_test::quietly([&] { ASSERT_FALSE(dsq::is_within_sample_limit(huge.get_total_sample_points())); });
     const QString path = this->write_state("huge.state", {&huge});
     message_box_recorder_t boxes;
