@@ -18,7 +18,6 @@
 
 #include "engines/iot/cfg_802_15_4_sun_fsk.h"
 #include "engines/iot/cfg_802_15_4_sun_ofdm.h"
-#include "gui/shell/application_theme.h"
 #include "gui/vchart/ui_vchart_curve_item.h"
 #include "pages/iot/ui_iot_802154_fsk_page.h"
 #include "pages/iot/ui_iot_802154_qpsk_page.h"
@@ -194,27 +193,13 @@ void bm_refresh(benchmark::State& state, bool packet)
     }
 }
 
-template <class page_t>
-std::unique_ptr<page_t> make_shown_page()
-{
-    auto page = std::make_unique<page_t>();
-    page->resize(1400, 900);
-    page->show();
-    QCoreApplication::processEvents();
-    return page;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    use_offscreen_platform();
     QApplication app(argc, argv);
-    load_application_font();
-    apply_application_style_sheet();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!init_page_benchmark(&argc, argv))
         return 1;
 
     auto fsk = make_shown_page<ui_iot_802154_fsk_page_t>();

@@ -524,18 +524,8 @@ TYPED_TEST(iot_page, closing_during_a_job_waits_for_it)
     typename TypeParam::page_t* page = nullptr;
     capture_stdout([&] { page = new typename TypeParam::page_t(); });
     enlarge_to(*page->get_page_cfg(), 2'000'000);
-    capture_stdout([&] {
-        QPointer<ui_page_base_t> guard(page);
-        page->show();
-        action(*page, "Update")->trigger();
-        EXPECT_TRUE(page->is_job_running());
-        page->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-        EXPECT_TRUE(guard.isNull());
-    });
+    capture_stdout([&] { EXPECT_TRUE(page_view_test::close_during_update(page)); });
     QThreadPool::globalInstance()->waitForDone();
-    QCoreApplication::processEvents();
 }
 
 TYPED_TEST(iot_page, screenshots_of_both_trees_with_a_generated_waveform)
