@@ -92,6 +92,12 @@ void sync_folder(const std::string& folder)
 
 bool save_file_atomically(const std::string& path, const void* bytes, std::size_t size, file_save_error_t& error)
 {
+    return save_file_atomically(
+        path, [bytes, size](const file_piece_writer_t& write) { return write(bytes, size); }, error);
+}
+
+bool save_file_atomically(const std::string& path, const file_content_maker_t& make, file_save_error_t& error)
+{
     error = file_save_error_t{};
     const std::string target = resolve_target(path);
     struct stat existing {};
@@ -107,9 +113,24 @@ bool save_file_atomically(const std::string& path, const void* bytes, std::size_
         return false;
     }
     error.opened = true;
-    bool ok = (!exists || ::fchmod(fd, existing.st_mode & 07777) == 0) &&
-              write_all(fd, static_cast<const char*>(bytes), size) && ::fsync(fd) == 0;
-    int code = ok ? 0 : errno;
+    int code = 0;
+    const file_piece_writer_t write = [fd, &code](const void* piece, std::size_t piece_size) {
+        if (write_all(fd, static_cast<const char*>(piece), piece_size))
+            return true;
+        code = errno;
+        return false;
+    };
+    bool ok = !exists || ::fchmod(fd, existing.st_mode & 07777) == 0;
+    if (!ok)
+        code = errno;
+    if (ok && !make(write)) {
+        ok = false;
+        code = code != 0 ? code : ENOMEM;
+    }
+    if (ok && ::fsync(fd) != 0) {
+        ok = false;
+        code = errno;
+    }
     if (::close(fd) != 0 && ok) {
         ok = false;
         code = errno;
