@@ -78,6 +78,23 @@ bool write_all(int fd, const char* bytes, std::size_t size)
     return true;
 }
 
+// Bytes written between two requests to start writing them out, while the content is still
+// being made: the final sync then finds most of the file on its way to the disk already.
+constexpr std::size_t k_write_out_bytes = std::size_t(4) << 20;
+
+// Starts the write-out of [first, first + size) without waiting for it; where the system cannot,
+// the final fsync does it all.
+void start_write_out(int fd, std::size_t first, std::size_t size)
+{
+#ifdef SYNC_FILE_RANGE_WRITE
+    ::sync_file_range(fd, off64_t(first), off64_t(size), SYNC_FILE_RANGE_WRITE);
+#else
+    (void)fd;
+    (void)first;
+    (void)size;
+#endif
+}
+
 // Makes the rename itself durable; a folder that cannot be synced costs nothing but that.
 void sync_folder(const std::string& folder)
 {
@@ -114,11 +131,19 @@ bool save_file_atomically(const std::string& path, const file_content_maker_t& m
     }
     error.opened = true;
     int code = 0;
-    const file_piece_writer_t write = [fd, &code](const void* piece, std::size_t piece_size) {
-        if (write_all(fd, static_cast<const char*>(piece), piece_size))
-            return true;
-        code = errno;
-        return false;
+    std::size_t written = 0;
+    std::size_t written_out = 0;
+    const file_piece_writer_t write = [&](const void* piece, std::size_t piece_size) {
+        if (!write_all(fd, static_cast<const char*>(piece), piece_size)) {
+            code = errno;
+            return false;
+        }
+        written += piece_size;
+        if (written - written_out >= k_write_out_bytes) {
+            start_write_out(fd, written_out, written - written_out);
+            written_out = written;
+        }
+        return true;
     };
     bool ok = !exists || ::fchmod(fd, existing.st_mode & 07777) == 0;
     if (!ok)
