@@ -255,7 +255,7 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
 
-    const long iq_sizes[] = {1000000, 10000000};
+    const long iq_sizes[] = {100000, 1000000, 10000000};
     const long pan_sizes[] = {100000, 10000000};
     const long fft_sizes[] = {1L << 20, (1L << 20) + 1};
     for (const long n : iq_sizes) {
@@ -277,12 +277,14 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    std::printf("\nRatios (median of repetitions when --benchmark_repetitions=N is given):\n");
+    std::printf("\nRatios (medians of the per-round ratios over interleaved rounds):\n");
     for (const long n : iq_sizes)
         print_ratio_line(reporter, with_arg("iq_update_paint", n), with_arg("iq_floor", n), "update + first paint / floor");
+    print_ratio_line(reporter, with_arg("iq_update_paint", iq_sizes[2]), with_arg("iq_update_paint", iq_sizes[0]),
+                     "whole view 1e7 / 1e5 samples, goal <= 2");
     for (const char* name : {"iq_pan_rebuild", "iq_pan_paint"})
         print_ratio_line(reporter, with_arg(name, pan_sizes[1]), with_arg(name, pan_sizes[0]), "1e7 / 1e5 samples, goal ~1");
     for (const long n : fft_sizes)
-        print_ratio_line(reporter, with_arg("fft_update", n), with_arg("fft_floor", n), "goal <= 1.3");
+        print_ratio_line(reporter, with_arg("fft_update", n), with_arg("fft_floor", n), "goal <= 1.1");
     return 0;
 }
