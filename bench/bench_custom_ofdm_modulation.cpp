@@ -228,16 +228,18 @@ void bm_first_update(benchmark::State& state)
     }
 }
 
-// The whole Update: grid, modulation, normalisation and the seven-frame waveform.
+// The whole Update: grid, modulation, normalisation and the seven-frame waveform. One generator
+// serves every round, so that its Updates are warm ones, as a user's second click is; the
+// configuration's first Update is bm_first_update.
 void bm_whole_generation(benchmark::State& state, bool all_cores)
 {
-    ofdm::custom_ofdm_baseband_signal_process_t generator;
-    configure(generator.get_setting());
+    static ofdm::custom_ofdm_baseband_signal_process_t generator;
+    static const bool configured = [] {
+        configure(generator.get_setting());
+        return true;
+    }();
+    benchmark::DoNotOptimize(configured);
     omp_set_num_threads(all_cores ? omp_get_num_procs() : 1);
-    // Warm Updates: the first allocates everything, the second the frame kept beside the waveform.
-    // The configuration's first Update is bm_first_update.
-    generator.generate_baseband_signal();
-    generator.generate_baseband_signal();
     for (auto _ : state) {
         generator.generate_baseband_signal();
         benchmark::DoNotOptimize(generator.get_waveform().data());
