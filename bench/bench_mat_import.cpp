@@ -148,7 +148,9 @@ std::size_t matio_read(const std::string& path)
     std::size_t values = 0;
     std::vector<matvar_t*> kept;
     while (matvar_t* var = Mat_VarReadNext(mat)) {
-        values += var->nbytes / var->data_size * (var->isComplex ? 2 : 1);
+        // A variable whose values were not read counts for nothing.
+        if (var->data != nullptr && var->data_size > 0)
+            values += var->nbytes / var->data_size * (var->isComplex ? 2 : 1);
         kept.push_back(var);
     }
     for (matvar_t* var : kept)
