@@ -15,7 +15,6 @@
 
 #include "engines/bluetooth/cfg_bluetooth_br_edr.h"
 #include "engines/bluetooth/cfg_bluetooth_le.h"
-#include "gui/shell/application_theme.h"
 #include "gui/vchart/ui_vchart_curve_item.h"
 #include "pages/bluetooth/ui_br_edr_bluetooth_page.h"
 #include "pages/bluetooth/ui_le_bluetooth_page.h"
@@ -117,10 +116,7 @@ void bm_preset(benchmark::State& state)
 template <class page_t>
 std::unique_ptr<page_t> make_page()
 {
-    auto page = std::make_unique<page_t>();
-    page->resize(1400, 900);
-    page->show();
-    QCoreApplication::processEvents();
+    auto page = make_shown_page<page_t>();
     configure(*page->get_page_cfg());
     update_and_paint(*page); // buffers and plans made outside the timing
     return page;
@@ -130,13 +126,9 @@ std::unique_ptr<page_t> make_page()
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    use_offscreen_platform();
     QApplication app(argc, argv);
-    load_application_font();
-    apply_application_style_sheet();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!init_page_benchmark(&argc, argv))
         return 1;
 
     auto br_edr = make_page<ui_br_edr_bluetooth_page_t>();

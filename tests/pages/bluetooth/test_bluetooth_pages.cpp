@@ -375,18 +375,11 @@ TYPED_TEST(bluetooth_page, two_quick_updates_start_one_job_and_the_trees_wait_fo
 
 TYPED_TEST(bluetooth_page, closing_during_a_job_waits_for_it)
 {
-    QPointer<typename TypeParam::page_t> page;
     capture_stdout([&] {
-        page = new typename TypeParam::page_t();
+        auto* page = new typename TypeParam::page_t();
         TypeParam::enlarge(*page->get_page_cfg());
-        page->show();
-        action(*page, "Update")->trigger();
-        ASSERT_TRUE(page->is_job_running());
-        page->close(); // the page deletes itself on close
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(page_view_test::close_during_update(page));
     });
-    EXPECT_EQ(page, nullptr);
     QThreadPool::globalInstance()->waitForDone();
 }
 
