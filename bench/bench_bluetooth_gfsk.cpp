@@ -420,29 +420,25 @@ void configure_le_run(dsq::bluetooth_le_waveform_t& w)
 
 int main(int argc, char** argv)
 {
-    // Repeated, interleaved runs by default; flags given on the command line come later and win.
-    std::vector<char*> args(argv, argv + argc);
-    std::string repetitions = "--benchmark_repetitions=9";
-    std::string interleaving = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, {repetitions.data(), interleaving.data()});
-    int arg_count = int(args.size());
-    benchmark::Initialize(&arg_count, args.data());
+    benchmark::Initialize(&argc, argv);
+    bench_rounds_t rounds;
 
-    benchmark::RegisterBenchmark(k_ours, bm_ours)->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::RegisterBenchmark(k_train_one, bm_train_one_thread)->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::RegisterBenchmark(k_train_all, bm_train_all_cores)->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::RegisterBenchmark(k_step_shaping, bm_step, 0)->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::RegisterBenchmark(k_step_impairments, bm_step, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::RegisterBenchmark(k_step_normalisation, bm_step, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::RegisterBenchmark(k_le_run, bm_le_run)->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::RegisterBenchmark(k_le_helper, bm_le_helper)->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::RegisterBenchmark(k_le_default, bm_le_default)->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::RegisterBenchmark(k_le_dirty, bm_le_dirty)->Unit(benchmark::kMillisecond)->UseRealTime();
+    rounds.add(k_ours, bm_ours).Unit(benchmark::kMillisecond).UseRealTime();
+    rounds.add(k_train_one, bm_train_one_thread).Unit(benchmark::kMillisecond).UseRealTime();
+    rounds.add(k_train_all, bm_train_all_cores).Unit(benchmark::kMillisecond).UseRealTime();
+    rounds.add(k_step_shaping, bm_step, 0).Unit(benchmark::kMillisecond).UseRealTime();
+    rounds.add(k_step_impairments, bm_step, 1).Unit(benchmark::kMillisecond).UseRealTime();
+    rounds.add(k_step_normalisation, bm_step, 2).Unit(benchmark::kMillisecond).UseRealTime();
+    rounds.add(k_le_run, bm_le_run).Unit(benchmark::kMillisecond).UseRealTime();
+    rounds.add(k_le_helper, bm_le_helper).Unit(benchmark::kMillisecond).UseRealTime();
+    rounds.add(k_le_default, bm_le_default).Unit(benchmark::kMillisecond).UseRealTime();
+    rounds.add(k_le_dirty, bm_le_dirty).Unit(benchmark::kMillisecond).UseRealTime();
 #ifdef BRIMVALE_HAVE_LIQUID
-    benchmark::RegisterBenchmark(k_le_liquid, bm_le_liquid)->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::RegisterBenchmark(k_liquid, bm_liquid)->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::RegisterBenchmark(k_train_liquid, bm_train_liquid)->Unit(benchmark::kMillisecond)->UseRealTime();
+    rounds.add(k_le_liquid, bm_le_liquid).Unit(benchmark::kMillisecond).UseRealTime();
+    rounds.add(k_liquid, bm_liquid).Unit(benchmark::kMillisecond).UseRealTime();
+    rounds.add(k_train_liquid, bm_train_liquid).Unit(benchmark::kMillisecond).UseRealTime();
 #endif
+    rounds.register_rounds();
     bench_ratio_reporter_t reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

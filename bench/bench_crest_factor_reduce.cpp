@@ -1,11 +1,15 @@
 // Crest-factor reduction of 5 M samples of complex Gaussian noise at block sizes from the
 // smallest the setting takes to 1024: the time must not grow as the blocks shrink. Run it as
-// bench_crest_factor_reduce --benchmark_repetitions=3 and compare the medians.
+// bench_crest_factor_reduce; the block sizes run in interleaved rounds and each is compared with
+// the 1024-sample blocks.
 #include "signal_lib/lib_crest_factor_reduce.h"
+
+#include "bench_ratio_reporter.h"
 
 #include <benchmark/benchmark.h>
 
 #include <random>
+#include <string>
 
 namespace {
 
@@ -26,12 +30,12 @@ const lib_iq_data_arr_t& noise()
     return samples;
 }
 
-void reduce(benchmark::State& state)
+void reduce(benchmark::State& state, dsq::uint32 block)
 {
     lib_crest_factor_reduce_setting_t setting;
     setting.set_cfr_enable(true);
     setting.set_cfr_target(6.0);
-    setting.set_cfr_block_size(dsq::uint32(state.range(0)));
+    setting.set_cfr_block_size(block);
     setting.init_filter_mask_data(40e6, 20e6);
     lib_crest_factor_reduce_t processor;
     processor.set_crest_factor_reduce_setting(100e6, setting);
@@ -44,8 +48,29 @@ void reduce(benchmark::State& state)
     state.counters["block"] = double(setting.get_cfr_block_size());
 }
 
-BENCHMARK(reduce)->Arg(1)->Arg(100)->Arg(1024)->Unit(benchmark::kMillisecond)->Iterations(1);
+const dsq::uint32 k_blocks[] = {1, 100, 1024};
+
+std::string name(dsq::uint32 block)
+{
+    return "reduce/" + std::to_string(block);
+}
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    bench_rounds_t rounds;
+    for (dsq::uint32 block : k_blocks)
+        rounds.add(name(block), reduce, block).Unit(benchmark::kMillisecond).Iterations(1).UseRealTime();
+    rounds.register_rounds();
+    bench_ratio_reporter_t reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\n");
+    for (dsq::uint32 block : k_blocks)
+        print_ratio_line(reporter, name(block), name(1024), "goal ~1: no growth as blocks shrink");
+    benchmark::Shutdown();
+    return 0;
+}

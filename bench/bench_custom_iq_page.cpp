@@ -109,9 +109,11 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     if (!init_page_benchmark(&argc, argv))
         return 1;
+    bench_rounds_t rounds;
     // The page first: the floor's views take the sizes of the page's previews.
-    benchmark::RegisterBenchmark("page_update", bm_page_update)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
-    benchmark::RegisterBenchmark("floor", bm_floor)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+    rounds.add("page_update", bm_page_update).Unit(benchmark::kMillisecond).UseRealTime().MinTime(0.5);
+    rounds.add("floor", bm_floor).Unit(benchmark::kMillisecond).UseRealTime().MinTime(0.5);
+    rounds.register_rounds();
     bench_ratio_reporter_t reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -183,21 +183,23 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    bench_rounds_t rounds;
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
 
-    benchmark::RegisterBenchmark("grid_build", bm_grid_build)->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::RegisterBenchmark("build_floor", bm_build_floor)->Unit(benchmark::kMillisecond)->UseRealTime();
+    rounds.add("grid_build", bm_grid_build).Unit(benchmark::kMillisecond).UseRealTime();
+    rounds.add("build_floor", bm_build_floor).Unit(benchmark::kMillisecond).UseRealTime();
     for (const frame_t& frame : {k_large, k_small}) {
         for (int view = 0; view < 3; ++view) {
-            benchmark::RegisterBenchmark(with_arg("grid_paint", frame, view).c_str(), bm_grid_paint, frame, view)
-                ->Unit(benchmark::kMicrosecond)
-                ->UseRealTime();
+            rounds.add(with_arg("grid_paint", frame, view), bm_grid_paint, frame, view)
+                .Unit(benchmark::kMicrosecond)
+                .UseRealTime();
         }
     }
-    benchmark::RegisterBenchmark("paint_floor", bm_paint_floor)->Unit(benchmark::kMicrosecond)->UseRealTime();
-    benchmark::RegisterBenchmark("rect_items/140x1200", bm_rect_items)->Unit(benchmark::kMillisecond)->UseRealTime();
+    rounds.add("paint_floor", bm_paint_floor).Unit(benchmark::kMicrosecond).UseRealTime();
+    rounds.add("rect_items/140x1200", bm_rect_items).Unit(benchmark::kMillisecond).UseRealTime();
 
+    rounds.register_rounds();
     bench_ratio_reporter_t reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -112,8 +112,9 @@ void bm_ours(benchmark::State& state, bool all_cores)
 }
 
 // FFTW on every symbol into a buffer of the thread, then the prefix and the symbol copied
-// into the frame with memcpy.
-void bm_floor(benchmark::State& state, bool all_cores)
+// into the frame with memcpy. With update, one frame is transformed and then copied into each
+// of the seven frames of a waveform kept across iterations: the least an Update can do.
+void fftw_floor(benchmark::State& state, bool all_cores, bool update)
 {
     fixture_t& f = fixture();
     const int threads = thread_count(all_cores);
@@ -130,8 +131,10 @@ void bm_floor(benchmark::State& state, bool all_cores)
     }
     const fftw_plan plan = fftw_plan_dft_1d(int(n), inputs[0], outputs[0], FFTW_BACKWARD,
                                             dsq::common_lib::k_fftw_plan_flags);
+    const std::size_t frame_values = symbol_length * k_symbols;
+    std::vector<fftw_complex> waveform(update ? frame_values * k_frames : 0);
     for (auto _ : state) {
-        for (int32 frame_index = 0; frame_index < k_frames; ++frame_index) {
+        for (int32 frame_index = 0; frame_index < (update ? 1 : k_frames); ++frame_index) {
 #pragma omp parallel for schedule(static) num_threads(threads)
             for (int32 s = 0; s < k_symbols; ++s) {
                 fftw_complex* in = inputs[std::size_t(omp_get_thread_num())];
@@ -146,7 +149,10 @@ void bm_floor(benchmark::State& state, bool all_cores)
                 std::memcpy(symbol + k_prefix, out, n * sizeof(fftw_complex));
             }
         }
+        for (std::size_t copy = 0; update && copy < std::size_t(k_frames); ++copy)
+            std::memcpy(waveform.data() + copy * frame_values, frame, frame_values * sizeof(fftw_complex));
         benchmark::DoNotOptimize(frame);
+        benchmark::DoNotOptimize(waveform.data());
         benchmark::ClobberMemory();
     }
     state.counters["threads"] = threads;
@@ -195,11 +201,44 @@ void bm_liquid(benchmark::State& state)
 }
 #endif
 
-// Grid, modulation, normalisation and the seven-frame waveform, for reference.
+void bm_floor(benchmark::State& state, bool all_cores)
+{
+    fftw_floor(state, all_cores, false);
+}
+
+void bm_update_floor(benchmark::State& state, bool all_cores)
+{
+    fftw_floor(state, all_cores, true);
+}
+
+// The first Update of a configuration: a new generator each time, its memory fresh.
+void bm_first_update(benchmark::State& state)
+{
+    omp_set_num_threads(omp_get_num_procs());
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto generator = std::make_unique<ofdm::custom_ofdm_baseband_signal_process_t>();
+        configure(generator->get_setting());
+        state.ResumeTiming();
+        generator->generate_baseband_signal();
+        benchmark::DoNotOptimize(generator->get_waveform().data());
+        state.PauseTiming();
+        generator.reset();
+        state.ResumeTiming();
+    }
+}
+
+// The whole Update: grid, modulation, normalisation and the seven-frame waveform. One generator
+// serves every round, so that its Updates are warm ones, as a user's second click is; the
+// configuration's first Update is bm_first_update.
 void bm_whole_generation(benchmark::State& state, bool all_cores)
 {
-    ofdm::custom_ofdm_baseband_signal_process_t generator;
-    configure(generator.get_setting());
+    static ofdm::custom_ofdm_baseband_signal_process_t generator;
+    static const bool configured = [] {
+        configure(generator.get_setting());
+        return true;
+    }();
+    benchmark::DoNotOptimize(configured);
     omp_set_num_threads(all_cores ? omp_get_num_procs() : 1);
     for (auto _ : state) {
         generator.generate_baseband_signal();
@@ -213,46 +252,49 @@ void print_ratio(const bench_ratio_reporter_t& reporter, const char* label, cons
 {
     const auto a = reporter.real_ms.find(ours);
     const auto b = reporter.real_ms.find(peer);
-    if (a == reporter.real_ms.end() || b == reporter.real_ms.end() || b->second <= 0.0)
+    const double ratio = reporter.ratio(ours, peer);
+    if (a == reporter.real_ms.end() || b == reporter.real_ms.end() || ratio <= 0.0)
         return;
-    std::printf("%-40s %10.2f ms %10.2f ms %8.3f\n", label, a->second, b->second, a->second / b->second);
+    std::printf("%-44s %10.2f ms %10.2f ms %8.3f\n", label, a->second, b->second, ratio);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    // Repeated and interleaved unless the command line says otherwise (later flags win).
-    std::vector<char*> args(argv, argv + argc);
-    char repetitions[] = "--benchmark_repetitions=5";
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, {repetitions, interleave});
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
+    bench_rounds_t rounds;
     const char* suffixes[] = {"_1_thread", "_all_cores"};
     for (int all_cores : {0, 1}) {
         const std::string suffix = suffixes[all_cores];
-        benchmark::RegisterBenchmark(("modulation_stage" + suffix).c_str(), bm_ours, all_cores != 0)
-            ->Unit(benchmark::kMillisecond)->UseRealTime();
-        benchmark::RegisterBenchmark(("fftw_floor" + suffix).c_str(), bm_floor, all_cores != 0)
-            ->Unit(benchmark::kMillisecond)->UseRealTime();
-        benchmark::RegisterBenchmark(("whole_generation" + suffix).c_str(), bm_whole_generation, all_cores != 0)
-            ->Unit(benchmark::kMillisecond)->UseRealTime();
+        rounds.add(("modulation_stage" + suffix), bm_ours, all_cores != 0)
+            .Unit(benchmark::kMillisecond).UseRealTime();
+        rounds.add(("fftw_floor" + suffix), bm_floor, all_cores != 0)
+            .Unit(benchmark::kMillisecond).UseRealTime();
+        rounds.add(("whole_generation" + suffix), bm_whole_generation, all_cores != 0)
+            .Unit(benchmark::kMillisecond).UseRealTime();
+        rounds.add(("update_floor" + suffix), bm_update_floor, all_cores != 0)
+            .Unit(benchmark::kMillisecond).UseRealTime();
     }
+    rounds.add("first_update_all_cores", bm_first_update).Unit(benchmark::kMillisecond).Iterations(1).UseRealTime();
 #ifdef BRIMVALE_HAVE_LIQUID
-    benchmark::RegisterBenchmark("liquid_ofdmframegen", bm_liquid)->Unit(benchmark::kMillisecond)->UseRealTime();
+    rounds.add("liquid_ofdmframegen", bm_liquid).Unit(benchmark::kMillisecond).UseRealTime();
 #endif
     fixture();
+    rounds.register_rounds();
     bench_ratio_reporter_t reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\n%-40s %13s %13s %8s\n", "comparison", "ours", "peer", "ratio");
+    std::printf("\n%-44s %13s %13s %8s\n", "comparison", "ours", "peer", "ratio");
     print_ratio(reporter, "stage / floor, 1 thread", "modulation_stage_1_thread", "fftw_floor_1_thread");
     print_ratio(reporter, "stage / floor, all cores", "modulation_stage_all_cores", "fftw_floor_all_cores");
     print_ratio(reporter, "stage / liquid-dsp, 1 thread", "modulation_stage_1_thread", "liquid_ofdmframegen");
     print_ratio(reporter, "whole generation / stage, 1 thread", "whole_generation_1_thread", "modulation_stage_1_thread");
     print_ratio(reporter, "whole generation / stage, all cores", "whole_generation_all_cores", "modulation_stage_all_cores");
+    print_ratio(reporter, "Update / floor, 1 thread (goal <= 1.5)", "whole_generation_1_thread", "update_floor_1_thread");
+    print_ratio(reporter, "Update / floor, all cores (goal <= 2.5)", "whole_generation_all_cores", "update_floor_all_cores");
+    print_ratio(reporter, "first / warm Update, all cores (goal <= 2)", "first_update_all_cores", "whole_generation_all_cores");
     benchmark::Shutdown();
     return 0;
 }

@@ -77,28 +77,24 @@ void bm_plain_loop(benchmark::State& state, grid_t grid)
 
 int main(int argc, char** argv)
 {
-    // Repeated and interleaved unless the command line says otherwise (later flags win).
-    std::vector<char*> args(argv, argv + argc);
-    char repetitions[] = "--benchmark_repetitions=5";
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, {repetitions, interleave});
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
+    bench_rounds_t rounds;
     for (const grid_t& grid : k_grids) {
-        benchmark::RegisterBenchmark(grid_name("group_list_given_order", grid).c_str(), bm_group_list_build, grid,
+        rounds.add(grid_name("group_list_given_order", grid), bm_group_list_build, grid,
                                      k_given_order)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
-        benchmark::RegisterBenchmark(grid_name("group_list_resource_order", grid).c_str(), bm_group_list_build, grid,
+            .Unit(benchmark::kMillisecond)
+            .UseRealTime();
+        rounds.add(grid_name("group_list_resource_order", grid), bm_group_list_build, grid,
                                      k_resource_order)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
-        benchmark::RegisterBenchmark(grid_name("plain_loop", grid).c_str(), bm_plain_loop, grid)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
+            .Unit(benchmark::kMillisecond)
+            .UseRealTime();
+        rounds.add(grid_name("plain_loop", grid), bm_plain_loop, grid)
+            .Unit(benchmark::kMillisecond)
+            .UseRealTime();
     }
+    rounds.register_rounds();
     bench_ratio_reporter_t reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -3,6 +3,8 @@
 #include "lib_fftw_functions.h"
 #include "lib_fourier_transform.h"
 
+#include "bench_ratio_reporter.h"
+
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 
@@ -28,9 +30,9 @@ lib_iq_data_arr_t random_samples(std::size_t n)
     return data;
 }
 
-void bm_deal_fft(benchmark::State& state)
+void bm_deal_fft(benchmark::State& state, long n)
 {
-    const lib_iq_data_arr_t input = random_samples(static_cast<std::size_t>(state.range(0)));
+    const lib_iq_data_arr_t input = random_samples(static_cast<std::size_t>(n));
     lib_iq_data_arr_t output;
     lib_fourier_transform_t::deal_fft(input, output); // plan and buffers made outside the timing
     for (auto _ : state) {
@@ -40,13 +42,12 @@ void bm_deal_fft(benchmark::State& state)
     }
 }
 
-void bm_raw_fftw(benchmark::State& state)
+void bm_raw_fftw(benchmark::State& state, long n)
 {
-    const int n = static_cast<int>(state.range(0));
     const lib_iq_data_arr_t input = random_samples(static_cast<std::size_t>(n));
     fftw_complex* in = fftw_alloc_complex(static_cast<std::size_t>(n));
     fftw_complex* out = fftw_alloc_complex(static_cast<std::size_t>(n));
-    const fftw_plan plan = fftw_plan_dft_1d(n, in, out, FFTW_FORWARD, dsq::common_lib::k_fftw_plan_flags);
+    const fftw_plan plan = fftw_plan_dft_1d(int(n), in, out, FFTW_FORWARD, dsq::common_lib::k_fftw_plan_flags);
     std::memcpy(in, input.data(), input.size() * sizeof(fftw_complex));
     for (auto _ : state) {
         fftw_execute_dft(plan, in, out);
@@ -58,55 +59,26 @@ void bm_raw_fftw(benchmark::State& state)
     fftw_free(out);
 }
 
-// Console output as usual, and the real time per iteration of every benchmark kept by name: the
-// median when repetitions are asked for (--benchmark_repetitions=N), else the single run.
-class ratio_reporter_t : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const std::string name = run.run_name.str();
-            const double per_iteration = run.real_accumulated_time / static_cast<double>(run.iterations);
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                seconds[name] = per_iteration;
-                medians[name] = true;
-            } else if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !medians[name]) {
-                seconds[name] = per_iteration;
-            }
-        }
-    }
-    std::map<std::string, double> seconds;
-
-private:
-    std::map<std::string, bool> medians;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    for (long n : k_lengths) {
-        benchmark::RegisterBenchmark("deal_fft", bm_deal_fft)->Arg(n)->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark("raw_fftw_execute_dft", bm_raw_fftw)->Arg(n)->Unit(benchmark::kMicrosecond);
-    }
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    }
-    ratio_reporter_t reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-
-    std::printf("\n%10s %16s %16s %8s\n", "length", "deal_fft us", "raw fftw us", "ratio");
+    bench_rounds_t rounds;
     for (long n : k_lengths) {
         const std::string suffix = "/" + std::to_string(n);
-        const auto wrapped = reporter.seconds.find("deal_fft" + suffix);
-        const auto raw = reporter.seconds.find("raw_fftw_execute_dft" + suffix);
-        if (wrapped == reporter.seconds.end() || raw == reporter.seconds.end() || raw->second <= 0.0) {
-            continue; // filtered out
-        }
-        std::printf("%10ld %16.3f %16.3f %8.3f\n", n, wrapped->second * 1e6, raw->second * 1e6,
-                    wrapped->second / raw->second);
+        rounds.add("deal_fft" + suffix, bm_deal_fft, n).Unit(benchmark::kMicrosecond).MinTime(0.2);
+        rounds.add("raw_fftw_execute_dft" + suffix, bm_raw_fftw, n).Unit(benchmark::kMicrosecond).MinTime(0.2);
+    }
+    rounds.register_rounds();
+    bench_ratio_reporter_t reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\n");
+    for (long n : k_lengths) {
+        const std::string suffix = "/" + std::to_string(n);
+        print_ratio_line(reporter, "deal_fft" + suffix, "raw_fftw_execute_dft" + suffix, "wrapper / raw FFTW");
     }
     benchmark::Shutdown();
     return 0;

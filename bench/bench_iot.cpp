@@ -463,31 +463,27 @@ void bm_g9959_liquid(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    std::vector<char*> args(argv, argv + argc);
-    std::string repetitions = "--benchmark_repetitions=5";
-    std::string interleaving = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, {repetitions.data(), interleaving.data()});
-    int arg_count = int(args.size());
-    benchmark::Initialize(&arg_count, args.data());
+    benchmark::Initialize(&argc, argv);
+    bench_rounds_t rounds;
 
-    benchmark::RegisterBenchmark(k_oqpsk, bm_oqpsk)->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::RegisterBenchmark(k_bpsk, bm_bpsk)->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::RegisterBenchmark(k_fsk2, bm_fsk2)->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::RegisterBenchmark(k_fsk4, bm_fsk4)->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::RegisterBenchmark(k_fsk2_shaping, bm_fsk2_shaping)->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::RegisterBenchmark(k_ofdm_symbols, bm_ofdm_symbols)->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::RegisterBenchmark(k_ofdm_floor, bm_ofdm_floor)->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::RegisterBenchmark(k_ofdm_generation, bm_ofdm_generation)->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::RegisterBenchmark(k_g9959_continuous, bm_g9959_continuous)->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::RegisterBenchmark(k_g9959_truncated, bm_g9959_truncated)->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::RegisterBenchmark(k_g9959_floor, bm_g9959_floor)->Unit(benchmark::kMillisecond)->UseRealTime();
+    rounds.add(k_oqpsk, bm_oqpsk).Unit(benchmark::kMillisecond).UseRealTime();
+    rounds.add(k_bpsk, bm_bpsk).Unit(benchmark::kMillisecond).UseRealTime();
+    rounds.add(k_fsk2, bm_fsk2).Unit(benchmark::kMillisecond).UseRealTime();
+    rounds.add(k_fsk4, bm_fsk4).Unit(benchmark::kMillisecond).UseRealTime();
+    rounds.add(k_fsk2_shaping, bm_fsk2_shaping).Unit(benchmark::kMillisecond).UseRealTime();
+    rounds.add(k_ofdm_symbols, bm_ofdm_symbols).Unit(benchmark::kMillisecond).UseRealTime();
+    rounds.add(k_ofdm_floor, bm_ofdm_floor).Unit(benchmark::kMillisecond).UseRealTime();
+    rounds.add(k_ofdm_generation, bm_ofdm_generation).Unit(benchmark::kMillisecond).UseRealTime();
+    rounds.add(k_g9959_continuous, bm_g9959_continuous).Unit(benchmark::kMillisecond).UseRealTime();
+    rounds.add(k_g9959_truncated, bm_g9959_truncated).Unit(benchmark::kMillisecond).UseRealTime();
+    rounds.add(k_g9959_floor, bm_g9959_floor).Unit(benchmark::kMillisecond).UseRealTime();
 #ifdef BRIMVALE_HAVE_LIQUID
-    benchmark::RegisterBenchmark(k_g9959_liquid, bm_g9959_liquid)->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::RegisterBenchmark(k_msk_liquid, bm_msk_liquid)->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::RegisterBenchmark(k_bpsk_liquid, bm_bpsk_liquid)->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::RegisterBenchmark(k_fsk2_liquid, bm_fsk2_liquid)->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::RegisterBenchmark(k_fsk4_liquid, bm_fsk4_liquid)->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::RegisterBenchmark(k_ofdm_liquid, bm_ofdm_liquid)->Unit(benchmark::kMillisecond)->UseRealTime();
+    rounds.add(k_g9959_liquid, bm_g9959_liquid).Unit(benchmark::kMillisecond).UseRealTime();
+    rounds.add(k_msk_liquid, bm_msk_liquid).Unit(benchmark::kMillisecond).UseRealTime();
+    rounds.add(k_bpsk_liquid, bm_bpsk_liquid).Unit(benchmark::kMillisecond).UseRealTime();
+    rounds.add(k_fsk2_liquid, bm_fsk2_liquid).Unit(benchmark::kMillisecond).UseRealTime();
+    rounds.add(k_fsk4_liquid, bm_fsk4_liquid).Unit(benchmark::kMillisecond).UseRealTime();
+    rounds.add(k_ofdm_liquid, bm_ofdm_liquid).Unit(benchmark::kMillisecond).UseRealTime();
 #endif
 
     // The generators' report lines would drown the table.
@@ -495,6 +491,7 @@ int main(int argc, char** argv)
     const int saved_stdout = dup(STDOUT_FILENO);
     const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
     dup2(null, STDOUT_FILENO);
+    rounds.register_rounds();
     bench_ratio_reporter_t reporter;
     reporter.SetOutputStream(&std::cerr);
     reporter.SetErrorStream(&std::cerr);

@@ -304,6 +304,7 @@ std::string liquid_name(const modulation_case_t& c)
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
+    bench_rounds_t rounds;
     print_cold_warm_table();
     std::printf("Differences: ours computes in double precision and normalises the peak to 0.9 (one extra\n"
                 "pass); liquid-dsp computes in single precision without normalisation. Ratios use the\n"
@@ -312,23 +313,24 @@ int main(int argc, char** argv)
     for (const auto& c : k_cases) {
         for (const int threads : thread_counts()) {
 #ifdef BRIMVALE_HAVE_ENGINE
-            benchmark::RegisterBenchmark(ours_name(k_ours[0], c, threads).c_str(), bm_ours<engine_path_t>, &c, threads)
-                ->Unit(benchmark::kMillisecond)
-                ->MinTime(1.0)
-                ->UseRealTime();
+            rounds.add(ours_name(k_ours[0], c, threads), bm_ours<engine_path_t>, &c, threads)
+                .Unit(benchmark::kMillisecond)
+                .MinTime(0.3)
+                .UseRealTime();
 #endif
-            benchmark::RegisterBenchmark(ours_name(k_ours[1], c, threads).c_str(), bm_ours<ours_path_t>, &c, threads)
-                ->Unit(benchmark::kMillisecond)
-                ->MinTime(1.0)
-                ->UseRealTime();
+            rounds.add(ours_name(k_ours[1], c, threads), bm_ours<ours_path_t>, &c, threads)
+                .Unit(benchmark::kMillisecond)
+                .MinTime(0.3)
+                .UseRealTime();
         }
 #ifdef BRIMVALE_HAVE_LIQUID
-        benchmark::RegisterBenchmark(liquid_name(c).c_str(), bm_liquid, &c)
-            ->Unit(benchmark::kMillisecond)
-            ->MinTime(1.0)
-            ->UseRealTime();
+        rounds.add(liquid_name(c), bm_liquid, &c)
+            .Unit(benchmark::kMillisecond)
+            .MinTime(0.3)
+            .UseRealTime();
 #endif
     }
+    rounds.register_rounds();
     bench_ratio_reporter_t reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -1,5 +1,6 @@
-// MAT-5 import of zlib-compressed files written by libmatio: one complex variable of 4,000,000
-// samples (8,000,000 values) and an I/Q pair of real variables of 4,000,000 values each. Ours:
+// MAT-5 import of files written by libmatio, zlib-compressed and uncompressed: one complex
+// variable of 4,000,000 samples (8,000,000 values) and an I/Q pair of real variables of
+// 4,000,000 values each. Ours:
 // toolkit_mat_reader_read on the file; peer: libmatio reading every variable with its data
 // (Mat_VarReadNext). The folder is BRIMVALE_BENCH_DIR when set, else a new temporary folder.
 // After the runs, the peak heap memory of one import of each file is printed next to its output
@@ -90,7 +91,7 @@ std::vector<double> component(double frequency, unsigned seed)
     return values;
 }
 
-bool write_files(const std::string& complex_path, const std::string& pair_path)
+bool write_files(const std::string& complex_path, const std::string& pair_path, matio_compression compression)
 {
     std::vector<double> re = component(0.011, 1);
     std::vector<double> im = component(0.017, 2);
@@ -99,7 +100,7 @@ bool write_files(const std::string& complex_path, const std::string& pair_path)
     if (mat_t* mat = Mat_CreateVer(complex_path.c_str(), nullptr, MAT_FT_MAT5)) {
         mat_complex_split_t split = {re.data(), im.data()};
         matvar_t* var = Mat_VarCreate("iq", MAT_C_DOUBLE, MAT_T_DOUBLE, 2, dims, &split, MAT_F_COMPLEX);
-        ok = ok && var && Mat_VarWrite(mat, var, MAT_COMPRESSION_ZLIB) == 0;
+        ok = ok && var && Mat_VarWrite(mat, var, compression) == 0;
         Mat_VarFree(var);
         Mat_Close(mat);
     } else {
@@ -108,8 +109,8 @@ bool write_files(const std::string& complex_path, const std::string& pair_path)
     if (mat_t* mat = Mat_CreateVer(pair_path.c_str(), nullptr, MAT_FT_MAT5)) {
         matvar_t* i = Mat_VarCreate("I", MAT_C_DOUBLE, MAT_T_DOUBLE, 2, dims, re.data(), 0);
         matvar_t* q = Mat_VarCreate("Q", MAT_C_DOUBLE, MAT_T_DOUBLE, 2, dims, im.data(), 0);
-        ok = ok && i && q && Mat_VarWrite(mat, i, MAT_COMPRESSION_ZLIB) == 0
-             && Mat_VarWrite(mat, q, MAT_COMPRESSION_ZLIB) == 0;
+        ok = ok && i && q && Mat_VarWrite(mat, i, compression) == 0
+             && Mat_VarWrite(mat, q, compression) == 0;
         Mat_VarFree(i);
         Mat_VarFree(q);
         Mat_Close(mat);
@@ -119,11 +120,12 @@ bool write_files(const std::string& complex_path, const std::string& pair_path)
     return ok;
 }
 
-const std::string& file_path(int which)
+const char* const k_files[] = {"complex", "iq_pair", "complex_uncompressed", "iq_pair_uncompressed"};
+constexpr int k_file_count = 4;
+
+std::string file_path(int which)
 {
-    static const std::string complex_path = bench_folder() + "/complex.mat";
-    static const std::string pair_path = bench_folder() + "/pair.mat";
-    return which == 0 ? complex_path : pair_path;
+    return bench_folder() + "/" + k_files[which] + ".mat";
 }
 
 std::size_t ours_read(const std::string& path)
@@ -142,18 +144,24 @@ std::size_t matio_read(const std::string& path)
     mat_t* mat = Mat_Open(path.c_str(), MAT_ACC_RDONLY);
     if (!mat)
         return 0;
+    // Every variable is kept until the file is read, as an importer keeps what it read.
     std::size_t values = 0;
+    std::vector<matvar_t*> kept;
     while (matvar_t* var = Mat_VarReadNext(mat)) {
-        values += var->nbytes / var->data_size * (var->isComplex ? 2 : 1);
-        Mat_VarFree(var);
+        // A variable whose values were not read counts for nothing.
+        if (var->data != nullptr && var->data_size > 0)
+            values += var->nbytes / var->data_size * (var->isComplex ? 2 : 1);
+        kept.push_back(var);
     }
+    for (matvar_t* var : kept)
+        Mat_VarFree(var);
     Mat_Close(mat);
     return values;
 }
 
 void bm_read(benchmark::State& state, int which, bool ours)
 {
-    const std::string& path = file_path(which);
+    const std::string path = file_path(which);
     const auto read = [&] { return ours ? ours_read(path) : matio_read(path); };
     if (read() != 2 * k_samples)
         state.SkipWithError("the file did not read back whole");
@@ -175,8 +183,6 @@ double peak_mib(const std::function<void()>& call)
     return double(heap_peak.load() - before) / (1024.0 * 1024.0);
 }
 
-const char* const k_files[] = {"complex", "iq_pair"};
-
 std::string name(bool ours, int which)
 {
     return std::string(ours ? "ours_mat_read/" : "matio_read/") + k_files[which];
@@ -187,32 +193,34 @@ std::string name(bool ours, int which)
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    if (!write_files(file_path(0), file_path(1))) {
+    bench_rounds_t rounds;
+    if (!write_files(file_path(0), file_path(1), MAT_COMPRESSION_ZLIB) ||
+        !write_files(file_path(2), file_path(3), MAT_COMPRESSION_NONE)) {
         std::printf("libmatio could not write the files\n");
         return 1;
     }
-    for (int which = 0; which < 2; ++which)
+    for (int which = 0; which < k_file_count; ++which)
         for (const bool ours : {true, false})
-            benchmark::RegisterBenchmark(name(ours, which).c_str(), bm_read, which, ours)
-                ->Unit(benchmark::kMillisecond)
-                ->MinTime(1.0)
-                ->UseRealTime();
+            rounds.add(name(ours, which), bm_read, which, ours)
+                .Unit(benchmark::kMillisecond)
+                .MinTime(0.3)
+                .UseRealTime();
     std::printf("Differences: ours converts to double and builds complex samples (16 bytes a sample);\n"
-                "libmatio keeps the stored type and complex parts split. Ratios use the median repetition\n"
-                "(--benchmark_repetitions=3 or more).\n");
+                "libmatio keeps the stored type and complex parts split, and keeps every variable it read.\n"
+                "Ratios: median of the per-round ratios over interleaved rounds.\n");
+    rounds.register_rounds();
     bench_ratio_reporter_t reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
     const double output_mib = double(2 * k_samples * sizeof(double)) / (1024.0 * 1024.0);
-    for (int which = 0; which < 2; ++which) {
+    for (int which = 0; which < k_file_count; ++which) {
         const auto ours = reporter.real_ms.find(name(true, which));
         const auto peer = reporter.real_ms.find(name(false, which));
         if (ours != reporter.real_ms.end() && peer != reporter.real_ms.end() && peer->second > 0.0)
-            std::printf("%s: ratio ours/libmatio%s: %.2f  (%.1f ms / %.1f ms)\n", k_files[which],
-                        reporter.from_median[ours->first] ? " median" : "", ours->second / peer->second, ours->second,
-                        peer->second);
-        const std::string& path = file_path(which);
+            std::printf("%s: ratio ours/libmatio (median of interleaved rounds): %.2f  (%.1f ms / %.1f ms)\n",
+                        k_files[which], reporter.ratio(ours->first, peer->first), ours->second, peer->second);
+        const std::string path = file_path(which);
         const double file_mib = double(std::filesystem::file_size(path)) / (1024.0 * 1024.0);
         const double ours_peak = peak_mib([&] { ours_read(path); });
         const double peer_peak = peak_mib([&] { matio_read(path); });

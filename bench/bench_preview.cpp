@@ -251,36 +251,40 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    bench_rounds_t rounds;
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
 
-    const long iq_sizes[] = {1000000, 10000000};
+    const long iq_sizes[] = {100000, 1000000, 10000000};
     const long pan_sizes[] = {100000, 10000000};
     const long fft_sizes[] = {1L << 20, (1L << 20) + 1};
     for (const long n : iq_sizes) {
-        benchmark::RegisterBenchmark(with_arg("iq_update_paint", n).c_str(), bm_iq_update_paint, n)->Unit(benchmark::kMillisecond)->UseRealTime();
-        benchmark::RegisterBenchmark(with_arg("iq_floor", n).c_str(), bm_iq_floor, n)->Unit(benchmark::kMillisecond)->UseRealTime();
+        rounds.add(with_arg("iq_update_paint", n), bm_iq_update_paint, n).Unit(benchmark::kMillisecond).UseRealTime();
+        rounds.add(with_arg("iq_floor", n), bm_iq_floor, n).Unit(benchmark::kMillisecond).UseRealTime();
     }
     for (const long n : pan_sizes) {
-        benchmark::RegisterBenchmark(with_arg("iq_pan_rebuild", n).c_str(), bm_iq_pan_rebuild, n)->Unit(benchmark::kMicrosecond)->UseRealTime();
-        benchmark::RegisterBenchmark(with_arg("iq_pan_paint", n).c_str(), bm_iq_pan_paint, n)->Unit(benchmark::kMicrosecond)->UseRealTime();
+        rounds.add(with_arg("iq_pan_rebuild", n), bm_iq_pan_rebuild, n).Unit(benchmark::kMicrosecond).UseRealTime();
+        rounds.add(with_arg("iq_pan_paint", n), bm_iq_pan_paint, n).Unit(benchmark::kMicrosecond).UseRealTime();
     }
     for (const long n : fft_sizes) {
-        benchmark::RegisterBenchmark(with_arg("fft_update", n).c_str(), bm_fft_update, n)->Unit(benchmark::kMillisecond)->UseRealTime();
-        benchmark::RegisterBenchmark(with_arg("fft_floor", n).c_str(), bm_fft_floor, n)->Unit(benchmark::kMillisecond)->UseRealTime();
+        rounds.add(with_arg("fft_update", n), bm_fft_update, n).Unit(benchmark::kMillisecond).UseRealTime();
+        rounds.add(with_arg("fft_floor", n), bm_fft_floor, n).Unit(benchmark::kMillisecond).UseRealTime();
     }
-    benchmark::RegisterBenchmark(with_arg("preview_memory", 1000000).c_str(), bm_preview_memory, 1000000L)->Iterations(1)->Unit(benchmark::kMillisecond);
+    rounds.add(with_arg("preview_memory", 1000000), bm_preview_memory, 1000000L).Iterations(1).Unit(benchmark::kMillisecond);
 
+    rounds.register_rounds();
     bench_ratio_reporter_t reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    std::printf("\nRatios (median of repetitions when --benchmark_repetitions=N is given):\n");
+    std::printf("\nRatios (medians of the per-round ratios over interleaved rounds):\n");
     for (const long n : iq_sizes)
         print_ratio_line(reporter, with_arg("iq_update_paint", n), with_arg("iq_floor", n), "update + first paint / floor");
+    print_ratio_line(reporter, with_arg("iq_update_paint", iq_sizes[2]), with_arg("iq_update_paint", iq_sizes[0]),
+                     "whole view 1e7 / 1e5 samples, goal <= 2");
     for (const char* name : {"iq_pan_rebuild", "iq_pan_paint"})
         print_ratio_line(reporter, with_arg(name, pan_sizes[1]), with_arg(name, pan_sizes[0]), "1e7 / 1e5 samples, goal ~1");
     for (const long n : fft_sizes)
-        print_ratio_line(reporter, with_arg("fft_update", n), with_arg("fft_floor", n), "goal <= 1.3");
+        print_ratio_line(reporter, with_arg("fft_update", n), with_arg("fft_floor", n), "goal <= 1.1");
     return 0;
 }

@@ -109,6 +109,7 @@ void bm_liquid_firinterp(benchmark::State& state)
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
+    bench_rounds_t rounds;
     const int all_threads = omp_get_num_procs();
     std::vector<int> thread_counts = {1};
     if (all_threads > 1)
@@ -116,19 +117,20 @@ int main(int argc, char** argv)
     const char* const k_paths[] = {"ours_polyphase", "ours_deal_filter"};
     for (int threads : thread_counts)
         for (const char* path : k_paths)
-            benchmark::RegisterBenchmark((std::string(path) + "/threads:" + std::to_string(threads)).c_str(), bm_ours,
+            rounds.add((std::string(path) + "/threads:" + std::to_string(threads)), bm_ours,
                                          threads, path == k_paths[0])
-                ->Unit(benchmark::kMillisecond)
-                ->MinTime(1.0)
-                ->UseRealTime();
+                .Unit(benchmark::kMillisecond)
+                .MinTime(0.3)
+                .UseRealTime();
 #ifdef BRIMVALE_HAVE_LIQUID
-    benchmark::RegisterBenchmark("liquid_firinterp/threads:1", bm_liquid_firinterp)
-        ->Unit(benchmark::kMillisecond)
-        ->MinTime(1.0)
-        ->UseRealTime();
+    rounds.add("liquid_firinterp/threads:1", bm_liquid_firinterp)
+        .Unit(benchmark::kMillisecond)
+        .MinTime(0.3)
+        .UseRealTime();
 #endif
     std::printf("Differences: ours in double precision with 65 taps; liquid-dsp in single precision with\n"
                 "65 taps. Ratios use the median repetition (--benchmark_repetitions=3 or more).\n");
+    rounds.register_rounds();
     bench_ratio_reporter_t reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -1,10 +1,13 @@
 #pragma once
 // Console output as usual, and the real time per iteration of every benchmark kept by name, so
-// that a benchmark program can print the ratio of our time to a peer's after the runs. With
-// repetitions (--benchmark_repetitions=N, N >= 3 for a goal) the median repetition is kept: the
-// other aggregates (mean, stddev, cv) are not times of a run and are never taken for one.
+// that a benchmark program can print the ratio of our time to a peer's after the runs. A name
+// registered once per round (bench_rounds_t) keeps the median of its rounds; the warm-up round's
+// runs and Google Benchmark's aggregates (mean, stddev, cv are not times of a run) are left out.
+#include "bench_rounds.h"
+
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -15,33 +18,57 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const auto& run : runs) {
-            if (run.error_occurred || run.iterations <= 0)
-                continue;
             const std::string name = run.run_name.function_name;
-            const double ms = 1e3 * run.real_accumulated_time / double(run.iterations);
-            if (run.run_type == Run::RT_Aggregate) {
-                if (run.aggregate_name == "median") {
-                    real_ms[name] = ms;
-                    from_median[name] = true;
-                }
-            } else if (!from_median[name]) {
-                real_ms[name] = ms; // a single run, or the last repetition until the median comes
-            }
+            if (run.error_occurred || run.iterations <= 0 || run.run_type == Run::RT_Aggregate ||
+                name.rfind(bench_rounds_t::k_warm_up, 0) == 0)
+                continue;
+            std::vector<double>& times = round_ms[name];
+            times.push_back(1e3 * run.real_accumulated_time / double(run.iterations));
+            real_ms[name] = median(times);
+            from_median[name] = times.size() >= 3;
         }
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<std::string, double> real_ms;   // milliseconds per iteration
-    std::map<std::string, bool> from_median; // real_ms holds the median of repetitions
+    std::map<std::string, double> real_ms;                // milliseconds per iteration, median of the rounds
+    std::map<std::string, bool> from_median;              // real_ms is the median of three rounds or more
+    std::map<std::string, std::vector<double>> round_ms;  // every counted round, in run order
+
+    // Median of the ratios round by round (the two ran side by side in each round), or the ratio of
+    // the medians when the round counts differ; 0 when either is missing.
+    double ratio(const std::string& ours, const std::string& floor) const
+    {
+        const auto a = round_ms.find(ours);
+        const auto b = round_ms.find(floor);
+        if (a == round_ms.end() || b == round_ms.end() || a->second.empty() || b->second.empty())
+            return 0.0;
+        if (a->second.size() != b->second.size())
+            return median(b->second) > 0 ? median(a->second) / median(b->second) : 0.0;
+        std::vector<double> ratios;
+        for (std::size_t i = 0; i < a->second.size(); ++i)
+            if (b->second[i] > 0)
+                ratios.push_back(a->second[i] / b->second[i]);
+        return ratios.empty() ? 0.0 : median(ratios);
+    }
+
+private:
+    static double median(std::vector<double> times)
+    {
+        std::sort(times.begin(), times.end());
+        const std::size_t n = times.size();
+        return n % 2 ? times[n / 2] : 0.5 * (times[n / 2 - 1] + times[n / 2]);
+    }
 };
 
-// One line: our time, the floor's time and their ratio, with the goal; nothing when either is missing.
+// One line: our time, the floor's time (medians of the interleaved rounds) and the median ratio
+// round by round, with the goal; nothing when either is missing.
 inline void print_ratio_line(const bench_ratio_reporter_t& reporter, const std::string& ours, const std::string& floor,
                         const char* goal)
 {
     const auto a = reporter.real_ms.find(ours);
     const auto b = reporter.real_ms.find(floor);
-    if (a == reporter.real_ms.end() || b == reporter.real_ms.end() || b->second <= 0)
+    const double ratio = reporter.ratio(ours, floor);
+    if (a == reporter.real_ms.end() || b == reporter.real_ms.end() || ratio <= 0)
         return;
     std::printf("%-30s %10.3f ms  %-30s %10.3f ms  ratio %6.3f  (%s)\n", ours.c_str(), a->second, floor.c_str(),
-                b->second, a->second / b->second, goal);
+                b->second, ratio, goal);
 }

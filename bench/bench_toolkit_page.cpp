@@ -95,6 +95,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    bench_rounds_t rounds;
 
     QTemporaryDir dir;
     g_source = QDir(dir.path()).filePath("iq.txt").toStdString();
@@ -111,8 +112,9 @@ int main(int argc, char** argv)
     g_page->show();
     QCoreApplication::processEvents();
 
-    benchmark::RegisterBenchmark(k_floor, bm_floor)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-    benchmark::RegisterBenchmark(k_page, bm_page)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+    rounds.add(k_floor, bm_floor).Unit(benchmark::kMillisecond).Iterations(1).UseRealTime();
+    rounds.add(k_page, bm_page).Unit(benchmark::kMillisecond).Iterations(1).UseRealTime();
+    rounds.register_rounds();
     bench_ratio_reporter_t reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -304,16 +304,29 @@ bool save_arb_file(const std::string& header, const lib_iq_data_arr_t& iq, const
     get_file_base_name(path, base_name);
     set_arb_header_value(file_header, "FileName", clean_arb_header_value(base_name));
 
-    arb_stream_t stream;
-    if (!build_arb_stream(file_header, iq, std::string(), stream)) {
+    if (!_check_arb_stream_size(file_header, iq, "save_arb_file")) {
         return false;
     }
+    // The stream goes to the file a block at a time, as it is made: no copy of the whole file.
+    bool out_of_memory = false;
+    const auto make = [&](const file_piece_writer_t& write) {
+        try {
+            std::string check_code;
+            return _produce_arb_stream(file_header, iq, check_code,
+                                       [&write](const std::uint8_t* piece, std::size_t size) { return write(piece, size); });
+        } catch (const std::bad_alloc&) {
+            out_of_memory = true;
+            return false;
+        }
+    };
     // Never truncated in place: a full disk or a crash leaves the earlier file as it was.
     file_save_error_t error;
-    if (save_file_atomically(path, stream.bytes.data(), stream.bytes.size(), error)) {
+    if (save_file_atomically(path, make, error)) {
         return true;
     }
-    if (!error.opened) {
+    if (out_of_memory) {
+        report(k_module, "save_arb_file", "Not enough memory for the waveform stream (", iq.size(), " samples).");
+    } else if (!error.opened) {
         report_line("error can't open the file ", path, ": ", error.reason);
     } else {
         report(k_module, "save_arb_file", "The file could not be written completely: ", path, ": ", error.reason);

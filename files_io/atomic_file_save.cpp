@@ -78,6 +78,23 @@ bool write_all(int fd, const char* bytes, std::size_t size)
     return true;
 }
 
+// Bytes written between two requests to start writing them out, while the content is still
+// being made: the final sync then finds most of the file on its way to the disk already.
+constexpr std::size_t k_write_out_bytes = std::size_t(4) << 20;
+
+// Starts the write-out of [first, first + size) without waiting for it; where the system cannot,
+// the final fsync does it all.
+void start_write_out(int fd, std::size_t first, std::size_t size)
+{
+#ifdef SYNC_FILE_RANGE_WRITE
+    ::sync_file_range(fd, off64_t(first), off64_t(size), SYNC_FILE_RANGE_WRITE);
+#else
+    (void)fd;
+    (void)first;
+    (void)size;
+#endif
+}
+
 // Makes the rename itself durable; a folder that cannot be synced costs nothing but that.
 void sync_folder(const std::string& folder)
 {
@@ -91,6 +108,12 @@ void sync_folder(const std::string& folder)
 } // namespace
 
 bool save_file_atomically(const std::string& path, const void* bytes, std::size_t size, file_save_error_t& error)
+{
+    return save_file_atomically(
+        path, [bytes, size](const file_piece_writer_t& write) { return write(bytes, size); }, error);
+}
+
+bool save_file_atomically(const std::string& path, const file_content_maker_t& make, file_save_error_t& error)
 {
     error = file_save_error_t{};
     const std::string target = resolve_target(path);
@@ -107,9 +130,32 @@ bool save_file_atomically(const std::string& path, const void* bytes, std::size_
         return false;
     }
     error.opened = true;
-    bool ok = (!exists || ::fchmod(fd, existing.st_mode & 07777) == 0) &&
-              write_all(fd, static_cast<const char*>(bytes), size) && ::fsync(fd) == 0;
-    int code = ok ? 0 : errno;
+    int code = 0;
+    std::size_t written = 0;
+    std::size_t written_out = 0;
+    const file_piece_writer_t write = [&](const void* piece, std::size_t piece_size) {
+        if (!write_all(fd, static_cast<const char*>(piece), piece_size)) {
+            code = errno;
+            return false;
+        }
+        written += piece_size;
+        if (written - written_out >= k_write_out_bytes) {
+            start_write_out(fd, written_out, written - written_out);
+            written_out = written;
+        }
+        return true;
+    };
+    bool ok = !exists || ::fchmod(fd, existing.st_mode & 07777) == 0;
+    if (!ok)
+        code = errno;
+    if (ok && !make(write)) {
+        ok = false;
+        code = code != 0 ? code : ENOMEM;
+    }
+    if (ok && ::fsync(fd) != 0) {
+        ok = false;
+        code = errno;
+    }
     if (::close(fd) != 0 && ok) {
         ok = false;
         code = errno;

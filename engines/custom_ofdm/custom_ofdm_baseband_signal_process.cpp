@@ -36,11 +36,10 @@ bool custom_ofdm_baseband_signal_process_t::generate_baseband_signal()
     } catch (const std::bad_alloc&) {
         _fail("Out of memory!");
     }
-    _clear_results();
+    _release_buffers();
     return false;
 }
 
-// The earlier waveform's memory goes too: it would add to the new one's peak.
 void custom_ofdm_baseband_signal_process_t::_clear_results()
 {
     generated = false;
@@ -49,16 +48,29 @@ void custom_ofdm_baseband_signal_process_t::_clear_results()
     lib_iq_data_arr_t().swap(waveform);
 }
 
-bool custom_ofdm_baseband_signal_process_t::_generate()
+void custom_ofdm_baseband_signal_process_t::_release_buffers()
 {
     _clear_results();
+    lib_iq_data_arr_t().swap(modulation_stage.get_output());
+    setting.get_resource_manager().release_iq_grid();
+}
+
+bool custom_ofdm_baseband_signal_process_t::_generate()
+{
+    generated = false;
     modulation_stage.configure(setting);
     const std::uint64_t length = modulation_stage.get_frame_length();
     const std::uint64_t frames = static_cast<std::uint64_t>(setting.get_waveform_frame_number());
-    if (length > std::numeric_limits<std::uint64_t>::max() / frames || !is_within_sample_limit(length * frames)) {
+    if (length > std::numeric_limits<std::uint64_t>::max() / (frames + k_kept_frames) ||
+        !is_within_sample_limit(length * frames)) {
         return _fail("Waveform of ", frames, " x ", length, " samples exceeds the sample limit of ",
                      max_waveform_samples(), "!");
     }
+    // The grid, the frame and the waveform of the last Update are refilled in place when they may
+    // stay beside this one's work; otherwise they go first, as they would add to its peak.
+    const bool keep = is_within_memory(length * (frames + k_kept_frames), sizeof(std::complex<fp64>));
+    if (!keep)
+        _release_buffers();
     if (!is_within_memory(length * frames, k_peak_bytes_per_sample)) {
         return _fail("Waveform of ", frames, " x ", length, " samples needs more than the ", usable_memory_bytes(),
                      " bytes of memory available!");
@@ -74,26 +86,42 @@ bool custom_ofdm_baseband_signal_process_t::_generate()
         return false;
     }
     const bool modulated = modulation_stage.modulate(resources.get_iq_grid());
-    resources.release_iq_grid(); // the frame holds what the grid held
+    if (!keep)
+        resources.release_iq_grid(); // the frame holds what the grid held
     if (!modulated) {
         last_failure = "Modulation Failed!"; // the stage has reported its reason
         return false;
     }
     modulation_stage.finish();
-    waveform.swap(modulation_stage.get_output());
-    if (!_deal_frame_effects())
+    lib_iq_data_arr_t& frame = modulation_stage.get_output();
+    if (!_deal_frame_effects(frame))
         return false;
-    frame_rms = common_lib::plib_t::get_complex_array_rms(waveform);
-    frame_length = waveform.size();
-    // The frame repeated in place: no second copy of it is kept.
-    waveform.resize(frame_length * frames);
-    for (std::uint64_t f = 1; f < frames; ++f)
-        std::copy_n(waveform.begin(), frame_length, waveform.begin() + std::ptrdiff_t(f * frame_length));
+    frame_rms = common_lib::plib_t::get_complex_array_rms(frame);
+    frame_length = frame.size();
+    _repeat_frame(frame, frames, keep);
     generated = true;
     return true;
 }
 
-bool custom_ofdm_baseband_signal_process_t::_deal_frame_effects()
+// A kept waveform of the right size takes the copies as it is; else the frame becomes the
+// waveform and is repeated in place, so that no second copy of it is kept.
+void custom_ofdm_baseband_signal_process_t::_repeat_frame(lib_iq_data_arr_t& frame, std::uint64_t frames, bool keep)
+{
+    const std::uint64_t total = frame_length * frames;
+    if (keep && frames > 1 && waveform.size() == total) {
+        for (std::uint64_t f = 0; f < frames; ++f)
+            std::copy_n(frame.begin(), frame_length, waveform.begin() + std::ptrdiff_t(f * frame_length));
+        return;
+    }
+    waveform.swap(frame);
+    if (!keep || frames > 1)
+        lib_iq_data_arr_t().swap(frame);
+    waveform.resize(total);
+    for (std::uint64_t f = 1; f < frames; ++f)
+        std::copy_n(waveform.begin(), frame_length, waveform.begin() + std::ptrdiff_t(f * frame_length));
+}
+
+bool custom_ofdm_baseband_signal_process_t::_deal_frame_effects(lib_iq_data_arr_t& frame)
 {
     const fp64 output_rate = setting.get_basic_setting().get_output_sample_rate();
     // A mask the reduction cannot use (beyond the Nyquist frequency) would leave the peaks as they
@@ -101,17 +129,17 @@ bool custom_ofdm_baseband_signal_process_t::_deal_frame_effects()
     common_lib::lib_crest_factor_reduce_t cfr;
     if (setting.get_cfr_setting().get_cfr_enable() &&
         (!cfr.set_crest_factor_reduce_setting(output_rate, setting.get_cfr_setting()) ||
-         !cfr.deal_crest_factor_reduce(waveform))) {
+         !cfr.deal_crest_factor_reduce(frame))) {
         return _fail("Crest Factor Reduction Failed!");
     }
     const common_lib::lib_multicarrier_t& carriers = setting.get_multicarrier();
-    if (carriers.get_multicarrier_enable() && !carriers.deal_multicarrier(output_rate, waveform, waveform)) {
+    if (carriers.get_multicarrier_enable() && !carriers.deal_multicarrier(output_rate, frame, frame)) {
         return _fail("Multicarrier Failed!");
     }
     if (setting.get_mirror_spectrum_enable())
-        for (auto& sample : waveform)
+        for (auto& sample : frame)
             sample = common_lib::plib_t::get_conjugate(sample);
-    common_lib::lib_normalization_t::amplitude_max_normalize(waveform);
+    common_lib::lib_normalization_t::amplitude_max_normalize(frame);
     return true;
 }
 

@@ -19,6 +19,9 @@ public:
     // (the frame, the grid at one sample per cell, the filter's or the reduction's second array);
     // a generation that would not fit in the memory available is refused before it allocates.
     static constexpr std::uint64_t k_peak_bytes_per_sample = 40;
+    // The last Update's grid, frame and waveform stay for the next one (refilled in place, no new
+    // pages) when memory holds this many frames besides the waveform's own.
+    static constexpr std::uint64_t k_kept_frames = 3;
 
     // False, every result empty, when the grid does not match the numerology, the waveform would
     // exceed the sample limit or the memory available, or memory runs out.
@@ -39,10 +42,13 @@ public:
 
 private:
     bool _generate();
+    // Results gone; with _release_buffers, the kept grid and frame too.
     void _clear_results();
+    void _release_buffers();
     // CFR, carriers, mirroring and normalisation of the frame; false when the CFR or the carriers
     // failed.
-    bool _deal_frame_effects();
+    bool _deal_frame_effects(lib_iq_data_arr_t& frame);
+    void _repeat_frame(lib_iq_data_arr_t& frame, std::uint64_t frames, bool keep);
     // Reports the failure and keeps its message for get_last_failure; false.
     template <typename... parts_t>
     bool _fail(const parts_t&... message);
@@ -51,7 +57,7 @@ private:
     fp64 frame_rms = 0.0;
     std::uint64_t frame_length = 0;
     std::string last_failure;
-    lib_iq_data_arr_t waveform; // the frame, repeated; one frame only while it is being made
+    lib_iq_data_arr_t waveform; // the frame, repeated
     custom_ofdm_setting_t setting;
     custom_ofdm_modulation_stage_t modulation_stage;
 };

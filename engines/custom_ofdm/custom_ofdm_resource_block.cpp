@@ -237,6 +237,50 @@ const std::vector<custom_ofdm_resource_element_t>& custom_ofdm_resource_block_t:
     return resource_group_list.get_resource_element_list();
 }
 
+namespace {
+
+bool same_groups(const std::vector<custom_ofdm_resource_group_t>& a, const std::vector<custom_ofdm_resource_group_t>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+        return x.group_id == y.group_id && x.symbol_index_arr == y.symbol_index_arr &&
+               x.subcarrier_index_arr == y.subcarrier_index_arr;
+    });
+}
+
+} // namespace
+
+bool custom_ofdm_resource_block_t::points_source_t::operator==(const points_source_t& other) const
+{
+    return enable == other.enable && dft_spread_enable == other.dft_spread_enable && block_type == other.block_type &&
+           payload_type == other.payload_type && bit_pattern_type == other.bit_pattern_type &&
+           modulation_type == other.modulation_type && boost_level == other.boost_level &&
+           rotation_phase == other.rotation_phase && mapping_order == other.mapping_order &&
+           element_count == other.element_count && same_groups(groups, other.groups) && user_bits == other.user_bits &&
+           user_values == other.user_values;
+}
+
+// The user's data as a copy keeps it (_copy_user_data).
+custom_ofdm_resource_block_t::points_source_t custom_ofdm_resource_block_t::get_points_source() const
+{
+    points_source_t source;
+    source.enable = enable;
+    source.dft_spread_enable = dft_spread_enable;
+    source.block_type = block_type;
+    source.payload_type = payload_type;
+    source.bit_pattern_type = bit_pattern_type;
+    source.modulation_type = modulation_type;
+    source.boost_level = boost_level.value;
+    source.rotation_phase = rotation_phase.value;
+    source.mapping_order = resource_group_list.get_mapping_order();
+    source.element_count = resource_group_list.get_resource_element_list().size();
+    source.groups = resource_group_list.get_resource_group_list();
+    if (bit_pattern_type == k_pattern_user_defined)
+        source.user_bits = payload_bit_data;
+    if (payload_type == k_payload_iq_value)
+        source.user_values = payload_iq_data;
+    return source;
+}
+
 bool custom_ofdm_resource_block_t::generate_block_data()
 {
     try {

@@ -74,6 +74,29 @@ public:
     const std::vector<custom_ofdm_resource_element_t>& get_resource_element_list() const;
     const custom_ofdm_resource_group_list_t& get_resource_group_list() const { return resource_group_list; }
 
+    // What the block's cells and points are made of: every setting and the user's own data, but
+    // neither the name nor generated data. Equal sources lay equal points on equal cells, so a
+    // grid built from them stays valid.
+    struct points_source_t {
+        bool enable = true;
+        bool dft_spread_enable = false;
+        int32 block_type = 0;
+        int32 payload_type = 0;
+        int32 bit_pattern_type = 0;
+        int32 modulation_type = 0;
+        fp64 boost_level = 1.0;
+        fp64 rotation_phase = 0.0;
+        int32 mapping_order = 0;
+        std::size_t element_count = 0;
+        std::vector<custom_ofdm_resource_group_t> groups;
+        std::vector<std::uint8_t> user_bits;
+        lib_iq_data_arr_t user_values;
+
+        bool operator==(const points_source_t& other) const;
+        bool operator!=(const points_source_t& other) const { return !(*this == other); }
+    };
+    points_source_t get_points_source() const;
+
     // Regenerates the payload and the block points from the settings.
     // False, with no points, when a bit-pattern block gets fewer points than elements (unknown
     // modulation, bits that could not be made or mapped) or memory runs out.

@@ -127,24 +127,36 @@ bool custom_ofdm_resource_manager_t::update_resource_map()
 bool custom_ofdm_resource_manager_t::update_iq_grid()
 {
     try {
-        frame_map.reset_iq_grid();
         _update_blocks_numerology();
+        std::vector<custom_ofdm_resource_block_t::points_source_t> sources;
+        sources.reserve(blocks.size());
+        for (const custom_ofdm_resource_block_t& block : blocks)
+            sources.push_back(block.get_points_source());
+        if (frame_map.is_iq_grid_valid() && !grid_sources.empty() && sources == grid_sources)
+            return true;
+        grid_sources.clear();
         for (custom_ofdm_resource_block_t& block : blocks)
             block.generate_block_data();
+        // An earlier grid of the same size is refilled in place: no new pages to touch.
         frame_map.init_iq_grid();
         std::vector<std::uint8_t> owners;
         _init_cell_owner_types(owners);
+        bool complete = true;
         for (int32 type : custom_ofdm_common_t::get_block_type_order())
             for (std::size_t k = 0; k < blocks.size(); ++k)
                 if (blocks[k].enable && blocks[k].get_block_type() == type)
-                    _lay_block_points(static_cast<int32>(k + 1), blocks[k], owners);
+                    complete = _lay_block_points(static_cast<int32>(k + 1), blocks[k], owners) && complete;
         // The grid holds the points now; kept too, they would add a grid's size to the peak.
         for (custom_ofdm_resource_block_t& block : blocks)
             block.release_block_data();
         frame_map.set_iq_grid_valid();
+        // A build that reported something is made again, report and all, at the next update.
+        if (complete && !blocks.empty())
+            grid_sources = std::move(sources);
         return true;
     } catch (const std::bad_alloc&) {
         note_out_of_memory();
+        grid_sources.clear();
         frame_map.reset_iq_grid();
         report_line("custom_ofdm_resource_manager_t::update_iq_grid Report : Out of Memory!");
         return false;
@@ -153,7 +165,7 @@ bool custom_ofdm_resource_manager_t::update_iq_grid()
 
 // The points go on the accepted cells in order and repeat when they run out; rejected cells do
 // not use a point. A block without points leaves its cells at zero.
-void custom_ofdm_resource_manager_t::_lay_block_points(int32 number, const custom_ofdm_resource_block_t& block,
+bool custom_ofdm_resource_manager_t::_lay_block_points(int32 number, const custom_ofdm_resource_block_t& block,
                                                        std::vector<std::uint8_t>& owners)
 {
     custom_ofdm_iq_grid_t& grid = frame_map.iq_grid();
@@ -170,7 +182,7 @@ void custom_ofdm_resource_manager_t::_lay_block_points(int32 number, const custo
     if (points.empty() && j > 0) {
         report_line("custom_ofdm_resource_manager_t::update_iq_grid Report : Resource Block ", number,
                     " Has No Data, Its Cells Stay Empty!");
-        return;
+        return false;
     }
     lib_iq_data_arr_t gathered;
     lib_iq_data_arr_t spread;
@@ -183,6 +195,7 @@ void custom_ofdm_resource_manager_t::_lay_block_points(int32 number, const custo
         for (std::size_t i = 0; i < entry.second.size() && i < spread.size(); ++i)
             row[static_cast<std::size_t>(entry.second[i])] = spread[i];
     }
+    return true;
 }
 
 void custom_ofdm_resource_manager_t::set_resource_block_list(const std::vector<custom_ofdm_resource_block_t>& list)

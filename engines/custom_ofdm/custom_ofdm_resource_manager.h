@@ -37,8 +37,9 @@ public:
     bool update_resource_map();
     bool is_resource_map_valid() const { return frame_map.is_resource_map_valid(); }
     const custom_ofdm_resource_map_t& get_resource_map() const { return frame_map.get_resource_map(); }
-    // Generates every block's points, then lays them out. False, with a report and the reset
-    // grid, when memory runs out.
+    // Generates every block's points, then lays them out. A valid grid whose blocks still have
+    // the sources it was built from is kept as it is (blocks may be edited in place, so they are
+    // compared, not trusted). False, with a report and the reset grid, when memory runs out.
     bool update_iq_grid();
     bool is_iq_grid_valid() const { return frame_map.is_iq_grid_valid(); }
     const custom_ofdm_iq_grid_t& get_iq_grid() const { return frame_map.get_iq_grid(); }
@@ -78,9 +79,12 @@ private:
     // marking the cell as held by that type.
     void _visit_accepted_cells(const custom_ofdm_resource_block_t& block, std::vector<std::uint8_t>& owners,
                                const cell_visitor_t& visit) const;
-    void _lay_block_points(int32 number, const custom_ofdm_resource_block_t& block, std::vector<std::uint8_t>& owners);
+    // False when the block had no points for its cells (reported).
+    bool _lay_block_points(int32 number, const custom_ofdm_resource_block_t& block, std::vector<std::uint8_t>& owners);
 
     std::vector<custom_ofdm_resource_block_t> blocks;
+    // The blocks' sources when the valid grid was built; empty when the build reported a block.
+    std::vector<custom_ofdm_resource_block_t::points_source_t> grid_sources;
     custom_ofdm_frame_map_t frame_map;
 };
 

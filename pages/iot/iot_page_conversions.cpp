@@ -46,4 +46,17 @@ QString seed_pattern(int pn_type)
     return pn_type == k_iot_pn9 ? "[A-Fa-f0-9]{0,3}" : "[A-Fa-f0-9]{0,4}";
 }
 
+QString hex_octet_text(std::uint8_t octet)
+{
+    return QString("%1").arg(uint(octet), 2, 16, QLatin1Char('0')).toUpper();
+}
+
+QString hex_octets_text(const std::uint8_t* octets, std::size_t count)
+{
+    QString text;
+    for (std::size_t i = 0; i < count; ++i)
+        text += hex_octet_text(octets[i]) + QLatin1Char(' ');
+    return text;
+}
+
 } // namespace iot_page

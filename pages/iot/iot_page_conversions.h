@@ -42,4 +42,9 @@ std::uint16_t seed_of_text(const QString& text);
 // What the seed row admits for a PN type: three hexadecimal digits for PN9, four for the others.
 QString seed_pattern(int pn_type);
 
+// Octets as upper-case hexadecimal pairs, each followed by one blank ("00 A7 ").
+QString hex_octets_text(const std::uint8_t* octets, std::size_t count);
+// One octet as two upper-case hexadecimal digits ("A7", "05").
+QString hex_octet_text(std::uint8_t octet);
+
 } // namespace iot_page

@@ -19,6 +19,18 @@ struct iot_screen_texts_t {
     iot_code_texts_t ramp_mode;     // 0 "First/Last", 1 "Center", 2 "One", 3 "Zero"
     iot_code_texts_t g9959_rate;    // 0 "R1-9.6kbps", 1 "R2-40kbps", 2 "R3-100kbps"
     iot_code_texts_t g9959_separation; // 0 "40 kHz", 1 "58 kHz"
+    iot_code_texts_t on_off_codes;  // lists whose code 0 stands for on: 0 "On", 1 "Off"
+    iot_code_texts_t g9959_modulation; // 0 "FSK", 1 "GFSK"
+    iot_code_texts_t g9959_coding;     // 0 "NRZ", 1 "Manchester"
+    iot_code_texts_t ofdm_option;      // the option itself: 1 "Option 1" to 4 "Option 4"
+    iot_code_texts_t ofdm_filter;      // 0 "None", 1 "Gaussian", 2 "Root Nyquist", 3 "Nyquist"
+    iot_code_texts_t ofdm_mcs;         // 0 "0" to 6 "6"
+    iot_code_texts_t ofdm_scrambler;   // the seed index with the 9-bit seed it starts from
+    iot_code_texts_t fcs_type;         // SUN FSK and SUN OFDM: 0 "0 = 4-octets", 1 "1 = 2-octets"
+    iot_code_texts_t sun_fsk_modulation; // 0 "2FSK", 1 "4FSK"
+    iot_code_texts_t sun_fsk_fec;        // 0 "None", 1 "RSC", 2 "NRNSC"
+    iot_code_texts_t oqpsk_phy_scheme;   // 0 "O-QPSK", 1 "BPSK"
+    iot_code_texts_t oqpsk_band;         // 0 "780 MHz", 1 "868 MHz", 2 "915 MHz", 3 "2450 MHz"
 };
 
 const iot_screen_texts_t& iot_screen_texts();

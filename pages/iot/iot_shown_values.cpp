@@ -37,4 +37,10 @@ bool text_edited(const QLineEdit* edit)
     return !shown.isValid() || shown.toString() != edit->text();
 }
 
+void show_value(ui_line_edit_t* edit, double value, int decimals, const QString& suffix)
+{
+    edit->set_value(value, decimals, suffix);
+    edit->setProperty(k_shown, edit->text());
+}
+
 } // namespace iot_page

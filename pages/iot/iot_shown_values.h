@@ -20,4 +20,9 @@ void show_text(ui_line_edit_t* edit, const QString& text);
 // True when the editor holds another text than the one last shown (or none was shown).
 bool text_edited(const QLineEdit* edit);
 
+// Shows a number through ui_line_edit_t::set_value and remembers the text it became, so a
+// rounded or prefixed value (0.1234567 shown as "0.123457", "100 us") survives a pass through
+// the field (text_edited).
+void show_value(ui_line_edit_t* edit, double value, int decimals = 6, const QString& suffix = QString());
+
 } // namespace iot_page

@@ -3,6 +3,7 @@
 #include "arb_test_support.h"
 #include "test_support.h"
 
+#include <QCryptographicHash>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -325,5 +326,35 @@ TEST(ArbFileWriter, BlockEncodingKeepsTheRoundingOfEverySample)
         ASSERT_EQ(stored, reference(x)) << "value " << k << " = " << x;
         ASSERT_EQ(samples[k], reference(x)) << k;
         ASSERT_EQ(iq_component_to_int16(x), reference(x)) << k;
+    }
+}
+
+// The saved bytes of waveforms that end just before, on and after the writer's 65,536-sample
+// blocks, and one of several blocks, must keep the SHA-256 digests taken from the writer that
+// built the whole stream in memory before it wrote the file.
+TEST(ArbFileWriter, SavedBytesKeepTheirDigestsAcrossBlockBoundaries)
+{
+    struct digest_case_t {
+        std::size_t samples;
+        const char* sha256;
+    };
+    const digest_case_t cases[] = {
+        {0, "3e167c5dc05d1098c87cf5837c9c8526bbdfd76027b6b7833e93d762a787ba31"},
+        {1, "3ad5d1c0c6c212629478ab36155490bf701685c7cc491d71ddf565193cacc153"},
+        {65535, "7ed52620bd8f372d0760e360d7f5edfa05800c304ba73b94b416ead40491e4e5"},
+        {65536, "7150c131aabf3e37c197517a81ab19fa832db5d247f812634d60186669c5a85e"},
+        {65537, "a72067673f7f4e60df671b658d779283752ce3f372adca9271626480737cbb71"},
+        {200003, "903163f1e03d2fe093c570180c5a64aef4d2930c3edd04f914f4765c397d3d6a"},
+    };
+    temp_dir_t dir;
+    const std::string header = get_arb_file_header("digest", 8) + "SampleRate,8000000,RMS,0.5,IQData,";
+    for (const digest_case_t& c : cases) {
+        const std::string path = dir.file("digest.ARB");
+        ASSERT_TRUE(save_arb_file(header, ramp_waveform(c.samples), path)) << c.samples;
+        const auto file = arb_test::read_file_bytes(path);
+        const QByteArray digest = QCryptographicHash::hash(
+            QByteArray(reinterpret_cast<const char*>(file.data()), static_cast<int>(file.size())),
+            QCryptographicHash::Sha256);
+        EXPECT_EQ(digest.toHex().toStdString(), c.sha256) << c.samples << " samples";
     }
 }

@@ -239,3 +239,36 @@ TEST(FileSavesUnderFaults, FailedSyncKeepsTheEarlierFile)
         EXPECT_EQ(names_in(folder.path()), std::vector<std::string>{std::string("work") + suffix(writer)});
     }
 }
+
+// Content written as it is made: the pieces arrive whole and in order; a maker that gives up
+// half way leaves the earlier file and no temporary file, and says why.
+TEST(FileSavesUnderFaults, ContentMadeWhileWritingIsWholeOrNothing)
+{
+    brimvale_test::temp_dir_t folder;
+    const std::string path = folder.file("made.bin");
+    const auto maker = [](bool give_up) {
+        return [give_up](const dsq::file_piece_writer_t& write) {
+            std::string piece;
+            for (char c = 'a'; c < 'e'; ++c) {
+                piece.assign(70000 + std::size_t(c), c);
+                if (!write(piece.data(), piece.size()))
+                    return false;
+                if (give_up && c == 'b')
+                    return false;
+            }
+            return true;
+        };
+    };
+    dsq::file_save_error_t error;
+    ASSERT_TRUE(dsq::save_file_atomically(path, maker(false), error));
+    const QByteArray before = read_file(path);
+    ASSERT_EQ(before.size(), 4 * 70000 + 'a' + 'b' + 'c' + 'd');
+    EXPECT_EQ(before.count('c'), 70000 + 'c');
+    EXPECT_EQ(before.at(70000 + 'a'), 'b');
+
+    EXPECT_FALSE(dsq::save_file_atomically(path, maker(true), error));
+    EXPECT_TRUE(error.opened);
+    EXPECT_EQ(error.reason, std::strerror(ENOMEM));
+    EXPECT_EQ(read_file(path), before);
+    EXPECT_EQ(names_in(folder.path()), std::vector<std::string>{"made.bin"});
+}

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <pugixml.hpp>
+
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 
@@ -39,6 +41,17 @@ inline void choose_state(QComboBox* box, int index)
 {
     box->setCurrentIndex(index);
     emit box->activated(index);
+}
+
+// Hands source's settings to target as a recall does: through the protocol's state-file section.
+template <class cfg_t>
+void recall_into(cfg_t& source, cfg_t& target)
+{
+    pugi::xml_document doc;
+    pugi::xml_node section = doc.append_child("ProtocolConfiguration");
+    bool ok = false;
+    quietly([&] { ok = source.save_state(section) && target.load_state(section); });
+    ASSERT_TRUE(ok);
 }
 
 } // namespace iot_test
