@@ -8,8 +8,7 @@
 //                       oversampling 10.
 // The ratio is what the page adds (goal <= 1.10). Beside them, the GUI-thread time of building
 // each page (its default waveform included) and of its Preset, which generate in the GUI thread.
-// A shared machine drifts, so compare medians of interleaved runs:
-//   bench_bluetooth_pages --benchmark_repetitions=7 --benchmark_enable_random_interleaving=true
+// The variants run side by side in interleaved rounds; the ratios are of their medians.
 #include "bench_page_update.h"
 #include "bench_ratio_reporter.h"
 
@@ -136,8 +135,9 @@ int main(int argc, char** argv)
     auto le = make_page<ui_le_bluetooth_page_t>();
     g_le = le.get();
 
-    const auto add = [](const char* name, void (*run)(benchmark::State&)) {
-        benchmark::RegisterBenchmark(name, run)->Unit(benchmark::kMillisecond)->UseRealTime();
+    bench_rounds_t rounds;
+    const auto add = [&rounds](const char* name, void (*run)(benchmark::State&)) {
+        rounds.add(name, run).Unit(benchmark::kMillisecond).UseRealTime();
     };
     add("br_edr_floor", [](benchmark::State& s) { bm_floor(s, g_br_edr); });
     add("br_edr_page_update", [](benchmark::State& s) { bm_page_update(s, g_br_edr); });
@@ -147,6 +147,7 @@ int main(int argc, char** argv)
     add("br_edr_preset", bm_preset<ui_br_edr_bluetooth_page_t>);
     add("le_construct", bm_construct<ui_le_bluetooth_page_t>);
     add("le_preset", bm_preset<ui_le_bluetooth_page_t>);
+    rounds.register_rounds();
     bench_ratio_reporter_t reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
