@@ -12,7 +12,10 @@
 #include <QtCore/QStringList>
 #include <QtWidgets/QWidget>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -244,7 +247,9 @@ ui_page_base_t::cfg_access_t ui_page_base_t::cfg_access_of()
         return static_cast<dsq::fp64>(static_cast<cfg_t&>(cfg).get_waveform_length());
     };
     access.total_sample_points = [](dsq::cfg_protocol_base_t& cfg) {
-        return static_cast<dsq::uint32>(static_cast<cfg_t&>(cfg).get_total_sample_points());
+        // A 64-bit count beyond the previews' 32 bits saturates rather than wraps to a small one.
+        const std::uint64_t points = static_cast<cfg_t&>(cfg).get_total_sample_points();
+        return static_cast<dsq::uint32>(std::min<std::uint64_t>(points, std::numeric_limits<dsq::uint32>::max()));
     };
     access.set_callback = [](dsq::cfg_protocol_base_t& cfg, dsq::change_callback_t callback) {
         static_cast<cfg_t&>(cfg).set_callback(std::move(callback));

@@ -1,8 +1,8 @@
 #pragma once
-// Helpers of the pages' end-to-end suites (Custom IQ, Custom OFDM): the program's own main window
-// over the loopback instrument, menu and toolbar actions by their texts, typing as a user does,
-// saving through a page, waiting for a page's job, the state section a configuration writes, and
-// the download dialog's rows.
+// Helpers of the pages' end-to-end suites (Custom IQ, Custom OFDM, Bluetooth): the program's own
+// main window over the loopback instrument, menu and toolbar actions by their texts, typing as a
+// user does, saving through a page, recalling through File, Update, waiting for a page's job, the
+// state section a configuration writes, and the download dialog's rows.
 #include "app_test_support.h"
 #include "gui_test_support.h"
 #include "instrument_test_support.h"
@@ -110,6 +110,25 @@ protected:
         brimvale_test::instrument_registry_test_t::TearDown();
     }
     ui_page_base_t* current_page() const { return app_test::current_page(*window_); }
+    // File > "Recall..." answering path, with no box shown; the tabs it made have finished their jobs.
+    void recall_file(const QString& path)
+    {
+        brimvale_test::file_dialog_stub_t dialog(path);
+        brimvale_test::message_box_recorder_t boxes;
+        brimvale_test::capture_stdout([&] { menu_action(*window_, "&File", "Recall...")->trigger(); });
+        EXPECT_TRUE(boxes.records.isEmpty());
+        run_deferred_deletes();
+        for (int i = 0; i < window_->get_tab_widget()->get_count(); ++i)
+            if (auto* page = qobject_cast<ui_page_base_t*>(window_->get_tab_widget()->get_page(i))) {
+                EXPECT_TRUE(wait_for_results(*page));
+            }
+    }
+    // Update on the page, and its results shown.
+    void update_page(ui_page_base_t& page)
+    {
+        brimvale_test::capture_stdout([&] { toolbar_action(page, "Update")->trigger(); });
+        ASSERT_TRUE(wait_for_results(page));
+    }
     // Saves through the page's Save button with the file dialog answering path; true when the
     // file exists afterwards and no warning showed.
     bool save_page(ui_page_base_t& page, const QString& path)

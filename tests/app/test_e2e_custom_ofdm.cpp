@@ -47,24 +47,6 @@ protected:
         EXPECT_NE(page, nullptr) << "the current tab is no Custom OFDM page";
         return page;
     }
-    // File > "Recall..." answering path; the tabs it made have finished their jobs.
-    void recall(const QString& path)
-    {
-        file_dialog_stub_t dialog(path);
-        message_box_recorder_t boxes;
-        brimvale_test::capture_stdout([&] { menu_action(*window_, "&File", "Recall...")->trigger(); });
-        EXPECT_TRUE(boxes.records.isEmpty());
-        e2e::run_deferred_deletes();
-        for (int i = 0; i < window_->get_tab_widget()->get_count(); ++i)
-            if (auto* page = qobject_cast<ui_page_base_t*>(window_->get_tab_widget()->get_page(i))) {
-                EXPECT_TRUE(e2e::wait_for_results(*page));
-            }
-    }
-    void update(ui_page_base_t& page)
-    {
-        brimvale_test::capture_stdout([&] { toolbar_action(page, "Update")->trigger(); });
-        ASSERT_TRUE(e2e::wait_for_results(page));
-    }
 };
 
 TEST_F(e2e_custom_ofdm, home_page_frames_update_save_recall_and_download)
@@ -91,7 +73,7 @@ TEST_F(e2e_custom_ofdm, home_page_frames_update_save_recall_and_download)
     e2e::type_into(tree->get_frame_number()->spin_box, "3");
     EXPECT_EQ(page->get_ofdm_cfg()->baseband.get_waveform_frame_number(), 3);
     EXPECT_TRUE(pulsing(*page));
-    update(*page);
+    update_page(*page);
     EXPECT_FALSE(pulsing(*page));
     EXPECT_EQ(curve_x(page->get_iq_view()->get_i_curve()).size(), frame_points); // one frame shown
     brimvale_test::save_screenshot(window_.get(), "e2e_custom_ofdm_tab");
@@ -102,7 +84,7 @@ TEST_F(e2e_custom_ofdm, home_page_frames_update_save_recall_and_download)
     ASSERT_GT(arb.size(), std::size_t(3 * frame_points) * 4);
     const std::string section = e2e::state_section(*page->get_ofdm_cfg());
 
-    recall(state_path);
+    recall_file(state_path);
     ASSERT_EQ(tab_titles(*window_), QStringList{"Custom OFDM"});
     ui_ofdm_page_t* recalled = ofdm_page();
     ASSERT_NE(recalled, nullptr);
@@ -137,7 +119,7 @@ TEST_F(e2e_custom_ofdm, a_project_of_custom_iq_and_custom_ofdm_recalls_both)
     ASSERT_NE(ofdm, nullptr);
     brimvale_test::capture_stdout([&] { ofdm->get_quick_setups()->menu()->actions().at(1)->trigger(); });
     ofdm->get_ofdm_cfg()->files.set_waveform_name("lte");
-    update(*ofdm);
+    update_page(*ofdm);
     const std::string ofdm_section = e2e::state_section(*ofdm->get_ofdm_cfg());
     window_->get_tab_widget()->get_tab_bar()->get_add_button()->click(); // a Home tab, then its "Custom IQ"
     brimvale_test::capture_stdout([&] { window_->addTabPage("Custom IQ"); });
@@ -155,7 +137,7 @@ TEST_F(e2e_custom_ofdm, a_project_of_custom_iq_and_custom_ofdm_recalls_both)
         EXPECT_TRUE(boxes.records.isEmpty());
     }
     QPointer<ui_ofdm_page_t> before = ofdm;
-    recall(project_path);
+    recall_file(project_path);
     EXPECT_TRUE(before.isNull());
     ASSERT_EQ(tab_titles(*window_), QStringList({"Custom OFDM", "Custom IQ"}));
     auto* ofdm_again = qobject_cast<ui_ofdm_page_t*>(window_->get_tab_widget()->get_page(0));

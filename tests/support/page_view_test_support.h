@@ -1,6 +1,6 @@
 #pragma once
 // A page's frame as its tests watch it: toolbar actions by text, the pulsing Update button, the
-// points of the I/Q preview and the wait for a job's results.
+// points of the I/Q preview, the wait for a job's results and closing during a job.
 #include "curve_test_support.h"
 #include "window_test_support.h"
 
@@ -8,6 +8,9 @@
 #include "gui/vchart/ui_vchart_curve_item.h"
 
 #include <gtest/gtest.h>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QPointer>
 
 namespace page_view_test {
 
@@ -30,6 +33,20 @@ inline int shown_points(const ui_page_base_t& page)
 inline bool wait_for_results(const ui_page_base_t& page)
 {
     return window_test::wait_for_job(page);
+}
+
+// Shows the page, starts its Update and closes the page (which deletes itself) while the job runs;
+// true when the page is gone once the deferred deletes ran: it waited for its job.
+inline bool close_during_update(ui_page_base_t* page)
+{
+    QPointer<ui_page_base_t> guard(page);
+    page->show();
+    action(*page, "Update")->trigger();
+    EXPECT_TRUE(page->is_job_running());
+    page->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    return guard.isNull();
 }
 
 } // namespace page_view_test
