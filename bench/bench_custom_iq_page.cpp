@@ -10,7 +10,6 @@
 
 #include "engines/custom_iq/cfg_custom_iq.h"
 #include "engines/custom_iq/custom_iq.h"
-#include "gui/shell/application_theme.h"
 #include "gui/vchart/ui_fft_spectrum_view.h"
 #include "gui/vchart/ui_iq_waveform_view.h"
 #include "pages/custom_iq/ui_custom_iq_page.h"
@@ -106,12 +105,9 @@ void bm_floor(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    use_offscreen_platform();
     QApplication app(argc, argv);
-    load_application_font();
-    apply_application_style_sheet();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!init_page_benchmark(&argc, argv))
         return 1;
     bench_rounds_t rounds;
     // The page first: the floor's views take the sizes of the page's previews.

@@ -14,7 +14,6 @@
 #include "bench_ratio_reporter.h"
 
 #include "engines/custom_ofdm/cfg_custom_ofdm.h"
-#include "gui/shell/application_theme.h"
 #include "gui/widgets/ui_line_edit.h"
 #include "gui/widgets/ui_line_widget.h"
 #include "pages/custom_ofdm/ofdm_resource_grid.h"
@@ -101,35 +100,22 @@ void bm_floor_edit(benchmark::State& state)
     }
 }
 
-std::unique_ptr<ui_ofdm_page_t> make_page()
-{
-    auto page = std::make_unique<ui_ofdm_page_t>();
-    page->resize(1400, 900);
-    page->show();
-    QCoreApplication::processEvents();
-    return page;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    use_offscreen_platform();
     QApplication app(argc, argv);
-    load_application_font();
-    apply_application_style_sheet();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!init_page_benchmark(&argc, argv))
         return 1;
 
-    auto update_page = make_page();
+    auto update_page = make_shown_page<ui_ofdm_page_t>();
     g_update_page = update_page.get();
     g_update_page->get_ofdm_cfg()->update.setup_lte_downlink();
     g_update_page->get_ofdm_cfg()->baseband.set_waveform_frame_number(k_frames);
     update_and_paint(*g_update_page); // buffers and plans made outside the timing
 
-    auto edit_page = make_page();
+    auto edit_page = make_shown_page<ui_ofdm_page_t>();
     g_edit_page = edit_page.get();
     g_edit_page->get_ofdm_cfg()->settings.set_fft_length(k_subcarriers);
     g_edit_page->get_ofdm_cfg()->settings.set_frame_symbol_number(k_symbols);

@@ -354,19 +354,12 @@ TEST_F(ofdm_page, update_runs_one_job_at_a_time)
 
 TEST(ofdm_page_lifetime, closing_during_a_job_waits_for_it)
 {
-    QPointer<ui_ofdm_page_t> page;
     capture_stdout([&] {
-        page = new ui_ofdm_page_t();
+        auto* page = new ui_ofdm_page_t();
         page->get_ofdm_cfg()->update.setup_lte_downlink();
         page->get_ofdm_cfg()->baseband.set_waveform_frame_number(10);
-        page->show();
-        action(*page, "Update")->trigger();
-        ASSERT_TRUE(page->is_job_running());
-        page->close(); // the page deletes itself on close
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(page_view_test::close_during_update(page));
     });
-    EXPECT_EQ(page, nullptr);
     QThreadPool::globalInstance()->waitForDone();
 }
 

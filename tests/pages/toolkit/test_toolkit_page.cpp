@@ -220,16 +220,10 @@ TEST(toolkit_page_lifetime, closing_during_an_import_waits_for_it)
     temp_dir_t dir;
     const std::string path = dir.file("large.txt");
     write_ascii(path, 1000001);
-    QPointer<ui_toolkit_page_t> page = new ui_toolkit_page_t();
+    auto* page = new ui_toolkit_page_t();
     page->get_toolkit_cfg()->set_source_file_type(1);
     page->get_toolkit_cfg()->load_ascii_file(path);
-    page->show();
-    action(*page, "Update")->trigger();
-    ASSERT_TRUE(page->is_job_running());
-    page->close(); // the page deletes itself on close
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(page, nullptr);
+    EXPECT_TRUE(page_view_test::close_during_update(page));
 }
 
 TEST_F(toolkit_page, preset_empties_the_previews_and_shows_the_defaults)

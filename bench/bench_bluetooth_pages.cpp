@@ -1,0 +1,165 @@
+// The Bluetooth pages on the offscreen platform, each Update beside its floor in the same run:
+//   br_edr_page_update: BR DH5 with the dirty transmitter on (ten sets, oversampling 10), from the
+//                       Update click until both previews have painted (grab() once the results
+//                       arrived), against
+//   br_edr_floor:       the same steps called directly on the page's configuration and views:
+//                       generate_iq_data, both views' updates and the same grabs;
+//   le_page_update / le_floor: the same for LE LL_Data, multiple 255-byte PN15 packets,
+//                       oversampling 10.
+// The ratio is what the page adds (goal <= 1.10). Beside them, the GUI-thread time of building
+// each page (its default waveform included) and of its Preset, which generate in the GUI thread.
+// The variants run side by side in interleaved rounds; the ratios are of their medians.
+#include "bench_page_update.h"
+#include "bench_ratio_reporter.h"
+
+#include "engines/bluetooth/cfg_bluetooth_br_edr.h"
+#include "engines/bluetooth/cfg_bluetooth_le.h"
+#include "gui/vchart/ui_vchart_curve_item.h"
+#include "pages/bluetooth/ui_br_edr_bluetooth_page.h"
+#include "pages/bluetooth/ui_le_bluetooth_page.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QThreadPool>
+#include <QtGui/QPixmap>
+#include <QtWidgets/QAction>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QToolBar>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int k_oversampling = 10;
+
+ui_br_edr_bluetooth_page_t* g_br_edr = nullptr;
+ui_le_bluetooth_page_t* g_le = nullptr;
+
+void configure(dsq::cfg_bluetooth_br_edr_t& cfg)
+{
+    cfg.set_oversampling_ratio(k_oversampling);
+    cfg.set_br_acl_packet_type(15); // DH5
+    cfg.set_dirty_transmitter_state(true);
+}
+
+void configure(dsq::cfg_bluetooth_le_t& cfg)
+{
+    cfg.set_oversampling_ratio(k_oversampling);
+    cfg.set_channel_type(dsq::k_le_data);
+    cfg.set_data_packet_type(dsq::k_ll_data);
+    dsq::bluetooth_le_ll_data_pdu_t pdu = cfg.get_ll_data_pdu();
+    pdu.payload.payload_distribution = dsq::bluetooth_le_payload_distribution_t::k_multiple_packet;
+    cfg.set_ll_data_pdu(pdu); // 255-byte packets
+    pdu = cfg.get_ll_data_pdu();
+    pdu.payload.payload_data = dsq::k_le_pn15;
+    pdu.payload.data_continuous = true;
+    cfg.set_ll_data_pdu(pdu);
+}
+
+template <class page_t>
+void bm_page_update(benchmark::State& state, page_t* page)
+{
+    for (auto _ : state)
+        update_and_paint(*page);
+    if (page->get_iq_view()->get_i_curve()->get_point_count() != int(page->get_page_cfg()->get_total_sample_points()))
+        state.SkipWithError("the page did not show the whole waveform");
+    state.counters["samples"] = double(page->get_page_cfg()->get_total_sample_points());
+}
+
+template <class page_t>
+void bm_floor(benchmark::State& state, page_t* page)
+{
+    auto* cfg = page->get_page_cfg();
+    for (auto _ : state) {
+        dsq::lib_iq_data_arr_t iq;
+        cfg->generate_iq_data(iq);
+        page->get_iq_view()->update_iq_wave(iq);
+        page->get_fft_view()->update_fft_wave(iq, cfg->get_waveform_length(), dsq::uint32(cfg->get_total_sample_points()));
+        QPixmap i_q = page->get_iq_view()->grab();
+        QPixmap spectrum = page->get_fft_view()->grab();
+        benchmark::DoNotOptimize(i_q);
+        benchmark::DoNotOptimize(spectrum);
+    }
+}
+
+// Construction with its default waveform; the page goes outside the timing.
+template <class page_t>
+void bm_construct(benchmark::State& state)
+{
+    for (auto _ : state) {
+        auto page = std::make_unique<page_t>();
+        benchmark::DoNotOptimize(page.get());
+        state.PauseTiming();
+        page.reset();
+        state.ResumeTiming();
+    }
+}
+
+template <class page_t>
+void bm_preset(benchmark::State& state)
+{
+    page_t page;
+    QAction* preset = page.get_tool_bar()->actions().value(0);
+    if (!preset || preset->text() != "Preset") {
+        state.SkipWithError("no Preset action");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        page.get_page_cfg()->set_oversampling_ratio(k_oversampling + 1); // something to put back
+        state.ResumeTiming();
+        preset->trigger();
+    }
+}
+
+template <class page_t>
+std::unique_ptr<page_t> make_page()
+{
+    auto page = make_shown_page<page_t>();
+    configure(*page->get_page_cfg());
+    update_and_paint(*page); // buffers and plans made outside the timing
+    return page;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    use_offscreen_platform();
+    QApplication app(argc, argv);
+    if (!init_page_benchmark(&argc, argv))
+        return 1;
+
+    auto br_edr = make_page<ui_br_edr_bluetooth_page_t>();
+    g_br_edr = br_edr.get();
+    auto le = make_page<ui_le_bluetooth_page_t>();
+    g_le = le.get();
+
+    bench_rounds_t rounds;
+    const auto add = [&rounds](const char* name, void (*run)(benchmark::State&)) {
+        rounds.add(name, run).Unit(benchmark::kMillisecond).UseRealTime();
+    };
+    add("br_edr_floor", [](benchmark::State& s) { bm_floor(s, g_br_edr); });
+    add("br_edr_page_update", [](benchmark::State& s) { bm_page_update(s, g_br_edr); });
+    add("le_floor", [](benchmark::State& s) { bm_floor(s, g_le); });
+    add("le_page_update", [](benchmark::State& s) { bm_page_update(s, g_le); });
+    add("br_edr_construct", bm_construct<ui_br_edr_bluetooth_page_t>);
+    add("br_edr_preset", bm_preset<ui_br_edr_bluetooth_page_t>);
+    add("le_construct", bm_construct<ui_le_bluetooth_page_t>);
+    add("le_preset", bm_preset<ui_le_bluetooth_page_t>);
+    rounds.register_rounds();
+    bench_ratio_reporter_t reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    std::printf("\n");
+    print_ratio_line(reporter, "br_edr_page_update", "br_edr_floor", "DH5 dirty x 10 sets, goal <= 1.10");
+    print_ratio_line(reporter, "le_page_update", "le_floor", "LL_Data 255 B PN15, goal <= 1.10");
+    for (const char* name : {"br_edr_construct", "br_edr_preset", "le_construct", "le_preset"}) {
+        const auto found = reporter.real_ms.find(name);
+        if (found != reporter.real_ms.end())
+            std::printf("%-30s %10.3f ms in the GUI thread\n", name, found->second);
+    }
+    QThreadPool::globalInstance()->waitForDone();
+    return 0;
+}
