@@ -189,7 +189,7 @@ void bm_refresh(benchmark::State& state, bool packet)
         if (packet)
             page.get_packet_tree()->refresh_from_cfg();
         else
-            page.get_waveform_tree()->refresh_from_cfg();
+            page.get_top_tree()->refresh_from_cfg();
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the four IEEE 802.15.4 and G.9959 pages share as Qt objects beyond the page shell: the
-// private slot that writes the waveform file of a path in the file-name encoding. The pages
-// themselves come from ui_iot_page_t (moc takes no class templates).
+// private slot that writes the waveform file of a path in the file-name encoding. Each page is
+// ui_two_tree_page_t over this class, with a meta-object of its own (moc takes no templates).
 #include "gui/shell/ui_page_base.h"
 
 #include <string>

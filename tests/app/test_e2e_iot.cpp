@@ -150,8 +150,8 @@ TYPED_TEST(e2e_iot, home_page_edits_update_save_recall_and_download)
     ASSERT_NE(page, nullptr);
     EXPECT_FALSE(pulsing(*page));
 
-    auto* name = find_row<ui_line_widget_t>(page->get_waveform_tree(), "Waveform Name");
-    auto* ratio = find_row<ui_spin_widget_t>(page->get_waveform_tree(), "OverSampling Ratio");
+    auto* name = find_row<ui_line_widget_t>(page->get_top_tree(), "Waveform Name");
+    auto* ratio = find_row<ui_spin_widget_t>(page->get_top_tree(), "OverSampling Ratio");
     ASSERT_NE(name, nullptr);
     ASSERT_NE(ratio, nullptr);
     e2e::type_into(name->line_edit, "e2e iot");
@@ -197,7 +197,7 @@ TYPED_TEST(e2e_iot, home_page_edits_update_save_recall_and_download)
     auto* recalled = this->template current_page<page_t>();
     ASSERT_NE(recalled, nullptr);
     EXPECT_EQ(e2e::state_section(*recalled->get_page_cfg()), section);
-    EXPECT_EQ(find_row<ui_spin_widget_t>(recalled->get_waveform_tree(), "OverSampling Ratio")->spin_box->value(),
+    EXPECT_EQ(find_row<ui_spin_widget_t>(recalled->get_top_tree(), "OverSampling Ratio")->spin_box->value(),
               TypeParam::oversampling);
     EXPECT_FALSE(pulsing(*recalled));
 

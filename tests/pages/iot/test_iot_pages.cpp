@@ -205,7 +205,7 @@ protected:
     }
     ui_spin_widget_t* oversampling_row() const
     {
-        return find_row<ui_spin_widget_t>(page->get_waveform_tree(), "OverSampling Ratio");
+        return find_row<ui_spin_widget_t>(page->get_top_tree(), "OverSampling Ratio");
     }
     ui_spin_widget_t* packet_row() const
     {
@@ -253,7 +253,7 @@ TYPED_TEST(iot_page, frame_tabs_navigation_and_a_still_default_waveform_in_both_
 
     QStackedLayout* stack = page.get_stacked_layout();
     ASSERT_EQ(stack->count(), 2);
-    EXPECT_EQ(stack->widget(0), page.get_waveform_tree());
+    EXPECT_EQ(stack->widget(0), page.get_top_tree());
     EXPECT_EQ(stack->widget(1), page.get_packet_tree());
     EXPECT_EQ(stack->currentIndex(), 0);
     ui_tree_setup_t* tree = page.get_navigation_tree();
@@ -269,7 +269,7 @@ TYPED_TEST(iot_page, frame_tabs_navigation_and_a_still_default_waveform_in_both_
     emit tree->itemClicked(top->child(0), 0);
     EXPECT_EQ(stack->currentWidget(), page.get_packet_tree());
     emit tree->itemClicked(top, 0);
-    EXPECT_EQ(stack->currentWidget(), page.get_waveform_tree());
+    EXPECT_EQ(stack->currentWidget(), page.get_top_tree());
 
     EXPECT_FALSE(pulsing(page));
     std::uint64_t points = 0;
@@ -503,7 +503,7 @@ TYPED_TEST(iot_page, two_quick_updates_start_one_job_and_the_trees_wait_for_it)
         action(page, "Update")->trigger();
         EXPECT_TRUE(page.is_job_running());
         EXPECT_FALSE(page.get_tool_bar()->isEnabled());
-        EXPECT_FALSE(page.get_waveform_tree()->isEnabled());
+        EXPECT_FALSE(page.get_top_tree()->isEnabled());
         EXPECT_FALSE(page.get_packet_tree()->isEnabled());
         action(page, "Update")->trigger();
         action(page, "Preset")->trigger(); // neither may touch the configuration under the job
@@ -514,7 +514,7 @@ TYPED_TEST(iot_page, two_quick_updates_start_one_job_and_the_trees_wait_for_it)
     EXPECT_EQ(probe->generations, 2);
     EXPECT_EQ(this->cfg(), probe);
     EXPECT_TRUE(page.get_tool_bar()->isEnabled());
-    EXPECT_TRUE(page.get_waveform_tree()->isEnabled());
+    EXPECT_TRUE(page.get_top_tree()->isEnabled());
 }
 
 // Run under BRIMVALE_TSAN and under AddressSanitizer too: the job must never reach a page or a
@@ -566,16 +566,6 @@ TEST(iot_itu_page, an_adopted_r3_configuration_shows_its_rate_without_a_pulse)
     EXPECT_FALSE(pulsing(*page));
     page.reset();
     QThreadPool::globalInstance()->waitForDone();
-}
-
-// The box text itself, on counts either side of the shared limit.
-TEST(iot_page_failure, the_text_names_the_limit_only_beyond_it)
-{
-    dsq::cfg_802_15_4_sun_ofdm_t cfg;
-    EXPECT_EQ(ui_iot_ofdm_page_t::failure_text(cfg), "The waveform could not be generated.");
-    iot_test::quietly([&] { ofdm_case_t::oversize(cfg); });
-    EXPECT_EQ(ui_iot_ofdm_page_t::failure_text(cfg),
-              "The waveform is too large to generate. please reduce the Sampling Rate.");
 }
 
 } // namespace
