@@ -1,40 +1,31 @@
-// The IEEE 802.15.4 and G.9959 pages, each through the same cases: the frame (toolbar, tooltip,
-// navigation, tabs, no pulse, the default waveform whole in both previews), an edit in each tree
-// pulses and Update and Preset stop it, Save by suffix, recall of its own, another protocol's, an
-// MD5-failing, an empty and a configuration-less file, the download slot, the meta-object, a failed
-// and an oversized generation, one job at a time with the trees blocked, closing during a job, and
-// screenshots.
+// The IEEE 802.15.4 and G.9959 pages, each through the same cases: the two-tree pages' shared ones
+// (frame, Save by suffix, download slot, failed generation, one job at a time, screenshots), and
+// their own: an edit in each tree pulses and Update and Preset stop it, recall of its own, another
+// protocol's, an MD5-failing, an empty and a configuration-less file, the meta-object with the file
+// slot, an oversized recalled configuration, and closing during a job.
 #include "gui_test_support.h"
 #include "iot_test_support.h"
 #include "page_view_test_support.h"
 #include "state_file_test_support.h"
 #include "test_support.h"
 #include "tree_test_support.h"
+#include "two_tree_page_test_support.h"
 #include "ui_iot_802154_fsk_page.h"
 #include "ui_iot_802154_qpsk_page.h"
 #include "ui_iot_itu_page.h"
 #include "ui_iot_ofdm_page.h"
 
-#include "engines/protocol_factory/protocol_factory.h"
 #include "files_io/protocol_state_file.h"
-#include "gui/vchart/ui_vchart_curve_item.h"
 #include "gui/widgets/ui_combo_widget.h"
 #include "gui/widgets/ui_spin_box.h"
 #include "gui/widgets/ui_spin_widget.h"
-#include "gui/widgets/ui_tree_setup.h"
-#include "gui/widgets/ui_wave_widget.h"
 #include "signal_lib/lib_sample_limit.h"
 
 #include <QtCore/QMetaMethod>
-#include <QtCore/QPointer>
 #include <QtCore/QThreadPool>
 #include <QtGui/private/qzipreader_p.h>
 #include <QtTest/QSignalSpy>
-#include <QtWidgets/QStackedLayout>
-#include <QtWidgets/QTabWidget>
-#include <QtWidgets/QToolBar>
 
-#include <atomic>
 #include <fstream>
 
 using namespace brimvale_test;
@@ -44,31 +35,6 @@ using page_view_test::shown_points;
 using page_view_test::wait_for_results;
 
 namespace {
-
-// A configuration of the page's class that counts its generations and can be made to fail.
-template <class cfg_base_t>
-class probe_cfg_t : public cfg_base_t {
-public:
-    bool generate_iq_data(dsq::lib_iq_data_arr_t& iq) override
-    {
-        ++generations;
-        if (fail) {
-            iq.clear();
-            return false;
-        }
-        return cfg_base_t::generate_iq_data(iq);
-    }
-    std::atomic<int> generations{0};
-    bool fail = false;
-};
-
-std::uint64_t next_power_of_two(std::uint64_t n)
-{
-    std::uint64_t p = 1;
-    while (p < n)
-        p *= 2;
-    return p;
-}
 
 // Frames enough for a waveform of about `points` samples, at the largest oversampling.
 template <class cfg_t>
@@ -86,7 +52,8 @@ void enlarge_to(cfg_t& cfg, std::uint64_t points)
 struct fsk_case_t {
     using page_t = ui_iot_802154_fsk_page_t;
     using other_cfg_t = dsq::cfg_802_15_4_oqpsk_bpsk_t;
-    static constexpr const char* name = "fsk";
+    static constexpr const char* name = "iot_fsk";
+    static constexpr const char* top_title = "Waveform Setup";
     static constexpr const char* class_name = "ui_iot_802154_fsk_page_t";
     // A packet spin row, the value it is moved to, and a waveform value moved away from its default.
     static constexpr const char* packet_spin = "Preamble Length";
@@ -109,7 +76,8 @@ struct fsk_case_t {
 struct qpsk_case_t {
     using page_t = ui_iot_802154_qpsk_page_t;
     using other_cfg_t = dsq::cfg_802_15_4_sun_fsk_t;
-    static constexpr const char* name = "qpsk";
+    static constexpr const char* name = "iot_qpsk";
+    static constexpr const char* top_title = "Waveform Setup";
     static constexpr const char* class_name = "ui_iot_802154_qpsk_page_t";
     static constexpr const char* packet_spin = "Symbol Timing Error";
     static constexpr int packet_value = 10;
@@ -129,7 +97,8 @@ struct qpsk_case_t {
 struct itu_case_t {
     using page_t = ui_iot_itu_page_t;
     using other_cfg_t = dsq::cfg_802_15_4_sun_ofdm_t;
-    static constexpr const char* name = "itu";
+    static constexpr const char* name = "iot_itu";
+    static constexpr const char* top_title = "Waveform Setup";
     static constexpr const char* class_name = "ui_iot_itu_page_t";
     static constexpr const char* packet_spin = "Preamble Length (Octets)";
     static constexpr int packet_value = 20;
@@ -151,7 +120,8 @@ struct itu_case_t {
 struct ofdm_case_t {
     using page_t = ui_iot_ofdm_page_t;
     using other_cfg_t = dsq::cfg_ITU_T_G_9959_t;
-    static constexpr const char* name = "ofdm";
+    static constexpr const char* name = "iot_ofdm";
+    static constexpr const char* top_title = "Waveform Setup";
     static constexpr const char* class_name = "ui_iot_ofdm_page_t";
     static constexpr const char* packet_spin = "Windowing Length";
     static constexpr int packet_value = 8;
@@ -170,39 +140,12 @@ struct ofdm_case_t {
 };
 
 template <class case_t>
-class iot_page : public testing::Test {
+class iot_page : public two_tree_page_test::page_fixture_t<case_t> {
 protected:
     using page_t = typename case_t::page_t;
     using cfg_t = typename page_t::cfg_t;
+    using two_tree_page_test::page_fixture_t<case_t>::page;
 
-    iot_page()
-    {
-        capture_stdout([&] { page = std::make_unique<page_t>(); });
-    }
-    ~iot_page() override
-    {
-        page.reset();
-        QThreadPool::globalInstance()->waitForDone();
-    }
-    cfg_t* cfg() const { return page->get_page_cfg(); }
-    void trigger(const char* text)
-    {
-        capture_stdout([&] {
-            action(*page, text)->trigger();
-            ASSERT_TRUE(wait_for_results(*page));
-        });
-    }
-    // Adopts cfg and waits for its first generation; the probe stays reachable.
-    template <class adopted_t>
-    adopted_t* adopt(std::unique_ptr<adopted_t> adopted)
-    {
-        adopted_t* raw = adopted.get();
-        capture_stdout([&] {
-            page->set_cfg(std::move(adopted));
-            ASSERT_TRUE(wait_for_results(*page));
-        });
-        return raw;
-    }
     ui_spin_widget_t* oversampling_row() const
     {
         return find_row<ui_spin_widget_t>(page->get_top_tree(), "OverSampling Ratio");
@@ -215,14 +158,12 @@ protected:
     QString write_state(const char* name, std::vector<dsq::cfg_protocol_base_t*> entries)
     {
         dsq::protocol_state_file_t request;
-        request.file_name = dir.file(name);
+        request.file_name = this->dir.file(name);
         request.cfg_list = std::move(entries);
         EXPECT_TRUE(request.save_state_file());
         return QString::fromStdString(request.file_name);
     }
 
-    temp_dir_t dir;
-    std::unique_ptr<page_t> page;
 };
 
 using iot_cases = testing::Types<fsk_case_t, qpsk_case_t, itu_case_t, ofdm_case_t>;
@@ -230,61 +171,7 @@ TYPED_TEST_SUITE(iot_page, iot_cases);
 
 TYPED_TEST(iot_page, frame_tabs_navigation_and_a_still_default_waveform_in_both_previews)
 {
-    auto& page = *this->page;
-    EXPECT_EQ(page.get_tool_bar()->objectName(), "MainWindowToolBar");
-    EXPECT_EQ(page.get_setup_panel()->objectName(), "Param");
-    QStringList texts;
-    QStringList tips;
-    for (QAction* entry : page.get_tool_bar()->actions()) {
-        texts << entry->text();
-        if (entry != page.get_update_action())
-            tips << entry->toolTip();
-    }
-    EXPECT_EQ(texts, QStringList({"Preset", "Save", "Recall", "Download", "Update"}));
-    EXPECT_EQ(page.get_update_action()->toolTip(), "Update IQ waveform display");
-    for (int i = 0; i < tips.size(); ++i)
-        EXPECT_EQ(tips[i], texts[i]) << "only Update has a tooltip of its own";
-
-    QTabWidget* tabs = page.get_wave_widget()->get_tab_widget();
-    ASSERT_EQ(tabs->count(), 2);
-    EXPECT_EQ(tabs->tabText(0), "I | Q");
-    EXPECT_EQ(tabs->tabText(1), "Spectrum");
-    EXPECT_EQ(tabs->currentIndex(), 0);
-
-    QStackedLayout* stack = page.get_stacked_layout();
-    ASSERT_EQ(stack->count(), 2);
-    EXPECT_EQ(stack->widget(0), page.get_top_tree());
-    EXPECT_EQ(stack->widget(1), page.get_packet_tree());
-    EXPECT_EQ(stack->currentIndex(), 0);
-    ui_tree_setup_t* tree = page.get_navigation_tree();
-    ASSERT_EQ(tree->topLevelItemCount(), 1);
-    QTreeWidgetItem* top = tree->topLevelItem(0);
-    EXPECT_EQ(top->text(0), "Waveform Setup");
-    EXPECT_TRUE(top->isSelected());
-    EXPECT_TRUE(top->isExpanded());
-    ASSERT_EQ(top->childCount(), 1);
-    EXPECT_EQ(top->child(0)->text(0), "Packet");
-    tree->setCurrentItem(top->child(0)); // the keyboard's move: no switch
-    EXPECT_EQ(stack->currentIndex(), 0);
-    emit tree->itemClicked(top->child(0), 0);
-    EXPECT_EQ(stack->currentWidget(), page.get_packet_tree());
-    emit tree->itemClicked(top, 0);
-    EXPECT_EQ(stack->currentWidget(), page.get_top_tree());
-
-    EXPECT_FALSE(pulsing(page));
-    std::uint64_t points = 0;
-    double length = 0;
-    iot_test::quietly([&] {
-        points = this->cfg()->get_total_sample_points();
-        length = this->cfg()->get_waveform_length();
-    });
-    EXPECT_GT(points, 0u);
-    EXPECT_EQ(shown_points(page), int(points));
-    // The spectrum pads the samples to a power of two and spans the sample rate they were made at.
-    const ui_vchart_curve_item_t* spectrum = page.get_fft_view()->get_curve();
-    EXPECT_EQ(spectrum->get_point_count(), int(next_power_of_two(points)));
-    const double rate = double(points) / length;
-    EXPECT_NEAR(spectrum->get_x_at(0), -rate / 2, rate * 1e-9);
+    this->check_frame();
 }
 
 TYPED_TEST(iot_page, an_edit_in_each_tree_pulses_and_update_and_preset_stop_it)
@@ -313,42 +200,7 @@ TYPED_TEST(iot_page, an_edit_in_each_tree_pulses_and_update_and_preset_stop_it)
 
 TYPED_TEST(iot_page, save_writes_a_waveform_for_arb_in_any_case_and_a_state_file_otherwise)
 {
-    using cfg_t = typename TestFixture::cfg_t;
-    TypeParam::change(*this->cfg());
-    this->trigger("Update");
-    cfg_t reference;
-    TypeParam::change(reference);
-    temp_dir_t reference_dir;
-    const struct {
-        const char* name;
-        bool arb;
-        const char* written;
-    } cases[] = {{"a.arb", true, "a.arb"},     {"b.Arb", true, "b.Arb"}, {"c.ARB", true, "c.ARB"},
-                 {"d.state", false, "d.state"}, {"e.txt", false, "e.txt"}, {"f", false, "f.state"}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        message_box_recorder_t boxes;
-        file_dialog_stub_t dialog(QString::fromStdString(this->dir.file(c.name)));
-        capture_stdout([&] { action(*this->page, "Save")->trigger(); });
-        EXPECT_TRUE(boxes.records.isEmpty());
-        const std::string written = file_bytes(this->dir.file(c.written));
-        if (c.arb) {
-            const std::string expected = reference_dir.file(c.name);
-            capture_stdout([&] { EXPECT_TRUE(reference.save_waveform_file(expected)); });
-            EXPECT_FALSE(written.empty());
-            EXPECT_TRUE(written == file_bytes(expected)) << "the page's .ARB differs";
-            continue;
-        }
-        dsq::protocol_state_file_t request;
-        request.file_name = this->dir.file(c.written);
-        ASSERT_TRUE(request.load_state_file(dsq::create_protocol_config));
-        ASSERT_EQ(request.cfg_list.size(), 1u);
-        EXPECT_EQ(request.current_tab_index, 0);
-        auto* recalled = dynamic_cast<cfg_t*>(request.cfg_list[0]);
-        ASSERT_NE(recalled, nullptr);
-        EXPECT_EQ(recalled->get_oversampling_ratio(), reference.get_oversampling_ratio());
-        request.clear_cfg_list();
-    }
+    this->check_save_by_suffix();
 }
 
 TYPED_TEST(iot_page, recall_takes_its_own_file_and_refuses_the_others_with_a_box)
@@ -409,14 +261,7 @@ TYPED_TEST(iot_page, recall_takes_its_own_file_and_refuses_the_others_with_a_box
 
 TYPED_TEST(iot_page, the_download_slot_answers_once_with_the_given_name)
 {
-    QSignalSpy answers(this->page.get(), SIGNAL(sig_download_data_callback(QString, bool)));
-    const QString name = "TCPIP0::192.0.2.1::inst0::INSTR";
-    capture_stdout([&] {
-        QMetaObject::invokeMethod(this->page.get(), "download_waveform_to_instrument", Q_ARG(QString, name));
-    });
-    ASSERT_EQ(answers.size(), 1);
-    EXPECT_EQ(answers[0][0].toString(), name);
-    EXPECT_FALSE(answers[0][1].toBool()); // no instrument session is open
+    this->check_download_slot();
 }
 
 TYPED_TEST(iot_page, the_meta_object_names_the_page_and_offers_the_download_pair_and_the_file_slot)
@@ -458,21 +303,7 @@ TYPED_TEST(iot_page, the_meta_object_names_the_page_and_offers_the_download_pair
 
 TYPED_TEST(iot_page, a_failed_generation_clears_the_previews_pulses_and_says_so)
 {
-    using cfg_t = typename TestFixture::cfg_t;
-    auto probe = std::make_unique<probe_cfg_t<cfg_t>>();
-    probe->fail = true;
-    message_box_recorder_t boxes;
-    this->adopt(std::move(probe));
-    EXPECT_EQ(shown_points(*this->page), 0);
-    EXPECT_TRUE(pulsing(*this->page));
-    ASSERT_EQ(boxes.records.size(), 1);
-    EXPECT_EQ(boxes.records[0].title, "Error");
-    EXPECT_EQ(boxes.records[0].text, "The waveform could not be generated.");
-    // Nothing generated: Save ".ARB" has nothing to write and says so.
-    file_dialog_stub_t dialog(QString::fromStdString(this->dir.file("none.ARB")));
-    capture_stdout([&] { action(*this->page, "Save")->trigger(); });
-    ASSERT_EQ(boxes.records.size(), 2);
-    EXPECT_EQ(boxes.records[1].text, "There is no waveform to save. Please update the waveform first.");
+    this->check_failed_generation();
 }
 
 TYPED_TEST(iot_page, a_recalled_oversized_configuration_says_the_waveform_is_too_large)
@@ -495,26 +326,7 @@ TYPED_TEST(iot_page, a_recalled_oversized_configuration_says_the_waveform_is_too
 
 TYPED_TEST(iot_page, two_quick_updates_start_one_job_and_the_trees_wait_for_it)
 {
-    using cfg_t = typename TestFixture::cfg_t;
-    auto* probe = this->adopt(std::make_unique<probe_cfg_t<cfg_t>>());
-    ASSERT_EQ(probe->generations, 1);
-    auto& page = *this->page;
-    capture_stdout([&] {
-        action(page, "Update")->trigger();
-        EXPECT_TRUE(page.is_job_running());
-        EXPECT_FALSE(page.get_tool_bar()->isEnabled());
-        EXPECT_FALSE(page.get_top_tree()->isEnabled());
-        EXPECT_FALSE(page.get_packet_tree()->isEnabled());
-        action(page, "Update")->trigger();
-        action(page, "Preset")->trigger(); // neither may touch the configuration under the job
-        ASSERT_TRUE(wait_for_results(page));
-    });
-    QThreadPool::globalInstance()->waitForDone();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(probe->generations, 2);
-    EXPECT_EQ(this->cfg(), probe);
-    EXPECT_TRUE(page.get_tool_bar()->isEnabled());
-    EXPECT_TRUE(page.get_top_tree()->isEnabled());
+    this->check_one_job_at_a_time();
 }
 
 // Run under BRIMVALE_TSAN and under AddressSanitizer too: the job must never reach a page or a
@@ -530,24 +342,7 @@ TYPED_TEST(iot_page, closing_during_a_job_waits_for_it)
 
 TYPED_TEST(iot_page, screenshots_of_both_trees_with_a_generated_waveform)
 {
-    auto& page = *this->page;
-    TypeParam::change(*this->cfg());
-    this->trigger("Update");
-    page.resize(1400, 900);
-    page.show();
-    QTreeWidgetItem* top = page.get_navigation_tree()->topLevelItem(0);
-    const struct {
-        QTreeWidgetItem* item;
-        int tab;
-        const char* suffix;
-    } shots[] = {{top, 0, "_page_waveform_iq"}, {top->child(0), 1, "_page_packet_spectrum"}};
-    for (const auto& shot : shots) {
-        emit page.get_navigation_tree()->itemClicked(shot.item, 0);
-        page.get_wave_widget()->get_tab_widget()->setCurrentIndex(shot.tab);
-        iot_test::quietly([] { QCoreApplication::processEvents(); });
-        save_screenshot(&page, QString("iot_") + TypeParam::name + shot.suffix);
-    }
-    EXPECT_GT(shown_points(page), 0);
+    this->save_screenshots();
 }
 
 TEST(iot_itu_page, an_adopted_r3_configuration_shows_its_rate_without_a_pulse)
