@@ -127,6 +127,10 @@ QString save_screenshot(QWidget* widget, const QString& name)
         return QString();
     const QString folder = QStringLiteral(BRIMVALE_BINARY_DIR "/screenshots");
     const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
+    // A layout change posts its requests up the parents one level per round: let them all land, so
+    // the picture is what a user sees once the window has settled.
+    for (int round = 0; round < 8; ++round)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     if (!QDir().mkpath(folder) || !widget->grab().save(path, "PNG"))
         return QString();
     return path;
