@@ -9,8 +9,8 @@
 // The ratio is what the page adds (goal <= 1.10). Beside them, the GUI-thread time of building
 // each page (its default waveform included) and of its Preset, which generate in the GUI thread.
 // The variants run side by side in interleaved rounds; the ratios are of their medians.
-#include "bench_page_update.h"
 #include "bench_ratio_reporter.h"
+#include "bench_two_tree_pages.h"
 
 #include "engines/bluetooth/cfg_bluetooth_br_edr.h"
 #include "engines/bluetooth/cfg_bluetooth_le.h"
@@ -54,62 +54,6 @@ void configure(dsq::cfg_bluetooth_le_t& cfg)
     pdu.payload.payload_data = dsq::k_le_pn15;
     pdu.payload.data_continuous = true;
     cfg.set_ll_data_pdu(pdu);
-}
-
-template <class page_t>
-void bm_page_update(benchmark::State& state, page_t* page)
-{
-    for (auto _ : state)
-        update_and_paint(*page);
-    if (page->get_iq_view()->get_i_curve()->get_point_count() != int(page->get_page_cfg()->get_total_sample_points()))
-        state.SkipWithError("the page did not show the whole waveform");
-    state.counters["samples"] = double(page->get_page_cfg()->get_total_sample_points());
-}
-
-template <class page_t>
-void bm_floor(benchmark::State& state, page_t* page)
-{
-    auto* cfg = page->get_page_cfg();
-    for (auto _ : state) {
-        dsq::lib_iq_data_arr_t iq;
-        cfg->generate_iq_data(iq);
-        page->get_iq_view()->update_iq_wave(iq);
-        page->get_fft_view()->update_fft_wave(iq, cfg->get_waveform_length(), dsq::uint32(cfg->get_total_sample_points()));
-        QPixmap i_q = page->get_iq_view()->grab();
-        QPixmap spectrum = page->get_fft_view()->grab();
-        benchmark::DoNotOptimize(i_q);
-        benchmark::DoNotOptimize(spectrum);
-    }
-}
-
-// Construction with its default waveform; the page goes outside the timing.
-template <class page_t>
-void bm_construct(benchmark::State& state)
-{
-    for (auto _ : state) {
-        auto page = std::make_unique<page_t>();
-        benchmark::DoNotOptimize(page.get());
-        state.PauseTiming();
-        page.reset();
-        state.ResumeTiming();
-    }
-}
-
-template <class page_t>
-void bm_preset(benchmark::State& state)
-{
-    page_t page;
-    QAction* preset = page.get_tool_bar()->actions().value(0);
-    if (!preset || preset->text() != "Preset") {
-        state.SkipWithError("no Preset action");
-        return;
-    }
-    for (auto _ : state) {
-        state.PauseTiming();
-        page.get_page_cfg()->set_oversampling_ratio(k_oversampling + 1); // something to put back
-        state.ResumeTiming();
-        preset->trigger();
-    }
 }
 
 template <class page_t>

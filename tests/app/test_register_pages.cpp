@@ -1,8 +1,9 @@
 // The program's page table: Home's "Custom IQ" and the recall of a custom IQ configuration build
-// the Custom IQ page in the main window; configurations without a page yet open no tab.
+// the Custom IQ page in the main window; a project with IoT sections opens a tab for each.
 #include "gui_test_support.h"
 #include "register_pages.h"
 #include "test_support.h"
+#include "window_test_support.h"
 
 #include "engines/custom_iq/cfg_custom_iq.h"
 #include "engines/custom_iq/custom_iq.h"
@@ -66,7 +67,7 @@ TEST(register_pages, home_and_recall_open_the_custom_iq_page)
     QThreadPool::globalInstance()->waitForDone();
 }
 
-TEST(register_pages, project_with_iot_sections_opens_only_its_custom_iq_tab)
+TEST(register_pages, project_with_iot_sections_opens_a_tab_for_each_in_order)
 {
     page_table_t pages;
     register_pages(pages);
@@ -88,8 +89,10 @@ TEST(register_pages, project_with_iot_sections_opens_only_its_custom_iq_tab)
     ui_main_window_t window(pages);
     window.show();
     brimvale_test::capture_stdout([&] { window.recall(QString::fromStdString(record.file_name)); });
-    ASSERT_EQ(window.get_tab_widget()->get_count(), 1);
-    EXPECT_EQ(window.get_tab_widget()->get_current_index(), 0);
+    EXPECT_EQ(window_test::tab_titles(window),
+              QStringList({"Custom IQ", "802.105.4 O-QPSK BPSK", "802.15.4 SUN FSK", "802.15.4 SUN OFDM",
+                           "ITU-T G.9959"}));
+    EXPECT_EQ(window.get_tab_widget()->get_current_index(), 4); // the saved current tab
     ui_custom_iq_page_t* recalled = custom_iq_page_at(window, 0);
     ASSERT_NE(recalled, nullptr);
     EXPECT_EQ(recalled->get_custom_iq_cfg()->get_engine()->get_waveform_name(), "beside the IoT sections");

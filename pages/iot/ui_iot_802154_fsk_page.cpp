@@ -1,0 +1,6 @@
+#include "ui_iot_802154_fsk_page.h"
+
+ui_iot_802154_fsk_page_t::ui_iot_802154_fsk_page_t(QWidget* parent)
+    : ui_iot_802154_fsk_page_frame_t("Waveform Setup", parent)
+{
+}
