@@ -5,7 +5,8 @@
 //   iq_pan_rebuild:   a pan of the linked plots to another 1000 samples and the paths rebuilt
 //                     (and, in iq_pan_paint, the view painted), at 1e5 and 1e7 samples: equal
 //                     figures mean no term that grows with the waveform;
-//   fft_update:       update_fft_wave against one execution of a raw FFTW plan of the padded
+//   fft_update:       update_fft_wave (and fft_recycled: the page's Update, which hands the parked
+//                     spectrum's block to the next) against one execution of a raw FFTW plan of the padded
 //                     length (same planner flags, out of place between FFTW-allocated arrays,
 //                     one thread, planned outside the timing). The view's transform is the same
 //                     kind of plan on one thread; its passes around it (windowed copy, shift with
@@ -186,6 +187,20 @@ void bm_fft_update(benchmark::State& state, long n)
     }
 }
 
+// The page's own Update: the spectrum shown is parked and its block handed to the next one.
+void bm_fft_recycled(benchmark::State& state, long n)
+{
+    const lib_iq_data_arr_t& data = waveform(std::size_t(n));
+    ui_fft_spectrum_view_t view;
+    view.resize(k_plot_columns + 100, 300);
+    view.update_fft_wave(data, 1e-3, dsq::uint32(data.size()));
+    for (auto _ : state) {
+        view.show_fft_wave(ui_fft_spectrum_view_t::prepare_fft_wave(data, 1e-3, dsq::uint32(data.size()),
+                                                                    view.park_fft_wave()));
+        benchmark::ClobberMemory();
+    }
+}
+
 void bm_fft_floor(benchmark::State& state, long n)
 {
     const lib_iq_data_arr_t& data = waveform(std::size_t(n));
@@ -268,6 +283,7 @@ int main(int argc, char** argv)
     }
     for (const long n : fft_sizes) {
         rounds.add(with_arg("fft_update", n), bm_fft_update, n).Unit(benchmark::kMillisecond).UseRealTime();
+        rounds.add(with_arg("fft_recycled", n), bm_fft_recycled, n).Unit(benchmark::kMillisecond).UseRealTime();
         rounds.add(with_arg("fft_floor", n), bm_fft_floor, n).Unit(benchmark::kMillisecond).UseRealTime();
     }
     rounds.add(with_arg("preview_memory", 1000000), bm_preview_memory, 1000000L).Iterations(1).Unit(benchmark::kMillisecond);
@@ -284,7 +300,9 @@ int main(int argc, char** argv)
                      "whole view 1e7 / 1e5 samples, goal <= 2");
     for (const char* name : {"iq_pan_rebuild", "iq_pan_paint"})
         print_ratio_line(reporter, with_arg(name, pan_sizes[1]), with_arg(name, pan_sizes[0]), "1e7 / 1e5 samples, goal ~1");
-    for (const long n : fft_sizes)
-        print_ratio_line(reporter, with_arg("fft_update", n), with_arg("fft_floor", n), "goal <= 1.1");
+    for (const long n : fft_sizes) {
+        print_ratio_line(reporter, with_arg("fft_update", n), with_arg("fft_floor", n), "fresh view, goal <= 1.1");
+        print_ratio_line(reporter, with_arg("fft_recycled", n), with_arg("fft_floor", n), "page's Update, goal <= 1.1");
+    }
     return 0;
 }
