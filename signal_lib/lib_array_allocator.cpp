@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -47,6 +48,18 @@ void* lib_array_memory_t::allocate(std::size_t bytes)
         return nullptr;
     populate(memory, 0, bytes);
     return memory;
+}
+
+void lib_array_memory_t::prepare_pages(void* memory, std::size_t bytes)
+{
+    if (memory == nullptr || bytes < k_mapping_bytes)
+        return;
+    // Only the pages that lie wholly inside the block: its neighbours' are not ours to touch.
+    const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
+    const std::size_t misalignment = reinterpret_cast<std::uintptr_t>(memory) % page;
+    const std::size_t skip = misalignment == 0 ? 0 : page - misalignment;
+    if (skip < bytes)
+        populate(static_cast<char*>(memory) + skip, 0, (bytes - skip) / page * page);
 }
 
 void lib_array_memory_t::free(void* memory, std::size_t bytes)

@@ -1,5 +1,6 @@
 #include "toolkit_mat_stream_reader.h"
 
+#include "signal_lib/lib_array_allocator.h"
 #include "signal_lib/lib_sample_limit.h"
 #include "toolkit_mat_values.h"
 
@@ -268,6 +269,13 @@ bool pull_part_values(source_t& source, const numeric_run_t& run, std::uint32_t 
     return source.drop(padded(size) - run.count * width, scratch);
 }
 
+// The array's reserved memory is written whole next: its pages are made present at once.
+template <typename value_t>
+void prepare_pages(std::vector<value_t>& values)
+{
+    common_lib::lib_array_memory_t::prepare_pages(values.data(), values.capacity() * sizeof(value_t));
+}
+
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
 constexpr bool k_little_endian_host = true;
 #else
@@ -304,6 +312,7 @@ bool pull_values(source_t& source, std::uint64_t declared, std::uint64_t plausib
     const std::size_t reserve = std::size_t(std::min<std::uint64_t>(real.count, plausible));
     if (!is_complex) {
         record.real_data.reserve(reserve);
+        prepare_pages(record.real_data);
         if (real.type == k_mat_double && k_little_endian_host)
             return pull_doubles_in_place(source, real, real_size, scratch, record.real_data);
         return pull_part_values(source, real, real_size, scratch, [&](const numeric_run_t& chunk, std::size_t) {
@@ -312,6 +321,7 @@ bool pull_values(source_t& source, std::uint64_t declared, std::uint64_t plausib
     }
     std::vector<std::complex<fp64>>& values = record.complex_data;
     values.reserve(reserve);
+    prepare_pages(values);
     numeric_run_t imag;
     std::uint32_t imag_size = 0;
     return pull_part_values(source, real, real_size, scratch,
