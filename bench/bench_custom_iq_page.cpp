@@ -4,7 +4,9 @@
 //                 arrived): the job on the thread pool, the queued display, the panels' refresh;
 //   floor:        the same work called directly in this thread: custom_iq_t::generate_waveform,
 //                 the two views' updates and the same grabs, on views of the page's sizes.
-// The ratio page/floor is what the page adds (goal: at most 1.10).
+//   generation:   custom_iq_t::generate_waveform alone.
+// The ratio page/floor is what the page adds (goal: at most 1.10); page/generation is what the
+// user waits beyond the waveform itself (goal: at most 3).
 #include "bench_page_update.h"
 #include "bench_ratio_reporter.h"
 
@@ -101,6 +103,22 @@ void bm_floor(benchmark::State& state)
         update();
 }
 
+void bm_generation(benchmark::State& state)
+{
+    custom_iq_t model;
+    model.preset();
+    configure(model);
+    model.generate_waveform();
+    if (model.get_iq_data().size() != k_samples) {
+        state.SkipWithError("the model generated another length");
+        return;
+    }
+    for (auto _ : state) {
+        model.generate_waveform();
+        benchmark::DoNotOptimize(model.get_iq_data().data());
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -113,16 +131,15 @@ int main(int argc, char** argv)
     // The page first: the floor's views take the sizes of the page's previews.
     rounds.add("page_update", bm_page_update).Unit(benchmark::kMillisecond).UseRealTime().MinTime(0.5);
     rounds.add("floor", bm_floor).Unit(benchmark::kMillisecond).UseRealTime().MinTime(0.5);
+    rounds.add("generation", bm_generation).Unit(benchmark::kMillisecond).UseRealTime().MinTime(0.5);
     rounds.register_rounds();
     bench_ratio_reporter_t reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    const auto page = reporter.real_ms.find("page_update");
-    const auto floor = reporter.real_ms.find("floor");
-    if (page != reporter.real_ms.end() && floor != reporter.real_ms.end() && floor->second > 0)
-        std::printf("\nCustom IQ Update, %zu samples: page %.1f ms, floor %.1f ms, ratio %.3f (goal <= 1.10)%s\n",
-                    k_samples, page->second, floor->second, page->second / floor->second,
-                    reporter.from_median[page->first] ? " (medians)" : "");
+    std::printf("\nCustom IQ Update, %zu samples (medians of the per-round ratios over interleaved rounds):\n",
+                k_samples);
+    print_ratio_line(reporter, "page_update", "floor", "goal <= 1.10");
+    print_ratio_line(reporter, "page_update", "generation", "both previews painted / generation, goal <= 3");
     return 0;
 }

@@ -5,6 +5,11 @@
 // (Mat_VarReadNext). The folder is BRIMVALE_BENCH_DIR when set, else a new temporary folder.
 // After the runs, the peak heap memory of one import of each file is printed next to its output
 // size (every allocation of the process is counted, so this program replaces malloc and free).
+// Both sides meet memory the same way: by default every large block is a fresh mapping whose pages
+// are touched for the first time, as they are for an importer that keeps what it read (glibc would
+// otherwise reuse warm heap for libmatio's 30 MiB blocks and map fresh pages for a 61 MiB complex
+// array, and the ratio would measure page faults). BRIMVALE_BENCH_MEMORY=reused makes every block
+// come from a heap that keeps its pages, for the copying cost alone.
 #include "engines/toolkit/toolkit_mat_reader.h"
 
 #include "bench_ratio_reporter.h"
@@ -190,8 +195,22 @@ std::string name(bool ours, int which)
 
 } // namespace
 
+// The allocation policy above, fixed before anything is allocated; its name.
+const char* fix_memory_policy()
+{
+    const char* chosen = std::getenv("BRIMVALE_BENCH_MEMORY");
+    if (chosen && std::string(chosen) == "reused") {
+        mallopt(M_MMAP_MAX, 0);
+        mallopt(M_TRIM_THRESHOLD, 1 << 30);
+        return "reused heap pages";
+    }
+    mallopt(M_MMAP_THRESHOLD, 1 << 20); // a fixed threshold: glibc no longer raises it after a free
+    return "fresh pages";
+}
+
 int main(int argc, char** argv)
 {
+    const char* memory_policy = fix_memory_policy();
     benchmark::Initialize(&argc, argv);
     bench_rounds_t rounds;
     if (!write_files(file_path(0), file_path(1), MAT_COMPRESSION_ZLIB) ||
@@ -207,7 +226,9 @@ int main(int argc, char** argv)
                 .UseRealTime();
     std::printf("Differences: ours converts to double and builds complex samples (16 bytes a sample);\n"
                 "libmatio keeps the stored type and complex parts split, and keeps every variable it read.\n"
-                "Ratios: median of the per-round ratios over interleaved rounds.\n");
+                "Large blocks of both sides: %s.\n"
+                "Ratios: median of the per-round ratios over interleaved rounds.\n",
+                memory_policy);
     rounds.register_rounds();
     bench_ratio_reporter_t reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -5,7 +5,10 @@
 //   iq_pan_rebuild:   a pan of the linked plots to another 1000 samples and the paths rebuilt
 //                     (and, in iq_pan_paint, the view painted), at 1e5 and 1e7 samples: equal
 //                     figures mean no term that grows with the waveform;
-//   fft_update:       update_fft_wave against one execution of a raw FFTW plan of the padded
+//   iq_whole_paint:   the whole waveform's range set again and painted once its reduction is
+//                     built, at 1e5 and 1e7 samples;
+//   fft_update:       update_fft_wave (and fft_recycled: the page's Update, which hands the parked
+//                     spectrum's block to the next) against one execution of a raw FFTW plan of the padded
 //                     length (same planner flags, out of place between FFTW-allocated arrays,
 //                     one thread, planned outside the timing). The view's transform is the same
 //                     kind of plan on one thread; its passes around it (windowed copy, shift with
@@ -159,6 +162,25 @@ void iq_pan(benchmark::State& state, long n, bool paint)
         state.counters["path_points"] = visible_points;
 }
 
+// The whole waveform shown again after its reduction was built: the range is set to all samples
+// (one fewer every other time, so that the paths are made again) and the view painted.
+void bm_iq_whole_paint(benchmark::State& state, long n)
+{
+    const lib_iq_data_arr_t& data = waveform(std::size_t(n));
+    auto view = make_iq_view();
+    view->update_iq_wave(data);
+    view->grab();
+    ui_vchart_view_box_t* box = view_box_of(view->get_i_plot());
+    const double last = double(data.size()) - 1;
+    bool shorter = false;
+    for (auto _ : state) {
+        shorter = !shorter;
+        box->set_x_range(0, shorter ? last - 1 : last);
+        QPixmap image = view->grab();
+        benchmark::DoNotOptimize(image);
+    }
+}
+
 void bm_iq_pan_rebuild(benchmark::State& state, long n)
 {
     iq_pan(state, n, false);
@@ -182,6 +204,20 @@ void bm_fft_update(benchmark::State& state, long n)
     view.update_fft_wave(data, 1e-3, dsq::uint32(data.size())); // plan made outside the timing
     for (auto _ : state) {
         view.update_fft_wave(data, 1e-3, dsq::uint32(data.size()));
+        benchmark::ClobberMemory();
+    }
+}
+
+// The page's own Update: the spectrum shown is parked and its block handed to the next one.
+void bm_fft_recycled(benchmark::State& state, long n)
+{
+    const lib_iq_data_arr_t& data = waveform(std::size_t(n));
+    ui_fft_spectrum_view_t view;
+    view.resize(k_plot_columns + 100, 300);
+    view.update_fft_wave(data, 1e-3, dsq::uint32(data.size()));
+    for (auto _ : state) {
+        view.show_fft_wave(ui_fft_spectrum_view_t::prepare_fft_wave(data, 1e-3, dsq::uint32(data.size()),
+                                                                    view.park_fft_wave()));
         benchmark::ClobberMemory();
     }
 }
@@ -265,9 +301,11 @@ int main(int argc, char** argv)
     for (const long n : pan_sizes) {
         rounds.add(with_arg("iq_pan_rebuild", n), bm_iq_pan_rebuild, n).Unit(benchmark::kMicrosecond).UseRealTime();
         rounds.add(with_arg("iq_pan_paint", n), bm_iq_pan_paint, n).Unit(benchmark::kMicrosecond).UseRealTime();
+        rounds.add(with_arg("iq_whole_paint", n), bm_iq_whole_paint, n).Unit(benchmark::kMicrosecond).UseRealTime();
     }
     for (const long n : fft_sizes) {
         rounds.add(with_arg("fft_update", n), bm_fft_update, n).Unit(benchmark::kMillisecond).UseRealTime();
+        rounds.add(with_arg("fft_recycled", n), bm_fft_recycled, n).Unit(benchmark::kMillisecond).UseRealTime();
         rounds.add(with_arg("fft_floor", n), bm_fft_floor, n).Unit(benchmark::kMillisecond).UseRealTime();
     }
     rounds.add(with_arg("preview_memory", 1000000), bm_preview_memory, 1000000L).Iterations(1).Unit(benchmark::kMillisecond);
@@ -282,9 +320,13 @@ int main(int argc, char** argv)
         print_ratio_line(reporter, with_arg("iq_update_paint", n), with_arg("iq_floor", n), "update + first paint / floor");
     print_ratio_line(reporter, with_arg("iq_update_paint", iq_sizes[2]), with_arg("iq_update_paint", iq_sizes[0]),
                      "whole view 1e7 / 1e5 samples, goal <= 2");
+    print_ratio_line(reporter, with_arg("iq_whole_paint", pan_sizes[1]), with_arg("iq_whole_paint", pan_sizes[0]),
+                     "whole view painted, reduction built, 1e7 / 1e5 samples, goal <= 2");
     for (const char* name : {"iq_pan_rebuild", "iq_pan_paint"})
         print_ratio_line(reporter, with_arg(name, pan_sizes[1]), with_arg(name, pan_sizes[0]), "1e7 / 1e5 samples, goal ~1");
-    for (const long n : fft_sizes)
-        print_ratio_line(reporter, with_arg("fft_update", n), with_arg("fft_floor", n), "goal <= 1.1");
+    for (const long n : fft_sizes) {
+        print_ratio_line(reporter, with_arg("fft_update", n), with_arg("fft_floor", n), "fresh view, goal <= 1.1");
+        print_ratio_line(reporter, with_arg("fft_recycled", n), with_arg("fft_floor", n), "page's Update, goal <= 1.1");
+    }
     return 0;
 }

@@ -123,6 +123,23 @@ regular_file_reader_t::int_type regular_file_reader_t::underflow()
     return traits_type::to_int_type(*gptr());
 }
 
+std::streamsize regular_file_reader_t::xsgetn(char* out, std::streamsize count)
+{
+    // What is buffered first, then whole buffers' worth without the copy through the buffer.
+    std::streamsize done = std::min<std::streamsize>(count, egptr() - gptr());
+    if (done > 0) {
+        traits_type::copy(out, gptr(), std::size_t(done));
+        gbump(int(done));
+    }
+    while (fd_ >= 0 && count - done >= std::streamsize(k_stream_buffer_bytes)) {
+        const long long got = read_some(out + done, std::size_t(count - done));
+        if (got <= 0)
+            return done;
+        done += got;
+    }
+    return done < count ? done + std::streambuf::xsgetn(out + done, count - done) : done;
+}
+
 regular_file_reader_t::pos_type regular_file_reader_t::seekoff(off_type off, std::ios_base::seekdir dir,
                                                                 std::ios_base::openmode which)
 {

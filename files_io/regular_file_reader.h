@@ -38,6 +38,8 @@ public:
 
 protected:
     int_type underflow() override;
+    // Long reads go straight from the file into the caller's memory.
+    std::streamsize xsgetn(char* out, std::streamsize count) override;
     // Positions within the file, so that a parser may read a part again.
     pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode which) override;
     pos_type seekpos(pos_type pos, std::ios_base::openmode which) override;

@@ -25,6 +25,10 @@ public:
     // Gives back what lies beyond the first new_bytes of a block of bytes (as far as the system
     // allows); returns the byte count to free the block with from now on.
     static std::size_t shrink(void* memory, std::size_t bytes, std::size_t new_bytes);
+    // Makes the pages of a block about to be written whole present at once (huge pages where the
+    // system offers them) rather than one fault per page as it is written; for any block of at
+    // least k_mapping_bytes, wherever it came from. Only a hint: nothing changes where it fails.
+    static void prepare_pages(void* memory, std::size_t bytes);
 };
 
 template <class T>

@@ -483,16 +483,23 @@ uint32 toolkit_mat_reader_file_size(const std::string& path)
 
 namespace {
 
-// A compressed element inflated and converted as its bytes arrive; false, with the stream back at
-// the element's data and record empty, when it must be read whole.
-bool read_streamed(std::istream& in, std::size_t size, toolkit_mat_variable_t& record, bool& complete)
+// An array element read, or a compressed one inflated, and converted as its bytes arrive; false,
+// with the stream back at the element's data and record empty, when it must be read whole.
+bool read_streamed(std::istream& in, const toolkit_mat_tag_t& tag, std::size_t size, toolkit_mat_variable_t& record,
+                   bool& complete)
 {
     const std::istream::pos_type start = in.tellg();
     if (start == std::istream::pos_type(-1))
         return false;
     try {
-        if (toolkit_mat_stream_read_compressed(in, size, toolkit_mat_reader_max_file_bytes(), record, complete))
+        if (tag.type == k_mat_compressed &&
+            toolkit_mat_stream_read_compressed(in, size, toolkit_mat_reader_max_file_bytes(), record, complete))
             return true;
+        // Only an element the file holds whole: a cut one is judged by the general reader.
+        if (tag.type == k_mat_matrix && size == tag.size && toolkit_mat_stream_read_array(in, size, record)) {
+            complete = true;
+            return true;
+        }
     } catch (const std::bad_alloc&) {
     }
     record = toolkit_mat_variable_t{};
@@ -513,7 +520,7 @@ bool read_element(std::istream& in, std::uint64_t& left, toolkit_mat_variable_t&
     const std::uint64_t announced = tag.small ? 4 : tag.size;
     // Not cleared first: the read fills it, and only what was read is used.
     std::size_t size = complete ? std::size_t(std::min(announced, left)) : 0;
-    if (tag.type == k_mat_compressed && !tag.small && size != 0 && read_streamed(in, size, record, complete)) {
+    if (!tag.small && size != 0 && read_streamed(in, tag, size, record, complete)) {
         left -= size;
         return complete;
     }

@@ -1,7 +1,7 @@
 #pragma once
-// Reading of a compressed top-level MAT element straight from its stream: the zlib stream is
-// inflated in small chunks and each chunk of values is converted into the record's arrays as it
-// arrives, so neither the compressed nor the inflated element is ever held whole. Only the plain
+// Reading of a top-level MAT element straight from its stream: an uncompressed element is read, and
+// a compressed one inflated, in small chunks, and each chunk of values is converted into the
+// record's arrays as it arrives, so the element's bytes are never held whole. Only the plain
 // shape of a dense numeric array is taken; anything else is left to the general reader.
 #include "toolkit_mat_reader.h"
 
@@ -17,5 +17,11 @@ namespace dsq {
 // reported and the stream position anywhere, when the element must be read the general way.
 bool toolkit_mat_stream_read_compressed(std::istream& in, std::uint64_t size, std::uint64_t max_bytes,
                                         toolkit_mat_variable_t& record, bool& complete);
+
+// Reads the uncompressed array element data of `size` bytes (all in the stream) at the stream
+// position into record. True when it is a dense numeric array as above; `in` then stands after the
+// size bytes. False, with nothing reported and the stream position anywhere, when the element must
+// be read the general way.
+bool toolkit_mat_stream_read_array(std::istream& in, std::uint64_t size, toolkit_mat_variable_t& record);
 
 } // namespace dsq

@@ -18,14 +18,11 @@ namespace {
 
 // Magnitudes below this floor show as -240 dB.
 constexpr double k_magnitude_floor = 1e-12;
-// Spectra of at least this many points are transformed and converted to levels on the signal
-// library's worker threads.
-constexpr int k_parallel_points = 1 << 16;
-
-int worker_count(int m)
-{
-    return m >= k_parallel_points ? int(dsq::common_lib::plib_t::get_thread_number()) : 1;
-}
+// The passes around the one-thread transform (windowed copy, powers, levels, block extremes) stay
+// on the calling thread: they are bound by memory, so more threads gain little on an idle machine
+// and, on a busy one, wait for their slowest worker (a spectrum of 2^20 points took three times
+// as long on eight workers as on one).
+constexpr int k_spectrum_workers = 1;
 
 } // namespace
 
@@ -67,7 +64,7 @@ ui_fft_spectrum_view_t::prepared_t ui_fft_spectrum_view_t::prepare_fft_wave(cons
 {
     using dsq::common_lib::lib_fourier_transform_t;
     const int m = int(lib_fourier_transform_t::spectrum_length(iqDataMap.size()));
-    const int workers = worker_count(m);
+    const int workers = k_spectrum_workers;
     const double floor_db = dsq::common_lib::plib_t::amplitude_to_db(k_magnitude_floor, k_magnitude_floor);
     dsq::common_lib::lib_spectrum_work_t work;
     const std::pair<void*, std::size_t> earlier = vchart_curve_data_t::take_block(std::move(recycled.levels));

@@ -1,6 +1,7 @@
 // The regular-file reader as the stream buffer of a std::istream: after buffered reads the
 // position it tells is the next byte the stream hands out, and seeking from there, from the
-// start or from the end reads the right bytes, across its 64 KiB buffer.
+// start or from the end reads the right bytes, across its 64 KiB buffer; long reads that skip the
+// buffer keep the position.
 #include "regular_file_reader.h"
 
 #include "test_support.h"
@@ -82,6 +83,28 @@ TEST(RegularFileReader, TellAndSeekAfterBufferedReads)
     in.seekg(std::streamoff(k_size - at), std::ios_base::cur);
     EXPECT_EQ(in.tellg(), std::streampos(std::streamoff(k_size)));
     EXPECT_EQ(in.get(), std::char_traits<char>::eof()) << "nothing after the end";
+}
+
+TEST(RegularFileReader, LongReadsGoStraightFromTheFile)
+{
+    constexpr std::size_t k_size = 200000;
+    brimvale_test::temp_dir_t folder;
+    dsq::regular_file_reader_t file;
+    ASSERT_TRUE(file.open(pattern_file(folder, k_size)));
+    std::istream in(&file);
+
+    ASSERT_TRUE(reads_at(in, 0, 10));
+    ASSERT_TRUE(reads_at(in, 10, 150000)); // the buffered rest, then more than a buffer from the file
+    EXPECT_EQ(in.tellg(), std::streampos(150010));
+    ASSERT_TRUE(reads_at(in, 150010, 16)); // buffered again after the long read
+    in.seekg(70000);
+    ASSERT_TRUE(reads_at(in, 70000, 70000));
+    EXPECT_EQ(in.tellg(), std::streampos(140000));
+
+    std::vector<char> rest(100000);
+    in.read(rest.data(), std::streamsize(rest.size()));
+    EXPECT_EQ(std::size_t(in.gcount()), k_size - 140000) << "a long read stops at the end";
+    EXPECT_TRUE(in.eof());
 }
 
 } // namespace

@@ -73,6 +73,40 @@ bytes_t compressed_file()
                  matrix("plain", {count, 1}, class_double, re, &im)});
 }
 
+// Uncompressed arrays long enough to span many read chunks, at odd lengths: complex double,
+// complex single, complex with parts of different types, an I/Q pair stored as int16, every
+// storage type, an empty array and a complex array whose parts differ in length.
+bytes_t uncompressed_file()
+{
+    const std::size_t n = 20011;
+    const std::int32_t count = std::int32_t(n);
+    const part_t re = doubles(series<double>(n, 0.8, 0.01));
+    const part_t im = doubles(series<double>(n, -0.6, 0.02));
+    const part_t fre{mi_single, raw(series<float>(n, 2.5, 0.0))};
+    const part_t fim{mi_single, raw(series<float>(n, -1.5, 0.5))};
+    const part_t sim{mi_int16, raw(series<std::int16_t>(n, 12000, 3))};
+    const part_t short_im = doubles(series<double>(n - 1, 0.3, 0.0));
+    const std::size_t m = 70001; // crosses chunk boundaries at every value width
+    const std::int32_t mc = std::int32_t(m);
+    return file({matrix("iq", {count, 1}, class_double, re, &im),
+                 matrix("s", {1, count}, class_single, fre, &fim),
+                 matrix("mixed", {count, 1}, class_double, re, &sim),
+                 matrix("I", {1, count}, class_double, {mi_int16, raw(series<std::int16_t>(n, 30000, 0))}),
+                 matrix("Q", {1, count}, class_double, {mi_int16, raw(series<std::int16_t>(n, -20000, 9))}),
+                 matrix("d", {mc, 1}, class_double, doubles(series<double>(m, 1e3, 0.5))),
+                 matrix("f", {1, mc}, class_single, {mi_single, raw(series<float>(m, 7.5, 0.25))}),
+                 matrix("i8", {1, mc}, class_int8, {mi_int8, raw(series<std::int8_t>(m, 120, 0))}),
+                 matrix("u8", {1, mc}, class_uint8, {mi_uint8, raw(series<std::uint8_t>(m, 120, 128))}),
+                 matrix("i16", {1, mc}, class_int16, {mi_int16, raw(series<std::int16_t>(m, 32000, 0))}),
+                 matrix("u16", {1, mc}, class_uint16, {mi_uint16, raw(series<std::uint16_t>(m, 32000, 32768))}),
+                 matrix("i32", {1, mc}, class_int32, {mi_int32, raw(series<std::int32_t>(m, 2e9, 0))}),
+                 matrix("u32", {1, mc}, class_uint32, {mi_uint32, raw(series<std::uint32_t>(m, 2e9, 2.1e9))}),
+                 matrix("i64", {1, mc}, class_int64, {mi_int64, raw(series<std::int64_t>(m, 9e15, 0))}),
+                 matrix("u64", {1, mc}, class_uint64, {mi_uint64, raw(series<std::uint64_t>(m, 9e15, 9.1e15))}),
+                 matrix("e", {0, 0}, class_double, {mi_double, {}}),
+                 matrix("odd", {count, 1}, class_double, re, &short_im)});
+}
+
 struct digest_t {
     QCryptographicHash hash{QCryptographicHash::Sha256};
 
@@ -128,6 +162,13 @@ TEST(ToolkitImportDigests, MatRecordsKeepTheirValues)
               "6ace60e981cb1bd2ab6b60705cb36f962eec4b1a44f950c16c27474be0d1ed21");
     EXPECT_EQ(read_mat_sha256(compressed_file()),
               "1b8e016c301e62fac961f2fee5865abb334597cc7ac9ea1d0c972e8e0c2d0a22");
+    EXPECT_EQ(read_mat_sha256(uncompressed_file()),
+              "fcca078856519c6a7d9046a1c78245bacaef346ca504154c3e71ab122fa089f9");
+    // Cut inside the values of the second array.
+    bytes_t cut = file({matrix("iq", {7, 1}, class_double, doubles(series<double>(7, 1.0, 0.0))),
+                        real_double("long", series<double>(20011, 0.5, 0.0))});
+    cut.resize(cut.size() - 8 * 9001);
+    EXPECT_EQ(read_mat_sha256(cut), "819304442bf5e96ebe56632426dcfc14bc9fd153bd507533aedf61965f840066");
 }
 
 TEST(ToolkitImportDigests, ImportedWaveformsKeepTheirSamples)
