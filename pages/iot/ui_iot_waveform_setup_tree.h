@@ -28,8 +28,7 @@ public:
     // Reads nothing from cfg until the first refresh (the first show).
     ui_iot_waveform_setup_tree_t(cfg_t* cfg, const QString& length_label, QWidget* parent)
         : ui_iot_packet_setup_tree_t<cfg_type>(cfg, parent),
-          m_marker_one_source_texts(iot_screen_texts().marker_source),
-          m_marker_two_source_texts(iot_screen_texts().marker_source)
+          m_marker_source_texts(iot_screen_texts().marker_source)
     {
         _init_ui(length_label);
         _init_connections();
@@ -41,8 +40,8 @@ public:
         if (!cfg)
             return;
         typename ui_iot_packet_setup_tree_t<cfg_type>::refresh_scope_t scope(*this);
-        select_key(m_marker_one_source, m_marker_one_source_texts, int(cfg->get_marker_one_source()));
-        select_key(m_marker_two_source, m_marker_two_source_texts, int(cfg->get_marker_two_source()));
+        select_key(m_marker_one_source, m_marker_source_texts, int(cfg->get_marker_one_source()));
+        select_key(m_marker_two_source, m_marker_source_texts, int(cfg->get_marker_two_source()));
         iot_page::show_text(m_waveform_name->line_edit, QString::fromUtf8(cfg->get_waveform_name().c_str()));
         iot_page::show_spin_value(m_number_of_frames->spin_box, saturate<int>(cfg->get_number_of_frames()));
         iot_page::show_spin_value(m_oversampling_ratio->spin_box, saturate<int>(cfg->get_oversampling_ratio()));
@@ -63,8 +62,8 @@ private:
         m_waveform_length = new ui_line_widget_t(length_label);
         m_waveform_length->setEnabled(false);
         m_waveform_length->line_edit->set_value_type(line_value_time);
-        m_marker_one_source = combo_row("Marker 1 Source", m_marker_one_source_texts);
-        m_marker_two_source = combo_row("Marker 2 Source", m_marker_two_source_texts);
+        m_marker_one_source = combo_row("Marker 1 Source", m_marker_source_texts);
+        m_marker_two_source = combo_row("Marker 2 Source", m_marker_source_texts);
         this->add_node("Basic");
         this->add_rows("Basic", {m_waveform_name, m_number_of_frames, m_oversampling_ratio, m_total_sample_points,
                                  m_waveform_length});
@@ -90,8 +89,8 @@ private:
     ui_spin_widget_t* m_oversampling_ratio = nullptr;
     ui_spin_widget_t* m_total_sample_points = nullptr;
     ui_line_widget_t* m_waveform_length = nullptr;
+    // Both marker lists offer the same sources.
+    iot_code_texts_t m_marker_source_texts;
     ui_combo_widget_t* m_marker_one_source = nullptr;
-    iot_code_texts_t m_marker_one_source_texts;
     ui_combo_widget_t* m_marker_two_source = nullptr;
-    iot_code_texts_t m_marker_two_source_texts;
 };
