@@ -25,7 +25,12 @@ QString text_of_bits(const std::vector<bool>& bits)
 
 QValidator* make_bit_text_validator(QObject* parent)
 {
-    return new QRegExpValidator(QRegExp(k_bit_text_pattern, Qt::CaseSensitive, QRegExp::RegExp), parent);
+    return make_pattern_validator(k_bit_text_pattern, parent);
+}
+
+QValidator* make_pattern_validator(const QString& pattern, QObject* parent)
+{
+    return new QRegExpValidator(QRegExp(pattern, Qt::CaseSensitive, QRegExp::RegExp), parent);
 }
 
 } // namespace iot_page

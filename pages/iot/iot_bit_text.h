@@ -20,4 +20,8 @@ QString text_of_bits(const std::vector<bool>& bits);
 // The validator of the sequence editors, owned by `parent`; one may serve several editors.
 QValidator* make_bit_text_validator(QObject* parent);
 
+// A validator, owned by `parent`, that admits exactly the texts the whole of `pattern` matches
+// (case-sensitive); the IoT editors build theirs all through this one.
+QValidator* make_pattern_validator(const QString& pattern, QObject* parent);
+
 } // namespace iot_page

@@ -1,5 +1,7 @@
 #include "iot_psdu_rows.h"
 
+#include "iot_bit_text.h"
+
 #include "gui/widgets/gui_helpers.h"
 #include "gui/widgets/ui_combo_box.h"
 #include "gui/widgets/ui_combo_widget.h"
@@ -9,8 +11,6 @@
 #include "gui/widgets/ui_spin_box.h"
 #include "gui/widgets/ui_spin_widget.h"
 
-#include <QtCore/QRegExp>
-#include <QtGui/QRegExpValidator>
 
 #include <string>
 
@@ -52,8 +52,7 @@ iot_psdu_rows_t::iot_psdu_rows_t(const iot_psdu_layout_t& layout, ui_setup_tree_
     m_data_length->spin_box->setSuffix(m_layout.data_length_suffix);
     m_seed = new ui_line_widget_t("Seed (Hex)");
     const auto seed_validator = [this](int pn_type) {
-        return new QRegExpValidator(QRegExp(iot_page::seed_pattern(pn_type), Qt::CaseSensitive, QRegExp::RegExp),
-                                    m_seed->line_edit);
+        return iot_page::make_pattern_validator(iot_page::seed_pattern(pn_type), m_seed->line_edit);
     };
     m_seed_pn9_validator = seed_validator(k_iot_pn9);
     m_seed_wide_validator = seed_validator(0);

@@ -285,7 +285,6 @@ void ui_iot_802154fsk_packet_setup_t::_refresh_encoding(const cfg_t& cfg)
     select_key(m_fec, m_fec_texts, fec);
     // Interleaving is forced off without FEC and on with NRNSC.
     m_interleaving->setEnabled(fec == dsq::k_sun_fsk_fec_rsc);
-    m_padding_bits->setEnabled(false);
     select_key(m_interleaving, m_interleaving_texts, cfg.get_interleaving_state() ? 0 : 1);
     show_text(m_padding_bits->line_edit, QString::number(cfg.get_padding_bits()));
 }

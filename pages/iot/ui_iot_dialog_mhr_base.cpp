@@ -1,13 +1,12 @@
 #include "ui_iot_dialog_mhr_base.h"
 
+#include "iot_bit_text.h"
 #include "iot_screen_texts.h"
 
 #include "gui/widgets/tree_rows.h"
 #include "gui/widgets/ui_push_button.h"
 
-#include <QtCore/QRegExp>
 #include <QtGui/QKeyEvent>
-#include <QtGui/QRegExpValidator>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
@@ -72,8 +71,7 @@ void ui_iot_dialog_mhr_base_t::build(const QList<field_spec_t>& fields, QSize si
     QMap<QString, QValidator*> validators;
     for (const field_spec_t& field : fields)
         if (!validators.contains(field.pattern))
-            validators.insert(field.pattern,
-                              new QRegExpValidator(QRegExp(field.pattern, Qt::CaseSensitive, QRegExp::RegExp), this));
+            validators.insert(field.pattern, iot_page::make_pattern_validator(field.pattern, this));
 
     m_state_box = new QComboBox(this);
     fill_combo(m_state_box, m_state_texts);

@@ -1,5 +1,7 @@
 #include "ui_iot_itu_packet_setup.h"
 
+#include "iot_bit_text.h"
+
 #include "gui/widgets/tree_rows.h"
 #include "gui/widgets/ui_combo_box.h"
 #include "gui/widgets/ui_combo_widget.h"
@@ -8,8 +10,6 @@
 #include "gui/widgets/ui_spin_box.h"
 #include "gui/widgets/ui_spin_widget.h"
 
-#include <QtCore/QRegExp>
-#include <QtGui/QRegExpValidator>
 
 #include <cmath>
 
@@ -61,8 +61,7 @@ void ui_iot_itu_packet_setup_t::_init_ppdu_settings()
     m_ppdu_length = derived_row("PPDU Length (Octets)");
     m_preamble_length = new ui_spin_widget_t("Preamble Length (Octets)");
     m_sof = new ui_line_widget_t("Start of Frame Delimiter (Hex)");
-    m_sof->line_edit->setValidator(new QRegExpValidator(
-        QRegExp("[A-Fa-f0-9]{0,2}", Qt::CaseSensitive, QRegExp::RegExp), m_sof->line_edit));
+    m_sof->line_edit->setValidator(iot_page::make_pattern_validator("[A-Fa-f0-9]{0,2}", m_sof->line_edit));
     add_node(k_ppdu);
     add_rows(k_ppdu, {m_ppdu_length, m_preamble_length, m_sof});
     m_psdu.add_to_tree();

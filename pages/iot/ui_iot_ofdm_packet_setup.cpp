@@ -1,5 +1,7 @@
 #include "ui_iot_ofdm_packet_setup.h"
 
+#include "iot_bit_text.h"
+
 #include "gui/widgets/tree_rows.h"
 #include "gui/widgets/ui_combo_box.h"
 #include "gui/widgets/ui_combo_widget.h"
@@ -9,8 +11,6 @@
 #include "gui/widgets/ui_spin_box.h"
 #include "gui/widgets/ui_spin_widget.h"
 
-#include <QtCore/QRegExp>
-#include <QtGui/QRegExpValidator>
 
 namespace {
 
@@ -53,8 +53,8 @@ void ui_iot_ofdm_packet_setup_t::_init_ofdm_settings()
     m_filter = combo_row("Filter", m_filter_texts);
     // Unsigned decimals only: no sign, no exponent, one decimal point at most.
     m_filter_alpha = new ui_line_widget_t("BT");
-    m_filter_alpha->line_edit->setValidator(new QRegExpValidator(
-        QRegExp("[0-9]*\\.?[0-9]*", Qt::CaseSensitive, QRegExp::RegExp), m_filter_alpha->line_edit));
+    m_filter_alpha->line_edit->setValidator(
+        iot_page::make_pattern_validator("[0-9]*\\.?[0-9]*", m_filter_alpha->line_edit));
     add_node(k_ofdm);
     add_rows(k_ofdm,
              {m_option, m_fft_size, m_idle_interval, m_windowing_length, m_stf_filter, m_filter, m_filter_alpha});

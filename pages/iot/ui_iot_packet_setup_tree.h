@@ -1,8 +1,8 @@
 #pragma once
-// What the IEEE 802.15.4 and G.9959 packet trees add to a configuration tree: value rows whose
-// finished edit calls the setter only when the user changed what the last refresh showed (tabbing
-// through a field keeps a recalled fractional or rounded value), and the tree re-reads every row
-// either way.
+// What the IEEE 802.15.4 and G.9959 setup trees (packet and waveform) add to a configuration tree:
+// value rows whose finished edit calls the setter only when the user changed what the last refresh
+// showed (tabbing through a field keeps a recalled fractional or rounded value), and the tree
+// re-reads every row either way.
 #include "iot_page_conversions.h"
 #include "iot_shown_values.h"
 

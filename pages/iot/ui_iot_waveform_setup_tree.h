@@ -7,9 +7,9 @@
 #include "iot_page_conversions.h"
 #include "iot_screen_texts.h"
 #include "iot_shown_values.h"
+#include "ui_iot_packet_setup_tree.h"
 
 #include "gui/widgets/tree_rows.h"
-#include "gui/widgets/ui_cfg_setup_tree.h"
 #include "gui/widgets/ui_combo_widget.h"
 #include "gui/widgets/ui_line_edit.h"
 #include "gui/widgets/ui_line_widget.h"
@@ -17,18 +17,18 @@
 #include "gui/widgets/ui_spin_widget.h"
 
 #include <cstdint>
-#include <initializer_list>
 
+// Over the packet trees' base for its edited-value rows (an edit is stored only when it changed
+// what the last refresh showed).
 template <class cfg_type>
-class ui_iot_waveform_setup_tree_t : public ui_cfg_setup_tree_t<cfg_type> {
+class ui_iot_waveform_setup_tree_t : public ui_iot_packet_setup_tree_t<cfg_type> {
 public:
     using cfg_t = cfg_type;
 
     // Reads nothing from cfg until the first refresh (the first show).
     ui_iot_waveform_setup_tree_t(cfg_t* cfg, const QString& length_label, QWidget* parent)
-        : ui_cfg_setup_tree_t<cfg_type>(cfg, parent),
-          m_marker_one_source_texts(iot_screen_texts().marker_source),
-          m_marker_two_source_texts(iot_screen_texts().marker_source)
+        : ui_iot_packet_setup_tree_t<cfg_type>(cfg, parent),
+          m_marker_source_texts(iot_screen_texts().marker_source)
     {
         _init_ui(length_label);
         _init_connections();
@@ -39,9 +39,9 @@ public:
         cfg_t* cfg = this->cfg_;
         if (!cfg)
             return;
-        typename ui_cfg_setup_tree_t<cfg_type>::refresh_scope_t scope(*this);
-        select_key(m_marker_one_source, m_marker_one_source_texts, int(cfg->get_marker_one_source()));
-        select_key(m_marker_two_source, m_marker_two_source_texts, int(cfg->get_marker_two_source()));
+        typename ui_iot_packet_setup_tree_t<cfg_type>::refresh_scope_t scope(*this);
+        select_key(m_marker_one_source, m_marker_source_texts, int(cfg->get_marker_one_source()));
+        select_key(m_marker_two_source, m_marker_source_texts, int(cfg->get_marker_two_source()));
         iot_page::show_text(m_waveform_name->line_edit, QString::fromUtf8(cfg->get_waveform_name().c_str()));
         iot_page::show_spin_value(m_number_of_frames->spin_box, saturate<int>(cfg->get_number_of_frames()));
         iot_page::show_spin_value(m_oversampling_ratio->spin_box, saturate<int>(cfg->get_oversampling_ratio()));
@@ -62,44 +62,26 @@ private:
         m_waveform_length = new ui_line_widget_t(length_label);
         m_waveform_length->setEnabled(false);
         m_waveform_length->line_edit->set_value_type(line_value_time);
-        m_marker_one_source = combo_row("Marker 1 Source", m_marker_one_source_texts);
-        m_marker_two_source = combo_row("Marker 2 Source", m_marker_two_source_texts);
+        m_marker_one_source = combo_row("Marker 1 Source", m_marker_source_texts);
+        m_marker_two_source = combo_row("Marker 2 Source", m_marker_source_texts);
         this->add_node("Basic");
-        for (QWidget* row : std::initializer_list<QWidget*>{m_waveform_name, m_number_of_frames, m_oversampling_ratio,
-                                                            m_total_sample_points, m_waveform_length})
-            this->add_item("Basic", row);
+        this->add_rows("Basic", {m_waveform_name, m_number_of_frames, m_oversampling_ratio, m_total_sample_points,
+                                 m_waveform_length});
         this->add_node("Marker");
-        this->add_item("Marker", m_marker_one_source);
-        this->add_item("Marker", m_marker_two_source);
+        this->add_rows("Marker", {m_marker_one_source, m_marker_two_source});
     }
 
     void _init_connections()
     {
-        QObject::connect(m_waveform_name->line_edit, &QLineEdit::editingFinished, this,
-                         [this] { this->apply_edit([this] { _on_waveform_name_edited(); }); });
+        this->connect_edited_text(m_waveform_name->line_edit, [this](ui_line_edit_t* edit) {
+            this->cfg_->set_waveform_name(edit->text().toUtf8().toStdString());
+        });
         this->connect_combo(m_marker_one_source, [this](int index) { this->cfg_->set_marker_one_source(index); });
         this->connect_combo(m_marker_two_source, [this](int index) { this->cfg_->set_marker_two_source(index); });
-        _connect_count(m_number_of_frames, [this](std::uint32_t frames) { this->cfg_->set_number_of_frames(frames); });
-        _connect_count(m_oversampling_ratio,
-                       [this](std::uint32_t ratio) { this->cfg_->set_oversampling_ratio(ratio); });
-    }
-
-    void _on_waveform_name_edited()
-    {
-        if (iot_page::text_edited(m_waveform_name->line_edit))
-            this->cfg_->set_waveform_name(m_waveform_name->line_edit->text().toUtf8().toStdString());
-    }
-
-    // An unsigned count: a negative entry reaches the setter above every bound.
-    template <class setter_t>
-    void _connect_count(ui_spin_widget_t* row, setter_t setter)
-    {
-        QObject::connect(row->spin_box, &QAbstractSpinBox::editingFinished, this, [this, row, setter] {
-            this->apply_edit([row, setter] {
-                if (iot_page::spin_edited(row->spin_box))
-                    setter(iot_page::unsigned_entry<std::uint32_t>(row->spin_box->value()));
-            });
-        });
+        this->template connect_edited_count<std::uint32_t>(
+            m_number_of_frames->spin_box, [this](std::uint32_t frames) { this->cfg_->set_number_of_frames(frames); });
+        this->template connect_edited_count<std::uint32_t>(
+            m_oversampling_ratio->spin_box, [this](std::uint32_t ratio) { this->cfg_->set_oversampling_ratio(ratio); });
     }
 
     ui_line_widget_t* m_waveform_name = nullptr;
@@ -107,8 +89,8 @@ private:
     ui_spin_widget_t* m_oversampling_ratio = nullptr;
     ui_spin_widget_t* m_total_sample_points = nullptr;
     ui_line_widget_t* m_waveform_length = nullptr;
+    // Both marker lists offer the same sources.
+    iot_code_texts_t m_marker_source_texts;
     ui_combo_widget_t* m_marker_one_source = nullptr;
-    iot_code_texts_t m_marker_one_source_texts;
     ui_combo_widget_t* m_marker_two_source = nullptr;
-    iot_code_texts_t m_marker_two_source_texts;
 };

@@ -26,16 +26,27 @@
 namespace brimvale_test {
 
 // Picks an item as the user does, so the handler runs.
+inline void choose(QComboBox* list, int index)
+{
+    list->setCurrentIndex(index);
+    emit list->activated(index);
+}
+
 inline void choose(ui_combo_widget_t* row, int index)
 {
-    row->combo_box->setCurrentIndex(index);
-    emit row->combo_box->activated(index);
+    choose(row->combo_box, index);
+}
+
+// Types as the user does: the text, then the end of the edit.
+inline void type(QLineEdit* edit, const QString& text)
+{
+    edit->setText(text);
+    emit edit->editingFinished();
 }
 
 inline void type(ui_line_widget_t* row, const QString& text)
 {
-    row->line_edit->setText(text);
-    emit row->line_edit->editingFinished();
+    type(row->line_edit, text);
 }
 
 inline void spin(ui_spin_widget_t* row, int value)

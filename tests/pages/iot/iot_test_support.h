@@ -21,13 +21,6 @@ void quietly(fn_t&& f)
     brimvale_test::capture_stdout([&] { f(); });
 }
 
-// Types into a dialog field as the user does: the text, then the end of the edit.
-inline void type_field(QLineEdit* field, const QString& text)
-{
-    field->setText(text);
-    emit field->editingFinished();
-}
-
 // Picks a list item as the user does: both activation signals.
 inline void choose_text(QComboBox* list, const QString& text)
 {
@@ -35,12 +28,6 @@ inline void choose_text(QComboBox* list, const QString& text)
     list->setCurrentIndex(index);
     emit list->activated(index);
     emit list->textActivated(text);
-}
-
-inline void choose_state(QComboBox* box, int index)
-{
-    box->setCurrentIndex(index);
-    emit box->activated(index);
 }
 
 // Hands source's settings to target as a recall does: through the protocol's state-file section.

@@ -17,8 +17,8 @@
 namespace {
 
 using frame_t = dsq::mac_general_frame_t;
-using iot_test::choose_state;
-using iot_test::type_field;
+using brimvale_test::choose;
+using brimvale_test::type;
 
 frame_t default_frame()
 {
@@ -71,9 +71,9 @@ TEST(iot_802154_dialog_mhr, the_state_box_switches_the_fields_and_keeps_their_te
     for (int i = 0; i < dialog.get_field_count(); ++i)
         EXPECT_FALSE(dialog.get_field(i)->isEnabled()) << i;
     EXPECT_EQ(dialog.get_field(0)->text(), "8821");
-    choose_state(dialog.get_state_box(), 1);
+    choose(dialog.get_state_box(), 1);
     EXPECT_TRUE(dialog.get_field(5)->isEnabled());
-    choose_state(dialog.get_state_box(), 0);
+    choose(dialog.get_state_box(), 0);
     EXPECT_EQ(dialog.get_field(5)->text(), "8765");
     frame_t out;
     bool state = true;
@@ -152,21 +152,21 @@ TEST(iot_802154_dialog_mhr, ok_is_offered_only_for_a_record_the_configuration_ta
     };
     for (const case_t& c : cases) {
         const QString kept = dialog.get_field(c.field)->text();
-        type_field(dialog.get_field(c.field), c.text);
+        type(dialog.get_field(c.field), c.text);
         EXPECT_FALSE(dialog.get_ok_button()->isEnabled()) << c.text;
         EXPECT_EQ(dialog.get_field_hint(c.field), c.hint);
-        type_field(dialog.get_field(c.field), kept);
+        type(dialog.get_field(c.field), kept);
         EXPECT_TRUE(dialog.get_ok_button()->isEnabled()) << c.text;
         EXPECT_TRUE(dialog.get_field_hint(c.field).isEmpty());
     }
     // Every text within its rule, but the header leaves no room for the FCS in 127 octets.
-    type_field(dialog.get_field(8), QString(230, 'A'));
+    type(dialog.get_field(8), QString(230, 'A'));
     EXPECT_FALSE(dialog.get_ok_button()->isEnabled());
     EXPECT_FALSE(dialog.get_field_hint(8).isEmpty());
     // The same dialog without the configuration's check knows only the digit counts.
     ui_iot_802154qpsk_dialog_mhr_t unchecked(cfg.get_general_mac_frame(), on);
     unchecked.show();
-    type_field(unchecked.get_field(8), QString(230, 'A'));
+    type(unchecked.get_field(8), QString(230, 'A'));
     EXPECT_TRUE(unchecked.get_ok_button()->isEnabled());
 }
 

@@ -18,9 +18,7 @@ namespace {
 
 using namespace brimvale_test;
 using dialog_t = ui_iot_itu_dialog_mhr_t;
-using iot_test::choose_state;
 using iot_test::quietly;
-using iot_test::type_field;
 
 bool shows_icon(QTableWidgetItem* item, const char* path)
 {
@@ -72,7 +70,7 @@ TEST_F(itu_dialog, the_sequence_label_cell_toggles_only_with_the_header_on)
     EXPECT_EQ(dialog.get_field(dialog_t::field_home_id)->text(), "12345678");
     click_cell(dialog, 5, 0);
     EXPECT_TRUE(shows_icon(sequence_label(dialog), ":/image/widget/check_box/unchecked_rest.svg"));
-    choose_state(dialog.get_state_box(), 1);
+    choose(dialog.get_state_box(), 1);
     EXPECT_TRUE(dialog.get_field(dialog_t::field_destination_node_id)->isEnabled());
     EXPECT_FALSE(dialog.get_field(dialog_t::field_sequence_number)->isEnabled());
     EXPECT_TRUE(sequence_label(dialog)->flags() & Qt::ItemIsEnabled);
@@ -109,7 +107,7 @@ TEST_F(itu_dialog, validators_length_and_ok_per_empty_field)
         EXPECT_EQ(dialog.get_field(c.field)->validator()->validate(text, position), c.state) << c.field;
     }
     EXPECT_EQ(dialog.get_field(1)->validator(), dialog.get_field(5)->validator());
-    type_field(dialog.get_field(dialog_t::field_length), "FF");
+    type(dialog.get_field(dialog_t::field_length), "FF");
     dsq::ITU_T_G_9959_mac_header_t out;
     bool s = false;
     bool m = false;
@@ -117,13 +115,13 @@ TEST_F(itu_dialog, validators_length_and_ok_per_empty_field)
     EXPECT_EQ(out.length, "2A") << "Length is never taken";
     for (int field : {0, 1, 2, 4, 5}) {
         const QString kept = dialog.get_field(field)->text();
-        type_field(dialog.get_field(field), "");
+        type(dialog.get_field(field), "");
         EXPECT_FALSE(dialog.get_ok_button()->isEnabled()) << field;
         EXPECT_FALSE(dialog.get_field_hint(field).isEmpty()) << field;
-        type_field(dialog.get_field(field), kept);
+        type(dialog.get_field(field), kept);
         EXPECT_TRUE(dialog.get_ok_button()->isEnabled()) << field;
     }
-    type_field(dialog.get_field(dialog_t::field_home_id), "ab");
+    type(dialog.get_field(dialog_t::field_home_id), "ab");
     dialog.get_mac_header(out, s, m);
     EXPECT_EQ(out.home_id, "ab") << "kept as typed";
 }
@@ -147,14 +145,14 @@ TEST(itu_psdu_rows, header_row_and_a_typed_sequence_number_stored)
     };
     through_dialog([](dialog_t* dialog) {
         emit dialog->get_table()->cellClicked(dialog->sequence_number_row(), 0);
-        type_field(dialog->get_field(dialog_t::field_sequence_number), "5A");
+        type(dialog->get_field(dialog_t::field_sequence_number), "5A");
         dialog->get_ok_button()->click();
     });
     EXPECT_TRUE(cfg.get_sequence_number_state());
     EXPECT_EQ(cfg.get_mac_header().sequence_number, "5A");
     EXPECT_EQ(row->text(), "10 Bytes");
     through_dialog([](dialog_t* dialog) {
-        choose_state(dialog->get_state_box(), 0);
+        choose(dialog->get_state_box(), 0);
         dialog->get_ok_button()->click();
     });
     EXPECT_EQ(row->text(), "Off");
@@ -163,7 +161,7 @@ TEST(itu_psdu_rows, header_row_and_a_typed_sequence_number_stored)
     quietly([&] { spin(tree.rows.data_length_row(), 300); });
     EXPECT_EQ(cfg.get_data_length(), 63);
     through_dialog([](dialog_t* dialog) {
-        choose_state(dialog->get_state_box(), 1);
+        choose(dialog->get_state_box(), 1);
         dialog->get_ok_button()->click();
     });
     EXPECT_EQ(row->text(), "9 Bytes");

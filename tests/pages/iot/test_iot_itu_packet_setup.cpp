@@ -18,10 +18,8 @@ namespace {
 
 using namespace brimvale_test;
 using dialog_t = ui_iot_itu_dialog_mhr_t;
-using iot_test::choose_state;
 using iot_test::choose_text;
 using iot_test::quietly;
-using iot_test::type_field;
 
 class itu_packet : public cfg_tree_fixture_t<ui_iot_itu_packet_setup_t> {
 protected:
@@ -136,7 +134,7 @@ TEST_F(itu_packet, header_dialog_commits)
          [this] {
              through_header_dialog([](dialog_t* d) {
                  emit d->get_table()->cellClicked(d->sequence_number_row(), 0);
-                 choose_state(d->get_state_box(), 0);
+                 choose(d->get_state_box(), 0);
                  d->get_ok_button()->click();
              });
              EXPECT_FALSE(cfg.get_sequence_number_state());
@@ -155,7 +153,7 @@ TEST_F(itu_packet, header_dialog_commits)
     fresh();
     through_header_dialog([](dialog_t* d) {
         emit d->get_table()->cellClicked(d->sequence_number_row(), 0);
-        type_field(d->get_field(dialog_t::field_sequence_number), "7C");
+        type(d->get_field(dialog_t::field_sequence_number), "7C");
         d->get_ok_button()->click();
     });
     EXPECT_EQ(cfg.get_mac_header().sequence_number, "7C");

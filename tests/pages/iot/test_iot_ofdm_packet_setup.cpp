@@ -19,7 +19,6 @@
 namespace {
 
 using namespace brimvale_test;
-using iot_test::choose_state;
 using iot_test::choose_text;
 using iot_test::quietly;
 
@@ -243,7 +242,7 @@ TEST_F(ofdm_packet, fcs_type_and_header_move_frame_length_and_data_maximum)
     modal_dialog_handler_t handler([&](QWidget* shown) {
         auto* dialog = dynamic_cast<ui_iot_802154_dialog_mhr_t*>(shown);
         ASSERT_NE(dialog, nullptr);
-        choose_state(dialog->get_state_box(), 1);
+        brimvale_test::choose(dialog->get_state_box(), 1);
         dialog->get_ok_button()->click();
     });
     emit line("MAC Header")->line_edit->sig_focus_in();

@@ -190,19 +190,19 @@ TYPED_TEST(psdu_rows, a_payload_length_beyond_the_setters_width_takes_the_maximu
 TYPED_TEST(psdu_rows_802154, the_mac_header_dialog_commits_only_on_ok_and_opens_once_per_click)
 {
     this->through_mac_header_dialog([](ui_iot_802154_dialog_mhr_t* dialog) {
-        iot_test::choose_state(dialog->get_state_box(), 0);
+        brimvale_test::choose(dialog->get_state_box(), 0);
         dialog->get_cancel_button()->click();
     });
     const bool was_on = this->cfg.get_mac_header_state();
     this->through_mac_header_dialog([](ui_iot_802154_dialog_mhr_t* dialog) {
-        iot_test::choose_state(dialog->get_state_box(), 1);
+        brimvale_test::choose(dialog->get_state_box(), 1);
         dialog->get_ok_button()->click();
     });
     EXPECT_TRUE(this->cfg.get_mac_header_state());
     const std::size_t octets = dsq::octet_count(this->cfg.get_general_mac_frame());
     EXPECT_EQ(this->rows().mac_header_row()->line_edit->text(), QString("%1 Bytes").arg(octets));
     this->through_mac_header_dialog([](ui_iot_802154_dialog_mhr_t* dialog) {
-        iot_test::choose_state(dialog->get_state_box(), 0);
+        brimvale_test::choose(dialog->get_state_box(), 0);
         dialog->get_ok_button()->click();
     });
     EXPECT_EQ(this->rows().mac_header_row()->line_edit->text(), "Off");
