@@ -67,6 +67,17 @@ QVariant ui_table_item_delegate_t::editor_data(QWidget* editor, int) const
     return editor_state(editor);
 }
 
+ui_double_spin_box_t* ui_table_item_delegate_t::double_spin_editor(QWidget* parent, const QModelIndex& index,
+                                                                   double low, double high, int decimals)
+{
+    auto* spin = new ui_double_spin_box_t(parent);
+    // The decimals first: the range is rounded to them.
+    spin->setDecimals(decimals);
+    spin->setRange(low, high);
+    spin->setValue(index.data(Qt::UserRole).toDouble());
+    return spin;
+}
+
 void ui_table_item_delegate_t::_on_editor_editing_finished()
 {
     auto* editor = qobject_cast<QWidget*>(sender());

@@ -1,4 +1,6 @@
 #pragma once
+#include "ui_double_spin_box.h"
+
 #include <QtCore/QHash>
 #include <QtCore/QPersistentModelIndex>
 #include <QtCore/QVariant>
@@ -41,6 +43,10 @@ protected:
     // The value an editor reports: a spin box's value, a line edit's text, a list's position. An
     // invalid value reports nothing (a refused entry).
     virtual QVariant editor_data(QWidget* editor, int column) const;
+    // A number editor over [low, high] with these decimals, starting at the cell's exact value
+    // (its UserRole data, not the rounded text).
+    static ui_double_spin_box_t* double_spin_editor(QWidget* parent, const QModelIndex& index, double low,
+                                                    double high, int decimals);
 
 private slots:
     void _on_editor_editing_finished();

@@ -16,8 +16,10 @@ T saturate(long long value)
     return static_cast<T>(value);
 }
 
+// An unsigned number saturated into T, signed or not.
 template <class T>
 T saturate_unsigned(std::uint64_t value)
 {
-    return value > std::numeric_limits<T>::max() ? std::numeric_limits<T>::max() : static_cast<T>(value);
+    using limits = std::numeric_limits<T>;
+    return value > static_cast<std::uint64_t>(limits::max()) ? limits::max() : static_cast<T>(value);
 }

@@ -3,9 +3,7 @@
 #include "bluetooth_le_bit_fields.h"
 #include "bluetooth_page_conversions.h"
 
-#include <algorithm>
 #include <array>
-#include <limits>
 #include <type_traits>
 
 namespace bluetooth_page {
@@ -255,18 +253,6 @@ void visit(bluetooth_le_ll_clock_accuracy_pdu_t& p, F& f)
     f(p.sca);
 }
 
-// A number saturated into the field's type.
-template <class field_t>
-void store(field_t& field, std::uint64_t value)
-{
-    if constexpr (std::is_signed<field_t>::value) {
-        const std::uint64_t top = std::uint64_t(std::numeric_limits<long long>::max());
-        field = saturate<field_t>(static_cast<long long>(std::min(value, top)));
-    } else {
-        field = saturate_unsigned<field_t>(value);
-    }
-}
-
 template <class record_t>
 le_field_values_t read_fields(record_t record)
 {
@@ -282,7 +268,7 @@ void write_fields(record_t& record, const le_field_values_t& values)
     std::size_t next = 0;
     auto f = [&values, &next](auto& field) {
         if (next < values.size())
-            store(field, values[next]);
+            field = saturate_unsigned<std::decay_t<decltype(field)>>(values[next]);
         ++next;
     };
     visit(record, f);

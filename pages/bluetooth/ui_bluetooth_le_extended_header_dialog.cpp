@@ -18,7 +18,6 @@
 #include <QtWidgets/QScroller>
 #include <QtWidgets/QTableWidget>
 
-#include <climits>
 
 using namespace bluetooth_page;
 using cfg_t = dsq::cfg_bluetooth_le_t;
@@ -63,12 +62,6 @@ const char* const k_section_titles[] = {"AdvA", "TargetA", "CTEInfo", "AdvDataIn
 
 const Qt::ItemFlags k_permitted = Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsDragEnabled |
                                   Qt::ItemIsDropEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsEnabled;
-
-long long hex_number(const ui_line_edit_t* edit)
-{
-    const std::uint64_t value = hex_text_value(edit->text());
-    return value > std::uint64_t(LLONG_MAX) ? LLONG_MAX : (long long)value;
-}
 
 int key_of(const ui_combo_box_t* list, const bluetooth_code_texts_t& texts)
 {
@@ -323,7 +316,7 @@ void ui_bluetooth_le_extended_header_dialog_t::_apply_widget_values()
     h.extended_header_flags = flags;
     h.adv_a = hex_text_value(adv_a_edit->text());
     h.target_a = hex_text_value(target_a_edit->text());
-    h.adi = pack_adv_data_info({hex_number(data_id_edit), hex_number(set_id_edit)});
+    h.adi = pack_adv_data_info({hex_text_to<long long>(data_id_edit->text()), hex_text_to<long long>(set_id_edit->text())});
     h.sync_info.ch_m = hex_text_value(chm_edit->text());
     h.sync_info.aa = hex_text_to<dsq::uint32>(access_address_edit->text());
     h.sync_info.crc_init = hex_text_to<dsq::uint32>(crc_init_edit->text());

@@ -3,7 +3,6 @@
 #include "bluetooth_screen_texts.h"
 
 #include "gui/widgets/ui_combo_box.h"
-#include "gui/widgets/ui_double_spin_box.h"
 #include "gui/widgets/ui_spin_box.h"
 
 namespace {
@@ -32,13 +31,8 @@ QWidget* ui_dirty_transmitter_table_item_delegate_t::create_column_editor(QWidge
     }
     case dirty_column_frequency_offset:
         return spin_editor(parent, k_max_offset_hz, start);
-    case dirty_column_modulation_index: {
-        auto* spin = new ui_double_spin_box_t(parent);
-        spin->setDecimals(6);
-        spin->setRange(k_min_index, k_max_index);
-        spin->setValue(start.toDouble());
-        return spin;
-    }
+    case dirty_column_modulation_index:
+        return double_spin_editor(parent, index, k_min_index, k_max_index, 6);
     case dirty_column_timing_error:
         return spin_editor(parent, k_max_timing_error_ppm, start);
     default:

@@ -1,6 +1,5 @@
 #include "ui_carrier_offset_table_item_delegate.h"
 
-#include "gui/widgets/ui_double_spin_box.h"
 #include "gui/widgets/ui_line_edit.h"
 
 #include <algorithm>
@@ -16,13 +15,8 @@ QWidget* ui_carrier_offset_table_item_delegate_t::create_column_editor(QWidget* 
         edit->setText(index.data().toString());
         return edit;
     }
-    if (index.column() == 2) {
-        auto* spin = new ui_double_spin_box_t(parent);
-        spin->setRange(-130, 0);
-        spin->setDecimals(2);
-        spin->setValue(index.data(Qt::UserRole).toDouble());
-        return spin;
-    }
+    if (index.column() == 2)
+        return double_spin_editor(parent, index, -130, 0, 2);
     return nullptr;
 }
 

@@ -18,11 +18,8 @@ QWidget* ui_ofdm_cyclic_length_table_item_delegate_t::create_column_editor(QWidg
         return edit;
     }
     case 1: {
-        auto* spin = new ui_double_spin_box_t(parent);
-        spin->setRange(0, 100);
-        spin->setDecimals(4);
+        ui_double_spin_box_t* spin = double_spin_editor(parent, index, 0, 100, 4);
         spin->setSuffix(" %");
-        spin->setValue(index.data(Qt::UserRole).toDouble());
         return spin;
     }
     case 2: {

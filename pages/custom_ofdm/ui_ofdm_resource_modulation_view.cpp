@@ -12,10 +12,6 @@
 ui_ofdm_resource_modulation_view_t::ui_ofdm_resource_modulation_view_t(QWidget* parent)
     : ui_ofdm_grid_view_t(parent)
 {
-    for (int key = 0; key < modulation_type_count; ++key) {
-        color_map_.insert(key, modulation_type_colour(key));
-        name_map_.insert(key, modulation_type_name(key));
-    }
 }
 
 void ui_ofdm_resource_modulation_view_t::update_resource_modulation(
@@ -45,18 +41,13 @@ void ui_ofdm_resource_modulation_view_t::set_resource_grid(ofdm_resource_grid_t 
     for (int i = plot->get_items().size() - 1; i >= 0; --i)
         plot->remove_item(i);
     for (modulation_type_t key : keys)
-        add_grid_item(modulation_item_number(key), QColor(color_map_.value(key)));
-    _init_axes();
+        add_grid_item(modulation_item_number(key), QColor(modulation_type_colour(key)));
+    install_axes();
     clear_legend();
     int row = 0;
     for (modulation_type_t key : keys)
-        add_legend_row(row++, color_map_.value(key), name_map_.value(key));
+        add_legend_row(row++, modulation_type_colour(key), modulation_type_name(key));
     show_grid(std::move(grid), fftLength, symbolNum);
-}
-
-void ui_ofdm_resource_modulation_view_t::_init_axes()
-{
-    install_axes();
 }
 
 void ui_ofdm_resource_modulation_view_t::showEvent(QShowEvent*)

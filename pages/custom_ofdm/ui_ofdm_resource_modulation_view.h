@@ -27,10 +27,4 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
-
-private:
-    void _init_axes();
-
-    QMap<int, QString> color_map_;
-    QMap<int, QString> name_map_;
 };
