@@ -49,11 +49,20 @@ void remove_zero_runs(const array_t& in, array_t& out)
 
 void lib_common_signal_process_t::frequency_shift(lib_iq_data_arr_t& data, fp64 f, fp64 phase)
 {
-    const fp64 step = k_two_pi * f;
-    for (std::size_t i = 0; i < data.size(); ++i) {
-        const fp64 theta = fp64(i) * step + phase;
-        data[i] *= std::complex<fp64>(std::cos(theta), std::sin(theta));
-    }
+    const fp64 step = shift_step(f);
+    for (std::size_t i = 0; i < data.size(); ++i)
+        data[i] *= shift_phasor(i, step, phase);
+}
+
+fp64 lib_common_signal_process_t::shift_step(fp64 f)
+{
+    return k_two_pi * f;
+}
+
+std::complex<fp64> lib_common_signal_process_t::shift_phasor(std::size_t i, fp64 step, fp64 phase)
+{
+    const fp64 theta = fp64(i) * step + phase;
+    return {std::cos(theta), std::sin(theta)};
 }
 
 bool lib_common_signal_process_t::is_zero_segment(const std::vector<fp64>& data, int start, uint32 count)

@@ -9,6 +9,10 @@ class lib_common_signal_process_t {
 public:
     // Multiplies sample i by exp(j(2*pi*f*i + phase)); f in cycles per sample.
     static void frequency_shift(lib_iq_data_arr_t& data, fp64 f, fp64 phase);
+    // The pieces of frequency_shift for callers that combine several shifts per sample: the
+    // phase step of f, and the phasor sample i is multiplied by.
+    static fp64 shift_step(fp64 f);
+    static std::complex<fp64> shift_phasor(std::size_t i, fp64 step, fp64 phase);
 
     static bool is_zero_segment(const std::vector<fp64>& data, int start, uint32 count);
     static bool is_zero_segment(const lib_iq_data_arr_t& data, int start, uint32 count);

@@ -1,5 +1,6 @@
 #include "lib_multicarrier.h"
 
+#include "lib_common_signal_process.h"
 #include "lib_report.h"
 #include "plib.h"
 
@@ -11,10 +12,6 @@
 
 namespace dsq {
 namespace common_lib {
-
-namespace {
-constexpr fp64 k_two_pi = 6.28318530717958647692; // as the frequency shift uses it
-} // namespace
 
 lib_multicarrier_t::lib_multicarrier_t()
 {
@@ -91,7 +88,7 @@ bool lib_multicarrier_t::deal_multicarrier(fp64 sample_rate, const lib_iq_data_a
     for (std::size_t k = 0; k < frequency_offset_arr.size(); ++k) {
         // A whole number of radians, 0 to 6.
         phases.push_back(phase_random_enable ? fp64((engine() % 6283) / 1000) : 0.0);
-        steps.push_back(k_two_pi * (frequency_offset_arr[k] / sample_rate));
+        steps.push_back(lib_common_signal_process_t::shift_step(frequency_offset_arr[k] / sample_rate));
         gains.push_back(plib_t::db_to_amplitude(power_offset_arr[k]));
     }
     // Sample by sample, in place: each output sample needs only its own input sample, so no
@@ -101,10 +98,8 @@ bool lib_multicarrier_t::deal_multicarrier(fp64 sample_rate, const lib_iq_data_a
     for (std::size_t i = 0; i < output.size(); ++i) {
         const std::complex<fp64> x = output[i];
         std::complex<fp64> sum(0.0, 0.0);
-        for (std::size_t k = 0; k < phases.size(); ++k) {
-            const fp64 theta = fp64(i) * steps[k] + phases[k];
-            sum += gains[k] * (x * std::complex<fp64>(std::cos(theta), std::sin(theta)));
-        }
+        for (std::size_t k = 0; k < phases.size(); ++k)
+            sum += gains[k] * (x * lib_common_signal_process_t::shift_phasor(i, steps[k], phases[k]));
         output[i] = sum;
     }
     return true;

@@ -79,4 +79,12 @@ public:
     std::uint32_t history_limit = k_default_history_limit;
 };
 
+// The plain setter of an owner with notify_changed: the owner reports only an effective change.
+template <typename owner_t, typename value_t>
+void set_clamped_and_notify(owner_t& owner, bounded_value_t<value_t>& member, value_t value)
+{
+    if (!member.set_clamped(value))
+        owner.notify_changed();
+}
+
 } // namespace dsq

@@ -52,13 +52,6 @@ ITU_T_G_9959_parameters_t::ITU_T_G_9959_parameters_t() : lib_iot_prbs_code_t(k_i
     apply_rate_type();
 }
 
-template <typename value_t>
-void ITU_T_G_9959_parameters_t::set_bounded(bounded_value_t<value_t>& member, value_t value)
-{
-    if (!member.set_clamped(value))
-        notify_changed();
-}
-
 void ITU_T_G_9959_parameters_t::set_rate_type(g9959_rate_type_t rate)
 {
     if (rate_type.set_clamped(rate))
@@ -69,22 +62,22 @@ void ITU_T_G_9959_parameters_t::set_rate_type(g9959_rate_type_t rate)
 
 void ITU_T_G_9959_parameters_t::set_modulation_type(g9959_modulation_type_t modulation)
 {
-    set_bounded(modulation_type, modulation);
+    set_clamped_and_notify(*this, modulation_type, modulation);
 }
 
 void ITU_T_G_9959_parameters_t::set_idle_interval_us(uint32 microseconds)
 {
-    set_bounded(idle_interval_us, microseconds);
+    set_clamped_and_notify(*this, idle_interval_us, microseconds);
 }
 
 void ITU_T_G_9959_parameters_t::set_ramp_symbols(uint32 symbols)
 {
-    set_bounded(ramp_symbols, symbols);
+    set_clamped_and_notify(*this, ramp_symbols, symbols);
 }
 
 void ITU_T_G_9959_parameters_t::set_ramp_mode(iot_ramp_mode_t mode)
 {
-    set_bounded(ramp_mode, mode);
+    set_clamped_and_notify(*this, ramp_mode, mode);
 }
 
 void ITU_T_G_9959_parameters_t::set_preamble_length(uint32 octets)
@@ -97,7 +90,7 @@ void ITU_T_G_9959_parameters_t::set_preamble_length(uint32 octets)
 
 void ITU_T_G_9959_parameters_t::set_sof(std::uint8_t octet)
 {
-    set_bounded(sof, octet);
+    set_clamped_and_notify(*this, sof, octet);
 }
 
 void ITU_T_G_9959_parameters_t::set_data_length(std::uint8_t octets)
@@ -110,22 +103,22 @@ void ITU_T_G_9959_parameters_t::set_data_length(std::uint8_t octets)
 
 void ITU_T_G_9959_parameters_t::set_symbol_timing_error(int32 ppm)
 {
-    set_bounded(symbol_timing_error, ppm);
+    set_clamped_and_notify(*this, symbol_timing_error, ppm);
 }
 
 void ITU_T_G_9959_parameters_t::set_frequency_offset(fp64 hz)
 {
-    set_bounded(frequency_offset, hz);
+    set_clamped_and_notify(*this, frequency_offset, hz);
 }
 
 void ITU_T_G_9959_parameters_t::set_frequency_deviation_scaling(fp64 factor)
 {
-    set_bounded(frequency_deviation_scaling, factor);
+    set_clamped_and_notify(*this, frequency_deviation_scaling, factor);
 }
 
 void ITU_T_G_9959_parameters_t::set_gaussian_bt(fp64 bt)
 {
-    set_bounded(gaussian_bt, bt);
+    set_clamped_and_notify(*this, gaussian_bt, bt);
 }
 
 void ITU_T_G_9959_parameters_t::set_mac_header_state(bool on)

@@ -137,8 +137,6 @@ protected:
     void apply_rate_type();
     void update_lengths();
     void update_sample_rate();
-    template <typename value_t>
-    void set_bounded(bounded_value_t<value_t>& member, value_t value);
 
     bool sequence_number_state = false;
     bounded_value_t<g9959_rate_type_t> rate_type{k_g9959_r1, k_g9959_r3, k_g9959_r1, k_g9959_r1};

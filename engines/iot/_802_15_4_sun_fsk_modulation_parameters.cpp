@@ -39,13 +39,6 @@ _802_15_4_sun_fsk_modulation_parameters_t::_802_15_4_sun_fsk_modulation_paramete
     update_sample_rate();
 }
 
-template <typename value_t>
-void _802_15_4_sun_fsk_modulation_parameters_t::_set_bounded(bounded_value_t<value_t>& member, value_t value)
-{
-    if (!member.set_clamped(value))
-        notify_changed();
-}
-
 void _802_15_4_sun_fsk_modulation_parameters_t::set_data_rate(fp64 kbps)
 {
     if (data_rate.set_clamped(kbps))
@@ -67,17 +60,17 @@ void _802_15_4_sun_fsk_modulation_parameters_t::set_modulation_type(int32 type)
 
 void _802_15_4_sun_fsk_modulation_parameters_t::set_modulation_index(fp64 index)
 {
-    _set_bounded(modulation_index, index);
+    set_clamped_and_notify(*this, modulation_index, index);
 }
 
 void _802_15_4_sun_fsk_modulation_parameters_t::set_idle_interval_us(uint32 microseconds)
 {
-    _set_bounded(idle_interval_us, microseconds);
+    set_clamped_and_notify(*this, idle_interval_us, microseconds);
 }
 
 void _802_15_4_sun_fsk_modulation_parameters_t::set_ramp_symbols(std::uint8_t symbols)
 {
-    _set_bounded(ramp_symbols, symbols);
+    set_clamped_and_notify(*this, ramp_symbols, symbols);
 }
 
 void _802_15_4_sun_fsk_modulation_parameters_t::set_ramp_mode(int32 mode)
@@ -208,22 +201,22 @@ void _802_15_4_sun_fsk_modulation_parameters_t::set_data_length(std::uint16_t oc
 
 void _802_15_4_sun_fsk_modulation_parameters_t::set_symbol_timing_error(int32 ppm)
 {
-    _set_bounded(symbol_timing_error, ppm);
+    set_clamped_and_notify(*this, symbol_timing_error, ppm);
 }
 
 void _802_15_4_sun_fsk_modulation_parameters_t::set_frequency_offset(fp64 hz)
 {
-    _set_bounded(frequency_offset, hz);
+    set_clamped_and_notify(*this, frequency_offset, hz);
 }
 
 void _802_15_4_sun_fsk_modulation_parameters_t::set_frequency_deviation_scaling(fp64 factor)
 {
-    _set_bounded(frequency_deviation_scaling, factor);
+    set_clamped_and_notify(*this, frequency_deviation_scaling, factor);
 }
 
 void _802_15_4_sun_fsk_modulation_parameters_t::set_gaussian_bt(fp64 bt)
 {
-    _set_bounded(gaussian_bt, bt);
+    set_clamped_and_notify(*this, gaussian_bt, bt);
 }
 
 void _802_15_4_sun_fsk_modulation_parameters_t::update_sample_rate()

@@ -191,8 +191,6 @@ protected:
 private:
     // Pad bits only with interleaving: 5 or 13 so that whole blocks are coded, else none.
     void _refresh_padding_bits();
-    template <typename value_t>
-    void _set_bounded(bounded_value_t<value_t>& member, value_t value);
     static void _encode_frame(void (*encode)(sun_fsk_bits_t&, std::uint8_t&),
                               const std::map<std::uint8_t, std::uint8_t>& tail_table, sun_fsk_bits_t& phr,
                               sun_fsk_bits_t& psdu, sun_fsk_bits_t& tail, sun_fsk_bits_t& pad);
