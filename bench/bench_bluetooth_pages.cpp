@@ -56,15 +56,6 @@ void configure(dsq::cfg_bluetooth_le_t& cfg)
     cfg.set_ll_data_pdu(pdu);
 }
 
-template <class page_t>
-std::unique_ptr<page_t> make_page()
-{
-    auto page = make_shown_page<page_t>();
-    configure(*page->get_page_cfg());
-    update_and_paint(*page); // buffers and plans made outside the timing
-    return page;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -74,9 +65,9 @@ int main(int argc, char** argv)
     if (!init_page_benchmark(&argc, argv))
         return 1;
 
-    auto br_edr = make_page<ui_br_edr_bluetooth_page_t>();
+    auto br_edr = make_updated_page<ui_br_edr_bluetooth_page_t>(configure);
     g_br_edr = br_edr.get();
-    auto le = make_page<ui_le_bluetooth_page_t>();
+    auto le = make_updated_page<ui_le_bluetooth_page_t>(configure);
     g_le = le.get();
 
     bench_rounds_t rounds;
@@ -99,11 +90,8 @@ int main(int argc, char** argv)
     std::printf("\n");
     print_ratio_line(reporter, "br_edr_page_update", "br_edr_floor", "DH5 dirty x 10 sets, goal <= 1.10");
     print_ratio_line(reporter, "le_page_update", "le_floor", "LL_Data 255 B PN15, goal <= 1.10");
-    for (const char* name : {"br_edr_construct", "br_edr_preset", "le_construct", "le_preset"}) {
-        const auto found = reporter.real_ms.find(name);
-        if (found != reporter.real_ms.end())
-            std::printf("%-30s %10.3f ms in the GUI thread\n", name, found->second);
-    }
+    for (const char* name : {"br_edr_construct", "br_edr_preset", "le_construct", "le_preset"})
+        print_gui_thread_line(reporter, name);
     QThreadPool::globalInstance()->waitForDone();
     return 0;
 }

@@ -8,8 +8,8 @@
 //                      pictures rebuilt from the fresh map, against
 //   ofdm_floor_edit:   one update_resource_map and two plain passes over the map, each reading
 //                      every cell and writing one byte (goal <= 1.3).
-// Each run is three iterations and a shared machine drifts, so compare medians of interleaved runs:
-//   bench_custom_ofdm_page --benchmark_repetitions=7 --benchmark_enable_random_interleaving=true
+// Each run is three iterations; the four run side by side in interleaved rounds after a warm-up, and
+// the ratios are medians of the rounds.
 #include "bench_page_update.h"
 #include "bench_ratio_reporter.h"
 
@@ -127,10 +127,15 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    const char* const names[] = {"ofdm_floor_update", "ofdm_page_update", "ofdm_floor_edit", "ofdm_page_edit"};
-    void (*const runs[])(benchmark::State&) = {bm_floor_update, bm_page_update, bm_floor_edit, bm_page_edit};
-    for (int i = 0; i < 4; ++i)
-        benchmark::RegisterBenchmark(names[i], runs[i])->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+    bench_rounds_t rounds;
+    const auto add = [&rounds](const char* name, void (*run)(benchmark::State&)) {
+        rounds.add(name, run).Unit(benchmark::kMillisecond).Iterations(3).UseRealTime();
+    };
+    add("ofdm_floor_update", bm_floor_update);
+    add("ofdm_page_update", bm_page_update);
+    add("ofdm_floor_edit", bm_floor_edit);
+    add("ofdm_page_edit", bm_page_edit);
+    rounds.register_rounds();
     bench_ratio_reporter_t reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -59,15 +59,6 @@ void configure(dsq::cfg_802_15_4_sun_ofdm_t& cfg)
     set_frames(cfg);
 }
 
-template <class page_t>
-std::unique_ptr<page_t> make_page()
-{
-    auto page = make_shown_page<page_t>();
-    configure(*page->get_page_cfg());
-    update_and_paint(*page); // buffers and plans made outside the timing
-    return page;
-}
-
 // Construction, Preset and both trees' refresh of one page kind.
 template <class page_t>
 void add_gui_thread_runs(bench_rounds_t& rounds, const std::string& name)
@@ -87,9 +78,9 @@ int main(int argc, char** argv)
     if (!init_page_benchmark(&argc, argv))
         return 1;
 
-    auto fsk = make_page<ui_iot_802154_fsk_page_t>();
+    auto fsk = make_updated_page<ui_iot_802154_fsk_page_t>(configure);
     g_fsk = fsk.get();
-    auto ofdm = make_page<ui_iot_ofdm_page_t>();
+    auto ofdm = make_updated_page<ui_iot_ofdm_page_t>(configure);
     g_ofdm = ofdm.get();
 
     bench_rounds_t rounds;
@@ -113,12 +104,8 @@ int main(int argc, char** argv)
     print_ratio_line(reporter, "fsk_page_update", "fsk_floor", "SUN FSK 2FSK ratio 64 ~1e7 samples, goal <= 1.10");
     print_ratio_line(reporter, "ofdm_page_update", "ofdm_floor", "SUN OFDM option 1 MCS0 ~1e7 samples, goal <= 1.10");
     for (const char* kind : {"fsk", "qpsk", "itu", "ofdm"})
-        for (const char* run : {"_construct", "_preset", "_refresh_top_tree", "_refresh_packet_tree"}) {
-            const std::string name = std::string(kind) + run;
-            const auto found = reporter.real_ms.find(name);
-            if (found != reporter.real_ms.end())
-                std::printf("%-30s %10.3f ms in the GUI thread\n", name.c_str(), found->second);
-        }
+        for (const char* run : {"_construct", "_preset", "_refresh_top_tree", "_refresh_packet_tree"})
+            print_gui_thread_line(reporter, std::string(kind) + run);
     QThreadPool::globalInstance()->waitForDone();
     return 0;
 }

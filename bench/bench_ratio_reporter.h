@@ -72,3 +72,11 @@ inline void print_ratio_line(const bench_ratio_reporter_t& reporter, const std::
     std::printf("%-30s %10.3f ms  %-30s %10.3f ms  ratio %6.3f  (%s)\n", ours.c_str(), a->second, floor.c_str(),
                 b->second, ratio, goal);
 }
+
+// One line: the median time of a run that takes the GUI thread; nothing when it is missing.
+inline void print_gui_thread_line(const bench_ratio_reporter_t& reporter, const std::string& name)
+{
+    const auto found = reporter.real_ms.find(name);
+    if (found != reporter.real_ms.end())
+        std::printf("%-30s %10.3f ms in the GUI thread\n", name.c_str(), found->second);
+}

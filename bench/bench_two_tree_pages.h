@@ -5,7 +5,8 @@
 //                   while the job runs (counter longest_gap_ms) and the sample count;
 //   bm_floor:       the same steps called directly on the page's configuration and views;
 //   bm_construct, bm_preset: what runs in the GUI thread when a page is built or preset;
-//   bm_refresh:     one tree re-reading the configuration.
+//   bm_refresh:     one tree re-reading the configuration;
+// and make_updated_page, which builds the page a run times.
 #include "bench_page_update.h"
 
 #include "gui/vchart/ui_vchart_curve_item.h"
@@ -15,6 +16,18 @@
 #include <QtWidgets/QToolBar>
 
 #include <algorithm>
+#include <memory>
+
+// A shown page with its configuration set by configure, updated once so that buffers and plans
+// are made outside the timing.
+template <class page_t>
+std::unique_ptr<page_t> make_updated_page(void (*configure)(typename page_t::cfg_t&))
+{
+    auto page = make_shown_page<page_t>();
+    configure(*page->get_page_cfg());
+    update_and_paint(*page);
+    return page;
+}
 
 // update_and_paint with a 10 ms timer ticking in the GUI thread until the job's results arrived;
 // the longest wait between its ticks in ms.

@@ -8,8 +8,8 @@
 //   peak and kept bytes/sample: resident memory above the page's start, at its highest during the
 //                   Update and after it (goals <= 64 and <= 40), beside what the engine alone keeps
 //                   after a generation.
-// Each figure is the median of the repetitions (--repetitions=N, default 3). The ratio
-// update/generation has the goal <= 1.3 at 2e7 samples.
+// Each figure is the median of the repetitions (--repetitions=N, default 3), after an uncounted
+// Update. The ratio update/generation has the goal <= 1.3 at 2e7 samples.
 #include "bench_page_update.h"
 
 #include "engines/custom_iq/cfg_custom_iq.h"
@@ -129,6 +129,7 @@ void bm_update(benchmark::State& state, dsq::uint32 frames)
         timed_generation(engine);
         malloc_trim(0);
         const double engine_kept = (double(status_bytes("VmRSS")) - double(start_rss)) / samples;
+        timed_update(page); // warm-up: the page's first buffers and plans are not counted
         std::vector<double> update_ms, generation_ms, gaps, peak, kept;
         for (int r = 0; r < repetitions; ++r) {
             // Rotated order: neither side always meets the machine first.

@@ -4,6 +4,13 @@
 
 #include <QtCore/QSet>
 
+namespace {
+
+// Starts a connect failure's text; a later failed download keeps it, as it says the cause.
+const QString k_connect_failure = QStringLiteral("Connection failed: ");
+
+} // namespace
+
 ui_devices_model_t::ui_devices_model_t(QObject* parent) : QObject(parent)
 {
     qRegisterMetaType<ui_device_model_t>();
@@ -21,7 +28,7 @@ void ui_devices_model_t::_init_connections()
         auto entry = dev_map_.find(resName);
         if (entry == dev_map_.end())
             return;
-        entry->failure = QStringLiteral("Connection failed: ") + reason;
+        entry->failure = k_connect_failure + reason;
         emit sig_update_dev_info(*entry);
     });
 }
@@ -61,7 +68,7 @@ void ui_devices_model_t::_on_download_callback(QString resName, bool successed)
     // A connect failure already said why; a failed download says its own reason.
     if (successed)
         entry->failure.clear();
-    else if (!entry->failure.startsWith(QStringLiteral("Connection failed: ")))
+    else if (!entry->failure.startsWith(k_connect_failure))
         entry->failure = comm_deal_t::instance()->failure_reason(resName);
     emit sig_update_dev_info(*entry);
 }

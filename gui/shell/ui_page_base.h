@@ -6,6 +6,7 @@
 #include "files_io/protocol_state_file.h"
 #include "gui/vchart/ui_fft_spectrum_view.h"
 #include "gui/vchart/ui_iq_waveform_view.h"
+#include "gui/widgets/value_saturation.h"
 
 #include <QtCore/QList>
 #include <QtCore/QPair>
@@ -248,8 +249,7 @@ ui_page_base_t::cfg_access_t ui_page_base_t::cfg_access_of()
     };
     access.total_sample_points = [](dsq::cfg_protocol_base_t& cfg) {
         // A 64-bit count beyond the previews' 32 bits saturates rather than wraps to a small one.
-        const std::uint64_t points = static_cast<cfg_t&>(cfg).get_total_sample_points();
-        return static_cast<dsq::uint32>(std::min<std::uint64_t>(points, std::numeric_limits<dsq::uint32>::max()));
+        return saturate_unsigned<dsq::uint32>(static_cast<cfg_t&>(cfg).get_total_sample_points());
     };
     access.set_callback = [](dsq::cfg_protocol_base_t& cfg, dsq::change_callback_t callback) {
         static_cast<cfg_t&>(cfg).set_callback(std::move(callback));

@@ -10,9 +10,7 @@
 #include "ui_vchart_view_box.h"
 #include "vchart_preview_axes.h"
 
-#include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace {
 
@@ -46,15 +44,6 @@ vchart_even_axis_t ui_fft_spectrum_view_t::frequency_even_axis(int m, dsq::fp64 
     if (have_rate && m > 1)
         return {fs, double(m - 1), fs / 2};
     return {1.0, 1.0, double(m / 2)};
-}
-
-QVector<double> ui_fft_spectrum_view_t::frequency_axis(int m, dsq::fp64 waveform_length, dsq::uint32 sample_points)
-{
-    const vchart_even_axis_t axis = frequency_even_axis(m, waveform_length, sample_points);
-    QVector<double> x(std::max(m, 0));
-    for (int n = 0; n < m; ++n)
-        x[n] = axis.at(std::size_t(n));
-    return x;
 }
 
 ui_fft_spectrum_view_t::prepared_t ui_fft_spectrum_view_t::prepare_fft_wave(const dsq::lib_iq_data_arr_t& iqDataMap,

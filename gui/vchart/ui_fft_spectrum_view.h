@@ -2,7 +2,6 @@
 #include "signal_lib/lib_types.h"
 #include "vchart_curve_data.h"
 
-#include <QtCore/QVector>
 #include <QtWidgets/QFrame>
 
 #include <memory>
@@ -44,10 +43,9 @@ public:
     ui_vchart_plot_widget_t* get_plot() const { return plot_; }
     ui_vchart_curve_item_t* get_curve() const { return curve_; }
 
-    // The x of each of the m spectrum points: evenly from -fs/2 to +fs/2 (both included), or the
-    // bin offsets n - m/2 when fs = sample_points / waveform_length is not a finite positive rate.
-    static QVector<double> frequency_axis(int m, dsq::fp64 waveform_length, dsq::uint32 sample_points);
-    // The same axis as a formula of the point index.
+    // The x of each of the m spectrum points as a formula of the point index: evenly from -fs/2 to
+    // +fs/2 (both included), or the bin offsets n - m/2 when fs = sample_points / waveform_length is
+    // not a finite positive rate.
     static vchart_even_axis_t frequency_even_axis(int m, dsq::fp64 waveform_length, dsq::uint32 sample_points);
 
 public slots:
