@@ -189,14 +189,19 @@ int visa_lan_transport_t::connect_tcp(const std::string& host, std::uint16_t por
         if (fd < 0)
             continue;
         bool ok = ::connect(fd, ai->ai_addr, ai->ai_addrlen) == 0;
-        if (!ok && errno == EINPROGRESS) {
+        int error = ok ? 0 : errno;
+        if (!ok && error == EINPROGRESS) {
             int ready = wait_fd(fd, POLLOUT, deadline.remaining_ms());
-            int error = 0;
             socklen_t length = sizeof(error);
             if (ready == 0)
                 status = VI_ERROR_TMO;
+            error = -1;
             ok = ready > 0 && getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
         }
+        // The host answered and turned the connection away: the address is right, the
+        // instrument is not listening (stopped) or not taking clients.
+        if (!ok && (error == ECONNREFUSED || error == ECONNRESET))
+            status = VI_ERROR_RSRC_BUSY;
         if (!ok) {
             ::close(fd);
             if (deadline.remaining_ms() == 0)

@@ -60,7 +60,8 @@ protected:
     visa_lan_transport_t() = default;
 
     // A connected, blocking TCP socket to host:port, or -1 with status set (VI_ERROR_TMO when
-    // the deadline passed, VI_ERROR_RSRC_NFOUND when nobody answers at the address).
+    // the deadline passed, VI_ERROR_RSRC_BUSY when the host refused the connection,
+    // VI_ERROR_RSRC_NFOUND when the address cannot be reached at all).
     static int connect_tcp(const std::string& host, std::uint16_t port, const visa_deadline_t& deadline,
                            ViStatus& status);
     // Waits until fd is ready for events or timeout_ms passed (-1: no limit). 1 ready, 0 timed

@@ -71,6 +71,7 @@ typedef ViConstString ViConstRsrc;
 #define VI_ERROR_NSUP_ATTR_STATE ((ViStatus)(int32_t)0xBFFF001EUL)
 #define VI_ERROR_ALLOC ((ViStatus)(int32_t)0xBFFF003CUL)
 #define VI_ERROR_IO ((ViStatus)(int32_t)0xBFFF003EUL)
+#define VI_ERROR_RSRC_BUSY ((ViStatus)(int32_t)0xBFFF0072UL)
 #define VI_ERROR_INV_PARAMETER ((ViStatus)(int32_t)0xBFFF0078UL)
 #define VI_ERROR_LIBRARY_NFOUND ((ViStatus)(int32_t)0xBFFF009EUL)
 #define VI_ERROR_CONN_LOST ((ViStatus)(int32_t)0xBFFF00A6UL)

@@ -39,6 +39,9 @@ QString visa_status_text(ViStatus status)
         {VI_ERROR_TMO, "VI_ERROR_TMO: Timeout expired before operation completed."},
         {VI_ERROR_ALLOC, "VI_ERROR_ALLOC: Insufficient system resources to perform necessary memory allocation."},
         {VI_ERROR_IO, "VI_ERROR_IO: Could not perform operation because of I/O error."},
+        // What our own LAN backend reports when the host answers but nothing takes the connection.
+        {VI_ERROR_RSRC_BUSY, "VI_ERROR_RSRC_BUSY: The resource is valid, but VISA cannot currently access it: the "
+                             "instrument refused the connection (it may be stopped or serving another client)."},
         {VI_ERROR_INV_PARAMETER, "VI_ERROR_INV_PARAMETER: The value of some parameter is invalid."},
         {VI_ERROR_LIBRARY_NFOUND, "VI_ERROR_LIBRARY_NFOUND: A code library required by VISA could not be located or "
                                   "loaded."},

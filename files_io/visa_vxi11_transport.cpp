@@ -145,8 +145,8 @@ ViStatus visa_vxi11_transport_t::find_core_port(const std::string& host, const v
                            to_timeval(deadline.remaining_ms()));
     }
     clnt_destroy(portmapper);
-    if (result != RPC_SUCCESS)
-        return result == RPC_TIMEDOUT ? VI_ERROR_TMO : VI_ERROR_RSRC_NFOUND;
+    if (result != RPC_SUCCESS) // the port mapper took the connection, then dropped it
+        return result == RPC_TIMEDOUT ? VI_ERROR_TMO : VI_ERROR_CONN_LOST;
     if (found == 0 || found > 65535)
         return VI_ERROR_RSRC_NFOUND; // no VXI-11 service registered
     port = static_cast<std::uint16_t>(found);

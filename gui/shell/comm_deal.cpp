@@ -2,7 +2,13 @@
 
 #include "files_io/visa_comm_facade.h"
 
+#include "signal_lib/lib_report.h"
+
+#include <QtCore/QRunnable>
+#include <QtCore/QThreadPool>
+
 #include <cstdint>
+#include <new>
 
 comm_deal_t* comm_deal_t::instance()
 {
@@ -57,14 +63,36 @@ QString comm_deal_t::failure_reason(const QString& resName) const
 
 void comm_deal_t::download_waveform_data_to_inst(QString resName, QByteArray waveformData)
 {
-    const bool ok = connect_resource(resName);
-    if (waveformData.isEmpty() || !ok) {
-        // A file that could not be read has no VISA status to tell.
-        if (ok)
-            own_reasons_.insert(resName, QStringLiteral("the waveform file could not be read"));
+    download_in_background(resName, [waveformData] { return waveformData; });
+}
+
+void comm_deal_t::download_in_background(QString resName, std::function<QByteArray()> load)
+{
+    if (!connect_resource(resName)) {
         emit sig_download_data_to_inst_callback(resName, false);
         return;
     }
-    const bool sent = facade_->send_waveform_file(waveformData.constData(), static_cast<std::uint32_t>(waveformData.size()));
+    dsq::visa_comm_facade_t* facade = facade_;
+    QThreadPool::globalInstance()->start(QRunnable::create([this, facade, resName, load = std::move(load)] {
+        bool loaded = false;
+        bool sent = false;
+        try {
+            const QByteArray data = load();
+            loaded = !data.isEmpty();
+            sent = loaded && facade->send_waveform_file(data.constData(), static_cast<std::uint32_t>(data.size()));
+        } catch (const std::bad_alloc&) {
+            dsq::report_line("comm_deal_t::download_in_background Report: out of memory");
+        }
+        // The bridge is never destroyed, so the result always finds it.
+        QMetaObject::invokeMethod(
+            this, [this, resName, loaded, sent] { _finish_download(resName, loaded, sent); }, Qt::QueuedConnection);
+    }));
+}
+
+void comm_deal_t::_finish_download(const QString& resName, bool loaded, bool sent)
+{
+    // A file that could not be read has no VISA status to tell.
+    if (!loaded)
+        own_reasons_.insert(resName, QStringLiteral("the waveform file could not be read"));
     emit sig_download_data_to_inst_callback(resName, sent);
 }

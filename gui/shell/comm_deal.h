@@ -5,15 +5,19 @@
 #include <QtCore/QString>
 #include <QtCore/QVector>
 
+#include <functional>
+
 namespace dsq {
 class visa_comm_facade_t;
 }
 
 // The one object through which the windows reach instruments: it forwards their requests to the
 // instrument registry and reports every outcome as a signal. It keeps no device list of its own;
-// each download dialog mirrors the registry's in its model. Lives in the GUI thread, so every
-// signal is handled before the slot that emits it returns; discovery, connecting and writing
-// block for as long as the instrument layer's time-outs allow.
+// each download dialog mirrors the registry's in its model. Lives in the GUI thread: discovery and
+// connecting block for as long as the instrument layer's time-outs allow and their signals are
+// handled before the slot that emits them returns; a download sends in the background and its
+// result comes later, in the GUI thread. One download at a time: the caller waits for its result
+// before it connects or lists again.
 class comm_deal_t : public QObject {
     Q_OBJECT
 public:
@@ -42,6 +46,9 @@ public slots:
     void download_waveform_data_to_inst(QString resName, QByteArray waveformData);
 
 public:
+    // As download_waveform_data_to_inst, with the bytes made by load on the worker that sends them
+    // (empty: nothing to send).
+    void download_in_background(QString resName, std::function<QByteArray()> load);
     // Why the last connect or download of the instrument failed; empty after a success.
     QString failure_reason(const QString& resName) const;
 
@@ -49,6 +56,7 @@ private:
     comm_deal_t();
     ~comm_deal_t() override;
     void _publish_resources();
+    void _finish_download(const QString& resName, bool loaded, bool sent);
 
     dsq::visa_comm_facade_t* facade_;
     QHash<QString, QString> own_reasons_;  // failures that are not the instrument layer's

@@ -6,11 +6,13 @@
 #include "ui_dialog_add_new_resource.h"
 
 #include "gui/widgets/gui_helpers.h"
+#include "gui/widgets/message_box.h"
 #include "gui/widgets/ui_group_box.h"
 #include "gui/widgets/ui_line_edit.h"
 #include "gui/widgets/ui_push_button.h"
 #include "gui/widgets/ui_radio_button.h"
 
+#include <QtGui/QCloseEvent>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QVBoxLayout>
@@ -82,11 +84,18 @@ void ui_dialog_download_waveform_data_t::_init_connections()
                 SIGNAL(sig_download_data_to_inst_callback(QString, bool)), Qt::UniqueConnection);
     }
     connect(download_button_, &QPushButton::clicked, this, &ui_dialog_download_waveform_data_t::_on_download_clicked);
+    // After the model's own connection: the row holds the result when the next download starts.
+    connect(bridge, &comm_deal_t::sig_download_data_to_inst_callback, this,
+            [this](QString resName, bool) { _on_download_result(resName); });
 }
 
 void ui_dialog_download_waveform_data_t::update_download_enabled()
 {
     bool enabled = false;
+    if (downloading_) {
+        download_button_->setEnabled(false);
+        return;
+    }
     for (const ui_device_model_t& device : model_->get_dev_map())
         enabled = enabled || (device.checked && !device.idn.isEmpty());
     download_button_->setEnabled(enabled);
@@ -104,32 +113,44 @@ void ui_dialog_download_waveform_data_t::_on_add_new_clicked()
         emit sig_add_new_tcpip_resource(dialog.address_edit->text());
 }
 
-// The chosen file's bytes; empty when the dialog was cancelled or the file cannot be read or is
-// too large to send (its size is checked before anything is read).
-QByteArray ui_dialog_download_waveform_data_t::_read_waveform_file() const
+QString ui_dialog_download_waveform_data_t::_choose_waveform_file() const
 {
-    const QString path =
-        get_open_file_name(find_main_window(), QStringLiteral("Select Waveform Data File"), QString(),
-                           QStringLiteral("Waveform Files (*.ARB);;Waveform Files (*.bin);;Raw IQ Data (*.txt)"));
-    return path.isEmpty() ? QByteArray() : read_binary_file(path, k_max_file_bytes);
+    return get_open_file_name(find_main_window(), QStringLiteral("Select Waveform Data File"), QString(),
+                              QStringLiteral("Waveform Files (*.ARB);;Waveform Files (*.bin);;Raw IQ Data (*.txt)"));
 }
 
 void ui_dialog_download_waveform_data_t::_on_download_clicked()
 {
-    const bool from_file = from_file_button_->isChecked();
-    const QByteArray data = from_file ? _read_waveform_file() : QByteArray();
-    comm_deal_t* bridge = comm_deal_t::instance();
-    // A copy: the records change while the downloads run.
-    const QMap<QString, ui_device_model_t> devices = model_->get_dev_map();
-    for (auto device = devices.cbegin(); device != devices.cend(); ++device) {
-        if (!device->checked)
-            continue;
-        const QString& name = device.key();
+    if (downloading_)
+        return;
+    from_file_ = from_file_button_->isChecked();
+    file_path_ = from_file_ ? _choose_waveform_file() : QString();
+    pending_.clear();
+    for (auto device = model_->get_dev_map().cbegin(); device != model_->get_dev_map().cend(); ++device)
+        if (device->checked)
+            pending_ << device.key();
+    if (pending_.isEmpty())
+        return;
+    served_ = pending_;
+    for (const QString& name : served_)
         model_->set_dev_downloading(name);
-        // The downloads block the event loop: the cleared row shows before they start.
-        dev_list_->repaint();
-        if (from_file) {
-            emit sig_download_waveform_to_inst(name, data);
+    _set_downloading(true);
+    _download_next();
+}
+
+void ui_dialog_download_waveform_data_t::_download_next()
+{
+    comm_deal_t* bridge = comm_deal_t::instance();
+    starting_ = true;
+    while (in_flight_.isEmpty() && !pending_.isEmpty()) {
+        in_flight_ = pending_.takeFirst();
+        const QString name = in_flight_;
+        if (from_file_) {
+            // Read in the background, like the send: a file may be as large as a message allows.
+            const QString path = file_path_;
+            bridge->download_in_background(name, [path] {
+                return path.isEmpty() ? QByteArray() : read_binary_file(path, k_max_file_bytes);
+            });
         } else if (bridge->connect_resource(name)) {
             // The connection made this instrument the one the page's download writes to.
             emit sig_download_curr_waveform_to_inst(name);
@@ -137,4 +158,63 @@ void ui_dialog_download_waveform_data_t::_on_download_clicked()
             emit bridge->sig_download_data_to_inst_callback(name, false);
         }
     }
+    starting_ = false;
+    if (in_flight_.isEmpty() && downloading_) {
+        _set_downloading(false);
+        _report_failures();
+    }
+}
+
+void ui_dialog_download_waveform_data_t::_on_download_result(const QString& resName)
+{
+    if (!downloading_ || resName != in_flight_)
+        return;
+    in_flight_.clear();
+    if (!starting_)
+        _download_next();
+}
+
+void ui_dialog_download_waveform_data_t::_set_downloading(bool downloading)
+{
+    downloading_ = downloading;
+    // Connecting or listing meanwhile would change the instrument a download writes to.
+    for (QWidget* widget : std::initializer_list<QWidget*>{dev_list_, add_new_button_, current_setting_button_,
+                                                           from_file_button_})
+        widget->setEnabled(!downloading);
+    if (downloading) {
+        download_button_->setEnabled(false);
+        setCursor(Qt::BusyCursor);
+    } else {
+        unsetCursor();
+        update_download_enabled();
+    }
+}
+
+void ui_dialog_download_waveform_data_t::_report_failures() const
+{
+    QStringList lines;
+    for (const QString& name : served_) {
+        const ui_device_model_t record = model_->get_dev_map().value(name);
+        if (record.download_status == ui_device_model_t::status_failed)
+            lines << name + ": " + (record.failure.isEmpty() ? QStringLiteral("the instrument did not take the waveform")
+                                                             : record.failure);
+    }
+    if (!lines.isEmpty())
+        show_message_box(nullptr, QMessageBox::Warning, QStringLiteral("Error"),
+                         QStringLiteral("The waveform was not downloaded.\n\n") + lines.join('\n'));
+}
+
+void ui_dialog_download_waveform_data_t::closeEvent(QCloseEvent* event)
+{
+    if (downloading_) {
+        event->ignore();
+        return;
+    }
+    ui_dialog_base_t::closeEvent(event);
+}
+
+void ui_dialog_download_waveform_data_t::reject()
+{
+    if (!downloading_)
+        ui_dialog_base_t::reject();
 }

@@ -2,6 +2,7 @@
 #include "gui/widgets/ui_dialog_base.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QStringList>
 #include <QtCore/QtGlobal>
 
 class ui_dev_list_widget_t;
@@ -13,7 +14,9 @@ class ui_radio_button_t;
 // the user add a LAN instrument, connect one by double-clicking its row, tick instruments and
 // download the parent page's current waveform or a file to each. The parent page is reached by
 // signature: its slot download_waveform_to_instrument(QString) and its signal
-// sig_download_data_callback(QString,bool). Every outcome shows in the rows.
+// sig_download_data_callback(QString,bool). The instruments are served one after the other, each
+// sending in the background; meanwhile the dialog shows it is busy and takes no other request.
+// Every outcome shows in the rows, and the failures once more, with their reasons, in one box.
 class ui_dialog_download_waveform_data_t : public ui_dialog_base_t {
     Q_OBJECT
 public:
@@ -29,6 +32,8 @@ public:
     ui_radio_button_t* get_current_setting_button() const { return current_setting_button_; }
     ui_radio_button_t* get_from_file_button() const { return from_file_button_; }
     ui_push_button_t* get_download_button() const { return download_button_; }
+    // True from the Download click until the last ticked instrument has its result.
+    bool is_downloading() const { return downloading_; }
 
 signals:
     void sig_update_dev_info();
@@ -41,13 +46,24 @@ public slots:
     void update_download_enabled();
     void on_dev_list_changed();
 
+    // Stays open while downloads run: their results come back to it.
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private slots:
     void _on_add_new_clicked();
     void _on_download_clicked();
 
 private:
     void _init_connections();
-    QByteArray _read_waveform_file() const;
+    QString _choose_waveform_file() const;
+    // Starts the next instrument's download once the last one has its result.
+    void _download_next();
+    void _on_download_result(const QString& resName);
+    void _set_downloading(bool downloading);
+    void _report_failures() const;
 
     ui_devices_model_t* model_;
     ui_dev_list_widget_t* dev_list_;
@@ -55,4 +71,11 @@ private:
     ui_radio_button_t* current_setting_button_;
     ui_radio_button_t* from_file_button_;
     ui_push_button_t* download_button_;
+    QStringList pending_;     // ticked instruments still to serve, in row order
+    QStringList served_;      // those served by the running download
+    QString in_flight_;       // the instrument whose result is awaited
+    QString file_path_;       // the chosen file ("From File"); empty: none
+    bool from_file_ = false;
+    bool downloading_ = false;
+    bool starting_ = false;   // inside _download_next: a result arriving at once does not recurse
 };

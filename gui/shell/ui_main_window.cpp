@@ -17,6 +17,8 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QRunnable>
+#include <QtCore/QThreadPool>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QIcon>
 #include <QtGui/QScreen>
@@ -24,6 +26,9 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
+#include <future>
+#include <vector>
 #include <iostream>
 #include <memory>
 
@@ -148,25 +153,69 @@ void ui_main_window_t::addTabPage(QString tabName)
     tab_widget_->replace_current_page(pages_.find(key)->create(), tabName);
 }
 
+ui_main_window_t::~ui_main_window_t()
+{
+    // The pages' configurations go with the window: a project save still writing them ends first.
+    if (save_done_.valid())
+        save_done_.wait();
+}
+
 void ui_main_window_t::_save()
 {
+    if (is_saving())
+        return;
     const QString chosen = get_save_file_name(find_main_window(), "Save", QString(), k_project_filter);
     if (chosen.isEmpty())
         return;
     const QString path = QFileInfo(chosen).absoluteFilePath();
-    dsq::protocol_state_file_t record;
-    record.file_name = QFile::encodeName(path).toStdString();
+    auto record = std::make_shared<dsq::protocol_state_file_t>();
+    record->file_name = QFile::encodeName(path).toStdString();
+    // The window's job: each page lends its configuration and stays held (no edit, no job; its
+    // closing waits) until the file is written.
+    std::vector<std::function<void()>> releases;
     for (int i = 0; i < tab_widget_->get_count(); ++i) {
         auto* page = qobject_cast<ui_page_base_t*>(tab_widget_->get_page(i));
-        record.cfg_list.push_back(page ? page->get_cfg() : nullptr);
+        const ui_page_base_t::cfg_loan_t loan = page ? page->lend_cfg() : ui_page_base_t::cfg_loan_t();
+        record->cfg_list.push_back(loan.cfg);
+        if (loan.release)
+            releases.push_back(loan.release);
     }
-    record.current_tab_index = std::uint32_t(std::max(0, tab_widget_->get_current_index()));
-    if (!record.save_state_file())
-        warn_file_not_saved(path);
+    record->current_tab_index = std::uint32_t(std::max(0, tab_widget_->get_current_index()));
+    _set_saving(true);
+    auto done = std::make_shared<std::promise<void>>();
+    save_done_ = done->get_future();
+    QThreadPool::globalInstance()->start(QRunnable::create([this, record, path, done, releases] {
+        const bool saved = record->save_state_file();
+        QMetaObject::invokeMethod(
+            this,
+            [this, path, saved] {
+                save_done_ = std::future<void>();
+                _set_saving(false);
+                if (!saved)
+                    warn_file_not_saved(path);
+            },
+            Qt::QueuedConnection);
+        record->cfg_list.clear();
+        for (const auto& release : releases)
+            release();
+        done->set_value();
+    }));
+}
+
+void ui_main_window_t::_set_saving(bool saving)
+{
+    tab_widget_->setEnabled(!saving);
+    menu_bar_->setEnabled(!saving);
+    if (saving)
+        setCursor(Qt::BusyCursor);
+    else
+        unsetCursor();
 }
 
 void ui_main_window_t::recall(QString fileName)
 {
+    if (is_saving())
+        return;
     if (fileName.isEmpty())
         fileName = get_open_file_name(find_main_window(), "Recall", QString(), k_project_filter);
     const QFileInfo info(fileName);

@@ -8,6 +8,8 @@
 
 #include <QtWidgets/QWidget>
 
+#include <future>
+
 class QMenuBar;
 class ui_page_base_t;
 class ui_tab_widget_t;
@@ -20,6 +22,8 @@ public:
     static constexpr const char* k_website = "https://www.example.com/brimvale";
 
     explicit ui_main_window_t(const page_table_t& pages, QWidget* parent = nullptr);
+    // Waits for a project save that is still writing.
+    ~ui_main_window_t() override;
 
     // The creator that recall uses for stored configurations (create_protocol_config unless set).
     void set_config_creator(dsq::protocol_config_creator_t creator) { config_creator_ = creator; }
@@ -28,6 +32,8 @@ public:
     ui_title_bar_t* get_title_bar() const { return title_bar_; }
     QMenuBar* get_menu_bar() const { return menu_bar_; }
     ui_window_resize_filter_t* get_resize_filter() const { return resize_filter_; }
+    // True from the start of a project save until its outcome has been shown.
+    bool is_saving() const { return save_done_.valid(); }
 
 public slots:
     // Puts a new page of the kind titled tabName in place of the current page; a title without a
@@ -51,6 +57,7 @@ private:
     void _add_toolkit_page();
     void _maximise();
     void _restore();
+    void _set_saving(bool saving);
     // Tabs for the recalled configurations; returns the tab of each entry (-1 for none).
     std::vector<int> _open_recalled(dsq::protocol_state_file_t& record);
 
@@ -60,4 +67,5 @@ private:
     QMenuBar* menu_bar_ = nullptr;
     ui_tab_widget_t* tab_widget_ = nullptr;
     ui_window_resize_filter_t* resize_filter_ = nullptr;
+    std::future<void> save_done_; // valid while a project save runs
 };

@@ -34,7 +34,7 @@
 struct ui_page_base_t::job_sync_t {
     std::mutex mutex;
     std::condition_variable done;
-    bool running = false;
+    int running = 0; // the page's job and loans of its configuration
     // Held while another thread posts a call to the page and taken again before the page runs
     // one: Qt's event queue orders the two already, this makes the order visible to race checkers
     // (ThreadSanitizer does not see inside Qt's own lock).
@@ -43,14 +43,14 @@ struct ui_page_base_t::job_sync_t {
     void set_running(bool state)
     {
         std::lock_guard<std::mutex> lock(mutex);
-        running = state;
-        if (!state)
+        running += state ? 1 : -1;
+        if (running == 0)
             done.notify_all();
     }
     void wait()
     {
         std::unique_lock<std::mutex> lock(mutex);
-        done.wait(lock, [this] { return !running; });
+        done.wait(lock, [this] { return running == 0; });
     }
 };
 
@@ -358,7 +358,7 @@ bool ui_page_base_t::start_generation_job()
 
 void ui_page_base_t::_on_update_triggered()
 {
-    if (job_active_ || !cfg_)
+    if (is_job_running() || !cfg_)
         return;
     if (start_generation_job())
         set_toolbar_update_action_blink(false);
@@ -366,7 +366,7 @@ void ui_page_base_t::_on_update_triggered()
 
 bool ui_page_base_t::run_job(std::function<gui_step_t()> work)
 {
-    if (job_active_)
+    if (is_job_running())
         return false;
     job_active_ = true;
     _set_busy(true);
@@ -397,6 +397,31 @@ bool ui_page_base_t::run_job(std::function<gui_step_t()> work)
     return true;
 }
 
+ui_page_base_t::cfg_loan_t ui_page_base_t::lend_cfg()
+{
+    wait_for_job();
+    ++loans_;
+    _set_busy(true);
+    sync_->set_running(true);
+    QPointer<ui_page_base_t> guard(this);
+    ui_page_base_t* page = this;
+    std::shared_ptr<job_sync_t> sync = sync_;
+    auto release = [guard, page, sync] {
+        // As at the end of a job: posted first, then the page may go.
+        std::unique_lock<std::mutex> posting(sync->post_mutex);
+        QMetaObject::invokeMethod(
+            page,
+            [guard] {
+                if (guard && --guard->loans_ == 0)
+                    guard->_set_busy(guard->job_active_);
+            },
+            Qt::QueuedConnection);
+        posting.unlock();
+        sync->set_running(false);
+    };
+    return {cfg_.get(), release};
+}
+
 void ui_page_base_t::closeEvent(QCloseEvent* event)
 {
     QWidget::closeEvent(event);
@@ -408,7 +433,7 @@ void ui_page_base_t::_finish_job(const gui_step_t& step)
     if (step && !closed_)
         step();
     job_active_ = false;
-    _set_busy(false);
+    _set_busy(loans_ > 0);
     if (callback_pending_) {
         // The adopted configuration's first generation is over: edits from now on pulse.
         callback_pending_ = false;
@@ -423,6 +448,10 @@ void ui_page_base_t::wait_for_job() const
 
 void ui_page_base_t::_set_busy(bool busy)
 {
+    if (busy)
+        setCursor(Qt::BusyCursor);
+    else
+        unsetCursor();
     tool_bar_->setEnabled(!busy);
     if (setup_panel_)
         setup_panel_->setEnabled(!busy);
@@ -432,7 +461,7 @@ void ui_page_base_t::_set_busy(bool busy)
 
 void ui_page_base_t::_on_preset_triggered()
 {
-    if (job_active_ || !cfg_)
+    if (is_job_running() || !cfg_)
         return;
     cfg_->preset();
     for (const setup_entry_t& entry : entries_)
@@ -444,7 +473,7 @@ void ui_page_base_t::_on_preset_triggered()
 
 void ui_page_base_t::_on_save_triggered()
 {
-    if (job_active_ || !cfg_)
+    if (is_job_running() || !cfg_)
         return;
     const QString chosen = get_save_file_name(find_main_window(), "Save", QString(),
                                               "App State Files (*.state);;Waveform Files (*.ARB)");
@@ -456,32 +485,53 @@ void ui_page_base_t::_on_save_triggered()
         warn_no_waveform_to_save();
         return;
     }
-    const bool saved = arb ? save_waveform_to_file(path) : save_state_to_file(path);
-    if (!saved)
+    const std::string file = QFile::encodeName(path).toStdString();
+    const bool started = arb ? save_waveform_to_file(path)
+                             : save_in_job(path, [file](dsq::cfg_protocol_base_t& cfg) {
+                                   return _write_state_file(file, cfg);
+                               });
+    if (!started)
         warn_file_not_saved(path);
 }
 
 bool ui_page_base_t::save_waveform_to_file(const QString& FilePath)
 {
-    wait_for_job();
-    return cfg_ && cfg_->save_waveform_file(QFile::encodeName(FilePath).toStdString());
+    const std::string file = QFile::encodeName(FilePath).toStdString();
+    return save_in_job(FilePath, [file](dsq::cfg_protocol_base_t& cfg) { return cfg.save_waveform_file(file); });
+}
+
+bool ui_page_base_t::save_in_job(const QString& path, cfg_job_t write)
+{
+    if (!cfg_)
+        return false;
+    dsq::cfg_protocol_base_t* cfg = cfg_.get();
+    return run_job([cfg, path, write = std::move(write)]() -> gui_step_t {
+        const bool saved = write(*cfg);
+        return [path, saved] {
+            if (!saved)
+                warn_file_not_saved(path);
+        };
+    });
+}
+
+bool ui_page_base_t::_write_state_file(const std::string& file, dsq::cfg_protocol_base_t& cfg)
+{
+    dsq::protocol_state_file_t request;
+    request.file_name = file;
+    request.cfg_list = {&cfg};
+    request.current_tab_index = 0;
+    return request.save_state_file();
 }
 
 bool ui_page_base_t::save_state_to_file(const QString& FilePath)
 {
     wait_for_job();
-    if (!cfg_)
-        return false;
-    dsq::protocol_state_file_t request;
-    request.file_name = QFile::encodeName(QFileInfo(FilePath).absoluteFilePath()).toStdString();
-    request.cfg_list = {cfg_.get()};
-    request.current_tab_index = 0;
-    return request.save_state_file();
+    return cfg_ && _write_state_file(QFile::encodeName(QFileInfo(FilePath).absoluteFilePath()).toStdString(), *cfg_);
 }
 
 void ui_page_base_t::_on_recall_triggered()
 {
-    if (job_active_)
+    if (is_job_running())
         return;
     const QString chosen = get_open_file_name(find_main_window(), "Recall", QString(), "App State Files (*.state)");
     if (chosen.isEmpty())
@@ -520,7 +570,7 @@ bool ui_page_base_t::recall_from_state_file(const std::string& filePath, QString
 
 void ui_page_base_t::_on_download_triggered()
 {
-    if (job_active_)
+    if (is_job_running())
         return;
     QPointer<ui_dialog_download_waveform_data_t> dialog = new ui_dialog_download_waveform_data_t(this);
     dialog->exec();
@@ -529,12 +579,17 @@ void ui_page_base_t::_on_download_triggered()
 
 void ui_page_base_t::download_waveform_to_instrument(QString resName)
 {
-    wait_for_job();
-    const bool sent = send_waveform_to_instrument();
-    emit sig_download_data_callback(resName, sent);
+    // The dialog connected the instrument; generating and sending run as the page's job.
+    dsq::cfg_protocol_base_t* cfg = cfg_.get();
+    const bool started = cfg && run_job([this, cfg, send = waveform_sender(), resName]() -> gui_step_t {
+        const bool sent = send(*cfg);
+        return [this, resName, sent] { emit sig_download_data_callback(resName, sent); };
+    });
+    if (!started)
+        emit sig_download_data_callback(resName, false);
 }
 
-bool ui_page_base_t::send_waveform_to_instrument()
+ui_page_base_t::cfg_job_t ui_page_base_t::waveform_sender() const
 {
-    return cfg_ && cfg_->download_waveform_to_instrument();
+    return [](dsq::cfg_protocol_base_t& cfg) { return cfg.download_waveform_to_instrument(); };
 }

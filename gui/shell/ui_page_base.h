@@ -67,11 +67,22 @@ public:
     ui_iq_waveform_view_t* get_iq_view() const { return iq_view_; }
     ui_fft_spectrum_view_t* get_fft_view() const { return fft_view_; }
     const ui_blink_animation_t* get_blink() const { return blink_.get(); }
-    // True from the start of a job until its results have been shown.
-    bool is_job_running() const { return job_active_; }
+    // True from the start of a job until its results have been shown, and while the configuration
+    // is lent.
+    bool is_job_running() const { return job_active_ || loans_ > 0; }
+
+    // Lends the configuration to work of another owner (the window's project save) on another
+    // thread: the page is held as during its own job, and its destruction waits, until release
+    // has run (on any thread, once).
+    struct cfg_loan_t {
+        dsq::cfg_protocol_base_t* cfg = nullptr;
+        std::function<void()> release;
+    };
+    cfg_loan_t lend_cfg();
 
 public slots:
-    // Sends the current waveform to the instrument the download dialog opened and reports it.
+    // Sends the current waveform, as the page's job, to the instrument the download dialog
+    // opened; the result comes as sig_download_data_callback.
     void download_waveform_to_instrument(QString resName);
 
 signals:
@@ -163,11 +174,15 @@ protected:
     std::shared_ptr<previews_t> park_previews();
     // Whether Save as ".ARB" has samples to write: those of the last successful generation shown.
     virtual bool has_waveform_to_save() const { return has_waveform_; }
-    // Writes the ".ARB" file of Save; false (reported by Save) when it was not written. A page
-    // that writes in a job reports its own outcome and returns true.
+    // Starts writing the ".ARB" file of Save as the page's job, which reports a failure; false
+    // (reported by Save) when none started.
     virtual bool save_waveform_to_file(const QString& FilePath);
-    // The download of the slot, in the GUI thread; true when the instrument took the waveform.
-    virtual bool send_waveform_to_instrument();
+    // Work on the configuration alone, on a job's worker (it never reaches the page).
+    using cfg_job_t = std::function<bool(dsq::cfg_protocol_base_t&)>;
+    // What the download of the slot runs on the job's worker; true when the instrument took it.
+    virtual cfg_job_t waveform_sender() const;
+    // Runs write as the page's job; false writes no file and shows the save's error box.
+    bool save_in_job(const QString& path, cfg_job_t write);
     virtual void _on_preset_triggered();
     virtual void _on_save_triggered();
     virtual void _on_recall_triggered();
@@ -210,6 +225,7 @@ private:
     // Generates an adopted configuration as a job once the page's last job has finished.
     void _generate_adopted();
     void _set_busy(bool busy);
+    static bool _write_state_file(const std::string& file, dsq::cfg_protocol_base_t& cfg);
 
     std::unique_ptr<dsq::cfg_protocol_base_t> cfg_;
     cfg_access_t access_;
@@ -229,6 +245,7 @@ private:
     std::unique_ptr<ui_blink_animation_t> blink_;
     std::shared_ptr<job_sync_t> sync_;
     bool job_active_ = false;
+    int loans_ = 0; // lent configurations not yet given back in the GUI thread
     bool has_waveform_ = false;
     // The change callback of an adopted configuration waits for its first generation.
     bool callback_pending_ = false;

@@ -182,11 +182,13 @@ bool ui_toolkit_page_t::save_waveform_to_file(const QString& FilePath)
     return true; // reported above or by the job
 }
 
-bool ui_toolkit_page_t::send_waveform_to_instrument()
+ui_page_base_t::cfg_job_t ui_toolkit_page_t::waveform_sender() const
 {
-    dsq::cfg_toolkit_t* cfg = get_toolkit_cfg();
-    if (!toolkit_sources_readable(*cfg))
-        return false;
-    cfg->build_iq_data();
-    return cfg->download_waveform_to_instrument();
+    return [](dsq::cfg_protocol_base_t& base) {
+        auto& cfg = static_cast<dsq::cfg_toolkit_t&>(base);
+        if (!toolkit_sources_readable(cfg))
+            return false;
+        cfg.build_iq_data();
+        return cfg.download_waveform_to_instrument();
+    };
 }

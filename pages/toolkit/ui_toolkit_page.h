@@ -40,7 +40,7 @@ protected:
     bool has_waveform_to_save() const override { return true; }
     bool save_waveform_to_file(const QString& FilePath) override;
     // Imports the source again, then downloads.
-    bool send_waveform_to_instrument() override;
+    cfg_job_t waveform_sender() const override;
 
 private:
     void clear_waveform_display();

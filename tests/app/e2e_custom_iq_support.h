@@ -135,7 +135,10 @@ protected:
     {
         brimvale_test::file_dialog_stub_t dialog(path);
         brimvale_test::message_box_recorder_t boxes;
-        brimvale_test::capture_stdout([&] { toolbar_action(page, "Save")->trigger(); });
+        brimvale_test::capture_stdout([&] {
+            toolbar_action(page, "Save")->trigger();
+            EXPECT_TRUE(window_test::wait_for_job(page));
+        });
         EXPECT_EQ(dialog.requests.size(), 1);
         EXPECT_TRUE(boxes.records.isEmpty());
         return QFileInfo::exists(path);
@@ -164,6 +167,7 @@ protected:
                 dialog->get_current_setting_button()->setChecked(true);
             EXPECT_TRUE(dialog->get_download_button()->isEnabled());
             dialog->get_download_button()->click();
+            EXPECT_TRUE(brimvale_test::wait_for_downloads(*dialog)); // it stays open until then
             dialog->reject();
         });
         toolbar_action(page, "Download")->trigger();

@@ -178,7 +178,10 @@ TEST_F(e2e_bluetooth, a_project_of_custom_ofdm_br_edr_and_le_recalls_three_tabs_
     {
         brimvale_test::file_dialog_stub_t dialog(project_path);
         brimvale_test::message_box_recorder_t boxes;
-        brimvale_test::capture_stdout([&] { menu_action(*window_, "&File", "Save As...")->trigger(); });
+        brimvale_test::capture_stdout([&] {
+            menu_action(*window_, "&File", "Save As...")->trigger();
+            ASSERT_TRUE(window_test::wait_for_project_save(*window_));
+        });
         ASSERT_TRUE(QFile::exists(project_path));
         EXPECT_TRUE(boxes.records.isEmpty());
     }

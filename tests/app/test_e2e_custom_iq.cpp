@@ -139,7 +139,10 @@ TEST_F(e2e_custom_iq, home_page_update_save_recall_project_and_download)
     {
         file_dialog_stub_t dialog(project_path);
         message_box_recorder_t boxes;
-        brimvale_test::capture_stdout([&] { menu_action(*window_, "&File", "Save As...")->trigger(); });
+        brimvale_test::capture_stdout([&] {
+            menu_action(*window_, "&File", "Save As...")->trigger();
+            ASSERT_TRUE(window_test::wait_for_project_save(*window_));
+        });
         ASSERT_TRUE(QFile::exists(project_path));
         EXPECT_TRUE(boxes.records.isEmpty());
     }

@@ -150,6 +150,7 @@ TEST(e2e_toolkit, home_opens_the_page_and_its_state_file_recalls_into_a_new_one)
         brimvale_test::message_box_recorder_t boxes;
         brimvale_test::file_dialog_stub_t dialog(QString::fromStdString(state));
         toolbar_action(*page, "Save")->trigger();
+        ASSERT_TRUE(wait_for_job(*page));
         EXPECT_TRUE(boxes.records.isEmpty());
     }
 

@@ -168,7 +168,10 @@ protected:
             SCOPED_TRACE(c.name);
             brimvale_test::message_box_recorder_t boxes;
             brimvale_test::file_dialog_stub_t dialog(QString::fromStdString(dir.file(c.name)));
-            brimvale_test::capture_stdout([&] { page_view_test::action(*page, "Save")->trigger(); });
+            brimvale_test::capture_stdout([&] {
+                page_view_test::action(*page, "Save")->trigger();
+                EXPECT_TRUE(window_test::wait_for_job(*page));
+            });
             EXPECT_TRUE(boxes.records.isEmpty());
             const std::string written = brimvale_test::file_bytes(dir.file(c.written));
             if (c.arb) {
@@ -197,6 +200,7 @@ protected:
         const QString name = "TCPIP0::192.0.2.1::inst0::INSTR";
         brimvale_test::capture_stdout([&] {
             QMetaObject::invokeMethod(page.get(), "download_waveform_to_instrument", Q_ARG(QString, name));
+            EXPECT_TRUE(window_test::wait_for_job(*page)); // it sends as the page's job
         });
         ASSERT_EQ(answers.size(), 1);
         EXPECT_EQ(answers[0][0].toString(), name);
@@ -217,7 +221,10 @@ protected:
         EXPECT_EQ(boxes.records[0].title, "Error");
         EXPECT_EQ(boxes.records[0].text, "The waveform could not be generated.");
         brimvale_test::file_dialog_stub_t dialog(QString::fromStdString(dir.file("none.ARB")));
-        brimvale_test::capture_stdout([&] { page_view_test::action(*page, "Save")->trigger(); });
+        brimvale_test::capture_stdout([&] {
+            page_view_test::action(*page, "Save")->trigger();
+            EXPECT_TRUE(window_test::wait_for_job(*page));
+        });
         ASSERT_EQ(boxes.records.size(), 2);
         EXPECT_EQ(boxes.records[1].text, "There is no waveform to save. Please update the waveform first.");
     }

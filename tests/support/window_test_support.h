@@ -46,6 +46,16 @@ inline bool pulsing(const ui_page_base_t& page)
     return page.get_blink()->get_animation()->state() == QAbstractAnimation::Running;
 }
 
+// Processes events until the window's project save has shown its outcome (bounded).
+inline bool wait_for_project_save(const ui_main_window_t& window, int timeout_ms = 20000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (window.is_saving() && clock.elapsed() < timeout_ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return !window.is_saving();
+}
+
 // Processes events until the page's job has shown its results (bounded).
 inline bool wait_for_job(const ui_page_base_t& page, int timeout_ms = 20000)
 {

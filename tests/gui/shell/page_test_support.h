@@ -4,6 +4,8 @@
 // second configuration class for foreign state files.
 #include "ui_page_base.h"
 
+#include "files_io/arb_download.h"
+#include "files_io/arb_file_writer.h"
 #include "files_io/visa_comm_facade.h"
 #include "gui/widgets/ui_line_edit.h"
 #include "gui/widgets/ui_line_widget.h"
@@ -110,13 +112,21 @@ public:
         generating = false;
         return succeed;
     }
+    // Save and Download pass the gate too; with held samples they go through the real ".ARB"
+    // writer and download stream.
     bool save_waveform_file(const std::string& path) override
     {
+        in_use use(*this);
         arb_paths.push_back(path);
+        if (!held_iq.empty())
+            return dsq::save_arb_file(held_header, held_iq, path) && arb_result;
         return arb_result;
     }
     bool download_waveform_to_instrument() override
     {
+        in_use use(*this);
+        if (!held_iq.empty())
+            return dsq::download_arb_waveform(held_header, held_iq);
         dsq::visa_comm_facade_t facade;
         const std::string bytes = "waveform " + name;
         return facade.send_waveform_file(bytes.data(), dsq::uint32(bytes.size()));
@@ -129,6 +139,7 @@ public:
     }
     bool save_state(pugi::xml_node element) override
     {
+        in_use use(*this);
         element.append_attribute("ProtocolType").set_value(dsq::get_protocol_type_name(code()).c_str());
         element.append_child("WaveformName").text().set(name.c_str());
         element.append_child("Cycles").text().set(cycles);
@@ -160,6 +171,23 @@ public:
     std::atomic<QThread*> generation_thread{nullptr};
     std::vector<std::string> arb_paths;
     dsq::change_callback_t callback;
+    dsq::lib_iq_data_arr_t held_iq;
+    std::string held_header = "CheckCode,0000000000000000,Name,held,IQData,";
+    std::atomic<QThread*> save_thread{nullptr};
+
+private:
+    // A save or download: counted as generating (destruction meanwhile is a fault), held on the gate.
+    struct in_use {
+        explicit in_use(fake_cfg_t& cfg) : cfg_(cfg)
+        {
+            cfg_.generating = true;
+            cfg_.save_thread = QThread::currentThread();
+            if (gate_t* gate = current_gate())
+                gate->pass();
+        }
+        ~in_use() { cfg_.generating = false; }
+        fake_cfg_t& cfg_;
+    };
 };
 
 // Another page's configuration.

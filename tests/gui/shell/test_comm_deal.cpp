@@ -114,6 +114,8 @@ TEST_F(comm_deal, downloads_connect_first_and_send_the_bytes_unchanged)
         SCOPED_TRACE(c.name);
         bridge_log_t log;
         comm_deal_t::instance()->download_waveform_data_to_inst(c.name, c.data);
+        // The bytes go in the background; the result comes back in this thread.
+        EXPECT_TRUE(brimvale_test::wait_until([&] { return log.events.size() >= c.events.size(); }));
         EXPECT_EQ(log.events, c.events);
         EXPECT_EQ(instrument_->stored_files().size(), c.stored);
     }

@@ -33,6 +33,7 @@
 #include <QtWidgets/QLabel>
 
 using brimvale_test::bridge_log_t;
+using brimvale_test::message_box_recorder_t;
 using brimvale_test::scoped_env_t;
 
 // A page as the dialog sees it: the slot that downloads the current waveform and the signal
@@ -64,6 +65,10 @@ namespace {
 const QString k_downloading = "<span style='color:#197DDF;'>[Downloading...]</span>";
 const QString k_download_ok = QString::fromUtf8("<span style='color:#3c3;'>[Download OK (\xE2\x88\x9A)]</span>");
 const QString k_download_failed = QString::fromUtf8("<span style='color:red;'>[Download Failed (\xC3\x97)]</span>");
+// The row of an instrument whose host turned the connection away (it is stopped).
+const QString k_refused = "Connection failed: VI_ERROR_RSRC_BUSY: The resource is valid, but VISA cannot currently "
+                          "access it: the instrument refused the connection (it may be stopped or serving another "
+                          "client).";
 const QString k_unknown = "<span style='color:red;'>Unknow</span> <span style=\"color:#888;\">[Double click to "
                           "connect device]</span>";
 
@@ -282,8 +287,7 @@ TEST_F(dialog_download, download_needs_a_ticked_instrument_with_an_identity)
     }
     // The failed connect says why in the row (the VISA status text), as plain text.
     EXPECT_EQ(view(row_of(*dialog, k_lan_name)).idn,
-              ui_dev_item_t::failure_text("Connection failed: VI_ERROR_RSRC_NFOUND: Insufficient location information "
-                                          "or the requested device or resource is not present in the system."));
+              ui_dev_item_t::failure_text(k_refused));
     EXPECT_TRUE(view(row_of(*dialog, k_lan_name)).checked);
     dialog->show();
     QApplication::processEvents();
@@ -309,6 +313,7 @@ TEST_F(dialog_download, every_ticked_instrument_is_served_in_name_order)
         const std::size_t stored_before = instrument_->stored_files().size();
         log_.events.clear();
         dialog->get_download_button()->click();
+        ASSERT_TRUE(brimvale_test::wait_for_downloads(*dialog));
 
         const QString id = k_identity;
         const QStringList expected =
@@ -348,7 +353,9 @@ TEST_F(dialog_download, files_that_cannot_be_sent_fail_every_ticked_row)
         dialog->get_from_file_button()->setChecked(true);
         brimvale_test::file_dialog_stub_t file_dialog(answer);
         log_.events.clear();
+        message_box_recorder_t boxes;
         dialog->get_download_button()->click();
+        ASSERT_TRUE(brimvale_test::wait_for_downloads(*dialog));
         ASSERT_EQ(file_dialog.requests.size(), 1);
         EXPECT_EQ(file_dialog.requests[0].caption, "Select Waveform Data File");
         EXPECT_EQ(file_dialog.requests[0].filter,
@@ -357,6 +364,11 @@ TEST_F(dialog_download, files_that_cannot_be_sent_fail_every_ticked_row)
         EXPECT_EQ(log_.events, QStringList({"idn:LOCALHOST=" + QString(k_identity), "done:LOCALHOST=0"}));
         EXPECT_EQ(view(rows(*dialog)[0]).status, k_download_failed);
         EXPECT_EQ(view(rows(*dialog)[0]).idn, ui_dev_item_t::failure_text("the waveform file could not be read"));
+        // The reason once more, whole, in a box over the main window.
+        ASSERT_EQ(boxes.records.size(), 1);
+        EXPECT_EQ(boxes.records[0].title, "Error");
+        EXPECT_EQ(boxes.records[0].text,
+                  "The waveform was not downloaded.\n\nLOCALHOST: the waveform file could not be read");
     }
     EXPECT_TRUE(instrument_->stored_files().empty());
 }
@@ -381,7 +393,9 @@ TEST_F(dialog_download, an_instrument_gone_silent_ends_its_row_as_failed)
     log_.events.clear();
     QElapsedTimer clock;
     clock.start();
+    message_box_recorder_t boxes;
     dialog->get_download_button()->click();
+    ASSERT_TRUE(brimvale_test::wait_for_downloads(*dialog));
     EXPECT_LT(clock.elapsed(), 10000); // bounded by the open time-out
     EXPECT_EQ(log_.events, QStringList({"idn:LOCALHOST=", "done:LOCALHOST=0"}));
     EXPECT_EQ(view(rows(*dialog)[0]).status, k_download_failed);
@@ -401,7 +415,9 @@ TEST_F(dialog_download, a_new_download_clears_the_last_result_first)
     dialog->get_from_file_button()->setChecked(true);
     {
         brimvale_test::file_dialog_stub_t file_dialog; // cancelled: nothing to send
+        message_box_recorder_t boxes;
         dialog->get_download_button()->click();
+        ASSERT_TRUE(brimvale_test::wait_for_downloads(*dialog));
     }
     ASSERT_EQ(view(rows(*dialog)[0]).status, k_download_failed);
 
@@ -417,6 +433,7 @@ TEST_F(dialog_download, a_new_download_clears_the_last_result_first)
                      [&](QString, QString) { seen_during << view(rows(*dialog)[0]).status << view(rows(*dialog)[0]).idn; });
     brimvale_test::file_dialog_stub_t file_dialog(wave);
     dialog->get_download_button()->click();
+    ASSERT_TRUE(brimvale_test::wait_for_downloads(*dialog));
     ASSERT_GE(seen_during.size(), 2);
     EXPECT_EQ(seen_during[0], k_downloading);
     EXPECT_FALSE(seen_during[1].contains("could not be read")) << seen_during[1].toStdString();

@@ -319,10 +319,12 @@ TEST(main_window, recalled_configurations_without_page_are_dropped)
         menu_action(*window, "&Tools", "Toolkit")->trigger();
         brimvale_test::file_dialog_stub_t dialogs(mixed);
         window->_save();
+        ASSERT_TRUE(wait_for_project_save(*window));
         window->get_tab_widget()->remove_all_pages();
         menu_action(*window, "&Tools", "Toolkit")->trigger();
         dialogs.answer = only_other;
         window->_save();
+        ASSERT_TRUE(wait_for_project_save(*window));
     }
     run_deferred_deletes();
     const int live = counters().live;
@@ -376,7 +378,10 @@ TEST(main_window, a_failed_save_as_warns_and_a_cancelled_one_writes_nothing)
     brimvale_test::temp_dir_t dir;
     const QString path = QString::fromStdString(dir.file("missing/folder.project"));
     brimvale_test::file_dialog_stub_t dialogs(path);
-    recall_errors([&] { window->_save(); });
+    recall_errors([&] {
+        window->_save();
+        ASSERT_TRUE(wait_for_project_save(*window));
+    });
     ASSERT_EQ(boxes.records.size(), 1);
     EXPECT_EQ(boxes.records[0].parent, window.get());
     EXPECT_EQ(boxes.records[0].icon, QMessageBox::Critical);
@@ -610,5 +615,64 @@ TEST(main_window, closing_during_a_job_hides_at_once_and_waits_for_the_job_at_it
     EXPECT_GE(counters().destroyed.load(), destroyed + 1);
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents(); // the results posted to the gone page go nowhere
+    page_test::current_gate() = nullptr;
+}
+
+// "Save As..." writes the project as the window's job: the pages and the menu are held, the
+// cursor is busy, a second request starts nothing, a missing folder shows its box, and closing
+// the window meanwhile waits for the save.
+TEST(main_window, a_project_save_runs_as_the_windows_job)
+{
+    brimvale_test::temp_dir_t dir;
+    page_test::gate_t gate;
+    page_test::current_gate() = &gate;
+    auto window = make_window(fake_page_table());
+    window->addTabPage("802.105.4 O-QPSK BPSK");
+    const QString path = QString::fromStdString(dir.file("held.project"));
+    brimvale_test::file_dialog_stub_t dialogs(path);
+    brimvale_test::message_box_recorder_t boxes;
+    gate.close();
+    int entered = gate.entered();
+    menu_action(*window, "&File", "Save As...")->trigger();
+    ASSERT_TRUE(gate.wait_entered(entered + 1));
+    EXPECT_TRUE(window->is_saving());
+    EXPECT_FALSE(window->get_tab_widget()->isEnabled());
+    EXPECT_FALSE(window->get_menu_bar()->isEnabled());
+    EXPECT_EQ(window->cursor().shape(), Qt::BusyCursor);
+    menu_action(*window, "&File", "Save As...")->trigger(); // its shortcut still reaches it
+    EXPECT_EQ(dialogs.requests.size(), 1);
+    gate.open();
+    ASSERT_TRUE(wait_for_project_save(*window));
+    EXPECT_EQ(gate.entered(), entered + 1) << "one save";
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_TRUE(window->get_tab_widget()->isEnabled());
+    EXPECT_NE(window->cursor().shape(), Qt::BusyCursor);
+    EXPECT_TRUE(boxes.records.isEmpty());
+
+    dialogs.answer = QString::fromStdString(dir.file("missing")) + "/held.project";
+    testing::internal::CaptureStderr();
+    menu_action(*window, "&File", "Save As...")->trigger();
+    ASSERT_TRUE(wait_for_project_save(*window));
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(boxes.records.size(), 1);
+    EXPECT_EQ(boxes.records[0].title, "Error");
+    EXPECT_EQ(boxes.records[0].text, "Cannot save the file '" + dialogs.answer + "'.");
+
+    dialogs.answer = QString::fromStdString(dir.file("closing.project"));
+    gate.close();
+    entered = gate.entered();
+    menu_action(*window, "&File", "Save As...")->trigger();
+    ASSERT_TRUE(gate.wait_entered(entered + 1));
+    std::thread opener([&gate] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        gate.open();
+    });
+    const int destroyed = page_test::counters().destroyed;
+    window.reset();
+    opener.join();
+    EXPECT_EQ(page_test::counters().destroyed, destroyed + 1);
+    EXPECT_EQ(page_test::counters().destroyed_while_generating, 0);
+    EXPECT_TRUE(QFile::exists(dialogs.answer));
+    QCoreApplication::processEvents();
     page_test::current_gate() = nullptr;
 }

@@ -15,6 +15,7 @@
 #include "gui/vchart/ui_iq_waveform_view.h"
 #include "gui/vchart/ui_vchart_curve_item.h"
 #include "gui/widgets/ui_check_box.h"
+#include "gui/widgets/ui_label.h"
 #include "gui/widgets/ui_push_button.h"
 #include "gui/widgets/ui_radio_button.h"
 #include "gui/widgets/ui_tree_setup.h"
@@ -27,6 +28,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
 #include <QtCore/QPropertyAnimation>
 #include <QtCore/QThreadPool>
@@ -40,7 +42,9 @@
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
 
+#include <cstdio>
 #include <ctime>
+#include <functional>
 #include <limits>
 #include <thread>
 
@@ -48,6 +52,33 @@ using namespace page_test;
 using namespace page_view_test;
 
 namespace {
+
+// Processor time of the calling thread so far.
+double thread_cpu_ms()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// The least GUI-thread processor time of three runs of start, each until the page's job has
+// shown its results: on a loaded machine a thread may wait for a time slice whatever it does.
+double least_gui_cpu_ms(ui_page_base_t& page, const std::function<void()>& start)
+{
+    double best = std::numeric_limits<double>::max();
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const double before = thread_cpu_ms();
+        start();
+        QElapsedTimer waited;
+        waited.start();
+        // Sleeping until the results are posted: a polling wait would count its own turns.
+        while (page.is_job_running() && waited.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QCoreApplication::processEvents();
+        best = std::min(best, thread_cpu_ms() - before);
+    }
+    return best;
+}
 
 double update_opacity(ui_page_base_t& page)
 {
@@ -255,6 +286,7 @@ TEST_F(page_base, save_chooses_the_file_kind_by_suffix)
         brimvale_test::message_box_recorder_t boxes;
         p.cfg()->arb_paths.clear();
         action(p, "Save")->trigger();
+        ASSERT_TRUE(wait_for_results(p));
         ASSERT_EQ(dialog.requests.size(), 1);
         EXPECT_EQ(dialog.requests[0].caption, "Save");
         EXPECT_EQ(dialog.requests[0].filter, "App State Files (*.state);;Waveform Files (*.ARB)");
@@ -281,6 +313,7 @@ TEST_F(page_base, save_chooses_the_file_kind_by_suffix)
     brimvale_test::file_dialog_stub_t relative("relative.ARB");
     p.cfg()->arb_paths.clear();
     action(p, "Save")->trigger();
+    ASSERT_TRUE(wait_for_results(p));
     EXPECT_EQ(p.cfg()->arb_paths,
               std::vector<std::string>({QDir::current().absoluteFilePath("relative.ARB").toLocal8Bit().toStdString()}));
 
@@ -288,6 +321,7 @@ TEST_F(page_base, save_chooses_the_file_kind_by_suffix)
     brimvale_test::file_dialog_stub_t cancelled;
     p.cfg()->arb_paths.clear();
     action(p, "Save")->trigger();
+    ASSERT_TRUE(wait_for_results(p));
     EXPECT_TRUE(p.cfg()->arb_paths.empty());
 }
 
@@ -304,6 +338,7 @@ TEST_F(page_base, a_failed_save_says_so)
         brimvale_test::message_box_recorder_t boxes;
         testing::internal::CaptureStderr();
         action(p, "Save")->trigger();
+        ASSERT_TRUE(wait_for_results(p));
         testing::internal::GetCapturedStderr();
         ASSERT_EQ(boxes.records.size(), 1);
         EXPECT_EQ(boxes.records[0].title, "Error");
@@ -328,6 +363,7 @@ TEST_F(page_base, a_waveform_save_without_a_waveform_says_so)
     brimvale_test::file_dialog_stub_t dialog(arb);
     brimvale_test::message_box_recorder_t boxes;
     action(p, "Save")->trigger();
+    ASSERT_TRUE(wait_for_results(p));
     ASSERT_EQ(boxes.records.size(), 1);
     EXPECT_EQ(boxes.records[0].title, "Error");
     EXPECT_EQ(boxes.records[0].text, "There is no waveform to save. Please update the waveform first.");
@@ -335,6 +371,7 @@ TEST_F(page_base, a_waveform_save_without_a_waveform_says_so)
 
     dialog.answer = QString::fromStdString(dir.file("page.state"));
     action(p, "Save")->trigger();
+    ASSERT_TRUE(wait_for_results(p));
     EXPECT_EQ(boxes.records.size(), 1);
     EXPECT_TRUE(QFile::exists(dialog.answer));
 
@@ -344,6 +381,7 @@ TEST_F(page_base, a_waveform_save_without_a_waveform_says_so)
     ASSERT_TRUE(wait_for_results(p));
     dialog.answer = arb;
     action(p, "Save")->trigger();
+    ASSERT_TRUE(wait_for_results(p));
     EXPECT_EQ(boxes.records.size(), 1);
     EXPECT_EQ(p.cfg()->arb_paths.size(), 1u);
 }
@@ -480,6 +518,9 @@ TEST_F(page_download, current_setting_from_the_toolbar_reaches_the_instrument)
         row->findChild<ui_check_box_t*>()->click();
         EXPECT_TRUE(dialog->get_current_setting_button()->isChecked());
         dialog->get_download_button()->click();
+        EXPECT_TRUE(dialog->is_downloading()); // the page sends as its job
+        EXPECT_FALSE(dialog->get_download_button()->isEnabled());
+        EXPECT_TRUE(brimvale_test::wait_for_downloads(*dialog));
         dialog->reject();
     });
     action(*page_, "Download")->trigger();
@@ -488,6 +529,143 @@ TEST_F(page_download, current_setting_from_the_toolbar_reaches_the_instrument)
     ASSERT_EQ(instrument_->stored_files().size(), stored_before + 1);
     EXPECT_EQ(instrument_->stored_message(stored_before), "IQDA waveform from the page");
     EXPECT_TRUE(page_->findChildren<ui_dialog_download_waveform_data_t*>().isEmpty()); // gone after exec
+}
+
+// Save and Download write from the page's job, so the GUI thread's processor time per save or
+// download does not grow with the waveform (before, the ".ARB" writer and the download stream ran
+// in it). Ten million samples (160 MB, with a 40 MB stream) keep the test within a few hundred MB.
+TEST_F(page_download, saves_and_downloads_leave_the_gui_thread_free)
+{
+    brimvale_test::temp_dir_t dir;
+    registry().add_lan_resource("localhost");
+    ASSERT_TRUE(registry().connect_resource(k_localhost));
+    own_cfg_t* cfg = page_->cfg();
+    cfg->held_header = dsq::get_arb_file_header("held", fake_cfg_t::k_code);
+    const QString arb = QString::fromStdString(dir.file("held.ARB"));
+    brimvale_test::file_dialog_stub_t dialog(arb);
+    QStringList results;
+    QObject::connect(page_.get(), &ui_page_base_t::sig_download_data_callback, page_.get(),
+                     [&](const QString& name, bool ok) { results << name + (ok ? "=1" : "=0"); });
+    qint64 large_file = 0;
+    const auto measure = [&](std::size_t points, bool save) {
+        cfg->held_iq.assign(points, std::complex<double>(0.5, -0.25));
+        const double ms = least_gui_cpu_ms(*page_, [&] {
+            if (save)
+                action(*page_, "Save")->trigger();
+            else
+                page_->download_waveform_to_instrument(k_localhost);
+        });
+        large_file = QFileInfo(arb).size();
+        for (const std::string& stored : instrument_->stored_files())
+            std::remove(stored.c_str());
+        cfg->held_iq = dsq::lib_iq_data_arr_t();
+        return ms;
+    };
+    for (const bool save : {true, false}) {
+        SCOPED_TRACE(save ? "save" : "download");
+        results.clear();
+        const double small = measure(20'000, save);
+        const double large = measure(10'000'000, save);
+        EXPECT_LT(large - small, 25.0) << "ms of the GUI thread's processor time more at 1e7 samples";
+        if (save)
+            EXPECT_GT(large_file, qint64(10'000'000) * 4);
+        else
+            EXPECT_EQ(results.filter(QString(k_localhost) + "=1").size(), 6) << results.join(' ').toStdString();
+    }
+}
+
+// A download whose instrument stopped says why in words that fit (it refused the connection, the
+// address was right), whole in the row's tooltip, and in one box over the main window.
+TEST_F(page_download, a_failed_download_shows_its_reason_whole_and_in_a_box)
+{
+    registry().add_lan_resource("localhost");
+    ASSERT_TRUE(registry().connect_resource(k_localhost));
+    instrument_->stop();
+    brimvale_test::message_box_recorder_t boxes;
+    const QString refused = "Connection failed: VI_ERROR_RSRC_BUSY: The resource is valid, but VISA cannot "
+                            "currently access it: the instrument refused the connection (it may be stopped or "
+                            "serving another client).";
+    brimvale_test::modal_dialog_handler_t handler([&](QWidget* widget) {
+        auto* dialog = qobject_cast<ui_dialog_download_waveform_data_t*>(widget);
+        ASSERT_NE(dialog, nullptr);
+        ui_dev_item_t* row = dialog->get_dev_list()->get_dev_items().value(0);
+        ASSERT_NE(row, nullptr);
+        row->findChild<ui_check_box_t*>()->click();
+        dialog->get_download_button()->click();
+        EXPECT_TRUE(brimvale_test::wait_for_downloads(*dialog));
+        const QList<ui_label_t*> labels = row->findChildren<ui_label_t*>(QString(), Qt::FindDirectChildrenOnly);
+        ASSERT_EQ(labels.size(), 3);
+        EXPECT_EQ(labels[2]->get_full_text(), ui_dev_item_t::failure_text(refused));
+        EXPECT_EQ(labels[2]->toolTip(), refused);
+        EXPECT_EQ(labels[1]->get_full_text(), ui_dev_item_t::status_text(ui_device_model_t::status_failed));
+        dialog->reject();
+    });
+    action(*page_, "Download")->trigger();
+    EXPECT_TRUE(handler.done());
+    ASSERT_EQ(boxes.records.size(), 1);
+    EXPECT_EQ(boxes.records[0].title, "Error");
+    EXPECT_EQ(boxes.records[0].text, "The waveform was not downloaded.\n\n" + QString(k_localhost) + ": " + refused);
+}
+
+// A save runs as the page's one job: Save and the setup are held, the cursor is busy, a second
+// Save starts nothing, and the file is there once the job has ended.
+TEST_F(page_base, a_save_runs_as_the_pages_one_job)
+{
+    brimvale_test::temp_dir_t dir;
+    fake_page_t& p = page();
+    own_cfg_t* cfg = p.cfg();
+    for (const char* name : {"page.state", "wave.ARB"}) {
+        SCOPED_TRACE(name);
+        const QString path = QString::fromStdString(dir.file(name));
+        const bool arb = QString(name).endsWith("ARB");
+        cfg->arb_paths.clear();
+        brimvale_test::file_dialog_stub_t dialog(path);
+        brimvale_test::message_box_recorder_t boxes;
+        gate_.close();
+        const int entered = gate_.entered();
+        action(p, "Save")->trigger();
+        ASSERT_TRUE(gate_.wait_entered(entered + 1));
+        EXPECT_TRUE(p.is_job_running());
+        EXPECT_NE(cfg->save_thread.load(), QThread::currentThread());
+        EXPECT_FALSE(p.get_tool_bar()->isEnabled());
+        EXPECT_EQ(p.cursor().shape(), Qt::BusyCursor);
+        action(p, "Save")->trigger(); // a second click meanwhile
+        EXPECT_EQ(dialog.requests.size(), 1);
+        gate_.open();
+        ASSERT_TRUE(wait_for_results(p));
+        EXPECT_EQ(gate_.entered(), entered + 1) << "one save";
+        EXPECT_TRUE(p.get_tool_bar()->isEnabled());
+        EXPECT_NE(p.cursor().shape(), Qt::BusyCursor);
+        EXPECT_TRUE(boxes.records.isEmpty());
+        EXPECT_EQ(cfg->arb_paths.size(), arb ? 1u : 0u);
+        EXPECT_EQ(QFile::exists(path), !arb); // the fake writes no ".ARB"
+    }
+}
+
+// Closing a page while it saves waits for the save before the configuration goes.
+TEST_F(page_base, closing_during_a_save_waits_for_it)
+{
+    brimvale_test::temp_dir_t dir;
+    auto* p = new fake_page_t();
+    QPointer<fake_page_t> alive(p);
+    const int destroyed = counters().destroyed;
+    const QString path = QString::fromStdString(dir.file("page.state"));
+    brimvale_test::file_dialog_stub_t dialog(path);
+    gate_.close();
+    const int entered = gate_.entered();
+    action(*p, "Save")->trigger();
+    ASSERT_TRUE(gate_.wait_entered(entered + 1));
+    std::thread opener([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        gate_.open();
+    });
+    p->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    opener.join();
+    EXPECT_TRUE(alive.isNull());
+    EXPECT_EQ(counters().destroyed, destroyed + 1);
+    EXPECT_EQ(counters().destroyed_while_generating, 0);
+    EXPECT_TRUE(QFile::exists(path));
 }
 
 // Closing a page (or replacing its configuration) during a job waits for the job; nothing freed
@@ -589,11 +767,6 @@ TEST_F(page_base, the_gui_thread_stays_free_while_a_large_waveform_is_prepared)
     p.resize(1000, 700);
     p.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&p));
-    const auto thread_cpu_ms = [] {
-        timespec now{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-        return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-    };
     struct figures_t {
         double cpu_ms = std::numeric_limits<double>::max();
         qint64 gap_ms = std::numeric_limits<qint64>::max();

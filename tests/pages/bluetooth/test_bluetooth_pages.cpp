@@ -123,7 +123,10 @@ TYPED_TEST(bluetooth_page, save_writes_a_waveform_for_arb_in_any_case_and_a_stat
     message_box_recorder_t boxes;
     const QString missing = QString::fromStdString(this->dir.file("no folder/x.state"));
     file_dialog_stub_t dialog(missing);
-    capture_stdout([&] { action(*this->page, "Save")->trigger(); });
+    capture_stdout([&] {
+        action(*this->page, "Save")->trigger();
+        EXPECT_TRUE(window_test::wait_for_job(*this->page));
+    });
     ASSERT_EQ(boxes.records.size(), 1);
     EXPECT_EQ(boxes.records[0].text, "Cannot save the file '" + missing + "'.");
 }

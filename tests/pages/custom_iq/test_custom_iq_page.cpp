@@ -276,7 +276,10 @@ TEST_F(custom_iq_page_test, save_chooses_the_file_kind_by_suffix)
         file_dialog_stub_t dialog(QString::fromStdString(dir.file(c.answer.toStdString())));
         dialog.selected_filter = c.selected;
         message_box_recorder_t boxes;
-        brimvale_test::capture_stdout([&] { action(*page, "Save")->trigger(); });
+        brimvale_test::capture_stdout([&] {
+            action(*page, "Save")->trigger();
+            EXPECT_TRUE(window_test::wait_for_job(*page));
+        });
         ASSERT_EQ(dialog.requests.size(), 1);
         EXPECT_EQ(dialog.requests[0].filter, "App State Files (*.state);;Waveform Files (*.ARB)");
         EXPECT_TRUE(boxes.records.isEmpty());
@@ -388,12 +391,16 @@ TEST_F(custom_iq_page_test, a_failed_generation_warns_and_clears_the_previews)
         const QString arb = QString::fromStdString(dir.file("wave.ARB"));
         file_dialog_stub_t dialog(arb);
         action(*page, "Save")->trigger();
+        ASSERT_TRUE(window_test::wait_for_job(*page));
         ASSERT_EQ(boxes.records.size(), 2);
         EXPECT_EQ(boxes.records[1].text, "There is no waveform to save. Please update the waveform first.");
         EXPECT_FALSE(QFile::exists(arb));
 
         QSignalSpy results(page.get(), &ui_page_base_t::sig_download_data_callback);
-        brimvale_test::capture_stdout([&] { page->download_waveform_to_instrument("TCPIP::127.0.0.1::INSTR"); });
+        brimvale_test::capture_stdout([&] {
+            page->download_waveform_to_instrument("TCPIP::127.0.0.1::INSTR");
+            EXPECT_TRUE(window_test::wait_for_job(*page));
+        });
         ASSERT_EQ(results.count(), 1);
         EXPECT_FALSE(results[0][1].toBool());
     }
@@ -408,7 +415,10 @@ TEST_F(custom_iq_page_test, a_save_that_writes_nothing_says_so)
         file_dialog_stub_t dialog(path);
         message_box_recorder_t boxes;
         testing::internal::CaptureStderr();
-        brimvale_test::capture_stdout([&] { action(*page, "Save")->trigger(); });
+        brimvale_test::capture_stdout([&] {
+            action(*page, "Save")->trigger();
+            EXPECT_TRUE(window_test::wait_for_job(*page));
+        });
         testing::internal::GetCapturedStderr();
         ASSERT_EQ(boxes.records.size(), 1);
         EXPECT_EQ(boxes.records[0].title, "Error");
@@ -427,7 +437,10 @@ TEST_F(custom_iq_page_test, non_ascii_file_names_save_and_recall)
     message_box_recorder_t boxes;
     for (const QString& path : {state, arb}) {
         file_dialog_stub_t dialog(path);
-        brimvale_test::capture_stdout([&] { action(*page, "Save")->trigger(); });
+        brimvale_test::capture_stdout([&] {
+            action(*page, "Save")->trigger();
+            EXPECT_TRUE(window_test::wait_for_job(*page));
+        });
         EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
     }
     EXPECT_TRUE(boxes.records.isEmpty());

@@ -236,7 +236,10 @@ TEST_F(ofdm_page, save_writes_a_waveform_for_arb_and_a_state_file_otherwise)
         SCOPED_TRACE(c.name);
         message_box_recorder_t boxes;
         file_dialog_stub_t dialog(QString::fromStdString(dir.file(c.name)));
-        capture_stdout([&] { action(*page, "Save")->trigger(); });
+        capture_stdout([&] {
+            action(*page, "Save")->trigger();
+            EXPECT_TRUE(window_test::wait_for_job(*page));
+        });
         EXPECT_TRUE(boxes.records.isEmpty());
         const std::string written = file_bytes(dir.file(c.written));
         if (c.arb) {

@@ -445,6 +445,7 @@ TEST_F(toolkit_page, the_download_slot_echoes_the_resource_name)
     use_ascii(50);
     QSignalSpy results(&page, &ui_page_base_t::sig_download_data_callback);
     page.download_waveform_to_instrument("TCPIP0::192.0.2.1::inst0::INSTR");
+    ASSERT_TRUE(wait_for_job(page)); // it imports and sends as the page's job
     ASSERT_EQ(results.size(), 1);
     EXPECT_EQ(results[0][0].toString(), "TCPIP0::192.0.2.1::inst0::INSTR");
     EXPECT_FALSE(results[0][1].toBool()); // no instrument session is open
