@@ -628,9 +628,16 @@ TEST(main_window, a_project_save_runs_as_the_windows_job)
     page_test::current_gate() = &gate;
     auto window = make_window(fake_page_table());
     window->addTabPage("802.105.4 O-QPSK BPSK");
-    const QString path = QString::fromStdString(dir.file("held.project"));
-    brimvale_test::file_dialog_stub_t dialogs(path);
+    page_test::own_cfg_t* cfg = static_cast<fake_page_t*>(window->get_tab_widget()->get_page(0))->cfg();
+    brimvale_test::file_dialog_stub_t dialogs(QString::fromStdString(dir.file("first.project")));
     brimvale_test::message_box_recorder_t boxes;
+    menu_action(*window, "&File", "Save As...")->trigger();
+    ASSERT_TRUE(wait_for_project_save(*window));
+    EXPECT_TRUE(QFile::exists(dialogs.answer));
+    EXPECT_NE(cfg->save_thread.load(), QThread::currentThread()); // written by a worker
+
+    const QString path = QString::fromStdString(dir.file("held.project"));
+    dialogs.answer = path;
     gate.close();
     int entered = gate.entered();
     menu_action(*window, "&File", "Save As...")->trigger();
@@ -640,7 +647,7 @@ TEST(main_window, a_project_save_runs_as_the_windows_job)
     EXPECT_FALSE(window->get_menu_bar()->isEnabled());
     EXPECT_EQ(window->cursor().shape(), Qt::BusyCursor);
     menu_action(*window, "&File", "Save As...")->trigger(); // its shortcut still reaches it
-    EXPECT_EQ(dialogs.requests.size(), 1);
+    EXPECT_EQ(dialogs.requests.size(), 2);
     gate.open();
     ASSERT_TRUE(wait_for_project_save(*window));
     EXPECT_EQ(gate.entered(), entered + 1) << "one save";
