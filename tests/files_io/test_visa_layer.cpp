@@ -143,12 +143,18 @@ TEST(VisaLayerOpen, NameNobodyServesFailsPromptly)
     ASSERT_EQ(viOpenDefaultRM(&manager), VI_SUCCESS);
     const std::vector<std::string> names{"TCPIP0::127.0.0.1::inst0::INSTR", "LOCALHOST",
                                          "TCPIP0::127.0.0.1::" + port + "::SOCKET"};
+    // The host answers and turns the connection away: the address is right, nothing listens.
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         ViSession session = 42;
-        EXPECT_EQ(viOpen(manager, name.c_str(), VI_NO_LOCK, 2000, &session), VI_ERROR_RSRC_NFOUND);
+        EXPECT_EQ(viOpen(manager, name.c_str(), VI_NO_LOCK, 2000, &session), VI_ERROR_RSRC_BUSY);
         EXPECT_EQ(session, VI_NULL);
     }
+    // A host that does not resolve is not present at all.
+    ViSession unknown = 42;
+    EXPECT_EQ(viOpen(manager, "TCPIP0::no-such-host.invalid::inst0::INSTR", VI_NO_LOCK, 2000, &unknown),
+              VI_ERROR_RSRC_NFOUND);
+    EXPECT_EQ(unknown, VI_NULL);
     ViSession session = VI_NULL;
     EXPECT_EQ(viOpen(manager, "GPIB0::1::INSTR", VI_NO_LOCK, 2000, &session), VI_ERROR_INV_RSRC_NAME);
     viClose(manager);
