@@ -86,14 +86,18 @@ QString ui_dev_item_t::status_text(int download_status)
 
 QString ui_dev_item_t::failure_text(const QString& failure)
 {
-    return QStringLiteral("<span style='color:red;'>%1</span>").arg(failure.toHtmlEscaped());
+    // Plain, so that the label elides it ("...") at the row's edge instead of cutting it.
+    return failure;
 }
 
 void ui_dev_item_t::update_dev_info(const ui_device_model_t& devInfo)
 {
     name_label_->set_text(devInfo.res_name);
     // A failure says why in the row, in place of the identity line; the whole text as tooltip.
-    if (!devInfo.failure.isEmpty())
+    const bool failed = !devInfo.failure.isEmpty();
+    idn_label_->setTextFormat(failed ? Qt::PlainText : Qt::RichText);
+    idn_label_->setStyleSheet(failed ? QStringLiteral("color: red;") : QString());
+    if (failed)
         idn_label_->set_text(failure_text(devInfo.failure));
     else
         idn_label_->set_text(devInfo.idn.isEmpty() ? k_unknown_identity : identity_text(devInfo.idn));
@@ -117,6 +121,8 @@ void ui_dev_item_t::_on_check_clicked(bool checked)
 void ui_dev_item_t::mouseDoubleClickEvent(QMouseEvent* event)
 {
     QFrame::mouseDoubleClickEvent(event);
+    idn_label_->setTextFormat(Qt::RichText);
+    idn_label_->setStyleSheet(QString());
     idn_label_->set_text(k_connecting_identity);
     emit sig_connect_resource(name_label_->get_full_text());
 }

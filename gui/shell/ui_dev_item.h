@@ -21,7 +21,8 @@ public:
     static QString identity_text(const QString& idn);
     static const QString k_unknown_identity;
     static const QString k_connecting_identity;
-    // The identity line of a failed connect or download: the reason, as plain text in red.
+    // The identity line of a failed connect or download: the reason, as plain text (shown in red,
+    // elided at the row's edge, whole in the tooltip).
     static QString failure_text(const QString& failure);
     // The status line of a download state (0 to 3); empty for the others.
     static QString status_text(int download_status);

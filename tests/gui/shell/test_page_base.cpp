@@ -14,6 +14,8 @@
 #include "gui/vchart/ui_fft_spectrum_view.h"
 #include "gui/vchart/ui_iq_waveform_view.h"
 #include "gui/vchart/ui_vchart_curve_item.h"
+#include "gui/widgets/message_box.h"
+#include "gui/widgets/gui_helpers.h"
 #include "gui/widgets/ui_check_box.h"
 #include "gui/widgets/ui_label.h"
 #include "gui/widgets/ui_push_button.h"
@@ -605,6 +607,55 @@ TEST_F(page_download, a_failed_download_shows_its_reason_whole_and_in_a_box)
     ASSERT_EQ(boxes.records.size(), 1);
     EXPECT_EQ(boxes.records[0].title, "Error");
     EXPECT_EQ(boxes.records[0].text, "The waveform was not downloaded.\n\n" + QString(k_localhost) + ": " + refused);
+}
+
+// With BRIMVALE_SCREENSHOTS=1: the dialog while the page's download runs (the row downloading,
+// Download and the list held) and the box of a download that failed.
+TEST_F(page_download, screenshot_of_a_download_running_and_of_its_failure_box)
+{
+    page_test::gate_t gate;
+    current_gate() = &gate;
+    registry().add_lan_resource("localhost");
+    ASSERT_TRUE(registry().connect_resource(k_localhost));
+    QStringList texts;
+    const message_box_hook_t previous = set_message_box_hook([&](const message_box_request_t& request) {
+        QMessageBox box(request.icon, request.title, request.text, request.buttons, find_main_window());
+        box.show();
+        QCoreApplication::processEvents();
+        brimvale_test::save_screenshot(&box, "download_failed_box");
+        texts << request.text;
+        return QMessageBox::Ok;
+    });
+    brimvale_test::modal_dialog_handler_t handler([&](QWidget* widget) {
+        auto* dialog = qobject_cast<ui_dialog_download_waveform_data_t*>(widget);
+        ASSERT_NE(dialog, nullptr);
+        ui_dev_item_t* row = dialog->get_dev_list()->get_dev_items().value(0);
+        ASSERT_NE(row, nullptr);
+        row->findChild<ui_check_box_t*>()->click();
+        gate.close();
+        const int entered = gate.entered();
+        dialog->get_download_button()->click();
+        EXPECT_TRUE(gate.wait_entered(entered + 1));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(dialog->get_download_button()->isEnabled());
+        EXPECT_FALSE(dialog->get_dev_list()->isEnabled());
+        const QList<ui_label_t*> labels = row->findChildren<ui_label_t*>(QString(), Qt::FindDirectChildrenOnly);
+        EXPECT_EQ(labels.value(1)->get_full_text(), ui_dev_item_t::status_text(ui_device_model_t::status_downloading));
+        brimvale_test::save_screenshot(dialog, "download_running");
+        gate.open();
+        EXPECT_TRUE(brimvale_test::wait_for_downloads(*dialog));
+        instrument_->stop(); // the next one fails: refused
+        dialog->get_download_button()->click();
+        EXPECT_TRUE(brimvale_test::wait_for_downloads(*dialog));
+        brimvale_test::save_screenshot(dialog, "download_failed_row");
+        dialog->reject();
+    });
+    action(*page_, "Download")->trigger();
+    EXPECT_TRUE(handler.done());
+    set_message_box_hook(previous);
+    current_gate() = nullptr;
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts[0].contains("refused the connection")) << texts[0].toStdString();
 }
 
 // A save runs as the page's one job: Save and the setup are held, the cursor is busy, a second
