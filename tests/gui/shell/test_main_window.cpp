@@ -2,6 +2,7 @@
 // pages by title, Tools > Toolkit, recall rules, ".project" round trips (pages no longer offered,
 // Home tabs, the current tab), failed saves, the resize bands and maximise/restore, the Help menu.
 #include "main_window_test_support.h"
+#include "desktop_links.h"
 #include "ui_dialog_about.h"
 #include "ui_home_page.h"
 #include "ui_title_bar.h"
@@ -14,6 +15,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
 #include <QtCore/QThreadPool>
 #include <QtCore/QTimer>
@@ -540,6 +542,38 @@ TEST(main_window, help_menu_links_and_documents)
         EXPECT_TRUE(document.read(5) == "%PDF-") << name;
         EXPECT_GT(document.size(), 4000) << name;
     }
+}
+
+// Without a desktop opener the user reads the reason in a box over the window, not on stderr.
+TEST(main_window, help_links_that_cannot_open_say_why_in_a_box)
+{
+    auto window = make_window(fake_page_table());
+    brimvale_test::open_url_recorder_t refused(false);
+    brimvale_test::message_box_recorder_t boxes;
+    const QString manual = QDir::toNativeSeparators(
+        QDir(QCoreApplication::applicationDirPath()).filePath("Brimvale_UserManual_EN01A.pdf"));
+    const struct {
+        const char* action;
+        QString names;
+        const char* reason;
+    } cases[] = {{"Contents...", manual, QFileInfo::exists(manual) ? "no program" : "not installed"},
+                 {"Website...", QString::fromLatin1(ui_main_window_t::k_website), "no web browser"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.action);
+        const int before = boxes.records.size();
+        menu_action(*window, "&Help", c.action)->trigger();
+        ASSERT_EQ(boxes.records.size(), before + 1);
+        const auto& box = boxes.records.last();
+        EXPECT_EQ(box.parent, window.get());
+        EXPECT_EQ(box.icon, QMessageBox::Warning);
+        EXPECT_TRUE(box.text.contains(c.names)) << box.text.toStdString();
+        EXPECT_TRUE(box.text.contains(c.reason)) << box.text.toStdString();
+    }
+    // The about box's link says so as well.
+    const QUrl acknowledgment = QUrl::fromLocalFile(open_source_acknowledgment_path());
+    EXPECT_FALSE(open_url_or_warn(acknowledgment));
+    ASSERT_EQ(boxes.records.size(), 3);
+    EXPECT_TRUE(boxes.records.last().text.contains(QDir::toNativeSeparators(acknowledgment.toLocalFile())));
 }
 
 TEST(main_window, about_runs_modally_over_the_window)
