@@ -487,25 +487,30 @@ void custom_iq_t::preset()
 
 std::uint64_t custom_iq_t::get_total_sample_points() const
 {
-    fp64 points = 0.0;
+    // Counted in integers as the generation counts them: rate x (symbols / rate) in floating point
+    // can fall just short of the whole count and show one sample less than is produced.
     switch (modulation_type_) {
     case k_mode_apsk_qam:
     case k_mode_mfsk:
     case k_mode_custom:
-        points = fp64(symbol_rate_.value) * waveform_length_ * fp64(oversampling_.value);
-        break;
+        return _modulated_sample_count(std::uint64_t(symbol_length_.value) * frame_number_.value,
+                                       oversampling_.value);
     case k_mode_multitone:
-        points = waveform_length_ * multitone_sample_rate_.value;
-        break;
-    case k_mode_lfm:
-        points = waveform_length_ * lfm_sample_rate_.value;
-        break;
+        return _calc_multitone_fft_length(); // one period: one FFT frame
+    case k_mode_lfm: {
+        const fp64 points = waveform_length_ * lfm_sample_rate_.value;
+        if (!(points >= 1.0))
+            return 0;
+        return points < 1.8e19 ? std::uint64_t(points) : UINT64_MAX;
+    }
     default:
         return 0;
     }
-    if (!(points >= 1.0))
-        return 0;
-    return points < 1.8e19 ? std::uint64_t(points) : UINT64_MAX;
+}
+
+std::uint64_t custom_iq_t::_modulated_sample_count(std::uint64_t symbols, uint32 oversampling)
+{
+    return symbols * oversampling;
 }
 
 const lib_constellation_map_t& custom_iq_t::get_constellation_data() const

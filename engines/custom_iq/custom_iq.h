@@ -288,6 +288,8 @@ private:
     bool _set_multitone_config(const custom_iq_config_t& record);
     static common_lib::lib_multitone_generator_t _build_multitone_generator(const custom_iq_config_t& record);
     static std::uint64_t _expected_sample_count(const custom_iq_config_t& record);
+    // Samples of a modulated waveform: the builder gives each symbol `oversampling` samples.
+    static std::uint64_t _modulated_sample_count(std::uint64_t symbols, uint32 oversampling);
     bool _generate_by_family(const custom_iq_config_t& record, fp64& sample_rate);
     void _fail_generation(const char* message, failure_kind_t kind = failure_kind_t::other);
 

@@ -63,6 +63,36 @@ TEST_F(CustomIqGeneration, PresetGenerates16QamWithItsRate)
     EXPECT_GT(model.get_iq_rms(), 0.0);
 }
 
+// The count shown before an Update is the count the Update produces, whatever the rates.
+TEST_F(CustomIqGeneration, ShownSampleCountIsTheProducedCount)
+{
+    const struct {
+        std::uint64_t symbol_rate;
+        dsq::uint32 symbols;
+        dsq::uint32 oversampling;
+    } cases[] = {{1999, 512, 2}, {2999, 512, 2}, {1000000, 512, 2}, {3, 100, 7},
+                 {999999, 4099, 3}, {12345678, 777, 5}, {49999, 100000, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.symbol_rate) + " Sym/s, " + std::to_string(c.symbols) + " x " +
+                     std::to_string(c.oversampling));
+        model.set_symbol_length(c.symbols);
+        model.set_oversampling(c.oversampling);
+        model.set_symbol_rate(c.symbol_rate);
+        quiet([&] { model.generate_waveform(); });
+        ASSERT_FALSE(model.get_iq_data().empty());
+        EXPECT_EQ(model.get_total_sample_points(), model.get_iq_data().size());
+        EXPECT_EQ(model.get_total_sample_points(), std::uint64_t(c.symbols) * c.oversampling);
+    }
+    model.set_modulation_type(custom_iq_t::k_mode_multitone);
+    for (double rate : {1e6, 2.999e6, 1e8}) {
+        SCOPED_TRACE(rate);
+        model.set_multitone_sample_rate(rate);
+        quiet([&] { model.generate_waveform(); });
+        ASSERT_FALSE(model.get_iq_data().empty());
+        EXPECT_EQ(model.get_total_sample_points(), model.get_iq_data().size());
+    }
+}
+
 TEST_F(CustomIqGeneration, MirrorGivesTheComplexConjugate)
 {
     quiet([&] { model.generate_waveform(); });
