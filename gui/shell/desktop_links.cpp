@@ -52,10 +52,10 @@ QString open_url_failure_text(const QUrl& url)
         .arg(url.toString());
 }
 
-bool open_url_or_warn(const QUrl& url)
+bool open_url_or_warn(const QUrl& url, QWidget* parent)
 {
     if (open_url(url))
         return true;
-    show_message_box(nullptr, QMessageBox::Warning, QStringLiteral("Help"), open_url_failure_text(url));
+    show_message_box(parent, QMessageBox::Warning, QStringLiteral("Help"), open_url_failure_text(url));
     return false;
 }

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class QWidget;
+
 using open_url_hook_t = std::function<bool(const QUrl&)>;
 
 // QDesktopServices::openUrl, or the hook's answer when one is installed.
@@ -26,6 +28,6 @@ QString program_file_path(const QString& file_name);
 // program set up for it.
 QString open_url_failure_text(const QUrl& url);
 
-// Opens the link; when the desktop cannot, a warning box over the main window says why (the
-// desktop's own words go only to standard error). False then.
-bool open_url_or_warn(const QUrl& url);
+// Opens the link; when the desktop cannot, a warning box over the parent (the main window when
+// null) says why: the desktop's own words go only to standard error. False then.
+bool open_url_or_warn(const QUrl& url, QWidget* parent = nullptr);

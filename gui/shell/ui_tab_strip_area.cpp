@@ -3,6 +3,8 @@
 #include <QtCore/QEvent>
 #include <QtWidgets/QLayout>
 
+#include <algorithm>
+
 ui_tab_strip_area_t::ui_tab_strip_area_t(int min_width, int height, QWidget* parent)
     : QScrollArea(parent), min_width_(min_width), height_(height)
 {
@@ -40,7 +42,8 @@ QSize ui_tab_strip_area_t::sizeHint() const
 
 QSize ui_tab_strip_area_t::minimumSizeHint() const
 {
-    return QSize(min_width_, 0);
+    // No wider than the tabs, so that "+" stays next to a single short one.
+    return QSize(std::min(min_width_, sizeHint().width()), 0);
 }
 
 void ui_tab_strip_area_t::resizeEvent(QResizeEvent* event)

@@ -3,7 +3,7 @@
 #include <QtWidgets/QScrollArea>
 
 // The viewport of the page tabs: as wide as its tabs where the window has room, else narrower
-// (down to one tab's width) with the tabs scrolled, so that tabs never widen the window. The
+// (down to one full tab's width) with the tabs scrolled, so that tabs never widen the window. The
 // strip inside always takes the width its tabs ask for.
 class ui_tab_strip_area_t : public QScrollArea {
     Q_OBJECT
