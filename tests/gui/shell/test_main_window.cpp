@@ -29,6 +29,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
+#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QStackedLayout>
@@ -578,6 +579,22 @@ TEST(main_window, help_links_that_cannot_open_say_why_in_a_box)
     EXPECT_FALSE(open_url_or_warn(acknowledgment));
     ASSERT_EQ(boxes.records.size(), 3);
     EXPECT_TRUE(boxes.records.last().text.contains(QDir::toNativeSeparators(acknowledgment.toLocalFile())));
+}
+
+TEST(main_window, screenshot_of_a_help_link_that_cannot_open)
+{
+    auto window = make_window(fake_page_table());
+    brimvale_test::open_url_recorder_t refused(false);
+    QString text;
+    brimvale_test::modal_dialog_handler_t handler([&](QWidget* dialog) {
+        if (auto* box = qobject_cast<QMessageBox*>(dialog))
+            text = box->text();
+        brimvale_test::save_screenshot(dialog, "help_link_failure_box");
+        dialog->close();
+    });
+    menu_action(*window, "&Help", "Website...")->trigger();
+    EXPECT_TRUE(handler.done());
+    EXPECT_TRUE(text.contains("no web browser")) << text.toStdString();
 }
 
 TEST(main_window, about_runs_modally_over_the_window)
