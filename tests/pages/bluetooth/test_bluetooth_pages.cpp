@@ -217,8 +217,10 @@ struct counted_cfg_t {
 TEST(bluetooth_page_failure, the_text_names_the_limit_only_beyond_it)
 {
     const std::uint64_t limit = dsq::max_waveform_samples();
-    EXPECT_EQ(generation_failure_text(counted_cfg_t{limit}), "The waveform could not be generated.");
-    EXPECT_EQ(generation_failure_text(counted_cfg_t{limit + 1}),
+    EXPECT_EQ(generation_failure_text(counted_cfg_t{limit, ""}), "The waveform could not be generated.");
+    EXPECT_EQ(generation_failure_text(counted_cfg_t{limit, "Out of memory!"}),
+              "The waveform could not be generated: Out of memory!");
+    EXPECT_EQ(generation_failure_text(counted_cfg_t{limit + 1, ""}),
               "The waveform is too large to generate. please reduce the Sampling Rate.");
 }
 
