@@ -5,6 +5,8 @@
 
 #include "engines/iot/ITU_T_G_9959_parameters.h"
 #include "engines/iot/_802_15_4_oqpsk_bpsk_modulation_parameters.h"
+#include "engines/iot/iot_types.h"
+#include "engines/iot/iot_word_tables.h"
 #include "engines/iot/sun_fsk_tables.h"
 #include "engines/iot/sun_ofdm_tables.h"
 
@@ -102,6 +104,41 @@ TEST(iot_text_tables, lists_that_must_differ_do)
     EXPECT_NE(t.data_mode.values(), t.mac_fcs.values());
     // PN types are matched by text: their codes are not the item positions.
     EXPECT_NE(t.pn_type.keys(), QList<int>({0, 1, 2}));
+}
+
+// The state file stores its own words for the codes the trees show: the same codes in the same
+// order, other words, so a list's text is never taken for a file's word or the other way round.
+TEST(iot_text_tables, state_file_words_share_the_codes_not_the_texts)
+{
+    struct case_t {
+        const char* name;
+        const dsq::iot_word_table_t& words;
+        std::vector<std::string> expected;
+        const iot_code_texts_t& shown;
+    };
+    const iot_screen_texts_t& t = iot_screen_texts();
+    const case_t cases[] = {
+        {"pn type", dsq::iot_pn_type_names(), {"PN9", "PN15", "User"}, t.pn_type},
+        {"marker source", dsq::iot_marker_source_names(), {"WaveformStart", "FrameStart"}, t.marker_source},
+        {"ramp mode", dsq::iot_ramp_mode_names(), {"FirstLast", "Genter", "One", "Zero"}, t.ramp_mode},
+    };
+    for (const case_t& c : cases) {
+        std::vector<int> codes;
+        std::vector<std::string> words;
+        for (const auto& entry : c.words) {
+            codes.push_back(entry.first);
+            words.push_back(entry.second);
+        }
+        const QList<int> shown_codes = c.shown.keys();
+        EXPECT_EQ(codes, std::vector<int>(shown_codes.begin(), shown_codes.end())) << c.name;
+        EXPECT_EQ(words, c.expected) << c.name;
+        QStringList file_words;
+        for (const std::string& word : words)
+            file_words << QString::fromStdString(word);
+        EXPECT_NE(file_words, c.shown.values()) << c.name;
+    }
+    EXPECT_EQ(iot_screen_texts().ramp_mode.value(dsq::k_ramp_center), "Center");
+    EXPECT_EQ(dsq::iot_word_of(dsq::iot_ramp_mode_names(), dsq::k_ramp_center), "Genter");
 }
 
 TEST(iot_text_tables, the_psdu_layout_of_each_tree)
