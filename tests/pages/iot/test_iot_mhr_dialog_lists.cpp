@@ -36,8 +36,8 @@ std::vector<dialog_case_t> dialogs()
     return {
         {"SUN FSK/OFDM",
          [](bool on) {
-             return std::make_unique<ui_iot_802154fsk_dialog_mhr_t>(dsq::cfg_802_15_4_sun_fsk_t().get_general_mac_frame(),
-                                                                    on);
+             return std::make_unique<ui_iot_802154fsk_dialog_mhr_t>(
+                 dsq::cfg_802_15_4_sun_fsk_t().get_general_mac_frame(), on);
          },
          {"MAC Header", "Frame Control (Octets: 0/1/2)", "Sequence Number (Octets: 0/1)",
           "Destination PAN Identifier (Octets: 0/2)", "Destination Address (Octets: 0/1/2/8)",
