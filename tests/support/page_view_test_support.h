@@ -12,7 +12,17 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
 
+#include <ctime>
+
 namespace page_view_test {
+
+// Processor time of the calling thread in ms: what the GUI thread spends, whatever the load.
+inline double thread_cpu_ms()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
 
 // The toolbar action `text`; a test failure when the page has none.
 inline QAction* action(const ui_page_base_t& page, const QString& text)
