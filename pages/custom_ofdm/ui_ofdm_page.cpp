@@ -31,6 +31,37 @@ constexpr int k_retry_ms = 20;
 
 } // namespace
 
+// What one pictures job builds and hands to the GUI thread. The grids come in holding the storage
+// of the pictures shown (used again when the size stays) and go back holding the new pictures.
+struct ui_ofdm_page_t::pictures_t {
+    unsigned which = 0;
+    bool rebuild_map = false;
+    bool valid = false;
+    int fft = 0;
+    int symbols = 0;
+    ofdm_resource_grid_t mapping, modulation;
+    std::vector<modulation_type_t> keys;
+
+    // On the job's worker: the configuration stands still meanwhile.
+    void build(cfg_t& cfg)
+    {
+        if (rebuild_map)
+            cfg.output.update_resource_map();
+        valid = cfg.output.is_resource_map_valid();
+        if (!valid)
+            return;
+        fft = cfg.settings.get_fft_length();
+        symbols = cfg.settings.get_frame_symbol_number();
+        const auto& map = cfg.output.get_resource_map();
+        if (which & picture_mapping)
+            mapping = build_resource_grid(map, fft, mapping_items_of_blocks(cfg), std::move(mapping));
+        if (which & picture_modulation) {
+            const std::vector<std::uint8_t> items = modulation_items_of_blocks(cfg, keys);
+            modulation = build_resource_grid(map, fft, items, std::move(modulation));
+        }
+    }
+};
+
 ui_ofdm_page_t::ui_ofdm_page_t(QWidget* parent) : ui_page_base_t(parent)
 {
     mapping_view_ = new ui_ofdm_resource_mapping_view_t();
@@ -66,8 +97,10 @@ ui_ofdm_page_t::ui_ofdm_page_t(QWidget* parent) : ui_page_base_t(parent)
                {setup_entry<cfg_t>(waveform_tree_), setup_entry<cfg_t>(basic_tree_),
                 setup_entry<cfg_t>(mapping_widget_)},
                layout);
-    update_resource_mapping();
-    update_resource_modulation();
+    // The default frame is small: its pictures are made here, like its waveform.
+    std::shared_ptr<pictures_t> pictures = _prepare_pictures(picture_mapping | picture_modulation);
+    pictures->build(*get_ofdm_cfg());
+    _show_pictures(*pictures);
 }
 
 ui_ofdm_page_t::cfg_t* ui_ofdm_page_t::get_ofdm_cfg() const
@@ -120,37 +153,6 @@ void ui_ofdm_page_t::_apply_quick_setup(bool lte)
         entry.refresh_from_cfg();
 }
 
-// What one pictures job builds and hands to the GUI thread. The grids come in holding the storage
-// of the pictures shown (used again when the size stays) and go back holding the new pictures.
-struct ui_ofdm_page_t::pictures_t {
-    unsigned which = 0;
-    bool rebuild_map = false;
-    bool valid = false;
-    int fft = 0;
-    int symbols = 0;
-    ofdm_resource_grid_t mapping, modulation;
-    std::vector<modulation_type_t> keys;
-
-    // On the job's worker: the configuration stands still meanwhile.
-    void build(cfg_t& cfg)
-    {
-        if (rebuild_map)
-            cfg.output.update_resource_map();
-        valid = cfg.output.is_resource_map_valid();
-        if (!valid)
-            return;
-        fft = cfg.settings.get_fft_length();
-        symbols = cfg.settings.get_frame_symbol_number();
-        const auto& map = cfg.output.get_resource_map();
-        if (which & picture_mapping)
-            mapping = build_resource_grid(map, fft, mapping_items_of_blocks(cfg), std::move(mapping));
-        if (which & picture_modulation) {
-            const std::vector<std::uint8_t> items = modulation_items_of_blocks(cfg, keys);
-            modulation = build_resource_grid(map, fft, items, std::move(modulation));
-        }
-    }
-};
-
 void ui_ofdm_page_t::update_resource_mapping()
 {
     _request_pictures(picture_mapping);
@@ -174,7 +176,9 @@ void ui_ofdm_page_t::_request_pictures(unsigned pictures)
 void ui_ofdm_page_t::_start_pictures_job()
 {
     start_posted_ = false;
-    if (!wanted_pictures_)
+    // A tab in the back builds its pictures when it is shown: a recalled project's pages do not
+    // all build at once.
+    if (!wanted_pictures_ || (parentWidget() && isHidden()))
         return;
     if (is_job_running()) {
         // The running job may rebuild the blocks' cells: the map is read once it is over.
@@ -185,22 +189,8 @@ void ui_ofdm_page_t::_start_pictures_job()
     cfg_t* cfg = get_ofdm_cfg();
     if (!cfg)
         return;
-    auto pictures = std::make_shared<pictures_t>();
-    pictures->which = std::exchange(wanted_pictures_, 0u);
-    // A new configuration or an edit since the last build: the job builds a fresh map.
     const quint64 serial = get_cfg_serial();
-    const std::uint64_t count = cfg->get_change_count();
-    pictures->rebuild_map = map_serial_ != serial || map_count_ != count;
-    if (pictures->rebuild_map) {
-        map_serial_ = serial;
-        map_count_ = count;
-        ++map_builds_;
-    }
-    // The views keep drawing what they show; the job builds the new pictures in their storage.
-    if (pictures->which & picture_mapping)
-        pictures->mapping = mapping_view_->take_grid();
-    if (pictures->which & picture_modulation)
-        pictures->modulation = modulation_view_->take_grid();
+    std::shared_ptr<pictures_t> pictures = _prepare_pictures(std::exchange(wanted_pictures_, 0u));
     run_job([this, cfg, serial, pictures]() -> gui_step_t {
         try {
             pictures->build(*cfg);
@@ -212,6 +202,34 @@ void ui_ofdm_page_t::_start_pictures_job()
                 _show_pictures(*pictures);
         };
     });
+}
+
+std::shared_ptr<ui_ofdm_page_t::pictures_t> ui_ofdm_page_t::_prepare_pictures(unsigned which)
+{
+    auto pictures = std::make_shared<pictures_t>();
+    pictures->which = which;
+    // A new configuration or an edit since the last build: a fresh map.
+    const quint64 serial = get_cfg_serial();
+    const std::uint64_t count = get_ofdm_cfg()->get_change_count();
+    pictures->rebuild_map = map_serial_ != serial || map_count_ != count;
+    if (pictures->rebuild_map) {
+        map_serial_ = serial;
+        map_count_ = count;
+        ++map_builds_;
+    }
+    // The views keep drawing what they show; the new pictures are built in their storage.
+    if (which & picture_mapping)
+        pictures->mapping = mapping_view_->take_grid();
+    if (which & picture_modulation)
+        pictures->modulation = modulation_view_->take_grid();
+    return pictures;
+}
+
+void ui_ofdm_page_t::showEvent(QShowEvent* event)
+{
+    ui_page_base_t::showEvent(event);
+    if (wanted_pictures_)
+        _request_pictures(0);
 }
 
 void ui_ofdm_page_t::_show_pictures(pictures_t& pictures)

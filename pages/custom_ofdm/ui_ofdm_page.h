@@ -6,6 +6,7 @@
 #include "gui/shell/ui_page_base.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace dsq {
 namespace custom_ofdm_mod {
@@ -55,6 +56,8 @@ public slots:
 protected:
     // The "Quick Setups" menu after Update.
     void extend_toolbar(QToolBar* bar) override;
+    // Pictures asked for while the page was a tab in the back are built now.
+    void showEvent(QShowEvent* event) override;
 
 private:
     // "WLAN:IEEE 802.11a" (lte false) or "LTE:Downlink": baseband defaults and the frame layout,
@@ -66,6 +69,8 @@ private:
     // Starts the job for the pictures asked for: the map is rebuilt in it only when the
     // configuration changed since the last build. While another job runs, it tries again shortly.
     void _start_pictures_job();
+    // The pictures' record: whether the map needs building, the views' grids for their storage.
+    std::shared_ptr<pictures_t> _prepare_pictures(unsigned which);
     void _show_pictures(pictures_t& pictures);
 
     ui_ofdm_waveform_setup_tree_t* waveform_tree_ = nullptr;

@@ -17,7 +17,6 @@
 #include "gui/widgets/ui_tree_setup.h"
 #include "gui/widgets/ui_wave_widget.h"
 
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QPointer>
 #include <QtCore/QThreadPool>
 #include <QtTest/QTest>
@@ -57,14 +56,7 @@ protected:
     }
     cfg_t* cfg() const { return page->get_ofdm_cfg(); }
     // Lets the page's job build the resource pictures an edit asked for and show them.
-    void settle() const
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (page->are_pictures_pending() && clock.elapsed() < 20000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        ASSERT_FALSE(page->are_pictures_pending());
-    }
+    void settle() const { ASSERT_TRUE(page_view_test::wait_for_pictures(*page)); }
     void update_and_wait()
     {
         capture_stdout([&] {
@@ -235,9 +227,7 @@ TEST_F(ofdm_page, the_gui_thread_time_per_edit_does_not_grow_with_the_frame)
             const int builds = page->get_map_builds();
             const double before = thread_cpu_ms();
             capture_stdout([&] { type(phase, ++edits % 2 ? "10" : "20"); });
-            // Sleeping until the pictures are posted: a polling wait would count its own turns.
-            while (page->are_pictures_pending())
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            settle();
             page->repaint(); // the first paint of the new pictures is part of it
             QCoreApplication::processEvents();
             best = std::min(best, thread_cpu_ms() - before);
