@@ -460,6 +460,7 @@ TEST_F(ofdm_page, screenshots_of_each_navigation_entry_and_tab)
     for (const auto& shot : shots) {
         emit page->get_navigation_tree()->itemClicked(shot.item, 0);
         page->get_wave_widget()->get_tab_widget()->setCurrentIndex(shot.tab);
+        settle();
         QCoreApplication::processEvents();
         save_screenshot(page.get(), shot.name);
     }
