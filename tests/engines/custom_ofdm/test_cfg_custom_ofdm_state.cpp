@@ -575,6 +575,16 @@ std::vector<hostile_case_t> hostile_cases()
         {"repeated series over the grid",
          [](pugi::xml_node s) { full_grid_blocks(s, 1000, "0:1:0:2000", "-8192:1:-8192:16384"); },
          "Too many Resource Elements!"},
+        {"groups that share no cell, their symbol indices past the cap",
+         [](pugi::xml_node s) {
+             // 10000 groups over every symbol, none with a subcarrier: no cell at all, yet each
+             // block spreads 20,000,000 symbol indices (80,000,000 for the four).
+             std::string symbols;
+             for (int id = 2; id <= 10001; ++id)
+                 symbols += "{" + std::to_string(id) + "|0:1999},";
+             full_grid_blocks(s, 4, symbols.c_str(), "{1|0}");
+         },
+         "Too many Resource Elements!"},
     };
 }
 
@@ -643,6 +653,7 @@ TEST(CustomOfdmSection, ElementBoundOfGroupTexts)
         {20, 16, "{1|0:19},{2|0:19}", "{1|-8:7},{2|-8:7}", 2 * 20 * 16},
         {2000, 16, "{1|0:1999},{2|0:1999},{3|0:1999}", "0", 3 * 2000}, // symbol texts alone
         {20, 16384, "0", "{1|-8192:8191},{2|-8192:8191}", 2 * 16384},     // subcarrier texts alone
+        {2000, 1024, "{2|0:1999},{3|0:1999}", "{1|0}", 2 * 2000},         // groups sharing no cell
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.symbol_text) + " x " + c.subcarrier_text);
