@@ -150,10 +150,11 @@ inline void pick(QComboBox* list, int index)
     choose(list, index);
 }
 
-// One list of a tree as a user meets it: `mode` brings it up (may be empty), `list` finds it
-// then, `items` are the texts it must offer in order with the code the configuration must store
-// for each (read by `stored`). An item whose text is in `opens_dialog` opens a modal dialog,
-// which is answered with OK.
+// One list of a tree as a user meets it: `mode` brings it up (may be empty), `list` finds it (or
+// opens it) before each pick, `items` are the texts it must offer in order with the code the
+// configuration must store for each (read by `stored`). An item whose text is in `opens_dialog`
+// opens a modal dialog, which is answered with OK; one in `refused` is offered but refused in
+// this mode: the code and the text shown stay as they were.
 struct list_case_t {
     QString what;
     std::function<QComboBox*()> list;
@@ -161,6 +162,7 @@ struct list_case_t {
     std::function<long long()> stored;
     std::function<void()> mode = {};
     QStringList opens_dialog = {};
+    QStringList refused = {};
 };
 
 // Every list of the table offers its texts in order, and picking each item (last to first, so
@@ -186,14 +188,19 @@ inline void expect_lists_store_codes(const std::vector<list_case_t>& cases, cons
         ASSERT_EQ(offered, expected);
         for (int i = int(c.items.size()) - 1; i >= 0; --i) {
             const auto& item = c.items[std::size_t(i)];
+            list = c.list(); // a table's cell editor closes after each choice
+            ASSERT_NE(list, nullptr);
+            const bool refused = c.refused.contains(item.first);
+            const long long before = c.stored();
+            const QString shown_before = list->currentText();
             if (c.opens_dialog.contains(item.first)) {
                 modal_dialog_handler_t ok([](QWidget* dialog) { QMetaObject::invokeMethod(dialog, "accept"); });
                 pick(list, i);
             } else {
                 pick(list, i);
             }
-            EXPECT_EQ(c.stored(), item.second) << "picked " << item.first.toStdString();
-            EXPECT_EQ(list->currentText(), item.first);
+            EXPECT_EQ(c.stored(), refused ? before : item.second) << "picked " << item.first.toStdString();
+            EXPECT_EQ(list->currentText(), refused ? shown_before : item.first);
         }
     }
     if (!tree)

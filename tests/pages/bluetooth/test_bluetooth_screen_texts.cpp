@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QSet>
+
 #include <utility>
 #include <vector>
 

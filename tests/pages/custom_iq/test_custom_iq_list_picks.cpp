@@ -6,6 +6,7 @@
 #include "ui_basic_box.h"
 #include "ui_data_source_box.h"
 #include "ui_filter_box.h"
+#include "ui_lfm_info_view.h"
 #include "ui_modulation_box.h"
 
 #include "engines/custom_iq/cfg_custom_iq.h"
@@ -59,6 +60,14 @@ TEST(custom_iq_list_picks, every_panel_list_stores_its_code)
 
     const auto box = [](QComboBox* list) { return [list] { return list; }; };
     const auto family = [&modulation](int id) { return [&modulation, id] { modulation.family_buttons[id]->click(); }; };
+    const auto apsk_qam = [&modulation, family](const char* type) {
+        return [&modulation, family, type] {
+            family(0)();
+            QComboBox* list = modulation.apsk_qam_list->combo_box;
+            pick(list, list->findText(type));
+        };
+    };
+    const items_t filters = {{"None", 0}, {"Gaussian", 3}, {"Raised Cosine", 1}, {"Root Cosine", 2}, {"Half Sine", 4}};
     expect_lists_store_codes(
         {
             {"Mirror Spectrum", box(basic.mirror_list), {{"Off", 0}, {"On", 1}},
@@ -81,12 +90,16 @@ TEST(custom_iq_list_picks, every_panel_list_stores_its_code)
              [engine] { return engine->get_multitone_mode(); }, family(2)},
             {"LFM mode", box(modulation.lfm_mode_list->combo_box), {{"Chirp", 0}, {"Customized Chirp", 1}},
              [engine] { return engine->get_lfm_mode(); }, family(4)},
-            {"Filter Type", box(filter.type_list),
-             {{"None", 0}, {"Gaussian", 3}, {"Raised Cosine", 1}, {"Root Cosine", 2}, {"Half Sine", 4}},
-             [engine] { return engine->get_filter_type(); }, family(0)},
+            {"LFM sweep type", box(modulation.lfm_view->sweep_type_box->combo_box),
+             {{"Triangle", 0}, {"Up", 1}, {"Down", 2}}, [engine] { return engine->get_lfm_sweep_type(); }, family(4)},
+            // Half Sine shapes OQPSK alone, which takes no Gaussian filter.
+            {"Filter Type, QPSK", box(filter.type_list), filters, [engine] { return engine->get_filter_type(); },
+             apsk_qam("QPSK"), {}, {"Half Sine"}},
+            {"Filter Type, OQPSK", box(filter.type_list), filters, [engine] { return engine->get_filter_type(); },
+             apsk_qam("OQPSK"), {}, {"Gaussian"}},
         });
+    EXPECT_EQ(user_file.requests.size(), 1);
     for (const QWidget* panel : std::initializer_list<const QWidget*>{&basic, &source, &modulation, &filter})
         EXPECT_EQ(panel->findChildren<QComboBox*>().size(),
-                  panel == &modulation ? 4 : 1); // no list left out of the table
-    EXPECT_EQ(user_file.requests.size(), 1);
+                  panel == &modulation ? 5 : 1); // no list left out of the table
 }
