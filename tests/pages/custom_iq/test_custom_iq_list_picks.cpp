@@ -5,14 +5,17 @@
 #include "tree_test_support.h"
 #include "ui_basic_box.h"
 #include "ui_data_source_box.h"
+#include "ui_dialog_custom_constellation.h"
 #include "ui_filter_box.h"
 #include "ui_lfm_info_view.h"
 #include "ui_modulation_box.h"
 
 #include "engines/custom_iq/cfg_custom_iq.h"
 #include "engines/custom_iq/custom_iq.h"
+#include "files_io/plib_func.h"
 #include "ui_combo_box.h"
 #include "ui_combo_widget.h"
+#include "ui_line_edit.h"
 #include "ui_radio_button.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +23,7 @@
 #include <QtCore/QFile>
 
 using namespace brimvale_test;
+using dsq::common_lib::plib_func_t;
 
 namespace {
 
@@ -102,4 +106,20 @@ TEST(custom_iq_list_picks, every_panel_list_stores_its_code)
     for (const QWidget* panel : std::initializer_list<const QWidget*>{&basic, &source, &modulation, &filter})
         EXPECT_EQ(panel->findChildren<QComboBox*>().size(),
                   panel == &modulation ? 5 : 1); // no list left out of the table
+}
+
+// The presets of the custom constellation editor: each loads the constellation it names.
+TEST(custom_iq_list_picks, constellation_presets_load_their_modulation)
+{
+    dsq::cfg_custom_iq_t cfg;
+    ui_dialog_custom_constellation_t dialog(&cfg, nullptr);
+    items_t presets;
+    for (int code : {0, 2, 4, 3, 5, 7, 8, 9, 10, 11, 13, 14, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25})
+        presets.emplace_back("Preset_" + QString::fromStdString(plib_func_t::get_modulation_type_name(code)), code);
+    expect_lists_store_codes(
+        {{"presets", [&dialog]() -> QComboBox* { return dialog.get_preset_box(); }, presets,
+          [&dialog] { return plib_func_t::get_modulation_type_by_name(dialog.get_name_edit()->text().toStdString()); }}},
+        &dialog);
+    // The last pick, 2ASK, loads its two points.
+    EXPECT_EQ(dialog.get_points().size(), 2u);
 }
