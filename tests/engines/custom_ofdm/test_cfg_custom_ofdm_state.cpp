@@ -538,6 +538,15 @@ void full_grid_blocks(pugi::xml_node section, int count, const char* symbols, co
     }
 }
 
+// The symbol text of groups first..last, each over all 2000 symbols.
+std::string groups_over_every_symbol(int first, int last)
+{
+    std::string text;
+    for (int id = first; id <= last; ++id)
+        text += "{" + std::to_string(id) + "|0:1999},";
+    return text;
+}
+
 std::vector<hostile_case_t> hostile_cases()
 {
     const std::string report = "cfg_custom_ofdm_file_process_t::load_state Report : ";
@@ -565,10 +574,7 @@ std::vector<hostile_case_t> hostile_cases()
          [](pugi::xml_node s) {
              // 40 groups over every symbol, each spread over the common subcarriers: 40 grids of
              // cells, though they share one grid.
-             std::string symbols;
-             for (int id = 1; id <= 40; ++id)
-                 symbols += "{" + std::to_string(id) + "|0:1999},";
-             full_grid_blocks(s, 1, symbols.c_str(), "-512:511");
+             full_grid_blocks(s, 1, groups_over_every_symbol(1, 40).c_str(), "-512:511");
              s.first_element_by_path("BasicSetting/FftLength").text().set("1024");
          },
          "Too many Resource Elements!"},
@@ -579,10 +585,7 @@ std::vector<hostile_case_t> hostile_cases()
          [](pugi::xml_node s) {
              // 10000 groups over every symbol, none with a subcarrier: no cell at all, yet each
              // block spreads 20,000,000 symbol indices (80,000,000 for the four).
-             std::string symbols;
-             for (int id = 2; id <= 10001; ++id)
-                 symbols += "{" + std::to_string(id) + "|0:1999},";
-             full_grid_blocks(s, 4, symbols.c_str(), "{1|0}");
+             full_grid_blocks(s, 4, groups_over_every_symbol(2, 10001).c_str(), "{1|0}");
          },
          "Too many Resource Elements!"},
     };

@@ -12,11 +12,11 @@ using namespace brimvale_test;
 
 namespace {
 
-using br_param_picks = bluetooth_test::tree_fixture_t<ui_bluetooth_br_param_setup_tree_t>;
+using br_param_picks = bluetooth_test::param_tree_fixture_t<ui_bluetooth_br_param_setup_tree_t>;
 using br_packet_picks = bluetooth_test::tree_fixture_t<ui_bluetooth_br_packet_setup_tree_t>;
 using items_t = std::vector<std::pair<QString, long long>>;
 
-const items_t k_on_off = {{"Off", 0}, {"On", 1}};
+const items_t& k_on_off = bluetooth_test::on_off_items();
 
 // "Packet Type" rows in creation order.
 enum { k_br_sco, k_br_esco, k_br_acl, k_edr_esco, k_edr_acl };
@@ -25,27 +25,20 @@ enum { k_br_sco, k_br_esco, k_br_acl, k_edr_esco, k_edr_acl };
 
 TEST_F(br_param_picks, every_list_stores_its_code)
 {
-    // The "State" rows: frequency drift, dirty transmitter, frequency hopping.
-    const auto list = [this](const char* caption, int nth = 0) {
-        return [this, caption, nth] { return static_cast<QComboBox*>(combo(caption, nth)->combo_box); };
-    };
+    // The third "State" row is frequency hopping's.
+    std::vector<list_case_t> cases = shared_lists();
     const auto hopping_on = [this] { pick(combo("State", 2)->combo_box, 1); };
-    expect_lists_store_codes(
-        {
-            {"I/Q Map", list("I/Q Map"), {{"Normal", 0}, {"Invert", 1}}, [this] { return cfg.get_iq_map(); }},
-            {"Bursting Active", list("Bursting Active"), k_on_off, [this] { return cfg.get_bursting_active(); }},
-            {"drift state", list("State", 0), k_on_off, [this] { return cfg.get_frequency_drift_state(); }},
-            {"drift type", list("Type"), {{"Linear", 0}, {"Sine", 1}},
-             [this] { return cfg.get_frequency_drift_type(); }},
-            {"drift rate", list("Rate"), {{"300 Hz", 300}, {"500 Hz", 500}, {"1.6 kHz", 1600}, {"10 kHz", 10000}},
-             [this] { return cfg.get_frequency_drift_rate(); }},
-            {"dirty transmitter state", list("State", 1), k_on_off,
-             [this] { return cfg.get_dirty_transmitter_state(); }, {}, {"On"}},
-            {"hopping state", list("State", 2), k_on_off, [this] { return cfg.get_frequency_hopping_state(); }},
-            {"Hop Selection", list("Hop Selection"), {{"Selection Kernel", 0}, {"User Defined", 1}},
-             [this] { return cfg.get_hop_selection(); }, hopping_on},
-        },
-        &tree);
+    cases.insert(cases.end(),
+                 {
+                     {"drift rate", list("Rate"),
+                      {{"300 Hz", 300}, {"500 Hz", 500}, {"1.6 kHz", 1600}, {"10 kHz", 10000}},
+                      [this] { return cfg.get_frequency_drift_rate(); }},
+                     {"hopping state", list("State", 2), k_on_off,
+                      [this] { return cfg.get_frequency_hopping_state(); }},
+                     {"Hop Selection", list("Hop Selection"), {{"Selection Kernel", 0}, {"User Defined", 1}},
+                      [this] { return cfg.get_hop_selection(); }, hopping_on},
+                 });
+    expect_lists_store_codes(cases, &tree);
 }
 
 TEST_F(br_packet_picks, every_list_stores_its_code_in_each_mode)

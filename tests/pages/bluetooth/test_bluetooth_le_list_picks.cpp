@@ -13,11 +13,11 @@ using namespace brimvale_test;
 
 namespace {
 
-using le_param_picks = bluetooth_test::tree_fixture_t<ui_bluetooth_le_param_setup_tree_t>;
+using le_param_picks = bluetooth_test::param_tree_fixture_t<ui_bluetooth_le_param_setup_tree_t>;
 using le_packet_picks = bluetooth_test::le_packet_tree_t;
 using items_t = std::vector<std::pair<QString, long long>>;
 
-const items_t k_on_off = {{"Off", 0}, {"On", 1}};
+const items_t& k_on_off = bluetooth_test::on_off_items();
 const items_t k_sca = {{"251-500 ppm", 0}, {"151-250 ppm", 1}, {"101-150 ppm", 2}, {"76-100 ppm", 3},
                        {"51-75 ppm", 4},   {"31-50 ppm", 5},   {"21-30 ppm", 6},   {"0-20 ppm", 7}};
 const items_t k_cte_type = {{"AOA", 0}, {"AOD(1 us)", 1}, {"AOD(2 us)", 2}};
@@ -54,24 +54,15 @@ const QStringList k_data_types = {
 
 TEST_F(le_param_picks, every_list_stores_its_code)
 {
-    const auto list = [this](const char* caption, int nth = 0) {
-        return [this, caption, nth] { return static_cast<QComboBox*>(combo(caption, nth)->combo_box); };
-    };
-    expect_lists_store_codes(
-        {
-            {"I/Q Map", list("I/Q Map"), {{"Normal", 0}, {"Invert", 1}}, [this] { return cfg.get_iq_map(); }},
-            {"Bursting Active", list("Bursting Active"), k_on_off, [this] { return cfg.get_bursting_active(); }},
-            {"drift state", list("State", 0), k_on_off, [this] { return cfg.get_frequency_drift_state(); }},
-            {"drift type", list("Type"), {{"Linear", 0}, {"Sine", 1}},
-             [this] { return cfg.get_frequency_drift_type(); }},
-            {"drift rate", list("Rate"), {{"625 Hz", 625}, {"750 Hz", 750}, {"1250 Hz", 1250}},
-             [this] { return cfg.get_frequency_drift_rate(); }},
-            {"dirty transmitter state", list("State", 1), k_on_off,
-             [this] { return cfg.get_dirty_transmitter_state(); }, {}, {"On"}},
-            {"Number of Packets per Set", list("Number of Packets per Set"), {{"1", 1}, {"2", 2}, {"50", 50}},
-             [this] { return cfg.get_number_of_packets_per_set(); }},
-        },
-        &tree);
+    std::vector<list_case_t> cases = shared_lists();
+    cases.insert(cases.end(),
+                 {
+                     {"drift rate", list("Rate"), {{"625 Hz", 625}, {"750 Hz", 750}, {"1250 Hz", 1250}},
+                      [this] { return cfg.get_frequency_drift_rate(); }},
+                     {"Number of Packets per Set", list("Number of Packets per Set"),
+                      {{"1", 1}, {"2", 2}, {"50", 50}}, [this] { return cfg.get_number_of_packets_per_set(); }},
+                 });
+    expect_lists_store_codes(cases, &tree);
 }
 
 TEST_F(le_packet_picks, every_list_stores_its_code_on_every_page)
