@@ -143,11 +143,19 @@ inline void expect_rows_fit(QWidget* tree)
     }
 }
 
-// Picks an item as the user does: the list takes the focus, the item is chosen, `activated` runs.
-inline void pick(QComboBox* list, int index)
+// Picks a list item as the user does: the list takes the focus, the item becomes current and both
+// activation signals follow. A disabled list or item can't be picked: nothing happens and the
+// answer is false.
+inline bool pick(QComboBox* list, int index)
 {
+    const QModelIndex item = list->model()->index(index, list->modelColumn(), list->rootModelIndex());
+    if (!list->isEnabled() || !item.isValid() || !(list->model()->flags(item) & Qt::ItemIsEnabled))
+        return false;
     list->setFocus(Qt::OtherFocusReason);
-    choose(list, index);
+    list->setCurrentIndex(index);
+    emit list->activated(index);
+    emit list->textActivated(list->itemText(index));
+    return true;
 }
 
 // One list of a tree as a user meets it: `mode` brings it up (may be empty), `list` finds it (or
@@ -195,9 +203,9 @@ inline void expect_lists_store_codes(const std::vector<list_case_t>& cases, cons
             const QString shown_before = list->currentText();
             if (c.opens_dialog.contains(item.first)) {
                 modal_dialog_handler_t ok([](QWidget* dialog) { QMetaObject::invokeMethod(dialog, "accept"); });
-                pick(list, i);
+                EXPECT_TRUE(pick(list, i)) << "disabled: " << item.first.toStdString();
             } else {
-                pick(list, i);
+                EXPECT_TRUE(pick(list, i)) << "disabled: " << item.first.toStdString();
             }
             EXPECT_EQ(c.stored(), refused ? before : item.second) << "picked " << item.first.toStdString();
             EXPECT_EQ(list->currentText(), refused ? shown_before : item.first);

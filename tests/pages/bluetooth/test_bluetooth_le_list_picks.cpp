@@ -173,34 +173,43 @@ TEST_F(le_packet_picks, connect_ind_sleep_clock_accuracy)
     EXPECT_EQ(cfg.get_connect_ind_pdu().ll_data.sca, 3);
 }
 
-// The lists of the "Extended Header" dialog, each section present, on AUX_ADV_IND.
+// The lists of the "Extended Header" dialog, each section present: AUX_ADV_IND carries every
+// section but CTEInfo, which AUX_SYNC_IND carries.
 TEST(le_extended_header_picks, every_list_stores_its_code)
 {
-    dsq::cfg_bluetooth_le_t cfg;
-    cfg.set_channel_type(dsq::k_le_advertising);
-    cfg.set_advertising_packet_type(5);
-    ASSERT_EQ(cfg.get_advertising_packet_type(), 5);
     using dialog_t = ui_bluetooth_le_extended_header_dialog_t;
-    dialog_t dialog(&cfg);
-    dialog.show();
-    const auto editor = [&dialog](int row) {
-        return [&dialog, row] { return qobject_cast<QComboBox*>(dialog.get_editor(row)); };
-    };
-    const auto pdu = [&cfg] { return cfg.get_aux_adv_ind_pdu(); };
-    expect_lists_store_codes(
-        {
-            {"CTE Type", editor(dialog_t::row_cte_type), k_cte_type, [pdu] { return bits(pdu().cte_info, 6, 2); }},
-            {"CA", editor(dialog_t::row_ca), {{"51-500 ppm", 0}, {"0-50 ppm", 1}},
-             [pdu] { return bits(pdu().aux_ptr, 6, 1); }},
-            {"AUX Offset Units", editor(dialog_t::row_aux_offset_units), k_offset_units,
-             [pdu] { return bits(pdu().aux_ptr, 7, 1); }},
-            {"AUX PHY", editor(dialog_t::row_aux_phy), {{"LE 1M", 0}, {"LE 2M", 1}, {"LE Coded", 2}},
-             [pdu] { return bits(pdu().aux_ptr, 21, 3); }},
-            {"Sync Offset Units", editor(dialog_t::row_sync_offset_units), k_offset_units,
-             [pdu] { return bits(pdu().sync_info.offset_word, 13, 1); }},
-            {"SyncInfo SCA", editor(dialog_t::row_sca), k_sca, [pdu] { return pdu().sync_info.sca; }},
-            {"ACAD", editor(dialog_t::row_acad), k_payload, [pdu] { return pdu().acad.data_payload_type; }, {},
-             {"USER"}},
-        },
-        dialog.get_table());
+    for (const int type : {5, 6}) {
+        SCOPED_TRACE(type);
+        dsq::cfg_bluetooth_le_t cfg;
+        cfg.set_channel_type(dsq::k_le_advertising);
+        cfg.set_advertising_packet_type(type);
+        ASSERT_EQ(cfg.get_advertising_packet_type(), type);
+        dialog_t dialog(&cfg);
+        dialog.show();
+        const auto editor = [&dialog](int row) {
+            return [&dialog, row] { return qobject_cast<QComboBox*>(dialog.get_editor(row)); };
+        };
+        const auto pdu = [&cfg, type] { return type == 5 ? cfg.get_aux_adv_ind_pdu() : cfg.get_aux_sync_ind_pdu(); };
+        const list_case_t cte_type = {"CTE Type", editor(dialog_t::row_cte_type), k_cte_type,
+                                      [pdu] { return bits(pdu().cte_info, 6, 2); }};
+        if (type == 6) {
+            expect_lists_store_codes({cte_type});
+            continue;
+        }
+        expect_lists_store_codes(
+            {
+                {"CA", editor(dialog_t::row_ca), {{"51-500 ppm", 0}, {"0-50 ppm", 1}},
+                 [pdu] { return bits(pdu().aux_ptr, 6, 1); }},
+                {"AUX Offset Units", editor(dialog_t::row_aux_offset_units), k_offset_units,
+                 [pdu] { return bits(pdu().aux_ptr, 7, 1); }},
+                {"AUX PHY", editor(dialog_t::row_aux_phy), {{"LE 1M", 0}, {"LE 2M", 1}, {"LE Coded", 2}},
+                 [pdu] { return bits(pdu().aux_ptr, 21, 3); }},
+                {"Sync Offset Units", editor(dialog_t::row_sync_offset_units), k_offset_units,
+                 [pdu] { return bits(pdu().sync_info.offset_word, 13, 1); }},
+                {"SyncInfo SCA", editor(dialog_t::row_sca), k_sca, [pdu] { return pdu().sync_info.sca; }},
+                {"ACAD", editor(dialog_t::row_acad), k_payload, [pdu] { return pdu().acad.data_payload_type; }, {},
+                 {"USER"}},
+            },
+            dialog.get_table(), {cte_type.list()});
+    }
 }
