@@ -157,10 +157,11 @@ TEST(dirty_transmitter_picks, state_lists_store_each_sets_state)
         const auto state_list = [set](QTableView* table) {
             return [table, set] { return qobject_cast<QComboBox*>(open_editor(table, set, dirty_column_state)); };
         };
+        const auto index = std::size_t(set);
         cases.push_back({QString("BR/EDR set %1").arg(set), state_list(br_dialog.get_table()), k_on_off,
-                         [&br_dialog, set] { return br_dialog.get_dirty_transmitter_params()[std::size_t(set)].state; }});
+                         [&br_dialog, index] { return br_dialog.get_dirty_transmitter_params()[index].state; }});
         cases.push_back({QString("LE set %1").arg(set), state_list(le_dialog.get_table()), k_on_off,
-                         [&le_dialog, set] { return le_dialog.get_dirty_transmitter_params()[std::size_t(set)].state; }});
+                         [&le_dialog, index] { return le_dialog.get_dirty_transmitter_params()[index].state; }});
     }
     expect_lists_store_codes(cases);
 }

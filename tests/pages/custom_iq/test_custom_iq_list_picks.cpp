@@ -116,10 +116,11 @@ TEST(custom_iq_list_picks, constellation_presets_load_their_modulation)
     items_t presets;
     for (int code : {0, 2, 4, 3, 5, 7, 8, 9, 10, 11, 13, 14, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25})
         presets.emplace_back("Preset_" + QString::fromStdString(plib_func_t::get_modulation_type_name(code)), code);
-    expect_lists_store_codes(
-        {{"presets", [&dialog]() -> QComboBox* { return dialog.get_preset_box(); }, presets,
-          [&dialog] { return plib_func_t::get_modulation_type_by_name(dialog.get_name_edit()->text().toStdString()); }}},
-        &dialog);
+    const auto loaded = [&dialog] {
+        return plib_func_t::get_modulation_type_by_name(dialog.get_name_edit()->text().toStdString());
+    };
+    const auto box = [&dialog]() -> QComboBox* { return dialog.get_preset_box(); };
+    expect_lists_store_codes({{"presets", box, presets, loaded}}, &dialog);
     // The last pick, 2ASK, loads its two points.
     EXPECT_EQ(dialog.get_points().size(), 2u);
 }

@@ -32,7 +32,9 @@ TEST(toolkit_list_picks, every_list_stores_its_code)
     }
     ASSERT_EQ(cfg.get_mat_variable_count(), 3u);
     const auto list = [](ui_combo_widget_t* row) { return [row]() -> QComboBox* { return row->combo_box; }; };
-    const auto file_type = [&tree](int type) { return [&tree, type] { pick(tree.get_source_file_type()->combo_box, type); }; };
+    const auto file_type = [&tree](int type) {
+        return [&tree, type] { pick(tree.get_source_file_type()->combo_box, type); };
+    };
     const auto hexadecimal = [&tree, file_type] {
         file_type(1)();
         pick(tree.get_data_type()->combo_box, 1);
