@@ -211,12 +211,21 @@ void lib_normalization_t::max_normalize_range(std::complex<fp64>* data, std::siz
         }
     for (; i < n; ++i)
         top[0] = std::max(top[0], std::fabs(values[i]));
-    const fp64 d = std::max({top[0], top[1], top[2], top[3]});
-    if (d < k_zero_floor) {
-        report(k_class, "max_normalize", "Data array has a too small ", "max_value", ": ", d);
-        return;
+    max_normalize_range(data, count, std::max({top[0], top[1], top[2], top[3]}));
+}
+
+bool lib_normalization_t::max_normalize_range(std::complex<fp64>* data, std::size_t count, fp64 top)
+{
+    if (count == 0) {
+        report(k_class, "max_normalize", "An EMPTY data array is to normalize!");
+        return false;
     }
-    divide_all(values, n, d);
+    if (!(top >= k_zero_floor)) {
+        report(k_class, "max_normalize", "Data array has a too small ", "max_value", ": ", top);
+        return false;
+    }
+    divide_all(reinterpret_cast<fp64*>(data), 2 * count, top);
+    return true;
 }
 
 bool lib_normalization_t::check_max_divisor(const lib_iq_data_arr_t& data, fp64 d)

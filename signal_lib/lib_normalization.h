@@ -27,6 +27,9 @@ public:
     static fp64 scale_with_energy(lib_iq_data_arr_t& data, fp64 divisor, bool divide, fp64 factor, int workers);
     // The same on count samples in place (one burst inside a longer waveform).
     static void max_normalize_range(std::complex<fp64>* data, std::size_t count);
+    // The same with the largest |I| or |Q| already known (found while the samples were written):
+    // one pass. False, reported and unchanged, when the range is empty or top too small.
+    static bool max_normalize_range(std::complex<fp64>* data, std::size_t count, fp64 top);
 };
 
 } // namespace common_lib

@@ -16,6 +16,11 @@ using namespace dsq;
 using fingerprint_test::expect_fingerprint;
 using fingerprint_test::sample_fingerprint_t;
 
+// The modulator multiplies tabled unit phasors instead of taking a sine and cosine of every
+// sample's phase: the samples differ by a few roundings (below 1e-13 here), far below the 16-bit
+// resolution (3e-5) of a waveform file or an instrument's DAC. 1e-9 catches any real change.
+constexpr double k_phasor_tolerance = 1e-9;
+
 template <typename gen_t> struct fingerprint_case_t {
     const char* name;
     std::function<void(gen_t&)> configure;
@@ -42,7 +47,7 @@ TEST(bluetooth_sample_fingerprints, le_samples_stay_as_recorded)
     const std::vector<fingerprint_case_t<le_t>> cases = {
         {"le 1m",
          [](le_t&) {},
-         0.0,
+         k_phasor_tolerance,
          {6250,
           "ed0463477fe3146482793f1f0ad26e43",
           {0.00068523262271308338, 0, 0.95105651629526655, 0.30901699437459984, -0.89143837255495428,
@@ -55,7 +60,7 @@ TEST(bluetooth_sample_fingerprints, le_samples_stay_as_recorded)
              g.set_packet_format(k_le_2m);
              g.set_oversampling_ratio(8);
          },
-         0.0,
+         k_phasor_tolerance,
          {10000,
           "087c4189a1c0f4054aeb619ecc15051f",
           {0.00026770626181715773, 0, -0.92405879856699991, -0.38225035878454422, 0.70710678079119427,
@@ -64,7 +69,7 @@ TEST(bluetooth_sample_fingerprints, le_samples_stay_as_recorded)
            0.31449989293181069}}},
         {"le coded",
          [](le_t& g) { g.set_packet_format(k_le_coded); },
-         0.0,
+         k_phasor_tolerance,
          {37500,
           "ad7a1453f92360f6d517fa3c81265afd",
           {0.00068523262271308338, 0, -0.30877132231782739, -0.95113630490802969, 0.70710678168113661,
@@ -77,7 +82,7 @@ TEST(bluetooth_sample_fingerprints, le_samples_stay_as_recorded)
              g.set_modulation_index(0.45);
              g.set_frequency_offset(50000);
          },
-         0.0,
+         k_phasor_tolerance,
          {6250,
           "888ba39d08beeede108c2c4274668bc8",
           {0.00068523262271308338, 0, 0.58778525229274237, 0.80901699437475183, -0.78096589476167866,
@@ -94,7 +99,7 @@ TEST(bluetooth_sample_fingerprints, br_edr_samples_stay_as_recorded)
     const std::vector<fingerprint_case_t<br_edr_t>> cases = {
         {"basic rate",
          [](br_edr_t&) {},
-         0.0,
+         k_phasor_tolerance,
          {12500,
           "e17979a97092afcfa00b8f0c9bf5da66",
           {0.00068523262271308338, 0, 0.33281977152437148, 0.94299045577485308, -0.89215885706458775,
@@ -103,7 +108,7 @@ TEST(bluetooth_sample_fingerprints, br_edr_samples_stay_as_recorded)
            0.2964800000000048}}},
         {"basic rate ovs 8",
          [](br_edr_t& g) { g.set_oversampling_ratio(8); },
-         0.0,
+         k_phasor_tolerance,
          {10000,
           "8bd0361764301b8c00353e52d59fc08d",
           {0.0010705383806982605, 0, 0.37905249644904992, 0.92537516982883383, -0.89151516116786633,
@@ -112,7 +117,7 @@ TEST(bluetooth_sample_fingerprints, br_edr_samples_stay_as_recorded)
            0.29649957201384208}}},
         {"enhanced data rate",
          [](br_edr_t& g) { g.set_bluetooth_mode(br_edr_t::k_enhanced_data_rate); },
-         0.0,
+         k_phasor_tolerance,
          {12500,
           "1b51a5dd176285463be253143b56641f",
           {0.00068523262271308338, 0, 0.44642225566625166, -0.58193052682681179, 0.46272964959895829,

@@ -17,6 +17,12 @@ using namespace dsq;
 using fingerprint_test::expect_fingerprint;
 using fingerprint_test::sample_fingerprint_t;
 
+// The FSK modulator multiplies tabled unit phasors instead of taking a sine and cosine of every
+// sample's phase, and sums the phase per symbol rather than per sample: the samples differ by a
+// few roundings of the accumulated phase (below 1e-12 here), far below the 16-bit resolution
+// (3e-5) of a waveform file or an instrument's DAC. 1e-9 still catches any real change.
+constexpr double k_phasor_tolerance = 1e-9;
+
 template <typename gen_t> struct fingerprint_case_t {
     const char* name;
     std::function<void(gen_t&)> configure;
@@ -170,7 +176,7 @@ TEST(iot_sample_fingerprints, sun_fsk_samples_stay_as_recorded)
     const std::vector<fingerprint_case_t<sun_fsk_t>> cases = {
         {"2fsk ovs 8",
          [](sun_fsk_t& g) { fsk(g, k_sun_fsk_2fsk, 8); },
-         0.0,
+         k_phasor_tolerance,
          {12768,
           "aad71d233f35d2dd156ed1409745c268",
           {0.0023425866116657799, -0.00055665489769814332, 0.30401286662442545, -0.95274600569442236,
@@ -181,7 +187,7 @@ TEST(iot_sample_fingerprints, sun_fsk_samples_stay_as_recorded)
            0.80298598737338689}}},
         {"4fsk ovs 8",
          [](sun_fsk_t& g) { fsk(g, k_sun_fsk_4fsk, 8); },
-         0.0,
+         k_phasor_tolerance,
          {7056,
           "1167d40932db2b6f85dde682de2e77b1",
           {0.001841781302253963, -0.0015509698779537131, 0.9432346965929409, 0.33237399560048053, -0.8387043150141178,
@@ -194,7 +200,7 @@ TEST(iot_sample_fingerprints, sun_fsk_samples_stay_as_recorded)
              fsk(g, k_sun_fsk_2fsk, 5).set_modulation_index(1.0);
              g.set_gaussian_bt(0.3);
          },
-         0.0,
+         k_phasor_tolerance,
          {7980,
           "a03db4a6b02d9667dbd3948871bc987e",
           {0.0057421531500636055, -0.0022331891585030354, 0.56128394366836698, -0.82866239749615545,
@@ -205,7 +211,7 @@ TEST(iot_sample_fingerprints, sun_fsk_samples_stay_as_recorded)
            0.80438952239566286}}},
         {"4fsk ovs 4 scaling",
          [](sun_fsk_t& g) { fsk(g, k_sun_fsk_4fsk, 4).set_frequency_deviation_scaling(1.2); },
-         0.0,
+         k_phasor_tolerance,
          {3528,
           "46cdf50c794c620e8a52bed3cbf56a69",
           {-0.0035186707219670111, -0.0089399772963569615, -0.94895691364747481, 0.31545511327068387,
@@ -219,7 +225,7 @@ TEST(iot_sample_fingerprints, sun_fsk_samples_stay_as_recorded)
              fsk(g, k_sun_fsk_2fsk, 8).set_fec_type(k_sun_fsk_fec_rsc);
              g.set_interleaving_state(true);
          },
-         0.0,
+         k_phasor_tolerance,
          {22176,
           "c930719943cffc21ab1a5edb3cfffd37",
           {0.0023425866116657764, -0.00055665489769814245, -0.33628937814178511, 0.94183768696569237,
@@ -230,7 +236,7 @@ TEST(iot_sample_fingerprints, sun_fsk_samples_stay_as_recorded)
            0.88663080612917078}}},
         {"4fsk nrnsc",
          [](sun_fsk_t& g) { fsk(g, k_sun_fsk_4fsk, 8).set_fec_type(k_sun_fsk_fec_nrnsc); },
-         0.0,
+         k_phasor_tolerance,
          {11760,
           "3308d3666b92eea686bb7892811c907b",
           {0.0018417813022539621, -0.0015509698779537125, -0.045878089760328714, 0.99902921212952922,
@@ -241,7 +247,7 @@ TEST(iot_sample_fingerprints, sun_fsk_samples_stay_as_recorded)
            0.88815598499451642}}},
         {"2fsk mode switch",
          [](sun_fsk_t& g) { fsk(g, k_sun_fsk_2fsk, 8).set_mode_switch(true); },
-         0.0,
+         k_phasor_tolerance,
          {4128,
           "fba4f06920c8ed5e34f3413df08dde29",
           {0.0023425866116657799, -0.00055665489769814321, 0.3040128676899298, -0.95274600535442922, 0, 0,
@@ -254,7 +260,7 @@ TEST(iot_sample_fingerprints, sun_fsk_samples_stay_as_recorded)
              fsk(g, k_sun_fsk_2fsk, 8).set_idle_interval_us(300);
              g.set_ramp_symbols(4);
          },
-         0.0,
+         k_phasor_tolerance,
          {11088,
           "15cdb5d702958d476231f385e5488d8f",
           {0.0023425866116657799, -0.00055665489769814332, -0.89634756409867378, 0.44351980651854855,
@@ -268,7 +274,7 @@ TEST(iot_sample_fingerprints, sun_fsk_samples_stay_as_recorded)
              fsk(g, k_sun_fsk_4fsk, 8).set_idle_interval_us(100);
              g.set_ramp_mode(k_ramp_center);
          },
-         0.0,
+         k_phasor_tolerance,
          {5976,
           "4728e63abec5d2bea25f422c0e54d75d",
           {0.0024076366639015911, -1.8053826844765279e-53, 0.84912625269463571, 0.52818993457350716,
@@ -282,7 +288,7 @@ TEST(iot_sample_fingerprints, sun_fsk_samples_stay_as_recorded)
              fsk(g, k_sun_fsk_2fsk, 6).set_idle_interval_us(100);
              g.set_ramp_mode(k_ramp_one);
          },
-         0.0,
+         k_phasor_tolerance,
          {7956,
           "d2218f7f20249046689765fa778e5139",
           {0.0040844707839343191, 0.0013875611226958542, 0.46279660972667991, -0.89598869699579864,
@@ -296,7 +302,7 @@ TEST(iot_sample_fingerprints, sun_fsk_samples_stay_as_recorded)
              fsk(g, k_sun_fsk_2fsk, 8).set_frequency_offset(20000.0);
              g.set_symbol_timing_error(10);
          },
-         0.0,
+         k_phasor_tolerance,
          {12768,
           "8c06a9f4d98c1d0097a1a3dde9fa1790",
           {0.0023482707466145024, -0.00055859267697219175, -0.45699298867377591, -0.88952641121219045,
@@ -307,7 +313,7 @@ TEST(iot_sample_fingerprints, sun_fsk_samples_stay_as_recorded)
            0.80294677067000508}}},
         {"4fsk data rate 200",
          [](sun_fsk_t& g) { fsk(g, k_sun_fsk_4fsk, 8).set_data_rate(200.0); },
-         0.0,
+         k_phasor_tolerance,
          {8256,
           "c74e20c29524039866b17a222ce07219",
           {0.001841781302253963, -0.0015509698779537131, 0.058693019288165532, -0.99835830005817283, 0, 0,
@@ -317,7 +323,7 @@ TEST(iot_sample_fingerprints, sun_fsk_samples_stay_as_recorded)
            0.69524493066536597}}},
         {"2fsk truncated",
          [](sun_fsk_t& g) { fsk(g, k_sun_fsk_2fsk, 8).set_continuous_mode(false); },
-         0.0,
+         k_phasor_tolerance,
          {12768,
           "8035fa27e5a191c7ebf97868c03fe546",
           {0.0023425866116657799, -0.00055665489769814332, 0.30401286662442545, -0.95274600569442236,
@@ -343,7 +349,7 @@ TEST(iot_sample_fingerprints, g9959_samples_stay_as_recorded)
     const std::vector<fingerprint_case_t<g9959_t>> cases = {
         {"r1 fsk",
          [](g9959_t& g) { rate(g, k_g9959_r1, 8); },
-         0.0,
+         k_phasor_tolerance,
          {16368,
           "abbf4bfa18ea1b84f52ce22cc06c8ab6",
           {0.0016467235659312952, -0.0017581888574250009, 0.58278972978778298, -0.81328212602711614,
@@ -354,7 +360,7 @@ TEST(iot_sample_fingerprints, g9959_samples_stay_as_recorded)
            0.99098023721726036}}},
         {"r2 fsk",
          [](g9959_t& g) { rate(g, k_g9959_r2, 8); },
-         0.0,
+         k_phasor_tolerance,
          {8160,
           "903c7094f69e2d12a811db340c77a65a",
           {0.0022243662355024359, 0.00092136266242989491, -7.4483903594259194e-14, -1, -1, 1.337772350339985e-13,
@@ -364,7 +370,7 @@ TEST(iot_sample_fingerprints, g9959_samples_stay_as_recorded)
            0.97389705882352617}}},
         {"r3 gfsk",
          [](g9959_t& g) { rate(g, k_g9959_r3, 8); },
-         0.0,
+         k_phasor_tolerance,
          {8496,
           "b978e084f56907e1ca1e69d4f45ab418",
           {0.002384216069031342, 0.00033501157956749076, 0.49628402989743703, -0.86816068523620604,
@@ -375,7 +381,7 @@ TEST(iot_sample_fingerprints, g9959_samples_stay_as_recorded)
            0.9579810055175193}}},
         {"r3 gfsk ovs 5 bt 0.4",
          [](g9959_t& g) { rate(g, k_g9959_r3, 5).set_gaussian_bt(0.4); },
-         0.0,
+         k_phasor_tolerance,
          {5310,
           "7e3320f7b13d4d520e91c3e41aae305c",
           {0.0059992138026171869, 0.0013800207492995625, 0.51035351286221986, -0.85997673582155643,
@@ -386,7 +392,7 @@ TEST(iot_sample_fingerprints, g9959_samples_stay_as_recorded)
            0.95821013596326166}}},
         {"r2 gfsk",
          [](g9959_t& g) { rate(g, k_g9959_r2, 8).set_modulation_type(k_g9959_gfsk); },
-         0.0,
+         k_phasor_tolerance,
          {8160,
           "30b1df1901d9a5435b9d628758a962bf",
           {0.0023502878616686526, 0.00057686570513703988, -0.26740068028522185, -0.96893370211394447,
@@ -397,7 +403,7 @@ TEST(iot_sample_fingerprints, g9959_samples_stay_as_recorded)
            0.98396291105396982}}},
         {"r3 fsk",
          [](g9959_t& g) { rate(g, k_g9959_r3, 8).set_modulation_type(k_g9959_fsk); },
-         0.0,
+         k_phasor_tolerance,
          {8496,
           "4fc3a02bb62b4e7b6e86046437a03315",
           {0.002345455563465802, 0.00054364740886948175, 0.62524265633572695, -0.78043040733831237, -0.6613118653236798,
@@ -411,7 +417,7 @@ TEST(iot_sample_fingerprints, g9959_samples_stay_as_recorded)
              rate(g, k_g9959_r3, 8).set_idle_interval_us(200);
              g.set_ramp_symbols(3);
          },
-         0.0,
+         k_phasor_tolerance,
          {8688,
           "e02d1af0d38c82645b403fb778c1ec63",
           {0.0042359587082168044, 0.00059520411604260706, -0.97575317714100096, -0.21887565195855144,
@@ -425,7 +431,7 @@ TEST(iot_sample_fingerprints, g9959_samples_stay_as_recorded)
              rate(g, k_g9959_r2, 8).set_idle_interval_us(200);
              g.set_ramp_mode(k_ramp_center);
          },
-         0.0,
+         k_phasor_tolerance,
          {8256,
           "057b9efd2c37fab828896f29afee2802",
           {0.0024076366639015911, 0, -1, 4.7532389303468599e-14, 1, -1.0143541788504979e-13, -1, 1.2246467991473532e-16,
@@ -438,7 +444,7 @@ TEST(iot_sample_fingerprints, g9959_samples_stay_as_recorded)
              rate(g, k_g9959_r1, 6).set_idle_interval_us(500);
              g.set_ramp_mode(k_ramp_one);
          },
-         0.0,
+         k_phasor_tolerance,
          {12420,
           "a37cea41475bc6270351b38d91bc067d",
           {0.0019770434055833733, -0.0037978650463718669, 0.60934138699007889, 0.79410915624781131,
@@ -452,7 +458,7 @@ TEST(iot_sample_fingerprints, g9959_samples_stay_as_recorded)
              rate(g, k_g9959_r3, 8).set_frequency_offset(-15000.0);
              g.set_symbol_timing_error(30);
          },
-         0.0,
+         k_phasor_tolerance,
          {8496,
           "6e05b1b40b35e4cd264f5612f75b04a9",
           {0.0023901760314323115, 0.00033610627844252866, 0.92736655243542432, -0.37416204329423275,
@@ -463,7 +469,7 @@ TEST(iot_sample_fingerprints, g9959_samples_stay_as_recorded)
            0.9579864421768961}}},
         {"r3 scaling",
          [](g9959_t& g) { rate(g, k_g9959_r3, 8).set_frequency_deviation_scaling(0.8); },
-         0.0,
+         k_phasor_tolerance,
          {8496,
           "5214e7f40e51f449a40b719b93e28dcf",
           {0.0023926386522498196, 0.00026832310800616982, 0.66657887175883213, -0.74543482236688585,
@@ -474,7 +480,7 @@ TEST(iot_sample_fingerprints, g9959_samples_stay_as_recorded)
            0.9579806730514917}}},
         {"r3 truncated",
          [](g9959_t& g) { rate(g, k_g9959_r3, 8).set_continuous_mode(false); },
-         0.0,
+         k_phasor_tolerance,
          {8496,
           "1040aee210a0d5a618148337d415ee9c",
           {0.002384216069031342, 0.00033501157956749076, 0.49628402989743703, -0.86816068523620604,
