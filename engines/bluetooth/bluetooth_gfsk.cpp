@@ -93,9 +93,19 @@ public:
         const std::size_t last_held = size() - 1;
         const std::size_t j_first = centre > last_held ? centre - last_held : 0;
         const std::size_t j_last = std::min(taps.size() - 1, centre);
+        // Held index centre - j, walked down without a division per tap.
+        std::size_t k = (centre - j_first + shift_) / ovs_;
+        std::size_t within = (centre - j_first + shift_) % ovs_;
         fp64 sum = 0.0;
-        for (std::size_t j = j_first; j <= j_last; ++j)
-            sum += taps[j] * held(centre - j);
+        for (std::size_t j = j_first; j <= j_last; ++j) {
+            sum += taps[j] * fp64(symbols_[k == count_ ? 0 : k]);
+            if (within == 0) {
+                within = ovs_ - 1;
+                --k;
+            } else {
+                --within;
+            }
+        }
         return sum;
     }
 
@@ -114,13 +124,6 @@ public:
     const gfsk_pulse_t& pulse() const { return pulse_; }
 
 private:
-    // Held sample i after the rotation: symbol (i + shift) / ovs, the first symbol again past the end.
-    fp64 held(std::size_t i) const
-    {
-        const std::size_t k = (i + shift_) / ovs_;
-        return fp64(symbols_[k == count_ ? 0 : k]);
-    }
-
     const std::int8_t* symbols_;
     const std::size_t count_;
     const gfsk_pulse_t& pulse_;
