@@ -97,15 +97,11 @@ void ITU_T_G_9959_parameters_t::build_frame_bits(std::vector<std::uint8_t>& octe
         symbols.insert(symbols.end(), ramp_symbols.value, nrz_symbol(down));
 }
 
-void ITU_T_G_9959_parameters_t::close_phase(std::vector<fp64>& phases)
+fp64 ITU_T_G_9959_parameters_t::closing_slope(fp64 last_phase, std::size_t count)
 {
-    if (phases.empty())
-        return;
-    const fp64 n = fp64(phases.size());
-    const fp64 a = std::fmod(phases.back(), k_two_pi) - M_PI;
-    const fp64 d = a >= 0.0 ? (M_PI - a) / n : -(a + M_PI) / n;
-    for (std::size_t i = 0; i < phases.size(); ++i)
-        phases[i] += fp64(i) * d;
+    const fp64 n = fp64(count);
+    const fp64 a = std::fmod(last_phase, k_two_pi) - M_PI;
+    return a >= 0.0 ? (M_PI - a) / n : -(a + M_PI) / n;
 }
 
 bool ITU_T_G_9959_parameters_t::modulate(const std::vector<std::int8_t>& symbols, lib_iq_data_arr_t& out,
@@ -124,14 +120,13 @@ bool ITU_T_G_9959_parameters_t::modulate(const std::vector<std::int8_t>& symbols
     modulator.set_phase_step(c);
     const bool idle = idle_interval_us.value != 0;
     const std::size_t count = modulator.samples(symbols.size());
-    // The bend of close_phase: phase i gets i * d.
+    // Without idle time phase i gets i * d more, so that the frame ends near a multiple of 2 pi.
     fp64 d = 0.0;
     if (!idle) {
         fp64 sum = 0.0;
         if (!modulator.shaped_sum(symbols, sum))
             return false;
-        const fp64 a = std::fmod(c * sum, k_two_pi) - M_PI;
-        d = a >= 0.0 ? (M_PI - a) / fp64(count) : -(a + M_PI) / fp64(count);
+        d = closing_slope(c * sum, count);
     }
     // Center: the ramp zones stay at the carrier, before and after the frame.
     const std::size_t zone = idle && ramp_mode.value == k_ramp_center ? std::size_t(ratio) * ramp_symbols.value : 0;
@@ -165,9 +160,11 @@ bool ITU_T_G_9959_parameters_t::generate_frame(lib_iq_data_arr_t& out)
     if (impaired && !apply_iot_impairments(frame, offset, symbol_timing_error.value, sample_rate))
         return false;
     // The largest |I| or |Q| found while the samples were written holds unless impaired.
-    if (impaired || frame.size() == start)
-        common_lib::lib_normalization_t::max_normalize_range(frame.data() + start, frame.size() - start);
-    else if (!common_lib::lib_normalization_t::max_normalize_range(frame.data() + start, frame.size() - start, top))
+    if (impaired || frame.size() == start) {
+        if (!common_lib::lib_normalization_t::max_normalize_range(frame.data() + start, frame.size() - start) &&
+            frame.size() > start)
+            return false;
+    } else if (!common_lib::lib_normalization_t::max_normalize_range(frame.data() + start, frame.size() - start, top))
         return false;
     if (idle_interval_us.value != 0) {
         const fp64 ramp = fp64(get_oversampling_ratio()) * ramp_symbols.value;

@@ -128,8 +128,9 @@ public:
     // Symbols to unit phasors appended to out (continuous phase; closed without idle); top (when
     // given) receives the largest |I| or |Q| of the samples.
     bool modulate(const std::vector<std::int8_t>& symbols, lib_iq_data_arr_t& out, fp64* top = nullptr) const;
-    // Bends the phases linearly so that the last one lands near a multiple of 2 pi.
-    static void close_phase(std::vector<fp64>& phases);
+    // The slope d that, added as i * d to phase i of count phases, lands the last one near a
+    // multiple of 2 pi.
+    static fp64 closing_slope(fp64 last_phase, std::size_t count);
     // Octets, most significant bit first: bit 0 -> +1, bit 1 -> -1; Manchester: 1 -> +1 -1,
     // 0 -> -1 +1. Appended.
     static void nrz_encode(const std::vector<std::uint8_t>& octets, std::vector<std::int8_t>& symbols);

@@ -171,7 +171,8 @@ bool _802_15_4_oqpsk_bpsk_modulation_parameters_t::generate_frame(lib_iq_data_ar
     report_line("m_sample_rate = ", sample_rate);
     report_line("IdleIntervalPoints = ", idle_chips);
     frame.resize(frame.size() + std::size_t(idle_tail) * ratio);
-    common_lib::lib_normalization_t::max_normalize(frame);
+    if (!common_lib::lib_normalization_t::max_normalize_range(frame.data(), frame.size()))
+        return false;
     out.insert(out.end(), frame.begin(), frame.end());
     return true;
 }

@@ -188,9 +188,11 @@ bool _802_15_4_sun_fsk_modulation_parameters_t::generate_frame(lib_iq_data_arr_t
         frame.resize(frame.size() + std::size_t(get_idle_samples()));
     }
     // The largest |I| or |Q| found while the samples were written holds while nothing changed them.
-    if (impaired || idle_interval_us.value != 0)
-        common_lib::lib_normalization_t::max_normalize_range(frame.data() + start, frame.size() - start);
-    else if (!common_lib::lib_normalization_t::max_normalize_range(frame.data() + start, frame.size() - start, top))
+    if (impaired || idle_interval_us.value != 0) {
+        if (!common_lib::lib_normalization_t::max_normalize_range(frame.data() + start, frame.size() - start) &&
+            frame.size() > start)
+            return false;
+    } else if (!common_lib::lib_normalization_t::max_normalize_range(frame.data() + start, frame.size() - start, top))
         return false;
     if (impaired)
         out.insert(out.end(), frame.begin(), frame.end());
