@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <cmath>
 #include <complex>
 #include <cstdint>
@@ -87,6 +88,34 @@ inline void expect_fingerprint(const std::vector<std::complex<double>>& iq, cons
         EXPECT_NEAR(now.probes[k], recorded.probes[k], tolerance) << "probe " << k;
     for (std::size_t k = 0; k < now.means.size(); ++k)
         EXPECT_NEAR(now.means[k], recorded.means[k], tolerance) << "mean " << k;
+}
+
+// The FSK modulators multiply tabled unit phasors instead of taking a sine and cosine of every
+// sample's phase, and add the phase up per symbol rather than per sample: their samples differ
+// from the recorded ones by a few roundings of the accumulated phase (below 1e-12 in these
+// tables), far below the 16-bit resolution (3e-5) of a waveform file or an instrument's DAC.
+// 1e-9 still catches any real change.
+constexpr double k_phasor_tolerance = 1e-9;
+
+// One row of a table: a generator set up by configure, its samples held to recorded.
+template <typename gen_t>
+struct fingerprint_case_t {
+    const char* name;
+    std::function<void(gen_t&)> configure;
+    double tolerance; // 0: bit-exact
+    sample_fingerprint_t recorded;
+};
+
+template <typename gen_t>
+void check_cases(const std::vector<fingerprint_case_t<gen_t>>& cases)
+{
+    for (const auto& c : cases) {
+        gen_t g;
+        c.configure(g);
+        std::vector<std::complex<double>> iq;
+        ASSERT_TRUE(g.get_iq_data(iq)) << c.name;
+        expect_fingerprint(iq, c.recorded, c.tolerance, c.name);
+    }
 }
 
 } // namespace fingerprint_test

@@ -6,38 +6,14 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <vector>
 
-namespace
-{
+namespace {
 
 using namespace dsq;
-using fingerprint_test::expect_fingerprint;
-using fingerprint_test::sample_fingerprint_t;
-
-// The modulator multiplies tabled unit phasors instead of taking a sine and cosine of every
-// sample's phase: the samples differ by a few roundings (below 1e-13 here), far below the 16-bit
-// resolution (3e-5) of a waveform file or an instrument's DAC. 1e-9 catches any real change.
-constexpr double k_phasor_tolerance = 1e-9;
-
-template <typename gen_t> struct fingerprint_case_t {
-    const char* name;
-    std::function<void(gen_t&)> configure;
-    double tolerance; // 0: bit-exact
-    sample_fingerprint_t recorded;
-};
-
-template <typename gen_t> void check_cases(const std::vector<fingerprint_case_t<gen_t>>& cases)
-{
-    for (const auto& c : cases) {
-        gen_t g;
-        c.configure(g);
-        lib_iq_data_arr_t iq;
-        ASSERT_TRUE(g.get_iq_data(iq)) << c.name;
-        expect_fingerprint(iq, c.recorded, c.tolerance, c.name);
-    }
-}
+using fingerprint_test::check_cases;
+using fingerprint_test::fingerprint_case_t;
+using fingerprint_test::k_phasor_tolerance;
 
 using le_t = bluetooth_le_waveform_t;
 using br_edr_t = bluetooth_br_edr_waveform_t;

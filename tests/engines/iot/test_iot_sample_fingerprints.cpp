@@ -7,40 +7,14 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 
-namespace
-{
+namespace {
 
 using namespace dsq;
-using fingerprint_test::expect_fingerprint;
-using fingerprint_test::sample_fingerprint_t;
-
-// The FSK modulator multiplies tabled unit phasors instead of taking a sine and cosine of every
-// sample's phase, and sums the phase per symbol rather than per sample: the samples differ by a
-// few roundings of the accumulated phase (below 1e-12 here), far below the 16-bit resolution
-// (3e-5) of a waveform file or an instrument's DAC. 1e-9 still catches any real change.
-constexpr double k_phasor_tolerance = 1e-9;
-
-template <typename gen_t> struct fingerprint_case_t {
-    const char* name;
-    std::function<void(gen_t&)> configure;
-    double tolerance; // 0: bit-exact
-    sample_fingerprint_t recorded;
-};
-
-template <typename gen_t> void check_cases(const std::vector<fingerprint_case_t<gen_t>>& cases)
-{
-    for (const auto& c : cases) {
-        gen_t g;
-        g.set_number_of_frames(3);
-        c.configure(g);
-        lib_iq_data_arr_t iq;
-        ASSERT_TRUE(g.get_iq_data(iq)) << c.name;
-        expect_fingerprint(iq, c.recorded, c.tolerance, c.name);
-    }
-}
+using fingerprint_test::check_cases;
+using fingerprint_test::fingerprint_case_t;
+using fingerprint_test::k_phasor_tolerance;
 
 using oqpsk_t = _802_15_4_oqpsk_bpsk_waveform_parameters_t;
 using sun_fsk_t = _802_15_4_sun_fsk_waveform_parameters_t;
@@ -52,6 +26,7 @@ oqpsk_t& chips(oqpsk_t& g, int32 scheme, int32 band, uint32 ratio)
     g.set_frequency_band(band);
     g.set_oversampling_ratio(ratio);
     g.set_data_length(20);
+    g.set_number_of_frames(3);
     return g;
 }
 
@@ -208,6 +183,7 @@ sun_fsk_t& fsk(sun_fsk_t& g, int32 modulation, uint32 ratio)
     g.set_modulation_type(modulation);
     g.set_oversampling_ratio(ratio);
     g.set_data_length(30);
+    g.set_number_of_frames(3);
     return g;
 }
 
@@ -460,6 +436,7 @@ g9959_t& rate(g9959_t& g, g9959_rate_type_t r, uint32 ratio)
     g.set_rate_type(r);
     g.set_oversampling_ratio(ratio);
     g.set_data_length(20);
+    g.set_number_of_frames(3);
     return g;
 }
 
