@@ -121,6 +121,38 @@ fp64 oqpsk_bpsk_block_writer_t::bpsk_sum(std::ptrdiff_t m, std::size_t r) const
     return sum;
 }
 
+template <typename visit_t>
+void oqpsk_bpsk_block_writer_t::visit_bpsk_edges(visit_t visit) const
+{
+    // The samples kept are those of chips 4 .. n + 3; where the pulse reaches past the frame the
+    // sum is taken directly.
+    const std::size_t n = chips_.size();
+    const std::size_t ratio = table_ratio_;
+    for (std::size_t m = k_bpsk_delay; m < std::min(n, k_bpsk_span); ++m)
+        for (std::size_t r = 0; r < ratio; ++r)
+            visit(m, r, bpsk_sum(std::ptrdiff_t(m), r));
+    for (std::size_t m = std::max(n, k_bpsk_delay); m < n + k_bpsk_delay; ++m)
+        for (std::size_t r = 0; r < ratio; ++r)
+            visit(m, r, bpsk_sum(std::ptrdiff_t(m), r));
+}
+
+template <typename visit_t>
+void oqpsk_bpsk_block_writer_t::visit_bpsk_patterns(visit_t visit) const
+{
+    // Chips 8 .. n - 1: their 9-chip window lies in the frame, bit l the chip l before.
+    const std::size_t n = chips_.size();
+    if (n <= k_bpsk_span)
+        return;
+    std::size_t p = 0;
+    for (std::size_t l = 0; l < k_bpsk_window; ++l)
+        p |= std::size_t(chips_[k_bpsk_span - l] > 0) << l;
+    for (std::size_t m = k_bpsk_span; m < n; ++m) {
+        if (m > k_bpsk_span)
+            p = ((p << 1) | std::size_t(chips_[m] > 0)) & (k_bpsk_patterns - 1);
+        visit(m, p);
+    }
+}
+
 bool oqpsk_bpsk_block_writer_t::write_bpsk(const std::vector<std::uint8_t>& encoded, const std::uint32_t* words,
                                            uint32 ratio, std::size_t idle_samples, lib_iq_data_arr_t& out)
 {
@@ -135,33 +167,10 @@ bool oqpsk_bpsk_block_writer_t::write_bpsk(const std::vector<std::uint8_t>& enco
             append_chips(words[(octet >> b) & 1u], 15, chips_);
     for (std::int8_t& chip : chips_)
         chip = chip ? 1 : -1;
-    const std::size_t n = chips_.size();
-    const std::size_t first_table = std::min(n, k_bpsk_span); // chips whose window lies in the frame
-    // The samples kept are those of chips 4 .. n + 3; the edges take the direct sum.
-    const auto edge = [&](auto visit) {
-        for (std::size_t m = k_bpsk_delay; m < first_table; ++m)
-            for (std::size_t r = 0; r < ratio; ++r)
-                visit(m, r, bpsk_sum(std::ptrdiff_t(m), r));
-        for (std::size_t m = std::max(n, k_bpsk_delay); m < n + k_bpsk_delay; ++m)
-            for (std::size_t r = 0; r < ratio; ++r)
-                visit(m, r, bpsk_sum(std::ptrdiff_t(m), r));
-    };
-    const auto pattern_at = [&](std::size_t m) {
-        std::size_t p = 0;
-        for (std::size_t l = 0; l < k_bpsk_window; ++l)
-            p |= std::size_t(chips_[m - l] > 0) << l;
-        return p;
-    };
+    // The frame's largest |I| first, then every value divided by it.
     fp64 top = 0.0;
-    edge([&](std::size_t, std::size_t, fp64 v) { top = std::max(top, std::fabs(v)); });
-    if (first_table < n) {
-        std::size_t p = pattern_at(first_table);
-        for (std::size_t m = first_table; m < n; ++m) {
-            if (m > first_table)
-                p = ((p << 1) | std::size_t(chips_[m] > 0)) & (k_bpsk_patterns - 1);
-            top = std::max(top, pattern_peak_[p]);
-        }
-    }
+    visit_bpsk_edges([&](std::size_t, std::size_t, fp64 v) { top = std::max(top, std::fabs(v)); });
+    visit_bpsk_patterns([&](std::size_t, std::size_t p) { top = std::max(top, pattern_peak_[p]); });
     if (!(top >= 1e-12))
         return false;
     if (top != scaled_peak_) {
@@ -171,20 +180,14 @@ bool oqpsk_bpsk_block_writer_t::write_bpsk(const std::vector<std::uint8_t>& enco
         scaled_peak_ = top;
     }
     const std::size_t start = out.size();
-    out.resize(start + n * ratio + idle_samples);
+    out.resize(start + chips_.size() * ratio + idle_samples);
     std::complex<fp64>* dst = out.data() + start - k_bpsk_delay * ratio;
-    edge([&](std::size_t m, std::size_t r, fp64 v) { dst[m * ratio + r] = {v / top, 0.0}; });
-    if (first_table < n) {
-        std::size_t p = pattern_at(first_table);
-        for (std::size_t m = first_table; m < n; ++m) {
-            if (m > first_table)
-                p = ((p << 1) | std::size_t(chips_[m] > 0)) & (k_bpsk_patterns - 1);
-            const fp64* row = &scaled_[p * ratio];
-            std::complex<fp64>* place = dst + m * ratio;
-            for (std::size_t r = 0; r < ratio; ++r)
-                place[r] = {row[r], 0.0};
-        }
-    }
+    visit_bpsk_edges([&](std::size_t m, std::size_t r, fp64 v) { dst[m * ratio + r] = {v / top, 0.0}; });
+    visit_bpsk_patterns([&](std::size_t m, std::size_t p) {
+        const fp64* row = &scaled_[p * ratio];
+        for (std::size_t r = 0; r < ratio; ++r)
+            dst[m * ratio + r] = {row[r], 0.0};
+    });
     return true;
 }
 

@@ -28,6 +28,12 @@ public:
 private:
     void build_bpsk_table(uint32 ratio);
     fp64 bpsk_sum(std::ptrdiff_t m, std::size_t r) const;
+    // visit(m, r, value) for every kept sample of a chip whose pulse reaches past the frame.
+    template <typename visit_t>
+    void visit_bpsk_edges(visit_t visit) const;
+    // visit(m, pattern) for every chip whose samples come from the table.
+    template <typename visit_t>
+    void visit_bpsk_patterns(visit_t visit) const;
 
     std::vector<std::int8_t> chips_;     // +1/-1 per chip of the frame
     uint32 table_ratio_ = 0;
