@@ -494,7 +494,7 @@ std::size_t gfsk_modulator_t::samples(std::size_t symbols) const
 
 const gfsk_phase_table_t* gfsk_modulator_t::table_for(const std::vector<std::int8_t>& symbols, std::size_t min_symbols)
 {
-    std::vector<std::int8_t> alphabet;
+    std::vector<std::int8_t>& alphabet = alphabet_;
     if (!table_alphabet(symbols.data(), symbols.size(), alphabet))
         return nullptr;
     if (table_ && table_->alphabet == alphabet)

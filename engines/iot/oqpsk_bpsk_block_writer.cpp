@@ -50,22 +50,9 @@ bool oqpsk_bpsk_block_writer_t::write_oqpsk(const std::vector<std::uint8_t>& ppd
     }
     const std::size_t s = 2 * std::size_t(ratio);
     const std::size_t r = ratio;
-    lib_iq_data_arr_t arch;
-    lib_filter_t::_half_sine_filter(uint32(s), arch, false);
-    fp64 peak_tap = 0.0;
-    for (const auto& tap : arch)
-        peak_tap = std::max(peak_tap, tap.real());
-    // Every chip carries every tap, so the frame's largest |I| or |Q| is the level times the top tap.
-    const fp64 d = k_level * peak_tap;
-    // Block b: I chip bit 0, Q chip bit 1, the previous Q chip bit 2.
-    std::vector<std::complex<fp64>> blocks(8 * s);
-    for (unsigned b = 0; b < 8; ++b)
-        for (std::size_t j = 0; j < s; ++j) {
-            const fp64 i = qpsk_level(b & 1u) * arch[j].real() / d;
-            const fp64 q = j >= r ? qpsk_level((b >> 1) & 1u) * arch[j - r].real() / d
-                                  : qpsk_level((b >> 2) & 1u) * arch[j + r].real() / d;
-            blocks[b * s + j] = {i, q};
-        }
+    if (ratio != blocks_ratio_)
+        build_oqpsk_blocks(ratio);
+    const std::vector<std::complex<fp64>>& blocks = blocks_;
     const std::size_t points = chips_.size() / 2;
     const std::size_t start = out.size();
     out.resize(start + points * s + (circular ? 0 : r) + idle_samples);
@@ -76,14 +63,42 @@ bool oqpsk_bpsk_block_writer_t::write_oqpsk(const std::vector<std::uint8_t>& ppd
         std::memcpy(static_cast<void*>(dst + m * s), &blocks[b * s], s * sizeof(blocks[0]));
         previous_q = chips_[2 * m + 1];
     }
+    const fp64 d = blocks_peak_;
     if (!circular) {
         // Zeros lead Q; the last Q chip's tail follows the frame with I at zero.
         for (std::size_t j = 0; j < r; ++j) {
             dst[j] = {dst[j].real(), 0.0 / d};
-            dst[points * s + j] = {0.0 / d, qpsk_level(previous_q) * arch[j + r].real() / d};
+            dst[points * s + j] = {0.0 / d, qpsk_level(previous_q) * arch_[j + r] / d};
         }
     }
     return true;
+}
+
+void oqpsk_bpsk_block_writer_t::build_oqpsk_blocks(uint32 ratio)
+{
+    const std::size_t s = 2 * std::size_t(ratio);
+    const std::size_t r = ratio;
+    lib_iq_data_arr_t arch;
+    lib_filter_t::_half_sine_filter(uint32(s), arch, false);
+    arch_.clear();
+    fp64 peak_tap = 0.0;
+    for (const auto& tap : arch) {
+        arch_.push_back(tap.real());
+        peak_tap = std::max(peak_tap, tap.real());
+    }
+    // Every chip carries every tap, so the frame's largest |I| or |Q| is the level times the top tap.
+    const fp64 d = k_level * peak_tap;
+    // Block b: I chip bit 0, Q chip bit 1, the previous Q chip bit 2.
+    blocks_.resize(8 * s);
+    for (unsigned b = 0; b < 8; ++b)
+        for (std::size_t j = 0; j < s; ++j) {
+            const fp64 i = qpsk_level(b & 1u) * arch_[j] / d;
+            const fp64 q = j >= r ? qpsk_level((b >> 1) & 1u) * arch_[j - r] / d
+                                  : qpsk_level((b >> 2) & 1u) * arch_[j + r] / d;
+            blocks_[b * s + j] = {i, q};
+        }
+    blocks_peak_ = d;
+    blocks_ratio_ = ratio;
 }
 
 void oqpsk_bpsk_block_writer_t::build_bpsk_table(uint32 ratio)

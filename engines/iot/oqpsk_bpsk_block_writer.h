@@ -7,6 +7,7 @@
 // same products and sums in the same order, divided by the same peak.
 #include "lib_types.h"
 
+#include <complex>
 #include <cstdint>
 #include <vector>
 
@@ -26,6 +27,7 @@ public:
                     std::size_t idle_samples, lib_iq_data_arr_t& out);
 
 private:
+    void build_oqpsk_blocks(uint32 ratio);
     void build_bpsk_table(uint32 ratio);
     fp64 bpsk_sum(std::ptrdiff_t m, std::size_t r) const;
     // visit(m, r, value) for every kept sample of a chip whose pulse reaches past the frame.
@@ -35,7 +37,11 @@ private:
     template <typename visit_t>
     void visit_bpsk_patterns(visit_t visit) const;
 
-    std::vector<std::int8_t> chips_;     // +1/-1 per chip of the frame
+    std::vector<std::int8_t> chips_;     // the frame's chips (0/1 for O-QPSK, +1/-1 for BPSK)
+    uint32 blocks_ratio_ = 0;
+    std::vector<fp64> arch_;             // half-sine taps, 2 R
+    std::vector<std::complex<fp64>> blocks_; // block b at b * 2 R, normalised
+    fp64 blocks_peak_ = 0.0;             // the divisor of the blocks
     uint32 table_ratio_ = 0;
     std::vector<fp64> taps_;             // raised cosine, 8 R + 1
     std::vector<fp64> table_;            // pattern p, phase r at p * R + r
