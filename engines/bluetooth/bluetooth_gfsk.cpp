@@ -267,8 +267,10 @@ constexpr std::size_t k_anchor_symbols = 32;
 // train plus slope * max(i, bend); top collects the largest |I| or |Q| written.
 class phase_writer_t {
 public:
-    phase_writer_t(const gaussian_shaper_t& shaper, fp64 k, fp64 slope, std::size_t bend, std::complex<fp64>* out)
-        : shaper_(shaper), k_(k), slope_(slope), bend_(bend), out_(out)
+    // ramp_step: scratch kept by the caller across trains.
+    phase_writer_t(const gaussian_shaper_t& shaper, fp64 k, fp64 slope, std::size_t bend, std::complex<fp64>* out,
+                   std::vector<std::complex<fp64>>& ramp_step)
+        : shaper_(shaper), k_(k), slope_(slope), bend_(bend), out_(out), ramp_step_(ramp_step)
     {
     }
 
@@ -383,7 +385,7 @@ private:
     const fp64 slope_;
     const std::size_t bend_;
     std::complex<fp64>* out_;
-    std::vector<std::complex<fp64>> ramp_step_;
+    std::vector<std::complex<fp64>>& ramp_step_;
     fp64 sum_ = 0.0;
     fp64 top_re_ = 0.0;
     fp64 top_im_ = 0.0;
@@ -536,7 +538,7 @@ bool gfsk_modulator_t::write(const std::vector<std::int8_t>& symbols, fp64 slope
                              std::complex<fp64>* out, fp64& top, std::size_t min_table_symbols)
 {
     const gaussian_shaper_t shaper(symbols.data(), symbols.size(), *pulse_);
-    phase_writer_t writer(shaper, k_, slope, bend, out);
+    phase_writer_t writer(shaper, k_, slope, bend, out, ramp_step_);
     if (const gfsk_phase_table_t* table = table_for(symbols, min_table_symbols)) {
         writer.by_table(*table);
     } else {

@@ -79,6 +79,7 @@ private:
     std::unique_ptr<gfsk_phase_table_t> table_;
     std::vector<fp64> shaped_;
     std::vector<std::int8_t> alphabet_;
+    std::vector<std::complex<fp64>> ramp_step_;
     fp64 k_ = 0.0;
     unsigned ovs_ = 0;
     fp64 bt_ = 0.0;
