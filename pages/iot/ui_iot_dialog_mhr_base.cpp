@@ -5,6 +5,7 @@
 
 #include "gui/widgets/tree_rows.h"
 #include "gui/widgets/ui_push_button.h"
+#include "gui/widgets/ui_wheel_guard.h"
 
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QComboBox>
