@@ -92,6 +92,23 @@ TEST_F(CustomIqGeneration, ShownSampleCountIsTheProducedCount)
         ASSERT_FALSE(model.get_iq_data().empty());
         EXPECT_EQ(model.get_total_sample_points(), model.get_iq_data().size());
     }
+    // LFM: the sweep's time is a running sum of periods, which may end a sample past rate x time.
+    model.set_modulation_type(custom_iq_t::k_mode_lfm);
+    const struct {
+        bool segment_mode;
+        double rate;
+        double sweep_time;
+    } sweeps[] = {{false, 1e8, 0.001}, {true, 1e8, 0.001}, {false, 2999.0, 0.5}, {false, 1.999e6, 0.0013},
+                  {true, 7.77e5, 0.002}};
+    for (const auto& sweep : sweeps) {
+        SCOPED_TRACE(std::to_string(sweep.rate) + " Hz, " + std::to_string(sweep.sweep_time) + " s");
+        model.set_lfm_mode(sweep.segment_mode);
+        model.set_lfm_sample_rate(sweep.rate);
+        model.set_lfm_sweep_time(sweep.sweep_time);
+        quiet([&] { model.generate_waveform(); });
+        ASSERT_FALSE(model.get_iq_data().empty());
+        EXPECT_EQ(model.get_total_sample_points(), model.get_iq_data().size());
+    }
 }
 
 TEST_F(CustomIqGeneration, MirrorGivesTheComplexConjugate)
