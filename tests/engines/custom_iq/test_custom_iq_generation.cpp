@@ -67,6 +67,12 @@ TEST_F(CustomIqGeneration, PresetGenerates16QamWithItsRate)
 // The count shown before an Update is the count the Update produces, whatever the rates.
 TEST_F(CustomIqGeneration, ShownSampleCountIsTheProducedCount)
 {
+    // Generates and compares the count shown with the samples made.
+    const auto shown_is_produced = [this] {
+        quiet([&] { model.generate_waveform(); });
+        ASSERT_FALSE(model.get_iq_data().empty());
+        EXPECT_EQ(model.get_total_sample_points(), model.get_iq_data().size());
+    };
     const struct {
         std::uint64_t symbol_rate;
         dsq::uint32 symbols;
@@ -79,18 +85,14 @@ TEST_F(CustomIqGeneration, ShownSampleCountIsTheProducedCount)
         model.set_symbol_length(c.symbols);
         model.set_oversampling(c.oversampling);
         model.set_symbol_rate(c.symbol_rate);
-        quiet([&] { model.generate_waveform(); });
-        ASSERT_FALSE(model.get_iq_data().empty());
-        EXPECT_EQ(model.get_total_sample_points(), model.get_iq_data().size());
+        shown_is_produced();
         EXPECT_EQ(model.get_total_sample_points(), std::uint64_t(c.symbols) * c.oversampling);
     }
     model.set_modulation_type(custom_iq_t::k_mode_multitone);
     for (double rate : {1e6, 2.999e6, 1e8}) {
         SCOPED_TRACE(rate);
         model.set_multitone_sample_rate(rate);
-        quiet([&] { model.generate_waveform(); });
-        ASSERT_FALSE(model.get_iq_data().empty());
-        EXPECT_EQ(model.get_total_sample_points(), model.get_iq_data().size());
+        shown_is_produced();
     }
     // LFM: the sweep's time is a running sum of periods, which may end a sample past rate x time.
     model.set_modulation_type(custom_iq_t::k_mode_lfm);
@@ -105,9 +107,7 @@ TEST_F(CustomIqGeneration, ShownSampleCountIsTheProducedCount)
         model.set_lfm_mode(sweep.segment_mode);
         model.set_lfm_sample_rate(sweep.rate);
         model.set_lfm_sweep_time(sweep.sweep_time);
-        quiet([&] { model.generate_waveform(); });
-        ASSERT_FALSE(model.get_iq_data().empty());
-        EXPECT_EQ(model.get_total_sample_points(), model.get_iq_data().size());
+        shown_is_produced();
     }
 }
 
