@@ -7,6 +7,8 @@
 #include "lib_report.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 #include <cmath>
 
 namespace dsq {
@@ -127,34 +129,50 @@ void _802_15_4_sun_ofdm_modulation_parameters_t::convolutional_encode(std::vecto
         bits.clear();
         return;
     }
-    uint32 d = state & 0x3Fu; // bit k: the input of k + 1 steps ago
-    std::vector<bool> a(bits.size());
-    std::vector<bool> b(bits.size());
-    for (std::size_t k = 0; k < bits.size(); ++k) {
+    const std::size_t n = bits.size();
+    const uint32 start = state & 0x3Fu; // bit k: the input of k + 1 steps ago
+    // The register before input k: the six inputs before it, from the start state where k < 6.
+    const auto register_at = [&bits, start](std::size_t k) {
+        uint32 d = 0;
+        for (std::size_t j = 1; j <= 6; ++j) {
+            const uint32 x = j <= k ? (bits[k - j] ? 1u : 0u) : (start >> (j - k - 1)) & 1u;
+            d |= x << (j - 1);
+        }
+        return d;
+    };
+    const auto encode = [&bits, &register_at](std::size_t k, bool& a, bool& b) {
         const uint32 x = bits[k] ? 1u : 0u;
-        a[k] = (x ^ (d >> 1) ^ (d >> 2) ^ (d >> 4) ^ (d >> 5)) & 1u; // 133 octal
-        b[k] = (x ^ d ^ (d >> 1) ^ (d >> 2) ^ (d >> 5)) & 1u;        // 171 octal
-        d = ((d << 1) | x) & 0x3Fu;
-    }
-    state = std::uint8_t(d);
-    std::vector<bool> out;
+        const uint32 d = register_at(k);
+        a = ((x ^ (d >> 1) ^ (d >> 2) ^ (d >> 4) ^ (d >> 5)) & 1u) != 0; // 133 octal
+        b = ((x ^ d ^ (d >> 1) ^ (d >> 2) ^ (d >> 5)) & 1u) != 0;        // 171 octal
+    };
+    state = std::uint8_t(register_at(n));
+    // In place from the end: the outputs of input k land at or after k, where only inputs that
+    // have been encoded already lie.
     if (!puncture) {
-        out.reserve(2 * bits.size());
-        for (std::size_t k = 0; k < bits.size(); ++k) {
-            out.push_back(a[k]);
-            out.push_back(b[k]);
+        bits.resize(2 * n);
+        for (std::size_t k = n; k-- > 0;) {
+            bool a = false;
+            bool b = false;
+            encode(k, a, b);
+            bits[2 * k] = a;
+            bits[2 * k + 1] = b;
         }
-    } else {
-        // Per three inputs a0 b0 a1 b2: b1 and a2 are not sent.
-        out.reserve(bits.size() / 3 * 4);
-        for (std::size_t k = 0; k < bits.size(); k += 3) {
-            out.push_back(a[k]);
-            out.push_back(b[k]);
-            out.push_back(a[k + 1]);
-            out.push_back(b[k + 2]);
-        }
+        return;
     }
-    bits = std::move(out);
+    // Per three inputs a0 b0 a1 b2: b1 and a2 are not sent.
+    bits.resize(std::max(n, n / 3 * 4));
+    for (std::size_t g = n / 3; g-- > 0;) {
+        bool a[3];
+        bool b[3];
+        for (std::size_t j = 0; j < 3; ++j)
+            encode(3 * g + j, a[j], b[j]);
+        bits[4 * g] = a[0];
+        bits[4 * g + 1] = b[0];
+        bits[4 * g + 2] = a[1];
+        bits[4 * g + 3] = b[2];
+    }
+    bits.resize(n / 3 * 4);
 }
 
 void _802_15_4_sun_ofdm_modulation_parameters_t::interleave(std::vector<bool>& bits, bool interleaving, int32 option,
@@ -170,12 +188,19 @@ void _802_15_4_sun_ofdm_modulation_parameters_t::interleave(std::vector<bool>& b
     }
     const uint32 s = uint32(std::max(p.bits_per_subcarrier / 2, 1));
     const uint32 columns = 12u / p.repetition;
-    std::vector<uint32> target(n);
-    for (uint32 k = 0; k < n; ++k) {
-        const uint32 i = (n / columns) * (k % columns) + k / columns;
-        target[k] = s * (i / s) + (i + n - columns * i / n) % s;
+    // The permutation depends on n, s and the columns alone: made once for the thread.
+    thread_local std::vector<uint32> target;
+    thread_local std::vector<bool> block;
+    thread_local std::array<uint32, 3> made{0, 0, 0};
+    if (made != std::array<uint32, 3>{n, s, columns}) {
+        target.resize(n);
+        for (uint32 k = 0; k < n; ++k) {
+            const uint32 i = (n / columns) * (k % columns) + k / columns;
+            target[k] = s * (i / s) + (i + n - columns * i / n) % s;
+        }
+        block.resize(n);
+        made = {n, s, columns};
     }
-    std::vector<bool> block(n);
     for (std::size_t first = 0; first < bits.size(); first += n) {
         for (uint32 k = 0; k < n; ++k)
             block[target[k]] = bits[first + k];
@@ -199,6 +224,17 @@ void _802_15_4_sun_ofdm_modulation_parameters_t::map_and_spread(const std::vecto
         return;
     symbols.clear();
     lib_iq_data_arr_t points;
+    ofdm_symbol_t symbol;
+    map_and_spread_each(bits, p, f, points, symbol, [&symbols](const ofdm_symbol_t& s) { symbols.push_back(s); });
+}
+
+std::size_t _802_15_4_sun_ofdm_modulation_parameters_t::map_and_spread_each(
+    const std::vector<bool>& bits, const sun_ofdm_mcs_params_t& p, const sun_ofdm_frame_info_t& f,
+    lib_iq_data_arr_t& points, ofdm_symbol_t& symbol, const std::function<void(const ofdm_symbol_t&)>& take)
+{
+    if (bits.empty())
+        return 0;
+    points.clear();
     if (p.bits_per_subcarrier == 1) {
         map_bpsk(bits, points);
     } else if (p.bits_per_subcarrier == 2) {
@@ -210,19 +246,24 @@ void _802_15_4_sun_ofdm_modulation_parameters_t::map_and_spread(const std::vecto
     }
     const std::size_t per_symbol = p.bits_per_subcarrier > 0 ? f.coded_bits_per_symbol / uint32(p.bits_per_subcarrier) : 0;
     if (per_symbol == 0)
-        return;
+        return 0;
     // Whole symbols only, should the bits not fill symbol_count of them.
     const std::size_t count = std::min<std::size_t>(f.symbol_count, points.size() / per_symbol);
-    const spread_rotations_t rotations = make_rotations(p.repetition > 1 ? per_symbol : 0, p.repetition);
-    symbols.resize(count);
+    thread_local spread_rotations_t rotations;
+    thread_local std::pair<std::size_t, int> rotations_made{0, 0};
+    if (p.repetition > 1 && rotations_made != std::make_pair(per_symbol, int(p.repetition))) {
+        rotations = make_rotations(per_symbol, p.repetition);
+        rotations_made = {per_symbol, int(p.repetition)};
+    }
     for (std::size_t i = 0; i < count; ++i) {
         const auto first = points.begin() + std::ptrdiff_t(i * per_symbol);
-        ofdm_symbol_t& symbol = symbols[i];
         symbol.reserve(per_symbol * p.repetition);
         symbol.assign(first, first + std::ptrdiff_t(per_symbol));
         if (p.repetition > 1)
             spread_in_place(symbol, rotations, p.repetition);
+        take(symbol);
     }
+    return count;
 }
 
 void _802_15_4_sun_ofdm_modulation_parameters_t::spread_2x(ofdm_symbol_t& symbol)

@@ -10,6 +10,7 @@
 
 #include <complex>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,8 +35,34 @@ struct sun_ofdm_frame_info_t {
     std::uint16_t pad_bits = 0;
 };
 
+// A piece of a frame as the windowing sees it.
+struct sun_ofdm_frame_piece_t {
+    std::size_t start;
+    std::size_t length;
+    std::size_t prefix;   // samples before the body the cyclic extension starts from
+    bool negate_tail;     // the STF: its continuation after the end is negated
+};
+
+// The arrays one generation works in; reused, so a frame allocates nothing once they have grown.
+struct sun_ofdm_frame_work_t {
+    std::vector<bool> phr_bits;
+    std::vector<bool> psdu_bits;
+    lib_iq_data_arr_t points;
+    lib_iq_data_arr_t pilots;
+    lib_iq_data_arr_t spectra;   // fft_size values per symbol
+    lib_iq_data_arr_t bins;      // N x R, zero outside the subcarriers
+    lib_iq_data_arr_t body;      // N x R
+    lib_iq_data_arr_t frame;     // a frame that is filtered before it is appended
+    lib_iq_data_arr_t filtered;
+    lib_iq_data_arr_t symbol;    // one mapped, spread symbol
+    lib_iq_data_arr_t junction;  // 2 x W
+    std::vector<sun_ofdm_frame_piece_t> pieces;
+    std::size_t bins_subcarriers = 0;  // the N that bins were laid out for
+};
+
 class _802_15_4_sun_ofdm_modulation_parameters_t : public _802_15_4_mac_frame_formats_t {
 public:
+    using frame_work_t = sun_ofdm_frame_work_t;
     using ofdm_symbol_t = lib_iq_data_arr_t;
 
     _802_15_4_sun_ofdm_modulation_parameters_t();
@@ -110,6 +137,11 @@ public:
     // Mapped points cut into f.symbol_count symbols, each spread by p.repetition.
     static void map_and_spread(const std::vector<bool>& bits, std::vector<ofdm_symbol_t>& symbols,
                                const sun_ofdm_mcs_params_t& p, const sun_ofdm_frame_info_t& f);
+    // The same symbols one at a time, each handed to take in symbol (points and symbol are work
+    // arrays); returns their count.
+    static std::size_t map_and_spread_each(const std::vector<bool>& bits, const sun_ofdm_mcs_params_t& p,
+                                           const sun_ofdm_frame_info_t& f, lib_iq_data_arr_t& points,
+                                           ofdm_symbol_t& symbol, const std::function<void(const ofdm_symbol_t&)>& take);
     static void spread_2x(ofdm_symbol_t& symbol);
     static void spread_4x(ofdm_symbol_t& symbol);
 
@@ -122,18 +154,23 @@ public:
 
     // The symbol assembly. A frame is STF (four symbol durations), LTF (two), the PHR and PSDU
     // symbols and the idle samples: get_frame_symbol_count() x N x 5/4 x R + idle samples, with
-    // or without windowing and filtering; normalised to a largest I or Q of 1.
-    void generate_frame(lib_iq_data_arr_t& out);
-    // Five symbol bodies: four of the STF pattern and a fifth with its second half negated.
-    void generate_stf(lib_iq_data_arr_t& out) const;
+    // or without windowing and filtering; normalised to a largest I or Q of 1. False, reported,
+    // when a step (the STF filter, the frame filter, a transform) failed.
+    bool generate_frame(lib_iq_data_arr_t& out);
+    // Five symbol bodies: four of the STF pattern and a fifth with its second half negated;
+    // false when the table or the STF filter failed.
+    bool generate_stf(lib_iq_data_arr_t& out) const;
     // Half a body as double-length prefix, then two bodies.
-    void generate_ltf(lib_iq_data_arr_t& out) const;
+    bool generate_ltf(lib_iq_data_arr_t& out) const;
     // PHR then PSDU symbols in time, each with its cyclic prefix of a quarter body.
     void generate_data_symbols(std::vector<ofdm_symbol_t>& out);
     // Data values onto N subcarriers around the pilots; pilot values and sets run on from symbol
     // to symbol, from the first PHR symbol on.
     void map_symbols(std::vector<ofdm_symbol_t>& symbols) const;
     void map_subcarriers(ofdm_symbol_t& symbol, const sun_ofdm_pilot_set_t& set, const lib_iq_data_arr_t& values) const;
+    // The same into fft_size values at mapped, which must be zero.
+    void map_subcarriers_into(const ofdm_symbol_t& symbol, const sun_ofdm_pilot_set_t& set,
+                              const lib_iq_data_arr_t& values, std::complex<fp64>* mapped) const;
     // count pilot values from start on, wrapping around the 511.
     static void get_pilot_values(lib_iq_data_arr_t& out, uint32 start, uint32 count);
     static void swap_spectrum_halves(lib_iq_data_arr_t& values);
@@ -145,7 +182,8 @@ public:
     void window_symbol(lib_iq_data_arr_t& piece, uint32 w, uint32 prefix);
     void window_stf(lib_iq_data_arr_t& stf, uint32 w, uint32 prefix);
     static void overlap_add(lib_iq_data_arr_t& earlier, lib_iq_data_arr_t& later, uint32 w);
-    void apply_frame_filter(lib_iq_data_arr_t& frame) const;
+    // False, frame unchanged, when the filter could not be applied.
+    bool apply_frame_filter(lib_iq_data_arr_t& frame) const;
     // The idle interval in whole samples.
     uint32 get_idle_sample_count() const;
 
@@ -186,9 +224,34 @@ protected:
     // Cache of the 2W-point Hanning window, rebuilt when W changes.
     lib_iq_data_arr_t window;
     uint32 window_half_length = 0;
+    // Cache of the STF and LTF of preamble_key (option, ratio, STF filter): the same in every frame.
+    lib_iq_data_arr_t stf_cache;
+    lib_iq_data_arr_t ltf_cache;
+    uint64 preamble_key = 0;
+    // Work arrays kept across symbols, frames and generations.
+    frame_work_t work;
 
 private:
+    using frame_piece_t = sun_ofdm_frame_piece_t;
+
     static const std::string& _mcs_text(int32 mcs);
+    // Samples of the frame appended to out; false, out as it was, when a step failed.
+    bool _append_frame(lib_iq_data_arr_t& out);
+    bool _refresh_preamble();
+    // The subcarrier values of every PHR and PSDU symbol, fft_size values each, in work.spectra.
+    std::size_t _map_frame_spectra();
+    // The symbols of work.spectra with their prefixes from frame on.
+    bool _modulate_symbols(std::size_t count, std::complex<fp64>* frame);
+    // One body of N x R samples of the centred values into work.body, unscaled; false when the
+    // transform failed (then work.body holds the scaled body and scaled is set).
+    bool _transform_body(const std::complex<fp64>* spectrum, bool& scaled);
+    // The windowing of the laid-out pieces in place: the edges of every piece extended and
+    // windowed, added to their neighbours; the last piece meets the first (across the idle
+    // samples when idle is not 0).
+    void _window_frame(std::complex<fp64>* frame, const std::vector<frame_piece_t>& pieces, std::size_t idle);
+    void _window_junction(const std::complex<fp64>* frame, const frame_piece_t* earlier,
+                          const frame_piece_t* later, std::complex<fp64>* sum) const;
+    bool _filter_and_normalize(lib_iq_data_arr_t& out, std::size_t first);
     // Extends a piece cyclically by W/2 on each side (the appended half negated for the STF)
     // and puts the window's edges on it.
     void _extend_and_window(lib_iq_data_arr_t& piece, uint32 w, uint32 prefix, bool negate_tail);
