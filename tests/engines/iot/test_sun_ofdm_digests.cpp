@@ -4,7 +4,7 @@
 // a max pass and a divide pass per frame). The same arithmetic in the same order gives the same
 // bits, so the comparison is exact.
 #include "_802_15_4_sun_ofdm_waveform_parameters.h"
-#include "md5_digest.h"
+#include "sun_ofdm_test_support.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -44,12 +44,6 @@ void configure(waveform_t& w, const digest_row_t& row)
     w.set_idle_interval(row.idle_us);
     w.set_number_of_frames(row.frames);
     w.set_continuous_mode(row.continuous);
-}
-
-std::string digest_of(const dsq::lib_iq_data_arr_t& iq)
-{
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(iq.data());
-    return dsq::md5_digest_t::to_hex(dsq::md5_digest_t::digest(bytes, iq.size() * sizeof(iq[0])));
 }
 
 using namespace dsq;
@@ -118,7 +112,7 @@ TEST(SunOfdmDigests, SamplesKeepTheirRecordedBits)
         brimvale_test::capture_stdout([&] { ok = w.get_iq_data(iq); });
         ASSERT_TRUE(ok);
         EXPECT_EQ(iq.size(), w.get_total_sample_points());
-        EXPECT_EQ(digest_of(iq), row.digest);
+        EXPECT_EQ(iot_test::sample_digest(iq), row.digest);
     }
 }
 
@@ -133,8 +127,8 @@ TEST(SunOfdmDigests, RegenerationRepeatsTheSamples)
         ASSERT_TRUE(w.get_iq_data(first));
         ASSERT_TRUE(w.get_iq_data(second));
     });
-    EXPECT_EQ(digest_of(first), digest_of(second));
-    EXPECT_EQ(digest_of(second), k_rows[24].digest);
+    EXPECT_EQ(iot_test::sample_digest(first), iot_test::sample_digest(second));
+    EXPECT_EQ(iot_test::sample_digest(second), k_rows[24].digest);
 }
 
 } // namespace
