@@ -198,9 +198,14 @@ void lib_normalization_t::max_normalize_range(std::complex<fp64>* data, std::siz
         report(k_class, "max_normalize", "An EMPTY data array is to normalize!");
         return;
     }
+    divide_range_by_max(data, count, get_max_component(data, count));
+}
+
+fp64 lib_normalization_t::get_max_component(const std::complex<fp64>* data, std::size_t count)
+{
     // I and Q lie side by side: one pass over 2 * count plain numbers into four running maxima
     // (independent, so that they pipeline). A NaN never wins, as with std::max.
-    fp64* values = reinterpret_cast<fp64*>(data);
+    const fp64* values = reinterpret_cast<const fp64*>(data);
     const std::size_t n = 2 * count;
     fp64 top[4] = {0.0, 0.0, 0.0, 0.0};
     std::size_t i = 0;
@@ -211,12 +216,16 @@ void lib_normalization_t::max_normalize_range(std::complex<fp64>* data, std::siz
         }
     for (; i < n; ++i)
         top[0] = std::max(top[0], std::fabs(values[i]));
-    const fp64 d = std::max({top[0], top[1], top[2], top[3]});
+    return std::max({top[0], top[1], top[2], top[3]});
+}
+
+void lib_normalization_t::divide_range_by_max(std::complex<fp64>* data, std::size_t count, fp64 d)
+{
     if (d < k_zero_floor) {
         report(k_class, "max_normalize", "Data array has a too small ", "max_value", ": ", d);
         return;
     }
-    divide_all(values, n, d);
+    divide_all(reinterpret_cast<fp64*>(data), 2 * count, d);
 }
 
 bool lib_normalization_t::check_max_divisor(const lib_iq_data_arr_t& data, fp64 d)

@@ -27,6 +27,11 @@ public:
     static fp64 scale_with_energy(lib_iq_data_arr_t& data, fp64 divisor, bool divide, fp64 factor, int workers);
     // The same on count samples in place (one burst inside a longer waveform).
     static void max_normalize_range(std::complex<fp64>* data, std::size_t count);
+    // The largest |I| or |Q| of count samples (0 for none).
+    static fp64 get_max_component(const std::complex<fp64>* data, std::size_t count);
+    // The second half of max_normalize_range, for a caller that found the largest value d as it
+    // wrote the samples: divides them by d, or reports a too small d.
+    static void divide_range_by_max(std::complex<fp64>* data, std::size_t count, fp64 d);
 };
 
 } // namespace common_lib

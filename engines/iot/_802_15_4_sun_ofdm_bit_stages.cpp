@@ -130,49 +130,25 @@ void _802_15_4_sun_ofdm_modulation_parameters_t::convolutional_encode(std::vecto
         return;
     }
     const std::size_t n = bits.size();
-    const uint32 start = state & 0x3Fu; // bit k: the input of k + 1 steps ago
-    // The register before input k: the six inputs before it, from the start state where k < 6.
-    const auto register_at = [&bits, start](std::size_t k) {
-        uint32 d = 0;
-        for (std::size_t j = 1; j <= 6; ++j) {
-            const uint32 x = j <= k ? (bits[k - j] ? 1u : 0u) : (start >> (j - k - 1)) & 1u;
-            d |= x << (j - 1);
-        }
-        return d;
-    };
-    const auto encode = [&bits, &register_at](std::size_t k, bool& a, bool& b) {
+    // Written into a buffer kept for the thread, which then trades places with bits.
+    thread_local std::vector<bool> coded;
+    coded.resize(puncture ? n / 3 * 4 : 2 * n);
+    uint32 d = state & 0x3Fu; // bit k: the input of k + 1 steps ago
+    std::size_t o = 0;
+    for (std::size_t k = 0; k < n; ++k) {
         const uint32 x = bits[k] ? 1u : 0u;
-        const uint32 d = register_at(k);
-        a = ((x ^ (d >> 1) ^ (d >> 2) ^ (d >> 4) ^ (d >> 5)) & 1u) != 0; // 133 octal
-        b = ((x ^ d ^ (d >> 1) ^ (d >> 2) ^ (d >> 5)) & 1u) != 0;        // 171 octal
-    };
-    state = std::uint8_t(register_at(n));
-    // In place from the end: the outputs of input k land at or after k, where only inputs that
-    // have been encoded already lie.
-    if (!puncture) {
-        bits.resize(2 * n);
-        for (std::size_t k = n; k-- > 0;) {
-            bool a = false;
-            bool b = false;
-            encode(k, a, b);
-            bits[2 * k] = a;
-            bits[2 * k + 1] = b;
-        }
-        return;
+        const bool a = ((x ^ (d >> 1) ^ (d >> 2) ^ (d >> 4) ^ (d >> 5)) & 1u) != 0; // 133 octal
+        const bool b = ((x ^ d ^ (d >> 1) ^ (d >> 2) ^ (d >> 5)) & 1u) != 0;        // 171 octal
+        d = ((d << 1) | x) & 0x3Fu;
+        // Punctured, per three inputs a0 b0 a1 b2: b1 and a2 are not sent.
+        const std::size_t phase = k % 3;
+        if (!puncture || phase != 2)
+            coded[o++] = a;
+        if (!puncture || phase != 1)
+            coded[o++] = b;
     }
-    // Per three inputs a0 b0 a1 b2: b1 and a2 are not sent.
-    bits.resize(std::max(n, n / 3 * 4));
-    for (std::size_t g = n / 3; g-- > 0;) {
-        bool a[3];
-        bool b[3];
-        for (std::size_t j = 0; j < 3; ++j)
-            encode(3 * g + j, a[j], b[j]);
-        bits[4 * g] = a[0];
-        bits[4 * g + 1] = b[0];
-        bits[4 * g + 2] = a[1];
-        bits[4 * g + 3] = b[2];
-    }
-    bits.resize(n / 3 * 4);
+    state = std::uint8_t(d);
+    bits.swap(coded);
 }
 
 void _802_15_4_sun_ofdm_modulation_parameters_t::interleave(std::vector<bool>& bits, bool interleaving, int32 option,

@@ -228,6 +228,9 @@ protected:
     lib_iq_data_arr_t stf_cache;
     lib_iq_data_arr_t ltf_cache;
     uint64 preamble_key = 0;
+    fp64 preamble_largest = 0.0;
+    uint64 preamble_largest_key = 0;
+    uint32 preamble_largest_w = 0;
     // Work arrays kept across symbols, frames and generations.
     frame_work_t work;
 
@@ -240,18 +243,21 @@ private:
     bool _refresh_preamble();
     // The subcarrier values of every PHR and PSDU symbol, fft_size values each, in work.spectra.
     std::size_t _map_frame_spectra();
-    // The symbols of work.spectra with their prefixes from frame on.
-    bool _modulate_symbols(std::size_t count, std::complex<fp64>* frame);
+    // The symbols of work.spectra with their prefixes appended to out; largest raised to their
+    // largest |I| or |Q|.
+    bool _modulate_symbols(std::size_t count, lib_iq_data_arr_t& out, fp64& largest);
+    // The largest |I| or |Q| of the STF and LTF samples that windows of W leave alone.
+    fp64 _preamble_largest(uint32 w);
     // One body of N x R samples of the centred values into work.body, unscaled; false when the
     // transform failed (then work.body holds the scaled body and scaled is set).
     bool _transform_body(const std::complex<fp64>* spectrum, bool& scaled);
     // The windowing of the laid-out pieces in place: the edges of every piece extended and
     // windowed, added to their neighbours; the last piece meets the first (across the idle
     // samples when idle is not 0).
-    void _window_frame(std::complex<fp64>* frame, const std::vector<frame_piece_t>& pieces, std::size_t idle);
+    // Returns the largest |I| or |Q| it wrote.
+    fp64 _window_frame(std::complex<fp64>* frame, const std::vector<frame_piece_t>& pieces, std::size_t idle);
     void _window_junction(const std::complex<fp64>* frame, const frame_piece_t* earlier,
                           const frame_piece_t* later, std::complex<fp64>* sum) const;
-    bool _filter_and_normalize(lib_iq_data_arr_t& out, std::size_t first);
     // Extends a piece cyclically by W/2 on each side (the appended half negated for the STF)
     // and puts the window's edges on it.
     void _extend_and_window(lib_iq_data_arr_t& piece, uint32 w, uint32 prefix, bool negate_tail);

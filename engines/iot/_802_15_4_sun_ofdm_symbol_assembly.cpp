@@ -56,43 +56,70 @@ bool _802_15_4_sun_ofdm_modulation_parameters_t::_append_frame(lib_iq_data_arr_t
     if (!_refresh_preamble())
         return false;
     const std::size_t count = _map_frame_spectra();
-    const std::size_t symbol = std::size_t(get_oversampling_ratio()) * fft_size * 5 / 4;
-    const std::size_t idle = get_idle_sample_count();
-    const std::size_t head = stf_cache.size() + ltf_cache.size();
-    const std::size_t total = head + count * symbol + idle;
     // A frame to be filtered is laid out apart; any other straight into the output.
     const bool filtered = filter_type.value != k_ofdm_filter_none;
     const std::size_t first = out.size();
     lib_iq_data_arr_t& target = filtered ? work.frame : out;
-    const std::size_t at = filtered ? 0 : first;
-    target.resize(at + total);
-    std::complex<fp64>* frame = target.data() + at;
-    std::copy(stf_cache.begin(), stf_cache.end(), frame);
-    std::copy(ltf_cache.begin(), ltf_cache.end(), frame + stf_cache.size());
-    std::fill(frame + head + count * symbol, frame + total, std::complex<fp64>());
-    if (!_modulate_symbols(count, frame + head)) {
+    if (filtered)
+        target.clear();
+    const std::size_t at = target.size();
+    target.insert(target.end(), stf_cache.begin(), stf_cache.end());
+    target.insert(target.end(), ltf_cache.begin(), ltf_cache.end());
+    fp64 largest = 0.0;
+    if (!_modulate_symbols(count, target, largest)) {
         out.resize(first);
         return false;
     }
-    if (windowing_length.value != 0 && count != 0) {
+    const std::size_t idle = get_idle_sample_count();
+    target.resize(target.size() + idle);
+    std::complex<fp64>* frame = target.data() + at;
+    const std::size_t total = target.size() - at;
+    const std::size_t head = stf_cache.size() + ltf_cache.size();
+    const std::size_t symbol = count != 0 ? (total - head - idle) / count : 0;
+    const uint32 w = windowing_length.value;
+    const bool windowed = w != 0 && count != 0;
+    if (windowed) {
         std::vector<frame_piece_t>& pieces = work.pieces;
         pieces.assign({{0, stf_cache.size(), stf_cache.size() / 5, true},
                        {stf_cache.size(), ltf_cache.size(), ltf_cache.size() / 5, false}});
         for (std::size_t k = 0; k < count; ++k)
             pieces.push_back({head + k * symbol, symbol, symbol / 5, false});
-        _window_frame(frame, pieces, idle);
+        largest = std::max(largest, _window_frame(frame, pieces, idle));
     }
-    if (!filtered) {
-        common_lib::lib_normalization_t::max_normalize_range(frame, total);
+    if (filtered) {
+        if (!apply_frame_filter(work.frame)) {
+            out.resize(first);
+            return false;
+        }
+        common_lib::lib_normalization_t::max_normalize(work.frame);
+        out.insert(out.end(), work.frame.begin(), work.frame.end());
         return true;
     }
-    if (!apply_frame_filter(work.frame)) {
-        out.resize(first);
-        return false;
-    }
-    common_lib::lib_normalization_t::max_normalize(work.frame);
-    out.insert(out.end(), work.frame.begin(), work.frame.end());
+    // Every sample is a body value, a preamble value or a junction sum, each of whose largest
+    // is known by now, while the windows are no longer than the prefix: then every body value
+    // also stays somewhere in its symbol (the prefix repeats the body's end).
+    if (windowed && w > symbol / 5)
+        largest = common_lib::lib_normalization_t::get_max_component(frame, total);
+    else
+        largest = std::max(largest, _preamble_largest(windowed ? w : 0));
+    common_lib::lib_normalization_t::divide_range_by_max(frame, total, largest);
     return true;
+}
+
+fp64 _802_15_4_sun_ofdm_modulation_parameters_t::_preamble_largest(uint32 w)
+{
+    // The STF and LTF samples that no window reaches.
+    if (preamble_largest_key != preamble_key || preamble_largest_w != w) {
+        const std::size_t half = w / 2;
+        preamble_largest = 0.0;
+        for (const lib_iq_data_arr_t* piece : {&stf_cache, &ltf_cache})
+            if (piece->size() > 2 * half)
+                preamble_largest = std::max(preamble_largest, common_lib::lib_normalization_t::get_max_component(
+                                                                  piece->data() + half, piece->size() - 2 * half));
+        preamble_largest_key = preamble_key;
+        preamble_largest_w = w;
+    }
+    return preamble_largest;
 }
 
 bool _802_15_4_sun_ofdm_modulation_parameters_t::_refresh_preamble()
@@ -170,10 +197,11 @@ void _802_15_4_sun_ofdm_modulation_parameters_t::generate_data_symbols(std::vect
 {
     out.clear();
     const std::size_t count = _map_frame_spectra();
-    const std::size_t symbol = std::size_t(get_oversampling_ratio()) * fft_size * 5 / 4;
-    lib_iq_data_arr_t timed(count * symbol);
-    if (!_modulate_symbols(count, timed.data()))
+    lib_iq_data_arr_t timed;
+    fp64 largest = 0.0;
+    if (!_modulate_symbols(count, timed, largest) || count == 0)
         return;
+    const std::size_t symbol = timed.size() / count;
     out.reserve(count);
     for (std::size_t k = 0; k < count; ++k)
         out.emplace_back(timed.begin() + std::ptrdiff_t(k * symbol), timed.begin() + std::ptrdiff_t((k + 1) * symbol));
@@ -227,7 +255,8 @@ bool _802_15_4_sun_ofdm_modulation_parameters_t::_transform_body(const std::comp
     return common_lib::lib_fourier_transform_t::deal_ifft(work.bins, work.body, 0);
 }
 
-bool _802_15_4_sun_ofdm_modulation_parameters_t::_modulate_symbols(std::size_t count, std::complex<fp64>* frame)
+bool _802_15_4_sun_ofdm_modulation_parameters_t::_modulate_symbols(std::size_t count, lib_iq_data_arr_t& out,
+                                                                   fp64& largest)
 {
     const std::size_t n = fft_size;
     const std::size_t length = n * std::max<uint32>(get_oversampling_ratio(), 1);
@@ -238,16 +267,13 @@ bool _802_15_4_sun_ofdm_modulation_parameters_t::_modulate_symbols(std::size_t c
             report(k_class, "generate_data_symbols", "The symbol transform failed!");
             return false;
         }
-        // The 1/(N R) of the inverse transform is applied as the prefix and the body are written.
-        const std::complex<fp64>* body = work.body.data();
-        std::complex<fp64>* place = frame + k * (prefix + length);
-        if (scaled) {
-            std::copy(body + length - prefix, body + length, place);
-            std::copy(body, body + length, place + prefix);
-        } else {
-            common_lib::copy_fftw_backward_scaled(body + length - prefix, place, prefix, uint32(length));
-            common_lib::copy_fftw_backward_scaled(body, place + prefix, length, uint32(length));
-        }
+        // Scaled and measured while the body is in the cache, then written once with its prefix.
+        std::complex<fp64>* body = work.body.data();
+        if (!scaled)
+            common_lib::copy_fftw_backward_scaled(body, body, length, uint32(length));
+        largest = std::max(largest, common_lib::lib_normalization_t::get_max_component(body, length));
+        out.insert(out.end(), body + (length - prefix), body + length);
+        out.insert(out.end(), body, body + length);
     }
     return true;
 }
@@ -353,7 +379,7 @@ void _802_15_4_sun_ofdm_modulation_parameters_t::apply_windowing(lib_iq_data_arr
         cut(symbols.back(), frame.size() - idle);
 }
 
-void _802_15_4_sun_ofdm_modulation_parameters_t::_window_frame(std::complex<fp64>* frame,
+fp64 _802_15_4_sun_ofdm_modulation_parameters_t::_window_frame(std::complex<fp64>* frame,
                                                                const std::vector<frame_piece_t>& pieces,
                                                                std::size_t idle)
 {
@@ -362,31 +388,36 @@ void _802_15_4_sun_ofdm_modulation_parameters_t::_window_frame(std::complex<fp64
     _refresh_window(w);
     work.junction.resize(w);
     std::complex<fp64>* sum = work.junction.data();
+    fp64 largest = 0.0;
+    const auto put = [&largest, frame](const std::complex<fp64>* from, std::size_t count, std::size_t at) {
+        std::copy(from, from + count, frame + at);
+        largest = std::max(largest, common_lib::lib_normalization_t::get_max_component(from, count));
+    };
     // Each junction reads only samples that no other junction writes, so they run in place.
     for (std::size_t k = 1; k < pieces.size(); ++k) {
         _window_junction(frame, &pieces[k - 1], &pieces[k], sum);
-        std::copy(sum, sum + w, frame + pieces[k].start - half);
+        put(sum, w, pieces[k].start - half);
     }
     const frame_piece_t& last = pieces.back();
     const std::size_t end = last.start + last.length;
     if (idle == 0) { // the frame's end overlaps its own start
         _window_junction(frame, &last, &pieces.front(), sum);
-        std::copy(sum, sum + half, frame + end - half);
-        std::copy(sum + half, sum + w, frame);
-        return;
+        put(sum, half, end - half);
+        put(sum + half, w - half, 0);
+        return largest;
     }
     // Across the idle zeros: the last piece's continuation, then the STF's lead, kept in the
     // first idle samples when there are fewer than W.
     _window_junction(frame, &last, nullptr, sum);
-    std::copy(sum, sum + half, frame + end - half);
-    const std::size_t tail = std::min(half, idle);
-    std::copy(sum + half, sum + half + tail, frame + end);
+    put(sum, half, end - half);
+    put(sum + half, std::min(half, idle), end);
     _window_junction(frame, nullptr, &pieces.front(), sum);
-    std::copy(sum + half, sum + w, frame);
+    put(sum + half, w - half, 0);
     if (idle >= w)
-        std::copy(sum, sum + half, frame + end + idle - half);
+        put(sum, half, end + idle - half);
     else if (idle > half)
-        std::copy(sum, sum + (idle - half), frame + end + half);
+        put(sum, idle - half, end + half);
+    return largest;
 }
 
 void _802_15_4_sun_ofdm_modulation_parameters_t::_window_junction(const std::complex<fp64>* frame,
