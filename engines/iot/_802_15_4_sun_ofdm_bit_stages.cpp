@@ -115,9 +115,13 @@ void _802_15_4_sun_ofdm_modulation_parameters_t::scramble(std::vector<bool>& bit
         scrambler_sequence_seed = seed;
         make_pn9_sequence(scrambler_sequence, seed);
     }
-    const std::size_t period = scrambler_sequence.size();
-    for (std::size_t i = 0; i < bits.size(); ++i)
-        bits[i] = bits[i] != scrambler_sequence[i % period];
+    auto key = scrambler_sequence.cbegin();
+    for (auto bit = bits.begin(); bit != bits.end(); ++bit) {
+        if (key == scrambler_sequence.cend())
+            key = scrambler_sequence.cbegin();
+        if (*key++)
+            (*bit).flip();
+    }
 }
 
 void _802_15_4_sun_ofdm_modulation_parameters_t::convolutional_encode(std::vector<bool>& bits, std::uint8_t& state,
@@ -166,7 +170,7 @@ void _802_15_4_sun_ofdm_modulation_parameters_t::interleave(std::vector<bool>& b
     const uint32 columns = 12u / p.repetition;
     // The permutation depends on n, s and the columns alone: made once for the thread.
     thread_local std::vector<uint32> target;
-    thread_local std::vector<bool> block;
+    thread_local std::vector<std::uint8_t> block; // bytes: scattered writes to packed bits are slow
     thread_local std::array<uint32, 3> made{0, 0, 0};
     if (made != std::array<uint32, 3>{n, s, columns}) {
         target.resize(n);
@@ -177,10 +181,12 @@ void _802_15_4_sun_ofdm_modulation_parameters_t::interleave(std::vector<bool>& b
         block.resize(n);
         made = {n, s, columns};
     }
-    for (std::size_t first = 0; first < bits.size(); first += n) {
-        for (uint32 k = 0; k < n; ++k)
-            block[target[k]] = bits[first + k];
-        std::copy(block.begin(), block.end(), bits.begin() + std::ptrdiff_t(first));
+    for (auto at = bits.begin(); at != bits.end();) {
+        auto from = at;
+        for (uint32 k = 0; k < n; ++k, ++from)
+            block[target[k]] = *from ? 1 : 0;
+        for (uint32 k = 0; k < n; ++k, ++at)
+            *at = block[k] != 0;
     }
 }
 
