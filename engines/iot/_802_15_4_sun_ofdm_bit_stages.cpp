@@ -168,19 +168,26 @@ void _802_15_4_sun_ofdm_modulation_parameters_t::interleave(std::vector<bool>& b
     }
     const uint32 s = uint32(std::max(p.bits_per_subcarrier / 2, 1));
     const uint32 columns = 12u / p.repetition;
-    // The permutation depends on n, s and the columns alone: made once for the thread.
-    thread_local std::vector<uint32> target;
+    // The permutation depends on n, s and the columns alone: made once per thread for each of
+    // the few a generation uses (the PHR's and the PSDU's alternate from frame to frame).
+    using key_t = std::array<uint32, 3>;
+    thread_local std::vector<std::pair<key_t, std::vector<uint32>>> tables;
     thread_local std::vector<std::uint8_t> block; // bytes: scattered writes to packed bits are slow
-    thread_local std::array<uint32, 3> made{0, 0, 0};
-    if (made != std::array<uint32, 3>{n, s, columns}) {
-        target.resize(n);
+    const key_t key{n, s, columns};
+    auto table = std::find_if(tables.begin(), tables.end(), [&key](const auto& t) { return t.first == key; });
+    if (table == tables.end()) {
+        if (tables.size() >= 8)
+            tables.clear();
+        std::vector<uint32> made(n);
         for (uint32 k = 0; k < n; ++k) {
             const uint32 i = (n / columns) * (k % columns) + k / columns;
-            target[k] = s * (i / s) + (i + n - columns * i / n) % s;
+            made[k] = s * (i / s) + (i + n - columns * i / n) % s;
         }
-        block.resize(n);
-        made = {n, s, columns};
+        tables.emplace_back(key, std::move(made));
+        table = tables.end() - 1;
     }
+    const std::vector<uint32>& target = table->second;
+    block.resize(n);
     for (auto at = bits.begin(); at != bits.end();) {
         auto from = at;
         for (uint32 k = 0; k < n; ++k, ++from)
