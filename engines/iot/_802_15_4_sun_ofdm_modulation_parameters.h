@@ -254,6 +254,8 @@ private:
     // The windowing of the laid-out pieces in place: the edges of every piece extended and
     // windowed, added to their neighbours; the last piece meets the first (across the idle
     // samples when idle is not 0).
+    // The same on a frame of STF, LTF, count symbols of symbol samples and idle samples.
+    fp64 _window_laid_out_frame(std::complex<fp64>* frame, std::size_t count, std::size_t symbol, std::size_t idle);
     // Returns the largest |I| or |Q| it wrote.
     fp64 _window_frame(std::complex<fp64>* frame, const std::vector<frame_piece_t>& pieces, std::size_t idle);
     void _window_junction(const std::complex<fp64>* frame, const frame_piece_t* earlier,

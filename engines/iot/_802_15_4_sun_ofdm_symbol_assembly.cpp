@@ -74,18 +74,11 @@ bool _802_15_4_sun_ofdm_modulation_parameters_t::_append_frame(lib_iq_data_arr_t
     target.resize(target.size() + idle);
     std::complex<fp64>* frame = target.data() + at;
     const std::size_t total = target.size() - at;
-    const std::size_t head = stf_cache.size() + ltf_cache.size();
-    const std::size_t symbol = count != 0 ? (total - head - idle) / count : 0;
+    const std::size_t symbol = count != 0 ? (total - stf_cache.size() - ltf_cache.size() - idle) / count : 0;
     const uint32 w = windowing_length.value;
     const bool windowed = w != 0 && count != 0;
-    if (windowed) {
-        std::vector<frame_piece_t>& pieces = work.pieces;
-        pieces.assign({{0, stf_cache.size(), stf_cache.size() / 5, true},
-                       {stf_cache.size(), ltf_cache.size(), ltf_cache.size() / 5, false}});
-        for (std::size_t k = 0; k < count; ++k)
-            pieces.push_back({head + k * symbol, symbol, symbol / 5, false});
-        largest = std::max(largest, _window_frame(frame, pieces, idle));
-    }
+    if (windowed)
+        largest = std::max(largest, _window_laid_out_frame(frame, count, symbol, idle));
     if (filtered) {
         if (!apply_frame_filter(work.frame)) {
             out.resize(first);
@@ -104,6 +97,18 @@ bool _802_15_4_sun_ofdm_modulation_parameters_t::_append_frame(lib_iq_data_arr_t
         largest = std::max(largest, _preamble_largest(windowed ? w : 0));
     common_lib::lib_normalization_t::divide_range_by_max(frame, total, largest);
     return true;
+}
+
+fp64 _802_15_4_sun_ofdm_modulation_parameters_t::_window_laid_out_frame(std::complex<fp64>* frame, std::size_t count,
+                                                                        std::size_t symbol, std::size_t idle)
+{
+    const std::size_t head = stf_cache.size() + ltf_cache.size();
+    std::vector<frame_piece_t>& pieces = work.pieces;
+    pieces.assign({{0, stf_cache.size(), stf_cache.size() / 5, true},
+                   {stf_cache.size(), ltf_cache.size(), ltf_cache.size() / 5, false}});
+    for (std::size_t k = 0; k < count; ++k)
+        pieces.push_back({head + k * symbol, symbol, symbol / 5, false});
+    return _window_frame(frame, pieces, idle);
 }
 
 fp64 _802_15_4_sun_ofdm_modulation_parameters_t::_preamble_largest(uint32 w)
