@@ -63,69 +63,23 @@ void spread_in_place(lib_iq_data_arr_t& symbol, const spread_rotations_t& r, int
     }
 }
 
-// 00 -> -3, 01 -> -1, 11 -> +1, 10 -> +3.
-fp64 qam16_level(bool first, bool second)
+// The stages on packed bits or on a byte per bit alike.
+template <class bits_t>
+void scramble_with(bits_t& bits, const std::vector<bool>& sequence)
 {
-    return first ? (second ? 1.0 : 3.0) : (second ? -1.0 : -3.0);
-}
-
-} // namespace
-
-void _802_15_4_sun_ofdm_modulation_parameters_t::build_phr_coded_bits(std::vector<bool>& out) const
-{
-    out.clear();
-    for (unsigned k = 0; k < 36; ++k)
-        out.push_back(((phr_word >> k) & 1u) != 0);
-    out.resize(out.size() + get_phr_frame_info().pad_bits, false);
-    const int32 m = phr_info.phr_mcs_level;
-    std::uint8_t state = 0;
-    convolutional_encode(out, state, get_mcs_parameters(m).is_rate_3_4());
-    interleave(out, interleaving, ofdm_option.value, m);
-}
-
-void _802_15_4_sun_ofdm_modulation_parameters_t::build_psdu_bits(std::vector<bool>& out)
-{
-    std::vector<std::uint8_t> mpdu;
-    build_mpdu(mpdu);
-    byte_arr_to_bit_arr(mpdu, out);
-}
-
-void _802_15_4_sun_ofdm_modulation_parameters_t::build_psdu_coded_bits(std::vector<bool>& out)
-{
-    std::vector<bool> mpdu;
-    build_psdu_bits(mpdu);
-    if (mpdu.empty())
-        return;
-    const sun_ofdm_frame_info_t f = get_psdu_frame_info();
-    out = std::move(mpdu);
-    const std::size_t tail = out.size();
-    out.resize(tail + k_tail_bits + f.pad_bits, false);
-    scramble(out);
-    // The tail returns the encoder to state 0: it is sent unscrambled.
-    std::fill(out.begin() + std::ptrdiff_t(tail), out.begin() + std::ptrdiff_t(tail + k_tail_bits), false);
-    std::uint8_t state = 0;
-    convolutional_encode(out, state, get_mcs_parameters(mcs_level.value).is_rate_3_4());
-    interleave(out, interleaving, ofdm_option.value, mcs_level.value);
-}
-
-void _802_15_4_sun_ofdm_modulation_parameters_t::scramble(std::vector<bool>& bits)
-{
-    std::uint16_t seed = sun_ofdm_scrambler_register(scrambler.value);
-    if (seed != scrambler_sequence_seed || scrambler_sequence.empty()) {
-        scrambler_sequence_seed = seed;
-        make_pn9_sequence(scrambler_sequence, seed);
-    }
-    auto key = scrambler_sequence.cbegin();
+    // XOR with the sequence from its first bit, cyclically.
+    auto key = sequence.cbegin();
     for (auto bit = bits.begin(); bit != bits.end(); ++bit) {
-        if (key == scrambler_sequence.cend())
-            key = scrambler_sequence.cbegin();
+        if (key == sequence.cend())
+            key = sequence.cbegin();
         if (*key++)
-            (*bit).flip();
+            *bit = !*bit;
     }
 }
 
-void _802_15_4_sun_ofdm_modulation_parameters_t::convolutional_encode(std::vector<bool>& bits, std::uint8_t& state,
-                                                                      bool puncture)
+// Written into coded (the caller's buffer), which then trades places with bits.
+template <class bits_t>
+void encode_with(bits_t& bits, bits_t& coded, std::uint8_t& state, bool puncture)
 {
     if (puncture && bits.size() % 6 != 0) {
         report_line("The sequence length must be a multiple of 6");
@@ -134,8 +88,6 @@ void _802_15_4_sun_ofdm_modulation_parameters_t::convolutional_encode(std::vecto
         return;
     }
     const std::size_t n = bits.size();
-    // Written into a buffer kept for the thread, which then trades places with bits.
-    thread_local std::vector<bool> coded;
     coded.resize(puncture ? n / 3 * 4 : 2 * n);
     uint32 d = state & 0x3Fu; // bit k: the input of k + 1 steps ago
     std::size_t o = 0;
@@ -155,11 +107,34 @@ void _802_15_4_sun_ofdm_modulation_parameters_t::convolutional_encode(std::vecto
     bits.swap(coded);
 }
 
-void _802_15_4_sun_ofdm_modulation_parameters_t::interleave(std::vector<bool>& bits, bool interleaving, int32 option,
-                                                            int32 mcs)
+// The permutation of one block of n bits; it depends on n, s and the columns alone, so it is
+// made once per thread for each of the few a generation uses (the PHR's and the PSDU's
+// alternate from frame to frame).
+const std::vector<uint32>& interleaver_table(uint32 n, uint32 s, uint32 columns)
 {
-    const sun_ofdm_mcs_params_t p = get_mcs_parameters(mcs);
-    uint32 n = uint32(std::max(get_coded_bits_per_symbol(option, mcs), 0));
+    using key_t = std::array<uint32, 3>;
+    thread_local std::vector<std::pair<key_t, std::vector<uint32>>> tables;
+    const key_t key{n, s, columns};
+    auto table = std::find_if(tables.begin(), tables.end(), [&key](const auto& t) { return t.first == key; });
+    if (table != tables.end())
+        return table->second;
+    if (tables.size() >= 8)
+        tables.clear();
+    std::vector<uint32> made(n);
+    for (uint32 k = 0; k < n; ++k) {
+        const uint32 i = (n / columns) * (k % columns) + k / columns;
+        made[k] = s * (i / s) + (i + n - columns * i / n) % s;
+    }
+    tables.emplace_back(key, std::move(made));
+    return tables.back().second;
+}
+
+template <class bits_t>
+void interleave_with(bits_t& bits, bool interleaving, int32 option, int32 mcs)
+{
+    using params_t = _802_15_4_sun_ofdm_modulation_parameters_t;
+    const sun_ofdm_mcs_params_t p = params_t::get_mcs_parameters(mcs);
+    uint32 n = uint32(std::max(params_t::get_coded_bits_per_symbol(option, mcs), 0));
     if (interleaving)
         n *= p.repetition;
     if (n == 0 || bits.size() % n != 0) {
@@ -167,34 +142,116 @@ void _802_15_4_sun_ofdm_modulation_parameters_t::interleave(std::vector<bool>& b
         return;
     }
     const uint32 s = uint32(std::max(p.bits_per_subcarrier / 2, 1));
-    const uint32 columns = 12u / p.repetition;
-    // The permutation depends on n, s and the columns alone: made once per thread for each of
-    // the few a generation uses (the PHR's and the PSDU's alternate from frame to frame).
-    using key_t = std::array<uint32, 3>;
-    thread_local std::vector<std::pair<key_t, std::vector<uint32>>> tables;
-    thread_local std::vector<std::uint8_t> block; // bytes: scattered writes to packed bits are slow
-    const key_t key{n, s, columns};
-    auto table = std::find_if(tables.begin(), tables.end(), [&key](const auto& t) { return t.first == key; });
-    if (table == tables.end()) {
-        if (tables.size() >= 8)
-            tables.clear();
-        std::vector<uint32> made(n);
-        for (uint32 k = 0; k < n; ++k) {
-            const uint32 i = (n / columns) * (k % columns) + k / columns;
-            made[k] = s * (i / s) + (i + n - columns * i / n) % s;
-        }
-        tables.emplace_back(key, std::move(made));
-        table = tables.end() - 1;
-    }
-    const std::vector<uint32>& target = table->second;
+    const std::vector<uint32>& target = interleaver_table(n, s, 12u / p.repetition);
+    thread_local std::vector<std::uint8_t> block;
     block.resize(n);
     for (auto at = bits.begin(); at != bits.end();) {
         auto from = at;
         for (uint32 k = 0; k < n; ++k, ++from)
             block[target[k]] = *from ? 1 : 0;
         for (uint32 k = 0; k < n; ++k, ++at)
-            *at = block[k] != 0;
+            *at = block[k];
     }
+}
+
+// 00 -> -3, 01 -> -1, 11 -> +1, 10 -> +3.
+fp64 qam16_level(bool first, bool second)
+{
+    return first ? (second ? 1.0 : 3.0) : (second ? -1.0 : -3.0);
+}
+
+} // namespace
+
+void _802_15_4_sun_ofdm_modulation_parameters_t::build_phr_coded_bits(std::vector<bool>& out) const
+{
+    // The stages run on a byte per bit: scattered and repeated writes to packed bits are slow.
+    thread_local byte_bits_t bits;
+    bits.clear();
+    for (unsigned k = 0; k < 36; ++k)
+        bits.push_back(std::uint8_t((phr_word >> k) & 1u));
+    bits.resize(bits.size() + get_phr_frame_info().pad_bits, 0);
+    const int32 m = phr_info.phr_mcs_level;
+    std::uint8_t state = 0;
+    convolutional_encode(bits, state, get_mcs_parameters(m).is_rate_3_4());
+    interleave(bits, interleaving, ofdm_option.value, m);
+    out.assign(bits.begin(), bits.end());
+}
+
+void _802_15_4_sun_ofdm_modulation_parameters_t::build_psdu_bits(std::vector<bool>& out)
+{
+    std::vector<std::uint8_t> mpdu;
+    build_mpdu(mpdu);
+    byte_arr_to_bit_arr(mpdu, out);
+}
+
+void _802_15_4_sun_ofdm_modulation_parameters_t::build_psdu_coded_bits(std::vector<bool>& out)
+{
+    thread_local std::vector<std::uint8_t> mpdu;
+    thread_local byte_bits_t bits;
+    mpdu.clear();
+    build_mpdu(mpdu);
+    if (mpdu.empty())
+        return;
+    const sun_ofdm_frame_info_t f = get_psdu_frame_info();
+    bits.clear();
+    for (const std::uint8_t octet : mpdu) // first bit least significant
+        for (int k = 0; k < 8; ++k)
+            bits.push_back(std::uint8_t((octet >> k) & 1u));
+    const std::size_t tail = bits.size();
+    bits.resize(tail + k_tail_bits + f.pad_bits, 0);
+    scramble(bits);
+    // The tail returns the encoder to state 0: it is sent unscrambled.
+    std::fill(bits.begin() + std::ptrdiff_t(tail), bits.begin() + std::ptrdiff_t(tail + k_tail_bits), 0);
+    std::uint8_t state = 0;
+    convolutional_encode(bits, state, get_mcs_parameters(mcs_level.value).is_rate_3_4());
+    interleave(bits, interleaving, ofdm_option.value, mcs_level.value);
+    out.assign(bits.begin(), bits.end());
+}
+
+const std::vector<bool>& _802_15_4_sun_ofdm_modulation_parameters_t::_scrambling_sequence()
+{
+    std::uint16_t seed = sun_ofdm_scrambler_register(scrambler.value);
+    if (seed != scrambler_sequence_seed || scrambler_sequence.empty()) {
+        scrambler_sequence_seed = seed;
+        make_pn9_sequence(scrambler_sequence, seed);
+    }
+    return scrambler_sequence;
+}
+
+void _802_15_4_sun_ofdm_modulation_parameters_t::scramble(std::vector<bool>& bits)
+{
+    scramble_with(bits, _scrambling_sequence());
+}
+
+void _802_15_4_sun_ofdm_modulation_parameters_t::scramble(byte_bits_t& bits)
+{
+    scramble_with(bits, _scrambling_sequence());
+}
+
+void _802_15_4_sun_ofdm_modulation_parameters_t::convolutional_encode(std::vector<bool>& bits, std::uint8_t& state,
+                                                                      bool puncture)
+{
+    thread_local std::vector<bool> coded;
+    encode_with(bits, coded, state, puncture);
+}
+
+void _802_15_4_sun_ofdm_modulation_parameters_t::convolutional_encode(byte_bits_t& bits, std::uint8_t& state,
+                                                                      bool puncture)
+{
+    thread_local byte_bits_t coded;
+    encode_with(bits, coded, state, puncture);
+}
+
+void _802_15_4_sun_ofdm_modulation_parameters_t::interleave(std::vector<bool>& bits, bool interleaving, int32 option,
+                                                            int32 mcs)
+{
+    interleave_with(bits, interleaving, option, mcs);
+}
+
+void _802_15_4_sun_ofdm_modulation_parameters_t::interleave(byte_bits_t& bits, bool interleaving, int32 option,
+                                                            int32 mcs)
+{
+    interleave_with(bits, interleaving, option, mcs);
 }
 
 void _802_15_4_sun_ofdm_modulation_parameters_t::map_16qam(const std::vector<bool>& bits, lib_iq_data_arr_t& out)

@@ -132,6 +132,11 @@ public:
     static void convolutional_encode(std::vector<bool>& bits, std::uint8_t& state, bool puncture);
     // Two-step block interleaver of one symbol, or of `repetition` symbols with interleaving.
     static void interleave(std::vector<bool>& bits, bool interleaving, int32 option, int32 mcs);
+    // The same three stages on a byte (0 or 1) per bit, as the frames use them.
+    using byte_bits_t = std::vector<std::uint8_t>;
+    void scramble(byte_bits_t& bits);
+    static void convolutional_encode(byte_bits_t& bits, std::uint8_t& state, bool puncture);
+    static void interleave(byte_bits_t& bits, bool interleaving, int32 option, int32 mcs);
     // Gray 16-QAM on the grid +-1, +-3 (unscaled), four bits a point, I from the first two.
     static void map_16qam(const std::vector<bool>& bits, lib_iq_data_arr_t& out);
     // Mapped points cut into f.symbol_count symbols, each spread by p.repetition.
@@ -238,6 +243,8 @@ private:
     using frame_piece_t = sun_ofdm_frame_piece_t;
 
     static const std::string& _mcs_text(int32 mcs);
+    // The scrambling sequence of the current seed, made when the seed changed.
+    const std::vector<bool>& _scrambling_sequence();
     // Samples of the frame appended to out; false, out as it was, when a step failed.
     bool _append_frame(lib_iq_data_arr_t& out);
     bool _refresh_preamble();
