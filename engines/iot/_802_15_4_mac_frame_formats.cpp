@@ -286,7 +286,11 @@ bool _802_15_4_mac_frame_formats_t::is_hex_string(const std::string& text)
     });
 }
 
-void _802_15_4_mac_frame_formats_t::map_bpsk(const std::vector<bool>& bits, lib_iq_data_arr_t& out)
+namespace {
+
+// The mappers on packed bits or on a byte (0 or 1) per bit alike.
+template <class bits_t>
+void map_bpsk_bits(const bits_t& bits, lib_iq_data_arr_t& out)
 {
     const std::size_t first = out.size();
     out.resize(first + bits.size());
@@ -295,7 +299,8 @@ void _802_15_4_mac_frame_formats_t::map_bpsk(const std::vector<bool>& bits, lib_
         *to++ = {bit ? 1.0 : -1.0, 0.0};
 }
 
-void _802_15_4_mac_frame_formats_t::map_qpsk(const std::vector<bool>& bits, lib_iq_data_arr_t& out)
+template <class bits_t>
+void map_qpsk_bits(const bits_t& bits, lib_iq_data_arr_t& out)
 {
     constexpr fp64 s = 0.7071067811865476;
     const auto level = [](bool bit) { return bit ? s : -s; };
@@ -312,6 +317,28 @@ void _802_15_4_mac_frame_formats_t::map_qpsk(const std::vector<bool>& bits, lib_
         report_line("leftover = ", 1);
         to[pairs] = {level(bits.back()), level(false)};
     }
+}
+
+} // namespace
+
+void _802_15_4_mac_frame_formats_t::map_bpsk(const std::vector<bool>& bits, lib_iq_data_arr_t& out)
+{
+    map_bpsk_bits(bits, out);
+}
+
+void _802_15_4_mac_frame_formats_t::map_bpsk_bytes(const std::vector<std::uint8_t>& bits, lib_iq_data_arr_t& out)
+{
+    map_bpsk_bits(bits, out);
+}
+
+void _802_15_4_mac_frame_formats_t::map_qpsk(const std::vector<bool>& bits, lib_iq_data_arr_t& out)
+{
+    map_qpsk_bits(bits, out);
+}
+
+void _802_15_4_mac_frame_formats_t::map_qpsk_bytes(const std::vector<std::uint8_t>& bits, lib_iq_data_arr_t& out)
+{
+    map_qpsk_bits(bits, out);
 }
 
 void _802_15_4_mac_frame_formats_t::make_pn9_sequence(std::vector<bool>& out, std::uint16_t& seed)

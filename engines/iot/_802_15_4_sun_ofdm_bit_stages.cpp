@@ -160,12 +160,26 @@ fp64 qam16_level(bool first, bool second)
     return first ? (second ? 1.0 : 3.0) : (second ? -1.0 : -3.0);
 }
 
+template <class bits_t>
+void map_16qam_bits(const bits_t& bits, lib_iq_data_arr_t& out)
+{
+    out.reserve(out.size() + bits.size() / 4);
+    for (std::size_t k = 0; k + 3 < bits.size(); k += 4)
+        out.emplace_back(qam16_level(bits[k], bits[k + 1]), qam16_level(bits[k + 2], bits[k + 3]));
+}
+
 } // namespace
 
 void _802_15_4_sun_ofdm_modulation_parameters_t::build_phr_coded_bits(std::vector<bool>& out) const
 {
-    // The stages run on a byte per bit: scattered and repeated writes to packed bits are slow.
     thread_local byte_bits_t bits;
+    build_phr_coded_bits(bits);
+    out.assign(bits.begin(), bits.end());
+}
+
+void _802_15_4_sun_ofdm_modulation_parameters_t::build_phr_coded_bits(byte_bits_t& bits) const
+{
+    // The stages run on a byte per bit: scattered and repeated writes to packed bits are slow.
     bits.clear();
     for (unsigned k = 0; k < 36; ++k)
         bits.push_back(std::uint8_t((phr_word >> k) & 1u));
@@ -174,7 +188,6 @@ void _802_15_4_sun_ofdm_modulation_parameters_t::build_phr_coded_bits(std::vecto
     std::uint8_t state = 0;
     convolutional_encode(bits, state, get_mcs_parameters(m).is_rate_3_4());
     interleave(bits, interleaving, ofdm_option.value, m);
-    out.assign(bits.begin(), bits.end());
 }
 
 void _802_15_4_sun_ofdm_modulation_parameters_t::build_psdu_bits(std::vector<bool>& out)
@@ -186,8 +199,16 @@ void _802_15_4_sun_ofdm_modulation_parameters_t::build_psdu_bits(std::vector<boo
 
 void _802_15_4_sun_ofdm_modulation_parameters_t::build_psdu_coded_bits(std::vector<bool>& out)
 {
-    thread_local std::vector<std::uint8_t> mpdu;
     thread_local byte_bits_t bits;
+    bits.clear();
+    build_psdu_coded_bits(bits);
+    if (!bits.empty())
+        out.assign(bits.begin(), bits.end());
+}
+
+void _802_15_4_sun_ofdm_modulation_parameters_t::build_psdu_coded_bits(byte_bits_t& bits)
+{
+    thread_local std::vector<std::uint8_t> mpdu;
     mpdu.clear();
     build_mpdu(mpdu);
     if (mpdu.empty())
@@ -205,7 +226,6 @@ void _802_15_4_sun_ofdm_modulation_parameters_t::build_psdu_coded_bits(std::vect
     std::uint8_t state = 0;
     convolutional_encode(bits, state, get_mcs_parameters(mcs_level.value).is_rate_3_4());
     interleave(bits, interleaving, ofdm_option.value, mcs_level.value);
-    out.assign(bits.begin(), bits.end());
 }
 
 const std::vector<bool>& _802_15_4_sun_ofdm_modulation_parameters_t::_scrambling_sequence()
@@ -256,9 +276,12 @@ void _802_15_4_sun_ofdm_modulation_parameters_t::interleave(byte_bits_t& bits, b
 
 void _802_15_4_sun_ofdm_modulation_parameters_t::map_16qam(const std::vector<bool>& bits, lib_iq_data_arr_t& out)
 {
-    out.reserve(out.size() + bits.size() / 4);
-    for (std::size_t k = 0; k + 3 < bits.size(); k += 4)
-        out.emplace_back(qam16_level(bits[k], bits[k + 1]), qam16_level(bits[k + 2], bits[k + 3]));
+    map_16qam_bits(bits, out);
+}
+
+void _802_15_4_sun_ofdm_modulation_parameters_t::map_16qam_bytes(const byte_bits_t& bits, lib_iq_data_arr_t& out)
+{
+    map_16qam_bits(bits, out);
 }
 
 void _802_15_4_sun_ofdm_modulation_parameters_t::map_and_spread(const std::vector<bool>& bits,
@@ -271,22 +294,23 @@ void _802_15_4_sun_ofdm_modulation_parameters_t::map_and_spread(const std::vecto
     symbols.clear();
     lib_iq_data_arr_t points;
     ofdm_symbol_t symbol;
-    map_and_spread_each(bits, p, f, points, symbol, [&symbols](const ofdm_symbol_t& s) { symbols.push_back(s); });
+    const byte_bits_t bytes(bits.begin(), bits.end());
+    map_and_spread_each(bytes, p, f, points, symbol, [&symbols](const ofdm_symbol_t& s) { symbols.push_back(s); });
 }
 
 std::size_t _802_15_4_sun_ofdm_modulation_parameters_t::map_and_spread_each(
-    const std::vector<bool>& bits, const sun_ofdm_mcs_params_t& p, const sun_ofdm_frame_info_t& f,
+    const byte_bits_t& bits, const sun_ofdm_mcs_params_t& p, const sun_ofdm_frame_info_t& f,
     lib_iq_data_arr_t& points, ofdm_symbol_t& symbol, const std::function<void(const ofdm_symbol_t&)>& take)
 {
     if (bits.empty())
         return 0;
     points.clear();
     if (p.bits_per_subcarrier == 1) {
-        map_bpsk(bits, points);
+        map_bpsk_bytes(bits, points);
     } else if (p.bits_per_subcarrier == 2) {
-        map_qpsk(bits, points);
+        map_qpsk_bytes(bits, points);
     } else if (p.bits_per_subcarrier == 4) {
-        map_16qam(bits, points);
+        map_16qam_bytes(bits, points);
         for (auto& point : points)
             point *= k_qam16_scale;
     }

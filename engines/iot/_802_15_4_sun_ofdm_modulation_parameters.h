@@ -45,8 +45,8 @@ struct sun_ofdm_frame_piece_t {
 
 // The arrays one generation works in; reused, so a frame allocates nothing once they have grown.
 struct sun_ofdm_frame_work_t {
-    std::vector<bool> phr_bits;
-    std::vector<bool> psdu_bits;
+    std::vector<std::uint8_t> phr_bits; // a byte per bit
+    std::vector<std::uint8_t> psdu_bits;
     lib_iq_data_arr_t points;
     lib_iq_data_arr_t pilots;
     lib_iq_data_arr_t spectra;   // fft_size values per symbol
@@ -123,8 +123,10 @@ public:
     // The bit stages of one frame. The PHR is coded and interleaved at the option's PHR MCS; the
     // PSDU (left alone when the MPDU is empty) is also scrambled first.
     void build_phr_coded_bits(std::vector<bool>& out) const;
+    void build_phr_coded_bits(std::vector<std::uint8_t>& out) const; // a byte per bit
     void build_psdu_bits(std::vector<bool>& out);
     void build_psdu_coded_bits(std::vector<bool>& out);
+    void build_psdu_coded_bits(std::vector<std::uint8_t>& out); // a byte per bit
     // XOR with the current seed's 511-bit sequence from its first bit.
     void scramble(std::vector<bool>& bits);
     // Rate 1/2 (generators 133, 171 octal), or 3/4 punctured; bits 0 to 5 of state are the last
@@ -139,12 +141,13 @@ public:
     static void interleave(byte_bits_t& bits, bool interleaving, int32 option, int32 mcs);
     // Gray 16-QAM on the grid +-1, +-3 (unscaled), four bits a point, I from the first two.
     static void map_16qam(const std::vector<bool>& bits, lib_iq_data_arr_t& out);
+    static void map_16qam_bytes(const std::vector<std::uint8_t>& bits, lib_iq_data_arr_t& out);
     // Mapped points cut into f.symbol_count symbols, each spread by p.repetition.
     static void map_and_spread(const std::vector<bool>& bits, std::vector<ofdm_symbol_t>& symbols,
                                const sun_ofdm_mcs_params_t& p, const sun_ofdm_frame_info_t& f);
     // The same symbols one at a time, each handed to take in symbol (points and symbol are work
     // arrays); returns their count.
-    static std::size_t map_and_spread_each(const std::vector<bool>& bits, const sun_ofdm_mcs_params_t& p,
+    static std::size_t map_and_spread_each(const std::vector<std::uint8_t>& bits, const sun_ofdm_mcs_params_t& p,
                                            const sun_ofdm_frame_info_t& f, lib_iq_data_arr_t& points,
                                            ofdm_symbol_t& symbol, const std::function<void(const ofdm_symbol_t&)>& take);
     static void spread_2x(ofdm_symbol_t& symbol);
