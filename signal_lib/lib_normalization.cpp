@@ -68,6 +68,10 @@ __attribute__((target("avx2,fma"))) void divide_values_fma(fp64* values, std::si
 void divide_all(fp64* values, std::size_t n, fp64 divisor)
 {
 #ifdef BRIMVALE_AVX_DIVIDE
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) {
+        divide_values_fma(values, n, divisor);
+        return;
+    }
     if (__builtin_cpu_supports("avx")) {
         divide_values_avx(values, n, divisor);
         return;
@@ -213,13 +217,13 @@ void lib_normalization_t::max_normalize(lib_iq_data_arr_t& data)
     max_normalize_range(data.data(), data.size());
 }
 
-void lib_normalization_t::max_normalize_range(std::complex<fp64>* data, std::size_t count)
+bool lib_normalization_t::max_normalize_range(std::complex<fp64>* data, std::size_t count)
 {
     if (count == 0) {
         report(k_class, "max_normalize", "An EMPTY data array is to normalize!");
-        return;
+        return false;
     }
-    divide_range_by_max(data, count, get_max_component(data, count));
+    return max_normalize_range(data, count, get_max_component(data, count));
 }
 
 fp64 lib_normalization_t::get_max_component(const std::complex<fp64>* data, std::size_t count)
@@ -240,19 +244,18 @@ fp64 lib_normalization_t::get_max_component(const std::complex<fp64>* data, std:
     return std::max({top[0], top[1], top[2], top[3]});
 }
 
-void lib_normalization_t::divide_range_by_max(std::complex<fp64>* data, std::size_t count, fp64 d)
+bool lib_normalization_t::max_normalize_range(std::complex<fp64>* data, std::size_t count, fp64 top)
 {
-    if (d < k_zero_floor) {
-        report(k_class, "max_normalize", "Data array has a too small ", "max_value", ": ", d);
-        return;
+    if (count == 0) {
+        report(k_class, "max_normalize", "An EMPTY data array is to normalize!");
+        return false;
     }
-#ifdef BRIMVALE_AVX_DIVIDE
-    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) {
-        divide_values_fma(reinterpret_cast<fp64*>(data), 2 * count, d);
-        return;
+    if (!(top >= k_zero_floor)) {
+        report(k_class, "max_normalize", "Data array has a too small ", "max_value", ": ", top);
+        return false;
     }
-#endif
-    divide_all(reinterpret_cast<fp64*>(data), 2 * count, d);
+    divide_all(reinterpret_cast<fp64*>(data), 2 * count, top);
+    return true;
 }
 
 bool lib_normalization_t::check_max_divisor(const lib_iq_data_arr_t& data, fp64 d)

@@ -33,7 +33,8 @@ const char* const k_class = "_802_15_4_sun_ofdm_modulation_parameters_t";
 
 bool _802_15_4_sun_ofdm_modulation_parameters_t::generate_waveform_data(lib_iq_data_arr_t& iq)
 {
-    static const iot_run_texts_t texts = {k_class, "SUN OFDM generate Waveform Data bad_alloc ", nullptr};
+    static const iot_run_texts_t texts = {k_class, "SUN OFDM generate Waveform Data bad_alloc ", nullptr,
+                                          k_sun_ofdm_peak_bytes_per_sample};
     request_pn_restart();
     return run_iot_frames(iq, texts, get_frame_sample_count(), get_number_of_frames(), continuous_mode,
                           [this](lib_iq_data_arr_t& out) { return _append_frame(out); });
@@ -95,7 +96,10 @@ bool _802_15_4_sun_ofdm_modulation_parameters_t::_append_frame(lib_iq_data_arr_t
         largest = common_lib::lib_normalization_t::get_max_component(frame, total);
     else
         largest = std::max(largest, _preamble_largest(windowed ? w : 0));
-    common_lib::lib_normalization_t::divide_range_by_max(frame, total, largest);
+    if (!common_lib::lib_normalization_t::max_normalize_range(frame, total, largest)) {
+        out.resize(first);
+        return false;
+    }
     return true;
 }
 

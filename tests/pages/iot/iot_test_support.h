@@ -30,20 +30,7 @@ inline void choose_text(QComboBox* list, const QString& text)
     emit list->textActivated(text);
 }
 
-// Picks a list item as the user does: the list takes the focus, the item becomes current and both
-// activation signals follow. A disabled list or item can't be picked: nothing happens and the
-// answer is false.
-inline bool pick(QComboBox* list, int index)
-{
-    const QModelIndex item = list->model()->index(index, list->modelColumn(), list->rootModelIndex());
-    if (!list->isEnabled() || !item.isValid() || !(list->model()->flags(item) & Qt::ItemIsEnabled))
-        return false;
-    list->setFocus();
-    list->setCurrentIndex(index);
-    emit list->activated(index);
-    emit list->textActivated(list->itemText(index));
-    return true;
-}
+using brimvale_test::pick;
 
 // Hands source's settings to target as a recall does: through the protocol's state-file section.
 template <class cfg_t>
