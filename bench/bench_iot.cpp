@@ -47,8 +47,6 @@ using dsq::fp64;
 
 namespace {
 
-
-
 // Generation into output memory touched before the runs, as the peer's is.
 template <typename gen_t, void (*configure_gen)(gen_t&, dsq::int32)>
 void bm_generation(benchmark::State& state, dsq::int32 setting)
@@ -471,10 +469,6 @@ int main(int argc, char** argv)
     close(null);
     close(saved_stdout);
 
-    const auto time_of = [&reporter](const char* name) {
-        const auto found = reporter.real_ms.find(name);
-        return found == reporter.real_ms.end() ? -1.0 : found->second;
-    };
     std::printf("SUN OFDM (defaults): %zu samples, peak %.2f bytes/sample\n", ofdm_samples, ofdm_peak);
     print_sun_ofdm_ratios(reporter);
     fsk_psk_rows::print_ratios(reporter, peaks);
