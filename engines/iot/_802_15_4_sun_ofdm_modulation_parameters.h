@@ -53,7 +53,6 @@ struct sun_ofdm_frame_work_t {
     lib_iq_data_arr_t bins;      // N x R, zero outside the subcarriers
     lib_iq_data_arr_t body;      // N x R
     lib_iq_data_arr_t frame;     // a frame that is filtered before it is appended
-    lib_iq_data_arr_t filtered;
     lib_iq_data_arr_t symbol;    // one mapped, spread symbol
     lib_iq_data_arr_t junction;  // 2 x W
     std::vector<sun_ofdm_frame_piece_t> pieces;
@@ -62,7 +61,6 @@ struct sun_ofdm_frame_work_t {
 
 class _802_15_4_sun_ofdm_modulation_parameters_t : public _802_15_4_mac_frame_formats_t {
 public:
-    using frame_work_t = sun_ofdm_frame_work_t;
     using ofdm_symbol_t = lib_iq_data_arr_t;
 
     _802_15_4_sun_ofdm_modulation_parameters_t();
@@ -240,7 +238,7 @@ protected:
     uint64 preamble_largest_key = 0;
     uint32 preamble_largest_w = 0;
     // Work arrays kept across symbols, frames and generations.
-    frame_work_t work;
+    sun_ofdm_frame_work_t work;
 
 private:
     using frame_piece_t = sun_ofdm_frame_piece_t;
