@@ -2,12 +2,10 @@
 // repeated and interleaved so that the ratio compares like with like on a shared machine. The
 // O-QPSK, BPSK, SUN FSK and G.9959 rows are described with their functions (fsk_psk_rows).
 //
-// SUN OFDM: option 1 (128 subcarriers), R 8, one symbol body of 1024 samples plus its prefix of
-// 256 at a time, 2000 symbols: our modulate_symbol and prefix copy against the floor (one
-// execution of an FFTW 1024-point backward plan, then a memcpy of the prefix) and liquid's
-// ofdmframegen_writesymbol (M 1024, prefix 256, no taper) on the same subcarrier values. Beside
-// them, the whole generation: MCS0, 2047-octet PSDU, R 8, 10 continuous frames, STF filter,
-// W 16, Gaussian frame filter (about 17 M samples).
+// SUN OFDM: the whole get_iq_data of 100 continuous frames (option 1, MCS3, R 4, 127-octet PSDU
+// of PN9, idle 0), once without windowing and STF filter and once with the defaults (W 16, STF
+// filter), against the floor of the same symbols: a measured FFTW plan executed out of place
+// into the output, then the copy of the cyclic prefix.
 //
 // Both sides write into output memory touched before the runs. The generators' report lines go
 // to /dev/null while they run; the benchmark table goes to
@@ -49,9 +47,6 @@ using dsq::fp64;
 
 namespace {
 
-
-constexpr dsq::uint32 k_ratio = 8;
-
 // Generation into output memory touched before the runs, as the peer's is.
 template <typename gen_t, void (*configure_gen)(gen_t&, dsq::int32)>
 void bm_generation(benchmark::State& state, dsq::int32 setting)
@@ -70,119 +65,98 @@ void bm_generation(benchmark::State& state, dsq::int32 setting)
         benchmark::Counter(fp64(g.get_total_sample_points()), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-const char* const k_ofdm_symbols = "sun_ofdm_modulate_symbol";
-const char* const k_ofdm_floor = "fftw_1024_plus_prefix";
-const char* const k_ofdm_liquid = "liquid_ofdmframegen_writesymbol";
-const char* const k_ofdm_generation = "sun_ofdm_generation";
-constexpr std::size_t k_ofdm_symbol_count = 2000;
-constexpr std::size_t k_ofdm_subcarriers = 128;
-constexpr std::size_t k_ofdm_body = k_ofdm_subcarriers * k_ratio;
-constexpr std::size_t k_ofdm_prefix = k_ofdm_body / 4;
+const char* const k_ofdm_plain = "sun_ofdm_opt1_mcs3_plain";
+const char* const k_ofdm_defaults = "sun_ofdm_opt1_mcs3_defaults";
+const char* const k_ofdm_floor = "fftw_measure_plus_prefix";
+constexpr dsq::uint32 k_ofdm_ratio = 4;
+constexpr dsq::uint32 k_ofdm_frames = 100;
 
 using sun_ofdm_t = dsq::_802_15_4_sun_ofdm_waveform_parameters_t;
 
-void configure_sun_ofdm(sun_ofdm_t& g, dsq::int32)
+// Option 1 MCS3, R 4, a 127-octet PSDU (no MAC header, no FCS) of PN9, idle 0, 100 continuous
+// frames; setting 0: no windowing, no STF filter; setting 1: the defaults (W 16, STF filter).
+void configure_sun_ofdm(sun_ofdm_t& g, dsq::int32 defaults)
 {
     g.set_option(dsq::k_ofdm_option_1);
-    g.set_mcs_level(dsq::k_ofdm_mcs0);
-    g.set_data_length(2047);
-    g.set_oversampling_ratio(k_ratio);
-    g.set_number_of_frames(10);
-    g.set_stf_filter_state(true);
-    g.set_windowing_length(16);
-    g.set_filter_type(dsq::k_ofdm_filter_gaussian);
+    g.set_mcs_level(dsq::k_ofdm_mcs3);
+    g.set_oversampling_ratio(k_ofdm_ratio);
+    g.set_mac_header_state(false);
+    g.set_fcs_state(false);
+    g.set_data_length(127);
+    g.set_pn_type(dsq::common_lib::lib_iot_prbs_code_t::k_iot_pn9);
+    g.set_idle_interval(0);
+    g.set_number_of_frames(k_ofdm_frames);
+    g.set_continuous_mode(true);
+    g.set_filter_type(dsq::k_ofdm_filter_none);
+    g.set_stf_filter_state(defaults != 0);
+    g.set_windowing_length(defaults != 0 ? 16 : 0);
 }
 
-// Centred subcarrier values of every symbol: QPSK points on the used subcarriers.
-const std::vector<dsq::lib_iq_data_arr_t>& ofdm_spectra()
+void bm_ofdm_plain(benchmark::State& state)
 {
-    static const std::vector<dsq::lib_iq_data_arr_t> spectra = [] {
-        std::mt19937 engine(7);
-        std::vector<dsq::lib_iq_data_arr_t> all(k_ofdm_symbol_count, dsq::lib_iq_data_arr_t(k_ofdm_subcarriers));
-        for (dsq::lib_iq_data_arr_t& symbol : all)
-            for (std::size_t k = 14; k < k_ofdm_subcarriers - 13; ++k)
-                symbol[k] = {engine() & 1 ? 0.7071 : -0.7071, engine() & 1 ? 0.7071 : -0.7071};
-        return all;
-    }();
-    return spectra;
+    bm_generation<sun_ofdm_t, configure_sun_ofdm>(state, 0);
 }
 
-void bm_ofdm_symbols(benchmark::State& state)
+void bm_ofdm_defaults(benchmark::State& state)
+{
+    bm_generation<sun_ofdm_t, configure_sun_ofdm>(state, 1);
+}
+
+// The floor of the same waveform: as many symbols as its frames hold, each one execution of a
+// measured N R-point backward plan straight into the output, then the copy of its prefix. The
+// spectra (QPSK on the used subcarriers, a few dozen, taken in turn) are laid out beforehand.
+void bm_ofdm_floor(benchmark::State& state)
 {
     omp_set_num_threads(1);
     sun_ofdm_t g;
     configure_sun_ofdm(g, 0);
-    const std::vector<dsq::lib_iq_data_arr_t>& spectra = ofdm_spectra();
-    dsq::lib_iq_data_arr_t out((k_ofdm_body + k_ofdm_prefix) * spectra.size());
-    dsq::lib_iq_data_arr_t body;
-    for (auto _ : state) {
-        for (std::size_t s = 0; s < spectra.size(); ++s) {
-            g.modulate_symbol(spectra[s], body);
-            std::complex<fp64>* place = out.data() + s * (k_ofdm_body + k_ofdm_prefix);
-            std::memcpy(place, body.data() + k_ofdm_body - k_ofdm_prefix, k_ofdm_prefix * sizeof(*place));
-            std::memcpy(place + k_ofdm_prefix, body.data(), k_ofdm_body * sizeof(*place));
+    const std::size_t n = std::size_t(g.get_fft_size()) * k_ofdm_ratio;
+    const std::size_t prefix = n / 4;
+    const std::size_t symbols = std::size_t(g.get_frame_symbol_count()) * k_ofdm_frames;
+    constexpr std::size_t k_spectra = 64;
+    fftw_complex* spectra = fftw_alloc_complex(n * k_spectra);
+    std::memset(spectra, 0, sizeof(fftw_complex) * n * k_spectra);
+    std::mt19937 engine(7);
+    const std::size_t used = g.get_fft_size() / 2 - 8;
+    for (std::size_t s = 0; s < k_spectra; ++s)
+        for (std::size_t k = 0; k < 2 * used + 1; ++k) {
+            if (k == used)
+                continue; // DC
+            fftw_complex& bin = spectra[s * n + (k < used ? n - used + k : k - used)];
+            bin[0] = engine() & 1 ? 0.7071 : -0.7071;
+            bin[1] = engine() & 1 ? 0.7071 : -0.7071;
         }
-        benchmark::DoNotOptimize(out.data());
-    }
-}
-
-void bm_ofdm_floor(benchmark::State& state)
-{
-    const std::vector<dsq::lib_iq_data_arr_t>& spectra = ofdm_spectra();
-    fftw_complex* in = fftw_alloc_complex(k_ofdm_body);
-    fftw_complex* body = fftw_alloc_complex(k_ofdm_body);
-    const fftw_plan plan = fftw_plan_dft_1d(int(k_ofdm_body), in, body, FFTW_BACKWARD, FFTW_ESTIMATE);
-    std::memset(in, 0, sizeof(fftw_complex) * k_ofdm_body);
-    dsq::lib_iq_data_arr_t out((k_ofdm_body + k_ofdm_prefix) * spectra.size());
+    dsq::lib_iq_data_arr_t out(symbols * (n + prefix));
+    auto* first = reinterpret_cast<fftw_complex*>(out.data());
+    // Planned on the arrays it runs on (every symbol body has the same alignment); the plan
+    // overwrites them while measuring, so the spectra are planned on a copy.
+    fftw_complex* scratch = fftw_alloc_complex(n);
+    const fftw_plan plan = fftw_plan_dft_1d(int(n), scratch, first + prefix, FFTW_BACKWARD, FFTW_MEASURE);
     for (auto _ : state) {
-        for (std::size_t s = 0; s < spectra.size(); ++s) {
-            // The subcarriers into the bins, DC first: the least any modulator must write.
-            std::memcpy(in, spectra[s].data() + k_ofdm_subcarriers / 2, sizeof(fftw_complex) * k_ofdm_subcarriers / 2);
-            std::memcpy(in + k_ofdm_body - k_ofdm_subcarriers / 2, spectra[s].data(),
-                        sizeof(fftw_complex) * k_ofdm_subcarriers / 2);
-            fftw_execute(plan);
-            void* place = out.data() + s * (k_ofdm_body + k_ofdm_prefix);
-            std::memcpy(place, body + k_ofdm_body - k_ofdm_prefix, k_ofdm_prefix * sizeof(fftw_complex));
-            std::memcpy(static_cast<fftw_complex*>(place) + k_ofdm_prefix, body, k_ofdm_body * sizeof(fftw_complex));
+        for (std::size_t s = 0; s < symbols; ++s) {
+            fftw_complex* place = first + s * (n + prefix);
+            fftw_execute_dft(plan, spectra + (s % k_spectra) * n, place + prefix);
+            std::memcpy(place, place + n, prefix * sizeof(fftw_complex));
         }
         benchmark::DoNotOptimize(out.data());
     }
     fftw_destroy_plan(plan);
-    fftw_free(in);
-    fftw_free(body);
+    fftw_free(scratch);
+    fftw_free(spectra);
+    state.counters["samples/s"] = benchmark::Counter(fp64(out.size()), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-#ifdef BRIMVALE_HAVE_LIQUID
-void bm_ofdm_liquid(benchmark::State& state)
+void add_sun_ofdm_rows(bench_rounds_t& rounds)
 {
-    const std::vector<dsq::lib_iq_data_arr_t>& spectra = ofdm_spectra();
-    // The same values in liquid's order (DC first) and precision.
-    std::vector<std::vector<std::complex<float>>> symbols(spectra.size(), std::vector<std::complex<float>>(k_ofdm_body));
-    std::vector<unsigned char> allocation(k_ofdm_body, OFDMFRAME_SCTYPE_NULL);
-    for (std::size_t s = 0; s < spectra.size(); ++s)
-        for (std::size_t k = 0; k < k_ofdm_subcarriers; ++k) {
-            const std::size_t bin = k < k_ofdm_subcarriers / 2 ? k_ofdm_body - k_ofdm_subcarriers / 2 + k
-                                                               : k - k_ofdm_subcarriers / 2;
-            symbols[s][bin] = std::complex<float>(spectra[s][k]);
-            // liquid wants pilots among the used subcarriers: every eighth one (it writes its own
-            // values there, which costs it nothing more).
-            if (std::abs(spectra[s][k]) > 0)
-                allocation[bin] = k % 8 == 0 ? OFDMFRAME_SCTYPE_PILOT : OFDMFRAME_SCTYPE_DATA;
-        }
-    std::vector<std::complex<float>> out((k_ofdm_body + k_ofdm_prefix) * spectra.size());
-    ofdmframegen generator = ofdmframegen_create(unsigned(k_ofdm_body), unsigned(k_ofdm_prefix), 0, allocation.data());
-    for (auto _ : state) {
-        for (std::size_t s = 0; s < spectra.size(); ++s)
-            ofdmframegen_writesymbol(generator, symbols[s].data(), out.data() + s * (k_ofdm_body + k_ofdm_prefix));
-        benchmark::DoNotOptimize(out.data());
-    }
-    ofdmframegen_destroy(generator);
+    rounds.add(k_ofdm_plain, bm_ofdm_plain).Unit(benchmark::kMillisecond).UseRealTime();
+    rounds.add(k_ofdm_defaults, bm_ofdm_defaults).Unit(benchmark::kMillisecond).UseRealTime();
+    rounds.add(k_ofdm_floor, bm_ofdm_floor).Unit(benchmark::kMillisecond).UseRealTime();
 }
-#endif
 
-void bm_ofdm_generation(benchmark::State& state)
+void print_sun_ofdm_ratios(const bench_ratio_reporter_t& reporter)
 {
-    bm_generation<sun_ofdm_t, configure_sun_ofdm>(state, 0);
+    print_ratio_line(reporter, k_ofdm_plain, k_ofdm_floor, "goal <= 1.3");
+    print_ratio_line(reporter, k_ofdm_defaults, k_ofdm_floor, "goal <= 2");
 }
 
 // Heap bytes held at the peak of one generation, per output sample.
@@ -471,11 +445,8 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     bench_rounds_t rounds;
 
-    rounds.add(k_ofdm_symbols, bm_ofdm_symbols).Unit(benchmark::kMillisecond).UseRealTime();
-    rounds.add(k_ofdm_floor, bm_ofdm_floor).Unit(benchmark::kMillisecond).UseRealTime();
-    rounds.add(k_ofdm_generation, bm_ofdm_generation).Unit(benchmark::kMillisecond).UseRealTime();
+    add_sun_ofdm_rows(rounds);
 #ifdef BRIMVALE_HAVE_LIQUID
-    rounds.add(k_ofdm_liquid, bm_ofdm_liquid).Unit(benchmark::kMillisecond).UseRealTime();
 #endif
     fsk_psk_rows::add_rows(rounds);
 
@@ -492,24 +463,14 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     const fsk_psk_rows::peaks_t peaks = fsk_psk_rows::measure_peaks();
     std::size_t ofdm_samples = 0;
-    const fp64 ofdm_peak = peak_bytes_per_sample<sun_ofdm_t, configure_sun_ofdm>(0, ofdm_samples);
+    const fp64 ofdm_peak = peak_bytes_per_sample<sun_ofdm_t, configure_sun_ofdm>(1, ofdm_samples);
     std::fflush(stdout);
     dup2(saved_stdout, STDOUT_FILENO);
     close(null);
     close(saved_stdout);
 
-    const auto time_of = [&reporter](const char* name) {
-        const auto found = reporter.real_ms.find(name);
-        return found == reporter.real_ms.end() ? -1.0 : found->second;
-    };
-    std::printf("SUN OFDM generation: %zu samples in %.1f ms, peak %.2f bytes/sample\n", ofdm_samples,
-                time_of(k_ofdm_generation), ofdm_peak);
-    std::printf("SUN OFDM symbols ratio ours/floor (FFTW 1024 + prefix), 1 thread: %.3f  (%.2f ms / %.2f ms)\n",
-                time_of(k_ofdm_symbols) / time_of(k_ofdm_floor), time_of(k_ofdm_symbols), time_of(k_ofdm_floor));
-    if (time_of(k_ofdm_liquid) > 0)
-        std::printf("SUN OFDM symbols ratio ours/liquid ofdmframegen, 1 thread: %.3f  (%.2f ms / %.2f ms)\n",
-                    time_of(k_ofdm_symbols) / time_of(k_ofdm_liquid), time_of(k_ofdm_symbols),
-                    time_of(k_ofdm_liquid));
+    std::printf("SUN OFDM (defaults): %zu samples, peak %.2f bytes/sample\n", ofdm_samples, ofdm_peak);
+    print_sun_ofdm_ratios(reporter);
     fsk_psk_rows::print_ratios(reporter, peaks);
     return 0;
 }

@@ -31,6 +31,8 @@ public:
     // The same with the largest |I| or |Q| already known (found while the samples were written):
     // one pass. False, reported and unchanged, when the range is empty or top too small.
     static bool max_normalize_range(std::complex<fp64>* data, std::size_t count, fp64 top);
+    // The largest |I| or |Q| of count samples (0 for none).
+    static fp64 get_max_component(const std::complex<fp64>* data, std::size_t count);
 };
 
 } // namespace common_lib

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <random>
 #include <functional>
 
 using dsq::common_lib::lib_normalization_t;
@@ -139,5 +141,29 @@ TEST(lib_normalization, scale_with_energy_matches_the_sequential_passes)
                 EXPECT_EQ(std::sqrt(energy / double(n)), rms);
             }
         }
+    }
+}
+
+// The normalisation divides without a division instruction where it can: the quotients must be
+// the division's, bit for bit, for any divisor (also one whose significand is all ones) and for
+// signed zeros and the largest values themselves.
+TEST(lib_normalization, normalize_by_a_known_max_gives_the_quotients_bit_for_bit)
+{
+    std::mt19937_64 engine(11);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    for (int round = 0; round < 200; ++round) {
+        double d = std::ldexp(1.0 + double(engine() >> 12) * 0x1p-52, int(engine() % 40) - 30);
+        if (round % 7 == 0)
+            d = std::nextafter(std::ldexp(1.0, int(engine() % 10)), 0.0);
+        dsq::lib_iq_data_arr_t data(4099);
+        for (std::size_t i = 0; i < data.size(); ++i)
+            data[i] = {unit(engine) * d, std::ldexp(unit(engine), -int(engine() % 60)) * d};
+        data[5] = {-0.0, 0.0};
+        data[6] = {d, -d};
+        dsq::lib_iq_data_arr_t expected(data);
+        for (auto& x : expected)
+            x = {x.real() / d, x.imag() / d};
+        ASSERT_TRUE(dsq::common_lib::lib_normalization_t::max_normalize_range(data.data(), data.size(), d));
+        ASSERT_EQ(std::memcmp(data.data(), expected.data(), data.size() * sizeof(data[0])), 0) << round;
     }
 }
