@@ -233,7 +233,7 @@ dsq::cfg_protocol_base_t* ui_page_base_t::get_cfg() const
     return cfg_.get();
 }
 
-void ui_page_base_t::set_cfg(std::unique_ptr<dsq::cfg_protocol_base_t> cfg)
+void ui_page_base_t::set_cfg(std::unique_ptr<dsq::cfg_protocol_base_t> cfg, bool generate_now)
 {
     if (!cfg || !access_.is_own_class || !access_.is_own_class(cfg.get()))
         return;
@@ -245,7 +245,23 @@ void ui_page_base_t::set_cfg(std::unique_ptr<dsq::cfg_protocol_base_t> cfg)
         if (entry.set_cfg)
             entry.set_cfg(cfg_.get());
     set_toolbar_update_action_blink(false);
-    _generate_adopted(); // a failure pulses again
+    generation_pending_ = !generate_now;
+    if (generate_now)
+        _generate_adopted(); // a failure pulses again
+}
+
+void ui_page_base_t::generate_if_pending()
+{
+    if (!generation_pending_)
+        return;
+    generation_pending_ = false;
+    _generate_adopted();
+}
+
+void ui_page_base_t::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    generate_if_pending();
 }
 
 void ui_page_base_t::_generate_adopted()
