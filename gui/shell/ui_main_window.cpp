@@ -170,12 +170,11 @@ void ui_main_window_t::recall(QString fileName)
     if (fileName.isEmpty())
         fileName = get_open_file_name(find_main_window(), "Recall", QString(), k_project_filter);
     const QFileInfo info(fileName);
-    const QString suffix = info.suffix();
-    if (!info.exists() || (suffix != "project" && suffix != "state")) {
+    const QString refusal = recall_name_refusal(fileName);
+    if (!refusal.isEmpty()) {
         std::cerr << "error: fileName = " << fileName.toUtf8().constData() << std::endl;
         if (!fileName.isEmpty()) // not a cancelled dialog
-            warn_recall_failed(fileName, !info.exists() ? QStringLiteral("the file does not exist")
-                                                    : QStringLiteral("its name does not end in \".project\" or \".state\""));
+            warn_recall_failed(fileName, refusal);
         return;
     }
     dsq::protocol_state_file_t record;

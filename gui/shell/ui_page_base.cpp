@@ -502,8 +502,8 @@ void ui_page_base_t::_on_recall_triggered()
     const QString chosen = get_open_file_name(find_main_window(), "Recall", QString(), "App State Files (*.state)");
     if (chosen.isEmpty())
         return;
-    QString reason = QStringLiteral("the file does not exist");
-    if (QFileInfo::exists(chosen) &&
+    QString reason = recall_name_refusal(chosen);
+    if (reason.isEmpty() &&
         recall_from_state_file(QFile::encodeName(QFileInfo(chosen).absoluteFilePath()).toStdString(), &reason))
         return;
     warn_recall_failed(chosen, reason);
