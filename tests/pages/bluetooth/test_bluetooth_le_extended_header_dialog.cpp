@@ -329,4 +329,11 @@ TEST_F(extended_header_dialog, edits_finished_as_a_cancelled_dialog_hides_write_
         EXPECT_EQ(dialog.result(), QDialog::Rejected);
         EXPECT_EQ(pdu().adv_a, 0xABCu);
     }
+    // Opened once more, it shows what was kept.
+    dialog_t dialog(&cfg);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_EQ(text_of(dialog, dialog_t::row_adv_a), "0x000000000ABC");
+    save_screenshot(&dialog, "bluetooth_le_extended_header_after_cancel");
+    dialog.accept();
 }
