@@ -19,6 +19,7 @@
 #include <QtCore/QThreadPool>
 #include <QtGui/QCloseEvent>
 #include <QtWidgets/QAction>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QSplitter>
 #include <QtWidgets/QStackedLayout>
 #include <QtWidgets/QToolBar>
@@ -439,11 +440,21 @@ void ui_page_base_t::wait_for_job() const
 
 void ui_page_base_t::_set_busy(bool busy)
 {
+    // Disabling takes the keyboard focus from the field just edited; it goes back there once the
+    // job is over unless the user put it somewhere else meanwhile.
+    QWidget* focused = QApplication::focusWidget();
+    if (busy)
+        focus_before_busy_ = focused && isAncestorOf(focused) ? focused : nullptr;
     tool_bar_->setEnabled(!busy);
     if (setup_panel_)
         setup_panel_->setEnabled(!busy);
     for (QWidget* panel : setup_area_)
         panel->setEnabled(!busy);
+    if (busy)
+        focus_while_busy_ = QApplication::focusWidget();
+    else if (focus_before_busy_ && focused == focus_while_busy_.data() && focus_before_busy_->isEnabled() &&
+             focus_before_busy_->isVisible())
+        focus_before_busy_->setFocus(Qt::OtherFocusReason);
 }
 
 void ui_page_base_t::_on_preset_triggered()

@@ -10,6 +10,7 @@
 
 #include <QtCore/QList>
 #include <QtCore/QPair>
+#include <QtCore/QPointer>
 #include <QtCore/QStringList>
 #include <QtWidgets/QWidget>
 
@@ -235,6 +236,9 @@ private:
     std::unique_ptr<ui_blink_animation_t> blink_;
     std::shared_ptr<job_sync_t> sync_;
     bool job_active_ = false;
+    // The keyboard focus in the page when a job disabled it, and where disabling put it.
+    QPointer<QWidget> focus_before_busy_;
+    QPointer<QWidget> focus_while_busy_;
     bool has_waveform_ = false;
     // The change callback of an adopted configuration waits for its first generation.
     bool callback_pending_ = false;

@@ -65,6 +65,8 @@ void ui_iot_dialog_mhr_base_t::build(const QList<field_spec_t>& fields, QSize si
     for (const field_spec_t& field : fields)
         m_row_labels << field.label;
     m_table = new QTableWidget(this);
+    // The name by which style rules and tools find the field table of every header dialog.
+    m_table->setObjectName("SequenceBuildTable");
     configure_table(m_table, m_row_labels);
 
     // One validator per distinct pattern, shared by the editors that admit the same.

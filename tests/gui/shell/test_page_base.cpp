@@ -589,11 +589,6 @@ TEST_F(page_base, the_gui_thread_stays_free_while_a_large_waveform_is_prepared)
     p.resize(1000, 700);
     p.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&p));
-    const auto thread_cpu_ms = [] {
-        timespec now{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-        return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-    };
     struct figures_t {
         double cpu_ms = std::numeric_limits<double>::max();
         qint64 gap_ms = std::numeric_limits<qint64>::max();
