@@ -58,6 +58,11 @@ public:
     static constexpr int32 k_code_custom = 32;
     // An LFM waveform of more samples is refused before it is generated.
     static constexpr fp64 k_lfm_max_samples = 3.2e7;
+    // The most memory a generation holds at once per output sample, over the families (measured
+    // with bench_generation_memory: 29 for 16QAM at ratio 2, the larger of heap and resident-set
+    // peak; about a third more); a generation beyond the memory available is refused before it
+    // allocates.
+    static constexpr std::uint64_t k_peak_bytes_per_sample = 40;
 
     custom_iq_t();
     ~custom_iq_t() override;

@@ -188,7 +188,7 @@ std::uint64_t ITU_T_G_9959_parameters_t::get_frame_sample_points() const
 bool ITU_T_G_9959_parameters_t::generate(lib_iq_data_arr_t& out)
 {
     static const iot_run_texts_t texts = {"ITU_T_G_9959_waveform_t", "Zwave Save Waveform Data To File  bad_alloc ",
-                                          nullptr};
+                                          nullptr, k_g9959_peak_bytes_per_sample};
     pn_restart_pending = true;
     return run_iot_frames(out, texts, get_frame_sample_points(), get_number_of_frames(), continuous_mode,
                           [this](lib_iq_data_arr_t& frame) { return generate_frame(frame); });

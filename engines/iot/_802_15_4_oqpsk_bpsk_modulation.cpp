@@ -176,7 +176,8 @@ bool _802_15_4_oqpsk_bpsk_modulation_parameters_t::generate_frame(lib_iq_data_ar
 bool _802_15_4_oqpsk_bpsk_modulation_parameters_t::generate(lib_iq_data_arr_t& out)
 {
     static const iot_run_texts_t texts = {"_802_15_4_oqpsk_bpsk_modulation_parameters_t",
-                                          "Zigbee Save Waveform Data To File  bad_alloc ", nullptr};
+                                          "Zigbee Save Waveform Data To File  bad_alloc ", nullptr,
+                                          k_oqpsk_bpsk_peak_bytes_per_sample};
     request_pn_restart();
     return run_iot_frames(out, texts, get_frame_sample_points(), get_number_of_frames(), continuous_mode,
                           [this](lib_iq_data_arr_t& frame) { return generate_frame(frame); });

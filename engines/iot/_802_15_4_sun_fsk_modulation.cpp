@@ -193,7 +193,8 @@ bool _802_15_4_sun_fsk_modulation_parameters_t::generate(lib_iq_data_arr_t& out)
 {
     static const iot_run_texts_t texts = {"_802_15_4_sun_fsk_modulation_parameters_t",
                                           "ERROR: SUN_FSK Genarate Waveform Data bad_alloc ",
-                                          "ERROR: SUN_FSK Genarate Waveform Data out_of_range "};
+                                          "ERROR: SUN_FSK Genarate Waveform Data out_of_range ",
+                                          k_sun_fsk_peak_bytes_per_sample};
     request_pn_restart();
     return run_iot_frames(out, texts, get_frame_sample_points(), get_number_of_frames(), continuous_mode,
                           [this](lib_iq_data_arr_t& frame) { return generate_frame(frame); });

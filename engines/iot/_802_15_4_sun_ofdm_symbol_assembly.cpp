@@ -31,7 +31,8 @@ const char* const k_class = "_802_15_4_sun_ofdm_modulation_parameters_t";
 
 bool _802_15_4_sun_ofdm_modulation_parameters_t::generate_waveform_data(lib_iq_data_arr_t& iq)
 {
-    static const iot_run_texts_t texts = {k_class, "SUN OFDM generate Waveform Data bad_alloc ", nullptr};
+    static const iot_run_texts_t texts = {k_class, "SUN OFDM generate Waveform Data bad_alloc ", nullptr,
+                                          k_sun_ofdm_peak_bytes_per_sample};
     request_pn_restart();
     // One frame buffer for all frames: the filter and the normalisation work on the frame alone.
     lib_iq_data_arr_t frame;

@@ -3,6 +3,7 @@
 
 #include "signal_lib/lib_fourier_transform.h"
 #include "signal_lib/lib_sample_limit.h"
+#include "failing_transforms.h"
 #include "test_support.h"
 
 #include <QSignalSpy>
@@ -172,6 +173,62 @@ TEST_F(CustomIqGeneration, EveryFamilyChecksTheSharedSampleLimit)
     EXPECT_EQ(waveform->count(), 0);
     EXPECT_EQ(model.get_last_failure().kind, custom_iq_t::failure_kind_t::too_large);
     EXPECT_EQ(model.get_last_failure().text, "The waveform is too large to generate.");
+}
+
+// 100000 symbols x 10 frames x 16 samples (16 M, within the sample limit) in a process with
+// 128 MB to spare: refused before anything is allocated, with the reason the page shows.
+TEST_F(CustomIqGeneration, WaveformBeyondTheMemoryAvailableIsRefusedBeforeAllocating)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's shadow memory does not fit under an address-space limit";
+#endif
+    model.set_symbol_length(100000);
+    model.set_waveform_frame_number(10);
+    model.set_oversampling(16);
+    ASSERT_TRUE(dsq::is_within_sample_limit(model.get_total_sample_points()));
+    const brimvale_test::child_outcome_t outcome = brimvale_test::run_with_address_space_headroom(128ull << 20, [&] {
+        model.generate_waveform();
+        const custom_iq_t::failure_t& failure = model.get_last_failure();
+        return model.get_iq_data().empty() && errors == 1 && waveform->count() == 0 &&
+               failure.kind == custom_iq_t::failure_kind_t::other &&
+               failure.text.rfind("Waveform of 16000000 samples needs more than the ", 0) == 0;
+    });
+    EXPECT_TRUE(outcome.exited);
+    EXPECT_TRUE(outcome.result) << outcome.output;
+    EXPECT_EQ(outcome.output.find("Not enough memory"), std::string::npos) << outcome.output;
+}
+
+// A step that fails inside the generation fails it with that step's reason: the pulse shaping's
+// convolution, the multitone transform.
+TEST_F(CustomIqGeneration, FailedStepFailsTheGenerationWithItsReason)
+{
+    const struct {
+        const char* name;
+        std::function<void(custom_iq_t&)> configure;
+        bool forward;
+        const char* reason;
+    } cases[] = {
+        {"Gaussian pulse shaping (a filter of the held samples)",
+         [](custom_iq_t& m) { quiet([&] { m.set_filter_type(custom_iq_t::k_filter_gaussian); }); }, true,
+         "Pulse shaping failed!"},
+        {"multitone",
+         [](custom_iq_t& m) { quiet([&] { m.set_modulation_type(custom_iq_t::k_mode_multitone); }); }, false,
+         "The multitone waveform could not be generated."},
+    };
+    for (const auto& c : cases) {
+        custom_iq_t fresh;
+        quiet([&] { fresh.preset(); });
+        c.configure(fresh);
+        quiet([&] {
+            const brimvale_test::failing_transforms_t failing(c.forward, !c.forward);
+            fresh.generate_waveform();
+        });
+        EXPECT_TRUE(fresh.get_iq_data().empty()) << c.name;
+        EXPECT_EQ(fresh.get_last_failure().kind, custom_iq_t::failure_kind_t::other) << c.name;
+        EXPECT_EQ(fresh.get_last_failure().text, c.reason) << c.name;
+        quiet([&] { fresh.generate_waveform(); });
+        EXPECT_FALSE(fresh.get_iq_data().empty()) << c.name;
+    }
 }
 
 TEST_F(CustomIqGeneration, RefusedModulationSettingIsReported)
