@@ -192,11 +192,11 @@ void lib_normalization_t::max_normalize(lib_iq_data_arr_t& data)
     max_normalize_range(data.data(), data.size());
 }
 
-void lib_normalization_t::max_normalize_range(std::complex<fp64>* data, std::size_t count)
+bool lib_normalization_t::max_normalize_range(std::complex<fp64>* data, std::size_t count)
 {
     if (count == 0) {
         report(k_class, "max_normalize", "An EMPTY data array is to normalize!");
-        return;
+        return false;
     }
     // I and Q lie side by side: one pass over 2 * count plain numbers into four running maxima
     // (independent, so that they pipeline). A NaN never wins, as with std::max.
@@ -211,12 +211,21 @@ void lib_normalization_t::max_normalize_range(std::complex<fp64>* data, std::siz
         }
     for (; i < n; ++i)
         top[0] = std::max(top[0], std::fabs(values[i]));
-    const fp64 d = std::max({top[0], top[1], top[2], top[3]});
-    if (d < k_zero_floor) {
-        report(k_class, "max_normalize", "Data array has a too small ", "max_value", ": ", d);
-        return;
+    return max_normalize_range(data, count, std::max({top[0], top[1], top[2], top[3]}));
+}
+
+bool lib_normalization_t::max_normalize_range(std::complex<fp64>* data, std::size_t count, fp64 top)
+{
+    if (count == 0) {
+        report(k_class, "max_normalize", "An EMPTY data array is to normalize!");
+        return false;
     }
-    divide_all(values, n, d);
+    if (!(top >= k_zero_floor)) {
+        report(k_class, "max_normalize", "Data array has a too small ", "max_value", ": ", top);
+        return false;
+    }
+    divide_all(reinterpret_cast<fp64*>(data), 2 * count, top);
+    return true;
 }
 
 bool lib_normalization_t::check_max_divisor(const lib_iq_data_arr_t& data, fp64 d)

@@ -71,6 +71,26 @@ TEST(lib_normalization, max_normalize_uses_largest_component)
     EXPECT_EQ(data, (lib_iq_data_arr_t{{0.5, -1}, {0.25, 0.25}}));
 }
 
+TEST(lib_normalization, a_known_peak_divides_like_the_scan_and_refuses_like_it)
+{
+    const lib_iq_data_arr_t data = {{0.3, -0.7}, {0.9999999, 0.1}, {-0.2, 0.6}};
+    lib_iq_data_arr_t scanned = data;
+    EXPECT_TRUE(lib_normalization_t::max_normalize_range(scanned.data(), scanned.size()));
+    lib_iq_data_arr_t known = data;
+    EXPECT_TRUE(lib_normalization_t::max_normalize_range(known.data(), known.size(), 0.9999999));
+    EXPECT_EQ(known, scanned); // the same quotients to the bit
+
+    lib_iq_data_arr_t untouched = data;
+    const auto out = brimvale_test::capture_stdout(
+        [&] { EXPECT_FALSE(lib_normalization_t::max_normalize_range(untouched.data(), untouched.size(), 0.0)); });
+    EXPECT_EQ(brimvale_test::split_lines(out),
+              std::vector<std::string>{"lib_normalization_t::max_normalize Report: Data array has a too small max_value: 0"});
+    EXPECT_EQ(untouched, data);
+    lib_iq_data_arr_t zeros(3);
+    brimvale_test::capture_stdout(
+        [&] { EXPECT_FALSE(lib_normalization_t::max_normalize_range(zeros.data(), zeros.size())); });
+}
+
 TEST(lib_normalization, real_sum_and_energy)
 {
     std::vector<double> data = {1, -3};
