@@ -139,7 +139,7 @@ std::uint64_t custom_iq_t::_expected_sample_count(const custom_iq_config_t& reco
         return common_lib::lib_frequency_segment_generator_t::estimate_sample_count(record.lfm_sample_rate,
                                                                                     record.lfm_segments);
     default:
-        return std::uint64_t(record.symbol_count) * record.oversampling;
+        return _modulated_sample_count(record.symbol_count, record.oversampling);
     }
 }
 

@@ -87,11 +87,12 @@ void ui_main_window_t::_create_menu_bar()
 
     connect(tools->addAction("Toolkit"), &QAction::triggered, this, &ui_main_window_t::_add_toolkit_page);
 
-    connect(help->addAction("Contents..."), &QAction::triggered, this,
-            [] { open_program_document(QString::fromLatin1(k_user_manual_file)); });
+    connect(help->addAction("Contents..."), &QAction::triggered, this, [] {
+        open_url_or_warn(QUrl::fromLocalFile(program_file_path(QString::fromLatin1(k_user_manual_file))));
+    });
     help->addSeparator();
     connect(help->addAction("Website..."), &QAction::triggered, this,
-            [] { open_url(QUrl(QString::fromLatin1(k_website))); });
+            [] { open_url_or_warn(QUrl(QString::fromLatin1(k_website))); });
     help->addSeparator();
     connect(help->addAction("About..."), &QAction::triggered, this, [this] {
         ui_dialog_about_t about(this);

@@ -175,9 +175,14 @@ void ui_page_base_t::create_navigation_tree(const QString& title, const QStringL
         above->setExpanded(true);
         navigation_items_ << item;
     }
-    if (!children.isEmpty() || entries_.size() > 1)
+    navigation_tree_->setCurrentItem(top);
+    if (!children.isEmpty() || entries_.size() > 1) {
         connect(navigation_tree_, &QTreeWidget::itemClicked, this,
                 [this](QTreeWidgetItem* item) { _on_navigation_clicked(item); });
+        // Arrow keys, Home/End and typed letters move the current item without a click.
+        connect(navigation_tree_, &QTreeWidget::currentItemChanged, this,
+                [this](QTreeWidgetItem* item) { _on_navigation_clicked(item); });
+    }
 }
 
 void ui_page_base_t::_on_navigation_clicked(QTreeWidgetItem* item)

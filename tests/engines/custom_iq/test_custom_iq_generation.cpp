@@ -64,6 +64,53 @@ TEST_F(CustomIqGeneration, PresetGenerates16QamWithItsRate)
     EXPECT_GT(model.get_iq_rms(), 0.0);
 }
 
+// The count shown before an Update is the count the Update produces, whatever the rates.
+TEST_F(CustomIqGeneration, ShownSampleCountIsTheProducedCount)
+{
+    // Generates and compares the count shown with the samples made.
+    const auto shown_is_produced = [this] {
+        quiet([&] { model.generate_waveform(); });
+        ASSERT_FALSE(model.get_iq_data().empty());
+        EXPECT_EQ(model.get_total_sample_points(), model.get_iq_data().size());
+    };
+    const struct {
+        std::uint64_t symbol_rate;
+        dsq::uint32 symbols;
+        dsq::uint32 oversampling;
+    } cases[] = {{1999, 512, 2}, {2999, 512, 2}, {1000000, 512, 2}, {3, 100, 7},
+                 {999999, 4099, 3}, {12345678, 777, 5}, {49999, 100000, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.symbol_rate) + " Sym/s, " + std::to_string(c.symbols) + " x " +
+                     std::to_string(c.oversampling));
+        model.set_symbol_length(c.symbols);
+        model.set_oversampling(c.oversampling);
+        model.set_symbol_rate(c.symbol_rate);
+        shown_is_produced();
+        EXPECT_EQ(model.get_total_sample_points(), std::uint64_t(c.symbols) * c.oversampling);
+    }
+    model.set_modulation_type(custom_iq_t::k_mode_multitone);
+    for (double rate : {1e6, 2.999e6, 1e8}) {
+        SCOPED_TRACE(rate);
+        model.set_multitone_sample_rate(rate);
+        shown_is_produced();
+    }
+    // LFM: the sweep's time is a running sum of periods, which may end a sample past rate x time.
+    model.set_modulation_type(custom_iq_t::k_mode_lfm);
+    const struct {
+        bool segment_mode;
+        double rate;
+        double sweep_time;
+    } sweeps[] = {{false, 1e8, 0.001}, {true, 1e8, 0.001}, {false, 2999.0, 0.5}, {false, 1.999e6, 0.0013},
+                  {true, 7.77e5, 0.002}};
+    for (const auto& sweep : sweeps) {
+        SCOPED_TRACE(std::to_string(sweep.rate) + " Hz, " + std::to_string(sweep.sweep_time) + " s");
+        model.set_lfm_mode(sweep.segment_mode);
+        model.set_lfm_sample_rate(sweep.rate);
+        model.set_lfm_sweep_time(sweep.sweep_time);
+        shown_is_produced();
+    }
+}
+
 TEST_F(CustomIqGeneration, MirrorGivesTheComplexConjugate)
 {
     quiet([&] { model.generate_waveform(); });
