@@ -239,7 +239,7 @@ dsq::cfg_protocol_base_t* ui_page_base_t::get_cfg() const
     return cfg_.get();
 }
 
-void ui_page_base_t::set_cfg(std::unique_ptr<dsq::cfg_protocol_base_t> cfg)
+void ui_page_base_t::set_cfg(std::unique_ptr<dsq::cfg_protocol_base_t> cfg, bool generate_now)
 {
     if (!cfg || !access_.is_own_class || !access_.is_own_class(cfg.get()))
         return;
@@ -251,7 +251,23 @@ void ui_page_base_t::set_cfg(std::unique_ptr<dsq::cfg_protocol_base_t> cfg)
         if (entry.set_cfg)
             entry.set_cfg(cfg_.get());
     set_toolbar_update_action_blink(false);
-    _generate_adopted(); // a failure pulses again
+    generation_pending_ = !generate_now;
+    if (generate_now)
+        _generate_adopted(); // a failure pulses again
+}
+
+void ui_page_base_t::generate_if_pending()
+{
+    if (!generation_pending_)
+        return;
+    generation_pending_ = false;
+    _generate_adopted();
+}
+
+void ui_page_base_t::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    generate_if_pending();
 }
 
 void ui_page_base_t::_generate_adopted()
@@ -502,8 +518,8 @@ void ui_page_base_t::_on_recall_triggered()
     const QString chosen = get_open_file_name(find_main_window(), "Recall", QString(), "App State Files (*.state)");
     if (chosen.isEmpty())
         return;
-    QString reason = QStringLiteral("the file does not exist");
-    if (QFileInfo::exists(chosen) &&
+    QString reason = recall_name_refusal(chosen);
+    if (reason.isEmpty() &&
         recall_from_state_file(QFile::encodeName(QFileInfo(chosen).absoluteFilePath()).toStdString(), &reason))
         return;
     warn_recall_failed(chosen, reason);

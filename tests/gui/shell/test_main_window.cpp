@@ -249,7 +249,7 @@ TEST(main_window, a_failed_recall_shows_the_reason)
     } cases[] = {
         {"missing.project", QByteArray(), "the file does not exist"},
         {"session", "x", "its name does not end in \".project\" or \".state\""},
-        {"truncated.project", archive.left(archive.size() / 2), "it is not a state file"},
+        {"truncated.project", archive.left(archive.size() / 2), "it is damaged or truncated"},
         {"garbage.state", "garbage, not a ZIP archive", "it is not a state file"},
         {"check.project", state_test::make_archive({{"AutoXmlFileName.xml", document}, {"Md5CheckoutCode.txt", "0123"}}),
          "its check code does not match its content"},
@@ -368,6 +368,53 @@ TEST(main_window, recall_of_a_relative_state_file)
     auto* fake = dynamic_cast<fake_page_t*>(window->get_tab_widget()->get_page(0));
     ASSERT_NE(fake, nullptr);
     EXPECT_EQ(fake->cfg()->name, "From state");
+}
+
+// A valid state file under a name without a suffix (or with another one): File > "Recall..." and
+// a page's Recall refuse it alike, with the same reason; under ".state" both take it.
+TEST(main_window, file_recall_and_page_recall_follow_one_name_rule)
+{
+    brimvale_test::temp_dir_t dir;
+    {
+        fake_page_t page;
+        page.cfg()->name = "Stored";
+        for (const char* name : {"session", "session.STATE", "session.state"})
+            ASSERT_TRUE(page.save_state_to_file(QString::fromStdString(dir.file(name))));
+    }
+    for (const char* name : {"session", "session.STATE", "session.state"}) {
+        SCOPED_TRACE(name);
+        const QString path = QString::fromStdString(dir.file(name));
+        const bool taken = QString(name).endsWith(".state");
+        auto window = make_window(fake_page_table());
+        window->addTabPage("802.105.4 O-QPSK BPSK");
+        auto* page = dynamic_cast<fake_page_t*>(window->get_tab_widget()->get_page(0));
+        ASSERT_NE(page, nullptr);
+        brimvale_test::file_dialog_stub_t dialogs(path);
+        brimvale_test::message_box_recorder_t boxes;
+        const std::string errors = recall_errors([&] { toolbar_action(*page, "Recall")->trigger(); });
+        ASSERT_TRUE(wait_for_job(*page));
+        EXPECT_EQ(errors, "");
+        EXPECT_EQ(page->cfg()->name, taken ? "Stored" : "Default");
+        const QString refusal = "Cannot recall '" + path + "': its name does not end in \".project\" or \".state\".";
+        ASSERT_EQ(boxes.records.size(), taken ? 0 : 1);
+        if (!taken) {
+            EXPECT_EQ(boxes.records[0].text, refusal);
+        }
+
+        boxes.records.clear();
+        page->cfg()->name = "Edited";
+        EXPECT_EQ(recall_errors([&] { menu_action(*window, "&File", "Recall...")->trigger(); }),
+                  taken ? std::string() : "error: fileName = " + path.toStdString() + "\n");
+        run_deferred_deletes();
+        ASSERT_EQ(boxes.records.size(), taken ? 0 : 1);
+        if (!taken) {
+            EXPECT_EQ(boxes.records[0].text, refusal);
+        }
+        auto* shown = dynamic_cast<fake_page_t*>(window->get_tab_widget()->get_page(0));
+        ASSERT_NE(shown, nullptr);
+        ASSERT_TRUE(wait_for_job(*shown));
+        EXPECT_EQ(shown->cfg()->name, taken ? "Stored" : "Edited");
+    }
 }
 
 TEST(main_window, a_failed_save_as_warns_and_a_cancelled_one_writes_nothing)
