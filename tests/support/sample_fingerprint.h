@@ -28,12 +28,18 @@ struct sample_fingerprint_t {
     std::array<double, 5> means{}; // +1/-1 weighted (re, im), ramp weighted (re, im), power
 };
 
+// The MD5 of the exact doubles, in hex.
+inline std::string sample_md5(const std::vector<std::complex<double>>& iq)
+{
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(iq.data());
+    return dsq::md5_digest_t::to_hex(dsq::md5_digest_t::digest(bytes, iq.size() * sizeof(iq[0])));
+}
+
 inline sample_fingerprint_t fingerprint_of(const std::vector<std::complex<double>>& iq)
 {
     sample_fingerprint_t f;
     f.count = iq.size();
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(iq.data());
-    f.md5 = dsq::md5_digest_t::to_hex(dsq::md5_digest_t::digest(bytes, iq.size() * sizeof(iq[0])));
+    f.md5 = sample_md5(iq);
     if (iq.empty())
         return f;
     for (std::size_t k = 0; k < k_probes; ++k) {

@@ -3,20 +3,12 @@
 // its notifications, and reference pieces written from the standard's definitions: the CRC-8 of
 // the PHR as a long division and the K = 7 convolutional code from its octal generators.
 #include "_802_15_4_sun_ofdm_modulation_parameters.h"
-#include "md5_digest.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace iot_test {
-
-// The MD5 of the exact doubles of the samples.
-inline std::string sample_digest(const dsq::lib_iq_data_arr_t& iq)
-{
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(iq.data());
-    return dsq::md5_digest_t::to_hex(dsq::md5_digest_t::digest(bytes, iq.size() * sizeof(iq[0])));
-}
 
 class sun_ofdm_probe_t : public dsq::_802_15_4_sun_ofdm_modulation_parameters_t {
 public:

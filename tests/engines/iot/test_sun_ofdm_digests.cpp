@@ -4,6 +4,7 @@
 // a max pass and a divide pass per frame). The same arithmetic in the same order gives the same
 // bits, so the comparison is exact.
 #include "_802_15_4_sun_ofdm_waveform_parameters.h"
+#include "sample_fingerprint.h"
 #include "sun_ofdm_test_support.h"
 #include "test_support.h"
 
@@ -112,7 +113,7 @@ TEST(SunOfdmDigests, SamplesKeepTheirRecordedBits)
         brimvale_test::capture_stdout([&] { ok = w.get_iq_data(iq); });
         ASSERT_TRUE(ok);
         EXPECT_EQ(iq.size(), w.get_total_sample_points());
-        EXPECT_EQ(iot_test::sample_digest(iq), row.digest);
+        EXPECT_EQ(fingerprint_test::sample_md5(iq), row.digest);
     }
 }
 
@@ -127,8 +128,8 @@ TEST(SunOfdmDigests, RegenerationRepeatsTheSamples)
         ASSERT_TRUE(w.get_iq_data(first));
         ASSERT_TRUE(w.get_iq_data(second));
     });
-    EXPECT_EQ(iot_test::sample_digest(first), iot_test::sample_digest(second));
-    EXPECT_EQ(iot_test::sample_digest(second), k_rows[24].digest);
+    EXPECT_EQ(fingerprint_test::sample_md5(first), fingerprint_test::sample_md5(second));
+    EXPECT_EQ(fingerprint_test::sample_md5(second), k_rows[24].digest);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // settings give the recorded samples again.
 #include "_802_15_4_sun_ofdm_waveform_parameters.h"
 #include "lib_convolution.h"
+#include "sample_fingerprint.h"
 #include "sun_ofdm_test_support.h"
 #include "test_support.h"
 
@@ -54,7 +55,7 @@ void expect_samples(waveform_t& w, const char* digest)
     brimvale_test::capture_stdout([&] { ok = w.get_iq_data(iq); });
     EXPECT_TRUE(ok);
     EXPECT_EQ(iq.size(), w.get_total_sample_points());
-    EXPECT_EQ(iot_test::sample_digest(iq), digest);
+    EXPECT_EQ(fingerprint_test::sample_md5(iq), digest);
 }
 
 TEST(SunOfdmStepFailures, AFailedStfFilterFailsTheGeneration)
