@@ -4,8 +4,9 @@
 //   ofdm_floor_update: the same steps called directly on the page's configuration and views:
 //                      the output facet's generation, the frame copy, both views' updates and
 //                      the same grabs. The ratio is what the page adds (goal <= 1.10).
-//   ofdm_page_edit:    one basic-tree edit at 2000 symbols x 16384 subcarriers, with both resource
-//                      pictures rebuilt from the fresh map, against
+//   ofdm_page_edit:    one basic-tree edit at 2000 symbols x 16384 subcarriers, until the page's
+//                      job has rebuilt both resource pictures from the fresh map and the GUI
+//                      thread has taken them over, against
 //   ofdm_floor_edit:   one update_resource_map and two plain passes over the map, each reading
 //                      every cell and writing one byte (goal <= 1.3).
 // Each run is three iterations; the four run side by side in interleaved rounds after a warm-up, and
@@ -40,6 +41,13 @@ constexpr int k_subcarriers = 16384;
 
 ui_ofdm_page_t* g_update_page = nullptr; // the LTE frame
 ui_ofdm_page_t* g_edit_page = nullptr;   // the largest map
+
+// Until the page's job has built the resource pictures and the GUI thread has taken them over.
+void wait_for_pictures(const ui_ofdm_page_t& page)
+{
+    while (page.are_pictures_pending())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
 
 void bm_page_update(benchmark::State& state)
 {
@@ -76,6 +84,7 @@ void bm_page_edit(benchmark::State& state)
     for (auto _ : state) {
         phase->line_edit->setText(++edits % 2 ? "10" : "20");
         emit phase->line_edit->editingFinished();
+        wait_for_pictures(*g_edit_page);
         ++runs;
     }
     if (g_edit_page->get_map_builds() != builds + runs ||
@@ -111,6 +120,7 @@ int main(int argc, char** argv)
 
     auto update_page = make_shown_page<ui_ofdm_page_t>();
     g_update_page = update_page.get();
+    wait_for_pictures(*g_update_page);
     g_update_page->get_ofdm_cfg()->update.setup_lte_downlink();
     g_update_page->get_ofdm_cfg()->baseband.set_waveform_frame_number(k_frames);
     update_and_paint(*g_update_page); // buffers and plans made outside the timing
@@ -120,6 +130,7 @@ int main(int argc, char** argv)
     g_edit_page->get_ofdm_cfg()->settings.set_fft_length(k_subcarriers);
     g_edit_page->get_ofdm_cfg()->settings.set_frame_symbol_number(k_symbols);
     g_edit_page->get_basic_tree()->refresh_from_cfg();
+    wait_for_pictures(*g_edit_page);
     const ofdm_resource_grid_t& grid = g_edit_page->get_mapping_view()->get_grid();
     if (grid.get_symbols() != k_symbols || grid.get_subcarriers() != k_subcarriers) {
         std::printf("the edit page holds a %d x %d grid, not %d x %d\n", grid.get_symbols(), grid.get_subcarriers(),

@@ -1,24 +1,11 @@
-// IEEE 802.15.4 generation against liquid-dsp on the same chips, one thread each; the runs are
-// repeated and interleaved so that the ratio compares like with like on a shared machine.
+// IEEE 802.15.4 and G.9959 generation against liquid-dsp and FFTW, one thread each; the runs are
+// repeated and interleaved so that the ratio compares like with like on a shared machine. The
+// O-QPSK, BPSK, SUN FSK and G.9959 rows are described with their functions (fsk_psk_rows).
 //
-// O-QPSK: 2450 MHz, 127-octet MPDUs, idle 0, 8 samples per chip, 200 continuous frames through
-// get_iq_data, against liquid's CP-FSK modulator as MSK (bps 1, h 0.5, k 8, square pulse) on the
-// frames' chips. Half-sine O-QPSK is MSK, so both make the same number of constant-envelope
-// samples.
-//
-// BPSK: 915 MHz, the same frames, against liquid's interpolator firinterp_crcf with the same
-// raised-cosine taps (roll-off 1, span 8) on the frames' chips.
-//
-// SUN OFDM: option 1 (128 subcarriers), R 8, one symbol body of 1024 samples plus its prefix of
-// 256 at a time, 2000 symbols: our modulate_symbol and prefix copy against the floor (one
-// execution of an FFTW 1024-point backward plan, then a memcpy of the prefix) and liquid's
-// ofdmframegen_writesymbol (M 1024, prefix 256, no taper) on the same subcarrier values. Beside
-// them, the whole generation: MCS0, 2047-octet PSDU, R 8, 10 continuous frames, STF filter,
-// W 16, Gaussian frame filter (about 17 M samples).
-//
-// G.9959: R3 GFSK, 170-octet MPDUs, R 64, idle 0, 200 frames through get_iq_data, continuous
-// and truncated, against liquid's CP-FSK modulator (bps 1, h 0.58, k 64, GMSK, BT 0.6) on the
-// frames' bits; the truncated run beside its floor, one frame generated plus 199 copies of it.
+// SUN OFDM: the whole get_iq_data of 100 continuous frames (option 1, MCS3, R 4, 127-octet PSDU
+// of PN9, idle 0), once without windowing and STF filter and once with the defaults (W 16, STF
+// filter), against the floor of the same symbols: a measured FFTW plan executed out of place
+// into the output, then the copy of the cyclic prefix.
 //
 // Both sides write into output memory touched before the runs. The generators' report lines go
 // to /dev/null while they run; the benchmark table goes to
@@ -60,11 +47,6 @@ using dsq::fp64;
 
 namespace {
 
-using generator_t = dsq::_802_15_4_oqpsk_bpsk_waveform_parameters_t;
-
-constexpr dsq::uint32 k_frames = 200;
-constexpr dsq::uint32 k_ratio = 8;
-
 // Generation into output memory touched before the runs, as the peer's is.
 template <typename gen_t, void (*configure_gen)(gen_t&, dsq::int32)>
 void bm_generation(benchmark::State& state, dsq::int32 setting)
@@ -83,294 +65,98 @@ void bm_generation(benchmark::State& state, dsq::int32 setting)
         benchmark::Counter(fp64(g.get_total_sample_points()), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-const char* const k_oqpsk = "oqpsk_2450_get_iq_data";
-const char* const k_msk_liquid = "liquid_cpfskmod_msk";
-const char* const k_bpsk = "bpsk_915_get_iq_data";
-const char* const k_bpsk_liquid = "liquid_firinterp_crcf";
-const char* const k_fsk2 = "sun_fsk_2fsk_get_iq_data";
-const char* const k_fsk4 = "sun_fsk_4fsk_get_iq_data";
-const char* const k_fsk2_liquid = "liquid_cpfskmod_gmsk_bps1";
-const char* const k_fsk4_liquid = "liquid_cpfskmod_gmsk_bps2";
-const char* const k_fsk2_shaping = "sun_fsk_2fsk_shaping";
-
-using sun_fsk_t = dsq::_802_15_4_sun_fsk_waveform_parameters_t;
-constexpr dsq::uint32 k_sun_frames = 100;
-
-void configure_sun_fsk(sun_fsk_t& g, dsq::int32 modulation)
-{
-    g.set_modulation_type(modulation);
-    g.set_data_rate(100.0);
-    g.set_oversampling_ratio(k_ratio);
-    g.set_idle_interval_us(0);
-    g.set_data_length(2047); // clamped to the 2047-octet Frame Length
-    g.set_number_of_frames(k_sun_frames);
-    g.set_continuous_mode(true);
-}
-
-// The levels of the waveform's frames, as the modulator maps them.
-std::vector<std::int8_t> sun_fsk_levels(dsq::int32 modulation)
-{
-    sun_fsk_t g;
-    configure_sun_fsk(g, modulation);
-    g.request_pn_restart();
-    std::vector<std::int8_t> all;
-    for (dsq::uint32 f = 0; f < k_sun_frames; ++f) {
-        std::vector<bool> bits;
-        g.build_frame_bits(bits);
-        std::vector<std::int8_t> levels;
-        g.map_symbols(bits, levels);
-        all.insert(all.end(), levels.begin(), levels.end());
-    }
-    return all;
-}
-
-void bm_fsk2(benchmark::State& state)
-{
-    bm_generation<sun_fsk_t, configure_sun_fsk>(state, dsq::k_sun_fsk_2fsk);
-}
-
-void bm_fsk4(benchmark::State& state)
-{
-    bm_generation<sun_fsk_t, configure_sun_fsk>(state, dsq::k_sun_fsk_4fsk);
-}
-
-void bm_fsk2_shaping(benchmark::State& state)
-{
-    static const std::vector<std::int8_t> levels = sun_fsk_levels(dsq::k_sun_fsk_2fsk);
-    std::vector<fp64> shaped(levels.size() * k_ratio);
-    for (auto _ : state) {
-        dsq::gaussian_shape_nrz(levels, shaped, k_ratio, 0.5, false);
-        benchmark::DoNotOptimize(shaped.data());
-    }
-}
-
-void configure(generator_t& g, dsq::int32 scheme)
-{
-    g.set_phy_scheme(scheme);
-    g.set_frequency_band(scheme == dsq::k_phy_oqpsk ? dsq::k_band_2450 : dsq::k_band_915);
-    g.set_idle_interval_time(0.0);
-    g.set_oversampling_ratio(k_ratio);
-    g.set_data_length(114); // 11 header octets + 114 + 2 FCS octets: 127-octet MPDUs
-    g.set_number_of_frames(k_frames);
-    g.set_continuous_mode(true);
-}
-
-// The chips of the waveform's frames in sending order (0 or 1), as the PHY spreads them.
-std::vector<unsigned> frame_chips(dsq::int32 scheme)
-{
-    generator_t g;
-    configure(g, scheme);
-    g.request_pn_restart();
-    std::vector<unsigned> chips;
-    for (dsq::uint32 f = 0; f < k_frames; ++f) {
-        std::vector<std::uint8_t> ppdu;
-        g.build_ppdu(ppdu);
-        if (scheme == dsq::k_phy_bpsk)
-            generator_t::differential_encode(ppdu);
-        for (const std::uint8_t octet : ppdu) {
-            if (scheme == dsq::k_phy_oqpsk) {
-                for (const unsigned symbol : {octet & 0x0Fu, unsigned(octet >> 4)})
-                    for (unsigned b = 32; b-- > 0;)
-                        chips.push_back((generator_t::k_chips_32[symbol] >> b) & 1u);
-            } else {
-                for (unsigned bit = 0; bit < 8; ++bit)
-                    for (unsigned b = 15; b-- > 0;)
-                        chips.push_back((generator_t::k_bpsk_chips[(octet >> bit) & 1u] >> b) & 1u);
-            }
-        }
-    }
-    return chips;
-}
-
-void bm_oqpsk(benchmark::State& state)
-{
-    bm_generation<generator_t, configure>(state, dsq::k_phy_oqpsk);
-}
-
-void bm_bpsk(benchmark::State& state)
-{
-    bm_generation<generator_t, configure>(state, dsq::k_phy_bpsk);
-}
-
-#ifdef BRIMVALE_HAVE_LIQUID
-void bm_msk_liquid(benchmark::State& state)
-{
-    static const std::vector<unsigned> chips = frame_chips(dsq::k_phy_oqpsk);
-    std::vector<std::complex<float>> out(chips.size() * k_ratio);
-    for (auto _ : state) {
-        cpfskmod modulator = cpfskmod_create(1, 0.5f, k_ratio, 1, 0.5f, LIQUID_CPFSK_SQUARE);
-        for (std::size_t i = 0; i < chips.size(); ++i)
-            cpfskmod_modulate(modulator, chips[i], out.data() + i * k_ratio);
-        cpfskmod_destroy(modulator);
-        benchmark::DoNotOptimize(out.data());
-    }
-    state.counters["samples/s"] = benchmark::Counter(fp64(out.size()), benchmark::Counter::kIsIterationInvariantRate);
-}
-
-void bm_bpsk_liquid(benchmark::State& state)
-{
-    static const std::vector<unsigned> chips = frame_chips(dsq::k_phy_bpsk);
-    dsq::lib_iq_data_arr_t taps;
-    dsq::common_lib::lib_filter_t::_raised_consine_filter(1.0, 8, k_ratio, taps, false);
-    std::vector<float> h;
-    for (const auto& t : taps)
-        h.push_back(float(t.real()));
-    std::vector<std::complex<float>> symbols;
-    for (const unsigned c : chips)
-        symbols.emplace_back(c ? 1.0f : -1.0f, 0.0f);
-    std::vector<std::complex<float>> out(symbols.size() * k_ratio);
-    for (auto _ : state) {
-        firinterp_crcf interpolator = firinterp_crcf_create(k_ratio, h.data(), unsigned(h.size()));
-        firinterp_crcf_execute_block(interpolator, symbols.data(), unsigned(symbols.size()), out.data());
-        firinterp_crcf_destroy(interpolator);
-        benchmark::DoNotOptimize(out.data());
-    }
-    state.counters["samples/s"] = benchmark::Counter(fp64(out.size()), benchmark::Counter::kIsIterationInvariantRate);
-}
-
-// CP-FSK symbols 0 .. 2^bps - 1 from the levels (-3, -1, +1, +3 or -1, +1).
-void bm_fsk_liquid(benchmark::State& state, dsq::int32 modulation)
-{
-    const unsigned bps = modulation == dsq::k_sun_fsk_4fsk ? 2 : 1;
-    const std::vector<std::int8_t> levels = sun_fsk_levels(modulation);
-    std::vector<unsigned> symbols;
-    for (const std::int8_t level : levels)
-        symbols.push_back(bps == 1 ? unsigned(level > 0) : unsigned((level + 3) / 2));
-    std::vector<std::complex<float>> out(symbols.size() * k_ratio);
-    for (auto _ : state) {
-        cpfskmod modulator = cpfskmod_create(bps, 1.0f, k_ratio, 4, 0.5f, LIQUID_CPFSK_GMSK);
-        for (std::size_t i = 0; i < symbols.size(); ++i)
-            cpfskmod_modulate(modulator, symbols[i], out.data() + i * k_ratio);
-        cpfskmod_destroy(modulator);
-        benchmark::DoNotOptimize(out.data());
-    }
-    state.counters["samples/s"] = benchmark::Counter(fp64(out.size()), benchmark::Counter::kIsIterationInvariantRate);
-}
-
-void bm_fsk2_liquid(benchmark::State& state)
-{
-    bm_fsk_liquid(state, dsq::k_sun_fsk_2fsk);
-}
-
-void bm_fsk4_liquid(benchmark::State& state)
-{
-    bm_fsk_liquid(state, dsq::k_sun_fsk_4fsk);
-}
-#endif
-
-const char* const k_ofdm_symbols = "sun_ofdm_modulate_symbol";
-const char* const k_ofdm_floor = "fftw_1024_plus_prefix";
-const char* const k_ofdm_liquid = "liquid_ofdmframegen_writesymbol";
-const char* const k_ofdm_generation = "sun_ofdm_generation";
-constexpr std::size_t k_ofdm_symbol_count = 2000;
-constexpr std::size_t k_ofdm_subcarriers = 128;
-constexpr std::size_t k_ofdm_body = k_ofdm_subcarriers * k_ratio;
-constexpr std::size_t k_ofdm_prefix = k_ofdm_body / 4;
+const char* const k_ofdm_plain = "sun_ofdm_opt1_mcs3_plain";
+const char* const k_ofdm_defaults = "sun_ofdm_opt1_mcs3_defaults";
+const char* const k_ofdm_floor = "fftw_measure_plus_prefix";
+constexpr dsq::uint32 k_ofdm_ratio = 4;
+constexpr dsq::uint32 k_ofdm_frames = 100;
 
 using sun_ofdm_t = dsq::_802_15_4_sun_ofdm_waveform_parameters_t;
 
-void configure_sun_ofdm(sun_ofdm_t& g, dsq::int32)
+// Option 1 MCS3, R 4, a 127-octet PSDU (no MAC header, no FCS) of PN9, idle 0, 100 continuous
+// frames; setting 0: no windowing, no STF filter; setting 1: the defaults (W 16, STF filter).
+void configure_sun_ofdm(sun_ofdm_t& g, dsq::int32 defaults)
 {
     g.set_option(dsq::k_ofdm_option_1);
-    g.set_mcs_level(dsq::k_ofdm_mcs0);
-    g.set_data_length(2047);
-    g.set_oversampling_ratio(k_ratio);
-    g.set_number_of_frames(10);
-    g.set_stf_filter_state(true);
-    g.set_windowing_length(16);
-    g.set_filter_type(dsq::k_ofdm_filter_gaussian);
+    g.set_mcs_level(dsq::k_ofdm_mcs3);
+    g.set_oversampling_ratio(k_ofdm_ratio);
+    g.set_mac_header_state(false);
+    g.set_fcs_state(false);
+    g.set_data_length(127);
+    g.set_pn_type(dsq::common_lib::lib_iot_prbs_code_t::k_iot_pn9);
+    g.set_idle_interval(0);
+    g.set_number_of_frames(k_ofdm_frames);
+    g.set_continuous_mode(true);
+    g.set_filter_type(dsq::k_ofdm_filter_none);
+    g.set_stf_filter_state(defaults != 0);
+    g.set_windowing_length(defaults != 0 ? 16 : 0);
 }
 
-// Centred subcarrier values of every symbol: QPSK points on the used subcarriers.
-const std::vector<dsq::lib_iq_data_arr_t>& ofdm_spectra()
+void bm_ofdm_plain(benchmark::State& state)
 {
-    static const std::vector<dsq::lib_iq_data_arr_t> spectra = [] {
-        std::mt19937 engine(7);
-        std::vector<dsq::lib_iq_data_arr_t> all(k_ofdm_symbol_count, dsq::lib_iq_data_arr_t(k_ofdm_subcarriers));
-        for (dsq::lib_iq_data_arr_t& symbol : all)
-            for (std::size_t k = 14; k < k_ofdm_subcarriers - 13; ++k)
-                symbol[k] = {engine() & 1 ? 0.7071 : -0.7071, engine() & 1 ? 0.7071 : -0.7071};
-        return all;
-    }();
-    return spectra;
+    bm_generation<sun_ofdm_t, configure_sun_ofdm>(state, 0);
 }
 
-void bm_ofdm_symbols(benchmark::State& state)
+void bm_ofdm_defaults(benchmark::State& state)
+{
+    bm_generation<sun_ofdm_t, configure_sun_ofdm>(state, 1);
+}
+
+// The floor of the same waveform: as many symbols as its frames hold, each one execution of a
+// measured N R-point backward plan straight into the output, then the copy of its prefix. The
+// spectra (QPSK on the used subcarriers, a few dozen, taken in turn) are laid out beforehand.
+void bm_ofdm_floor(benchmark::State& state)
 {
     omp_set_num_threads(1);
     sun_ofdm_t g;
     configure_sun_ofdm(g, 0);
-    const std::vector<dsq::lib_iq_data_arr_t>& spectra = ofdm_spectra();
-    dsq::lib_iq_data_arr_t out((k_ofdm_body + k_ofdm_prefix) * spectra.size());
-    dsq::lib_iq_data_arr_t body;
-    for (auto _ : state) {
-        for (std::size_t s = 0; s < spectra.size(); ++s) {
-            g.modulate_symbol(spectra[s], body);
-            std::complex<fp64>* place = out.data() + s * (k_ofdm_body + k_ofdm_prefix);
-            std::memcpy(place, body.data() + k_ofdm_body - k_ofdm_prefix, k_ofdm_prefix * sizeof(*place));
-            std::memcpy(place + k_ofdm_prefix, body.data(), k_ofdm_body * sizeof(*place));
+    const std::size_t n = std::size_t(g.get_fft_size()) * k_ofdm_ratio;
+    const std::size_t prefix = n / 4;
+    const std::size_t symbols = std::size_t(g.get_frame_symbol_count()) * k_ofdm_frames;
+    constexpr std::size_t k_spectra = 64;
+    fftw_complex* spectra = fftw_alloc_complex(n * k_spectra);
+    std::memset(spectra, 0, sizeof(fftw_complex) * n * k_spectra);
+    std::mt19937 engine(7);
+    const std::size_t used = g.get_fft_size() / 2 - 8;
+    for (std::size_t s = 0; s < k_spectra; ++s)
+        for (std::size_t k = 0; k < 2 * used + 1; ++k) {
+            if (k == used)
+                continue; // DC
+            fftw_complex& bin = spectra[s * n + (k < used ? n - used + k : k - used)];
+            bin[0] = engine() & 1 ? 0.7071 : -0.7071;
+            bin[1] = engine() & 1 ? 0.7071 : -0.7071;
         }
-        benchmark::DoNotOptimize(out.data());
-    }
-}
-
-void bm_ofdm_floor(benchmark::State& state)
-{
-    const std::vector<dsq::lib_iq_data_arr_t>& spectra = ofdm_spectra();
-    fftw_complex* in = fftw_alloc_complex(k_ofdm_body);
-    fftw_complex* body = fftw_alloc_complex(k_ofdm_body);
-    const fftw_plan plan = fftw_plan_dft_1d(int(k_ofdm_body), in, body, FFTW_BACKWARD, FFTW_ESTIMATE);
-    std::memset(in, 0, sizeof(fftw_complex) * k_ofdm_body);
-    dsq::lib_iq_data_arr_t out((k_ofdm_body + k_ofdm_prefix) * spectra.size());
+    dsq::lib_iq_data_arr_t out(symbols * (n + prefix));
+    auto* first = reinterpret_cast<fftw_complex*>(out.data());
+    // Planned on the arrays it runs on (every symbol body has the same alignment); the plan
+    // overwrites them while measuring, so the spectra are planned on a copy.
+    fftw_complex* scratch = fftw_alloc_complex(n);
+    const fftw_plan plan = fftw_plan_dft_1d(int(n), scratch, first + prefix, FFTW_BACKWARD, FFTW_MEASURE);
     for (auto _ : state) {
-        for (std::size_t s = 0; s < spectra.size(); ++s) {
-            // The subcarriers into the bins, DC first: the least any modulator must write.
-            std::memcpy(in, spectra[s].data() + k_ofdm_subcarriers / 2, sizeof(fftw_complex) * k_ofdm_subcarriers / 2);
-            std::memcpy(in + k_ofdm_body - k_ofdm_subcarriers / 2, spectra[s].data(),
-                        sizeof(fftw_complex) * k_ofdm_subcarriers / 2);
-            fftw_execute(plan);
-            void* place = out.data() + s * (k_ofdm_body + k_ofdm_prefix);
-            std::memcpy(place, body + k_ofdm_body - k_ofdm_prefix, k_ofdm_prefix * sizeof(fftw_complex));
-            std::memcpy(static_cast<fftw_complex*>(place) + k_ofdm_prefix, body, k_ofdm_body * sizeof(fftw_complex));
+        for (std::size_t s = 0; s < symbols; ++s) {
+            fftw_complex* place = first + s * (n + prefix);
+            fftw_execute_dft(plan, spectra + (s % k_spectra) * n, place + prefix);
+            std::memcpy(place, place + n, prefix * sizeof(fftw_complex));
         }
         benchmark::DoNotOptimize(out.data());
     }
     fftw_destroy_plan(plan);
-    fftw_free(in);
-    fftw_free(body);
+    fftw_free(scratch);
+    fftw_free(spectra);
+    state.counters["samples/s"] = benchmark::Counter(fp64(out.size()), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-#ifdef BRIMVALE_HAVE_LIQUID
-void bm_ofdm_liquid(benchmark::State& state)
+void add_sun_ofdm_rows(bench_rounds_t& rounds)
 {
-    const std::vector<dsq::lib_iq_data_arr_t>& spectra = ofdm_spectra();
-    // The same values in liquid's order (DC first) and precision.
-    std::vector<std::vector<std::complex<float>>> symbols(spectra.size(), std::vector<std::complex<float>>(k_ofdm_body));
-    std::vector<unsigned char> allocation(k_ofdm_body, OFDMFRAME_SCTYPE_NULL);
-    for (std::size_t s = 0; s < spectra.size(); ++s)
-        for (std::size_t k = 0; k < k_ofdm_subcarriers; ++k) {
-            const std::size_t bin = k < k_ofdm_subcarriers / 2 ? k_ofdm_body - k_ofdm_subcarriers / 2 + k
-                                                               : k - k_ofdm_subcarriers / 2;
-            symbols[s][bin] = std::complex<float>(spectra[s][k]);
-            // liquid wants pilots among the used subcarriers: every eighth one (it writes its own
-            // values there, which costs it nothing more).
-            if (std::abs(spectra[s][k]) > 0)
-                allocation[bin] = k % 8 == 0 ? OFDMFRAME_SCTYPE_PILOT : OFDMFRAME_SCTYPE_DATA;
-        }
-    std::vector<std::complex<float>> out((k_ofdm_body + k_ofdm_prefix) * spectra.size());
-    ofdmframegen generator = ofdmframegen_create(unsigned(k_ofdm_body), unsigned(k_ofdm_prefix), 0, allocation.data());
-    for (auto _ : state) {
-        for (std::size_t s = 0; s < spectra.size(); ++s)
-            ofdmframegen_writesymbol(generator, symbols[s].data(), out.data() + s * (k_ofdm_body + k_ofdm_prefix));
-        benchmark::DoNotOptimize(out.data());
-    }
-    ofdmframegen_destroy(generator);
+    rounds.add(k_ofdm_plain, bm_ofdm_plain).Unit(benchmark::kMillisecond).UseRealTime();
+    rounds.add(k_ofdm_defaults, bm_ofdm_defaults).Unit(benchmark::kMillisecond).UseRealTime();
+    rounds.add(k_ofdm_floor, bm_ofdm_floor).Unit(benchmark::kMillisecond).UseRealTime();
 }
-#endif
 
-void bm_ofdm_generation(benchmark::State& state)
+void print_sun_ofdm_ratios(const bench_ratio_reporter_t& reporter)
 {
-    bm_generation<sun_ofdm_t, configure_sun_ofdm>(state, 0);
+    print_ratio_line(reporter, k_ofdm_plain, k_ofdm_floor, "goal <= 1.3");
+    print_ratio_line(reporter, k_ofdm_defaults, k_ofdm_floor, "goal <= 2");
 }
 
 // Heap bytes held at the peak of one generation, per output sample.
@@ -389,58 +175,216 @@ fp64 peak_bytes_per_sample(dsq::int32 scheme, std::size_t& samples)
 
 } // namespace
 
-using g9959_t = dsq::ITU_T_G_9959_waveform_t;
-constexpr dsq::uint32 k_g9959_ratio = 64;
-const char* const k_g9959_continuous = "g9959_r3_continuous_get_iq_data";
-const char* const k_g9959_truncated = "g9959_r3_truncated_get_iq_data";
-const char* const k_g9959_floor = "g9959_r3_one_frame_plus_copies";
-const char* const k_g9959_liquid = "liquid_cpfskmod_gmsk_h058";
+// O-QPSK, BPSK, SUN FSK and G.9959: the whole get_iq_data of 100 continuous frames of a 127-octet
+// PSDU (PN9 payload, idle 0, one thread) against the fastest equivalent peer on the frames' chips
+// or symbols, made once before the runs:
+// - O-QPSK 2450 MHz, R 4: liquid's firinterp_crcf with our half-sine taps (8 samples) at 4 samples
+//   per chip on the chips alternately as I and Q values: the same samples (O-QPSK is a half-sine
+//   pulse per chip, every other one on Q).
+// - BPSK 915 MHz, R 4: a +1/-1 table and firinterp_crcf with our raised-cosine taps.
+// - SUN FSK 2FSK and 4FSK, R 8, and G.9959 R3 GFSK, R 8: liquid's cpfskmod with the Gaussian
+//   pulse, the same h, BT and samples per symbol.
+namespace {
+namespace fsk_psk_rows {
 
-// setting: continuous (1) or truncated (0).
-void configure_g9959(g9959_t& g, dsq::int32 continuous)
+constexpr dsq::uint32 k_frames = 100;
+constexpr dsq::uint32 k_psk_ratio = 4;
+constexpr dsq::uint32 k_fsk_ratio = 8;
+
+const char* const k_oqpsk = "oqpsk_2450_r4_get_iq_data";
+const char* const k_oqpsk_peer = "liquid_firinterp_half_sine";
+const char* const k_bpsk = "bpsk_915_r4_get_iq_data";
+const char* const k_bpsk_peer = "liquid_firinterp_raised_cosine";
+const char* const k_fsk2 = "sun_fsk_2fsk_r8_get_iq_data";
+const char* const k_fsk2_peer = "liquid_cpfskmod_gauss_bps1";
+const char* const k_fsk4 = "sun_fsk_4fsk_r8_get_iq_data";
+const char* const k_fsk4_peer = "liquid_cpfskmod_gauss_bps2";
+const char* const k_g9959 = "g9959_r3_gfsk_r8_get_iq_data";
+const char* const k_g9959_peer = "liquid_cpfskmod_gauss_h058";
+
+using psk_t = dsq::_802_15_4_oqpsk_bpsk_waveform_parameters_t;
+using sun_fsk_t = dsq::_802_15_4_sun_fsk_waveform_parameters_t;
+using g9959_t = dsq::ITU_T_G_9959_waveform_t;
+
+void configure_psk(psk_t& g, dsq::int32 scheme)
+{
+    g.set_phy_scheme(scheme);
+    g.set_frequency_band(scheme == dsq::k_phy_oqpsk ? dsq::k_band_2450 : dsq::k_band_915);
+    g.set_idle_interval_time(0.0);
+    g.set_oversampling_ratio(k_psk_ratio);
+    g.set_data_length(114); // 11 header octets + 114 + 2 FCS octets: 127-octet PSDUs
+    g.set_number_of_frames(k_frames);
+    g.set_continuous_mode(true);
+}
+
+void configure_sun_fsk(sun_fsk_t& g, dsq::int32 modulation)
+{
+    g.set_modulation_type(modulation);
+    g.set_oversampling_ratio(k_fsk_ratio);
+    g.set_idle_interval_us(0);
+    g.set_data_length(127);
+    g.set_number_of_frames(k_frames);
+    g.set_continuous_mode(true);
+}
+
+void configure_g9959(g9959_t& g, dsq::int32)
 {
     g.set_rate_type(dsq::k_g9959_r3);
-    g.set_data_length(159); // 9-octet header + 159 + CRC-16: a 170-octet MPDU
-    g.set_oversampling_ratio(k_g9959_ratio);
+    g.set_modulation_type(dsq::k_g9959_gfsk);
+    g.set_data_length(116); // 9-octet header + 116 + CRC-16: a 127-octet MPDU
+    g.set_oversampling_ratio(k_fsk_ratio);
     g.set_idle_interval_us(0);
     g.set_number_of_frames(k_frames);
-    g.set_continuous_mode(continuous != 0);
+    g.set_continuous_mode(true);
 }
 
-void bm_g9959_continuous(benchmark::State& state)
+void bm_oqpsk(benchmark::State& state)
 {
-    bm_generation<g9959_t, configure_g9959>(state, 1);
+    bm_generation<psk_t, configure_psk>(state, dsq::k_phy_oqpsk);
 }
 
-void bm_g9959_truncated(benchmark::State& state)
+void bm_bpsk(benchmark::State& state)
+{
+    bm_generation<psk_t, configure_psk>(state, dsq::k_phy_bpsk);
+}
+
+void bm_fsk2(benchmark::State& state)
+{
+    bm_generation<sun_fsk_t, configure_sun_fsk>(state, dsq::k_sun_fsk_2fsk);
+}
+
+void bm_fsk4(benchmark::State& state)
+{
+    bm_generation<sun_fsk_t, configure_sun_fsk>(state, dsq::k_sun_fsk_4fsk);
+}
+
+void bm_g9959(benchmark::State& state)
 {
     bm_generation<g9959_t, configure_g9959>(state, 0);
 }
 
-void bm_g9959_floor(benchmark::State& state)
+#ifdef BRIMVALE_HAVE_LIQUID
+// The chips of the waveform's frames in sending order (0 or 1), as the PHY spreads them.
+std::vector<unsigned> frame_chips(dsq::int32 scheme)
 {
-    omp_set_num_threads(1);
-    g9959_t g;
-    configure_g9959(g, 0);
-    g.set_number_of_frames(1);
-    dsq::lib_iq_data_arr_t frame;
-    dsq::lib_iq_data_arr_t all(std::size_t(g.get_total_sample_points()) * k_frames);
+    psk_t g;
+    configure_psk(g, scheme);
+    g.request_pn_restart();
+    std::vector<unsigned> chips;
+    for (dsq::uint32 f = 0; f < k_frames; ++f) {
+        std::vector<std::uint8_t> ppdu;
+        g.build_ppdu(ppdu);
+        if (scheme == dsq::k_phy_bpsk)
+            psk_t::differential_encode(ppdu);
+        for (const std::uint8_t octet : ppdu) {
+            if (scheme == dsq::k_phy_oqpsk) {
+                for (const unsigned symbol : {octet & 0x0Fu, unsigned(octet >> 4)})
+                    for (unsigned b = 32; b-- > 0;)
+                        chips.push_back((psk_t::k_chips_32[symbol] >> b) & 1u);
+            } else {
+                for (unsigned bit = 0; bit < 8; ++bit)
+                    for (unsigned b = 15; b-- > 0;)
+                        chips.push_back((psk_t::k_bpsk_chips[(octet >> bit) & 1u] >> b) & 1u);
+            }
+        }
+    }
+    return chips;
+}
+
+// firinterp_crcf over the values, into output touched before the runs.
+void run_firinterp(benchmark::State& state, const std::vector<std::complex<float>>& values,
+                   const dsq::lib_iq_data_arr_t& taps)
+{
+    std::vector<float> h;
+    for (const auto& t : taps)
+        h.push_back(float(t.real()));
+    std::vector<std::complex<float>> out(values.size() * k_psk_ratio);
     for (auto _ : state) {
-        frame.clear();
-        if (!g.get_iq_data(frame))
-            state.SkipWithError("generation failed");
-        for (dsq::uint32 f = 0; f < k_frames; ++f)
-            std::memcpy(all.data() + f * frame.size(), frame.data(), frame.size() * sizeof(frame[0]));
-        benchmark::DoNotOptimize(all.data());
+        firinterp_crcf interpolator = firinterp_crcf_create(k_psk_ratio, h.data(), unsigned(h.size()));
+        firinterp_crcf_execute_block(interpolator, const_cast<std::complex<float>*>(values.data()),
+                                     unsigned(values.size()), out.data());
+        firinterp_crcf_destroy(interpolator);
+        benchmark::DoNotOptimize(out.data());
     }
 }
 
-#ifdef BRIMVALE_HAVE_LIQUID
-// The bits of the continuous waveform's frames (symbol -1 is bit 1).
-void bm_g9959_liquid(benchmark::State& state)
+void bm_oqpsk_peer(benchmark::State& state)
+{
+    static const std::vector<std::complex<float>> values = [] {
+        std::vector<std::complex<float>> v;
+        const std::vector<unsigned> chips = frame_chips(dsq::k_phy_oqpsk);
+        for (std::size_t i = 0; i < chips.size(); ++i) {
+            const float a = chips[i] ? 0.70710678f : -0.70710678f;
+            v.emplace_back(i % 2 ? 0.0f : a, i % 2 ? a : 0.0f);
+        }
+        return v;
+    }();
+    dsq::lib_iq_data_arr_t taps;
+    dsq::common_lib::lib_filter_t::_half_sine_filter(2 * k_psk_ratio, taps, false);
+    run_firinterp(state, values, taps);
+}
+
+void bm_bpsk_peer(benchmark::State& state)
+{
+    static const std::vector<std::complex<float>> values = [] {
+        std::vector<std::complex<float>> v;
+        static const std::complex<float> k_table[2] = {{-1.0f, 0.0f}, {1.0f, 0.0f}};
+        for (const unsigned c : frame_chips(dsq::k_phy_bpsk))
+            v.push_back(k_table[c]);
+        return v;
+    }();
+    dsq::lib_iq_data_arr_t taps;
+    dsq::common_lib::lib_filter_t::_raised_consine_filter(1.0, 8, k_psk_ratio, taps, false);
+    run_firinterp(state, values, taps);
+}
+
+// cpfskmod on the symbols 0 .. 2^bps - 1, into output touched before the runs.
+void run_cpfskmod(benchmark::State& state, const std::vector<unsigned>& symbols, unsigned bps, float h, float bt)
+{
+    std::vector<std::complex<float>> out(symbols.size() * k_fsk_ratio);
+    for (auto _ : state) {
+        cpfskmod modulator = cpfskmod_create(bps, h, k_fsk_ratio, 4, bt, LIQUID_CPFSK_GMSK);
+        for (std::size_t i = 0; i < symbols.size(); ++i)
+            cpfskmod_modulate(modulator, symbols[i], out.data() + i * k_fsk_ratio);
+        cpfskmod_destroy(modulator);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+
+// The levels of the waveform's frames (-3, -1, +1, +3 or -1, +1) as CP-FSK symbols.
+void bm_fsk_peer(benchmark::State& state, dsq::int32 modulation)
+{
+    sun_fsk_t g;
+    configure_sun_fsk(g, modulation);
+    g.request_pn_restart();
+    const unsigned bps = modulation == dsq::k_sun_fsk_4fsk ? 2 : 1;
+    std::vector<unsigned> symbols;
+    for (dsq::uint32 f = 0; f < k_frames; ++f) {
+        std::vector<bool> bits;
+        g.build_frame_bits(bits);
+        std::vector<std::int8_t> levels;
+        g.map_symbols(bits, levels);
+        for (const std::int8_t level : levels)
+            symbols.push_back(bps == 1 ? unsigned(level > 0) : unsigned((level + 3) / 2));
+    }
+    run_cpfskmod(state, symbols, bps, float(g.get_modulation_index()), float(g.get_gaussian_bt()));
+}
+
+void bm_fsk2_peer(benchmark::State& state)
+{
+    bm_fsk_peer(state, dsq::k_sun_fsk_2fsk);
+}
+
+void bm_fsk4_peer(benchmark::State& state)
+{
+    bm_fsk_peer(state, dsq::k_sun_fsk_4fsk);
+}
+
+// The bits of the frames (symbol -1 is bit 1), h 0.58 and BT 0.6 of R3.
+void bm_g9959_peer(benchmark::State& state)
 {
     g9959_t g;
-    configure_g9959(g, 1);
+    configure_g9959(g, 0);
     std::vector<unsigned> bits;
     for (dsq::uint32 f = 0; f < k_frames; ++f) {
         std::vector<std::uint8_t> octets;
@@ -449,42 +393,62 @@ void bm_g9959_liquid(benchmark::State& state)
         for (const std::int8_t symbol : symbols)
             bits.push_back(symbol < 0 ? 1u : 0u);
     }
-    std::vector<std::complex<float>> out(bits.size() * k_g9959_ratio);
-    for (auto _ : state) {
-        cpfskmod modulator = cpfskmod_create(1, 0.58f, k_g9959_ratio, 4, 0.6f, LIQUID_CPFSK_GMSK);
-        for (std::size_t i = 0; i < bits.size(); ++i)
-            cpfskmod_modulate(modulator, bits[i], out.data() + i * k_g9959_ratio);
-        cpfskmod_destroy(modulator);
-        benchmark::DoNotOptimize(out.data());
-    }
-    state.counters["samples/s"] = benchmark::Counter(fp64(out.size()), benchmark::Counter::kIsIterationInvariantRate);
+    run_cpfskmod(state, bits, 1, 0.58f, 0.6f);
 }
 #endif
+
+void add_rows(bench_rounds_t& rounds)
+{
+    const std::vector<std::pair<const char*, void (*)(benchmark::State&)>> rows = {
+        {k_oqpsk, bm_oqpsk}, {k_bpsk, bm_bpsk}, {k_fsk2, bm_fsk2}, {k_fsk4, bm_fsk4}, {k_g9959, bm_g9959},
+#ifdef BRIMVALE_HAVE_LIQUID
+        {k_oqpsk_peer, bm_oqpsk_peer}, {k_bpsk_peer, bm_bpsk_peer}, {k_fsk2_peer, bm_fsk2_peer},
+        {k_fsk4_peer, bm_fsk4_peer}, {k_g9959_peer, bm_g9959_peer},
+#endif
+    };
+    for (const auto& row : rows)
+        rounds.add(row.first, row.second).Unit(benchmark::kMillisecond).UseRealTime();
+}
+
+// Peak heap bytes per output sample of one generation of each row (standard output is quiet).
+struct peaks_t {
+    fp64 oqpsk, bpsk, fsk2, fsk4, g9959;
+};
+
+peaks_t measure_peaks()
+{
+    std::size_t samples = 0;
+    return {peak_bytes_per_sample<psk_t, configure_psk>(dsq::k_phy_oqpsk, samples),
+            peak_bytes_per_sample<psk_t, configure_psk>(dsq::k_phy_bpsk, samples),
+            peak_bytes_per_sample<sun_fsk_t, configure_sun_fsk>(dsq::k_sun_fsk_2fsk, samples),
+            peak_bytes_per_sample<sun_fsk_t, configure_sun_fsk>(dsq::k_sun_fsk_4fsk, samples),
+            peak_bytes_per_sample<g9959_t, configure_g9959>(0, samples)};
+}
+
+void print_ratios(const bench_ratio_reporter_t& reporter, const peaks_t& peaks)
+{
+    std::printf("ratio = ours / peer, median of the per-round ratios (1 thread):\n");
+    print_ratio_line(reporter, k_oqpsk, k_oqpsk_peer, "goal <= 0.35");
+    print_ratio_line(reporter, k_bpsk, k_bpsk_peer, "goal <= 0.4");
+    print_ratio_line(reporter, k_fsk2, k_fsk2_peer, "goal <= 0.4");
+    print_ratio_line(reporter, k_fsk4, k_fsk4_peer, "goal <= 0.4");
+    print_ratio_line(reporter, k_g9959, k_g9959_peer, "goal <= 0.4");
+    std::printf("peak bytes/sample: O-QPSK %.2f, BPSK %.2f, 2FSK %.2f, 4FSK %.2f, G.9959 %.2f\n", peaks.oqpsk,
+                peaks.bpsk, peaks.fsk2, peaks.fsk4, peaks.g9959);
+}
+
+} // namespace fsk_psk_rows
+} // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     bench_rounds_t rounds;
 
-    rounds.add(k_oqpsk, bm_oqpsk).Unit(benchmark::kMillisecond).UseRealTime();
-    rounds.add(k_bpsk, bm_bpsk).Unit(benchmark::kMillisecond).UseRealTime();
-    rounds.add(k_fsk2, bm_fsk2).Unit(benchmark::kMillisecond).UseRealTime();
-    rounds.add(k_fsk4, bm_fsk4).Unit(benchmark::kMillisecond).UseRealTime();
-    rounds.add(k_fsk2_shaping, bm_fsk2_shaping).Unit(benchmark::kMillisecond).UseRealTime();
-    rounds.add(k_ofdm_symbols, bm_ofdm_symbols).Unit(benchmark::kMillisecond).UseRealTime();
-    rounds.add(k_ofdm_floor, bm_ofdm_floor).Unit(benchmark::kMillisecond).UseRealTime();
-    rounds.add(k_ofdm_generation, bm_ofdm_generation).Unit(benchmark::kMillisecond).UseRealTime();
-    rounds.add(k_g9959_continuous, bm_g9959_continuous).Unit(benchmark::kMillisecond).UseRealTime();
-    rounds.add(k_g9959_truncated, bm_g9959_truncated).Unit(benchmark::kMillisecond).UseRealTime();
-    rounds.add(k_g9959_floor, bm_g9959_floor).Unit(benchmark::kMillisecond).UseRealTime();
+    add_sun_ofdm_rows(rounds);
 #ifdef BRIMVALE_HAVE_LIQUID
-    rounds.add(k_g9959_liquid, bm_g9959_liquid).Unit(benchmark::kMillisecond).UseRealTime();
-    rounds.add(k_msk_liquid, bm_msk_liquid).Unit(benchmark::kMillisecond).UseRealTime();
-    rounds.add(k_bpsk_liquid, bm_bpsk_liquid).Unit(benchmark::kMillisecond).UseRealTime();
-    rounds.add(k_fsk2_liquid, bm_fsk2_liquid).Unit(benchmark::kMillisecond).UseRealTime();
-    rounds.add(k_fsk4_liquid, bm_fsk4_liquid).Unit(benchmark::kMillisecond).UseRealTime();
-    rounds.add(k_ofdm_liquid, bm_ofdm_liquid).Unit(benchmark::kMillisecond).UseRealTime();
 #endif
+    fsk_psk_rows::add_rows(rounds);
 
     // The generators' report lines would drown the table.
     std::fflush(stdout);
@@ -497,60 +461,16 @@ int main(int argc, char** argv)
     reporter.SetErrorStream(&std::cerr);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    std::size_t oqpsk_samples = 0;
-    std::size_t bpsk_samples = 0;
-    std::size_t fsk2_samples = 0;
-    std::size_t fsk4_samples = 0;
-    const fp64 oqpsk_peak = peak_bytes_per_sample<generator_t, configure>(dsq::k_phy_oqpsk, oqpsk_samples);
-    const fp64 bpsk_peak = peak_bytes_per_sample<generator_t, configure>(dsq::k_phy_bpsk, bpsk_samples);
-    const fp64 fsk2_peak = peak_bytes_per_sample<sun_fsk_t, configure_sun_fsk>(dsq::k_sun_fsk_2fsk, fsk2_samples);
-    const fp64 fsk4_peak = peak_bytes_per_sample<sun_fsk_t, configure_sun_fsk>(dsq::k_sun_fsk_4fsk, fsk4_samples);
+    const fsk_psk_rows::peaks_t peaks = fsk_psk_rows::measure_peaks();
     std::size_t ofdm_samples = 0;
-    const fp64 ofdm_peak = peak_bytes_per_sample<sun_ofdm_t, configure_sun_ofdm>(0, ofdm_samples);
+    const fp64 ofdm_peak = peak_bytes_per_sample<sun_ofdm_t, configure_sun_ofdm>(1, ofdm_samples);
     std::fflush(stdout);
     dup2(saved_stdout, STDOUT_FILENO);
     close(null);
     close(saved_stdout);
 
-    const auto time_of = [&reporter](const char* name) {
-        const auto found = reporter.real_ms.find(name);
-        return found == reporter.real_ms.end() ? -1.0 : found->second;
-    };
-    std::printf("O-QPSK 2450 MHz: %zu samples, peak %.2f bytes/sample\n", oqpsk_samples, oqpsk_peak);
-    std::printf("BPSK 915 MHz: %zu samples, peak %.2f bytes/sample\n", bpsk_samples, bpsk_peak);
-    std::printf("SUN FSK 2FSK: %zu samples, peak %.2f bytes/sample\n", fsk2_samples, fsk2_peak);
-    std::printf("SUN FSK 4FSK: %zu samples, peak %.2f bytes/sample\n", fsk4_samples, fsk4_peak);
-    std::printf("SUN FSK 2FSK shaping share of the generation: %.1f %%\n", 100 * time_of(k_fsk2_shaping) / time_of(k_fsk2));
-    std::printf("SUN OFDM generation: %zu samples in %.1f ms, peak %.2f bytes/sample\n", ofdm_samples,
-                time_of(k_ofdm_generation), ofdm_peak);
-    std::printf("SUN OFDM symbols ratio ours/floor (FFTW 1024 + prefix), 1 thread: %.3f  (%.2f ms / %.2f ms)\n",
-                time_of(k_ofdm_symbols) / time_of(k_ofdm_floor), time_of(k_ofdm_symbols), time_of(k_ofdm_floor));
-    if (time_of(k_ofdm_liquid) > 0)
-        std::printf("SUN OFDM symbols ratio ours/liquid ofdmframegen, 1 thread: %.3f  (%.2f ms / %.2f ms)\n",
-                    time_of(k_ofdm_symbols) / time_of(k_ofdm_liquid), time_of(k_ofdm_symbols),
-                    time_of(k_ofdm_liquid));
-    std::printf("G.9959 R3 truncated ratio ours/one frame plus copies: %.3f  (%.2f ms / %.2f ms)\n",
-                time_of(k_g9959_truncated) / time_of(k_g9959_floor), time_of(k_g9959_truncated),
-                time_of(k_g9959_floor));
-    if (time_of(k_g9959_liquid) > 0)
-        std::printf("G.9959 R3 GFSK continuous ratio ours/liquid cpfskmod, 1 thread: %.3f  (%.2f ms / %.2f ms)\n",
-                    time_of(k_g9959_continuous) / time_of(k_g9959_liquid), time_of(k_g9959_continuous),
-                    time_of(k_g9959_liquid));
-    const double msk = time_of(k_msk_liquid);
-    const double fir = time_of(k_bpsk_liquid);
-    const double gmsk1 = time_of(k_fsk2_liquid);
-    const double gmsk2 = time_of(k_fsk4_liquid);
-    if (msk <= 0 || fir <= 0 || gmsk1 <= 0 || gmsk2 <= 0) {
-        std::printf("liquid-dsp not measured: no ratio\n");
-        return 0;
-    }
-    std::printf("O-QPSK ratio ours/liquid cpfskmod, 1 thread: %.3f  (%.2f ms / %.2f ms)\n", time_of(k_oqpsk) / msk,
-                time_of(k_oqpsk), msk);
-    std::printf("BPSK ratio ours/liquid firinterp_crcf, 1 thread: %.3f  (%.2f ms / %.2f ms)\n", time_of(k_bpsk) / fir,
-                time_of(k_bpsk), fir);
-    std::printf("SUN FSK 2FSK ratio ours/liquid cpfskmod, 1 thread: %.3f  (%.2f ms / %.2f ms)\n",
-                time_of(k_fsk2) / gmsk1, time_of(k_fsk2), gmsk1);
-    std::printf("SUN FSK 4FSK ratio ours/liquid cpfskmod, 1 thread: %.3f  (%.2f ms / %.2f ms)\n",
-                time_of(k_fsk4) / gmsk2, time_of(k_fsk4), gmsk2);
+    std::printf("SUN OFDM (defaults): %zu samples, peak %.2f bytes/sample\n", ofdm_samples, ofdm_peak);
+    print_sun_ofdm_ratios(reporter);
+    fsk_psk_rows::print_ratios(reporter, peaks);
     return 0;
 }

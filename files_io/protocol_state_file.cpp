@@ -68,12 +68,15 @@ bool read_archive_file(const std::string& path, QByteArray& bytes, std::string& 
     return true;
 }
 
-// The two entries, each read with QZipReader::fileData once the guard found it bounded.
-bool read_entries(const QByteArray& archive, QByteArray& document, QByteArray& check_text)
+// The two entries, each read with QZipReader::fileData once the guard found it bounded. damaged
+// tells a ZIP archive cut short (or broken) from a file that never was one.
+bool read_entries(const QByteArray& archive, QByteArray& document, QByteArray& check_text, bool& damaged)
 {
+    damaged = false;
     if (std::uint64_t(archive.size()) > protocol_state_file_t::k_max_archive_bytes)
         return false;
     const zip_entry_guard_t guard(archive);
+    damaged = guard.starts_as_archive() && !guard.directory_ok();
     std::uint64_t document_bytes = 0;
     std::uint64_t check_bytes = 0;
     if (!guard.check_entry(protocol_state_file_t::k_document_entry, protocol_state_file_t::k_max_document_bytes,
@@ -288,9 +291,10 @@ bool protocol_state_file_t::load_state_archive(const QByteArray& archive, protoc
     try {
         QByteArray document;
         QByteArray check_text;
-        if (!read_entries(archive, document, check_text)) {
+        bool damaged = false;
+        if (!read_entries(archive, document, check_text, damaged)) {
             write_error_line(k_message_format, file_name);
-            load_error = "it is not a state file";
+            load_error = damaged ? "it is damaged or truncated" : "it is not a state file";
             return false;
         }
         if (!verify_check_text(document, check_text)) {

@@ -51,11 +51,16 @@ std::uint32_t zip_entry_guard_t::_u32(std::uint64_t at) const
     return _u16(at) | (_u16(at + 2) << 16);
 }
 
+bool zip_entry_guard_t::starts_as_archive() const
+{
+    return _has(0, 4) && _u32(0) == k_local_signature;
+}
+
 bool zip_entry_guard_t::_find_directory()
 {
     const std::uint64_t size = static_cast<std::uint64_t>(archive_.size());
     // QZipReader reads no further unless the archive starts with a local record.
-    if (size < k_end_record_bytes || size >= k_int_limit || _u32(0) != k_local_signature)
+    if (size < k_end_record_bytes || size >= k_int_limit || !starts_as_archive())
         return false;
     // The same search as QZipReader: the last end record within the comment range.
     std::uint64_t end_at = 0;

@@ -21,6 +21,9 @@ public:
     // True when the archive starts with a local record, the end record was found and every central
     // directory record lies whole inside the archive (so QZipReader sees exactly these records).
     bool directory_ok() const { return directory_ok_; }
+    // True when the archive starts with a local record: it began as a ZIP archive, so one whose
+    // directory is not whole was cut short or damaged.
+    bool starts_as_archive() const;
 
     // True when an entry of this name exists (the first record whose name fileData takes for it),
     // is neither encrypted nor of a newer format, declares at most max_bytes, and its data lies

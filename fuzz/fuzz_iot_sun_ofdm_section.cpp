@@ -6,7 +6,7 @@
 //      text up to a zero byte) pairs; an element byte with its high bit set removes that element
 //      instead.
 // A section that loads must save, and its saved form must load and save to the same text and,
-// when short enough, generate the same IQ in the predicted count; a section that is refused must
+// for an input of a few bytes and a short waveform, generate the same IQ in the predicted count; a section that is refused must
 // leave the configuration as it was.
 #include "cfg_802_15_4_sun_ofdm.h"
 #include "fuzz_quiet.h"
@@ -21,8 +21,10 @@
 namespace {
 
 using cfg_t = dsq::cfg_802_15_4_sun_ofdm_t;
-// Longer waveforms are not generated, to keep each run short.
-constexpr std::uint64_t k_max_generated_samples = 200000;
+// IQ is compared only for small inputs and short waveforms: two generations per input would cut
+// the runs to a few per second, and the saved texts are compared for every input anyway.
+constexpr std::size_t k_max_generating_input_bytes = 4;
+constexpr std::uint64_t k_max_generated_samples = 20000;
 
 using namespace brimvale_fuzz;
 
@@ -67,10 +69,16 @@ const std::vector<section_template_t>& section_templates()
     return templates;
 }
 
+// Set per input: whether this one is small enough to generate.
+bool g_small_input = false;
+
 void load_section(pugi::xml_node section)
 {
-    load_and_check<cfg_t>(section, k_label, check_waveform_name_kept(k_label),
-                          check_same_iq<cfg_t>(k_label, k_max_generated_samples));
+    static const auto same_iq = check_same_iq<cfg_t>(k_label, k_max_generated_samples);
+    load_and_check<cfg_t>(section, k_label, check_waveform_name_kept(k_label), [](cfg_t& loaded, cfg_t& recalled) {
+        if (g_small_input)
+            same_iq(loaded, recalled);
+    });
 }
 
 } // namespace
@@ -84,6 +92,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    g_small_input = size <= k_max_generating_input_bytes;
     fuzz_picked_input(section_templates(), data, size, load_section);
     return 0;
 }

@@ -16,6 +16,7 @@ namespace common_lib {
 namespace {
 
 const char* const k_class = "lib_convolution_t";
+std::atomic<bool> g_memory_failure_for_test{false};
 
 // Plain complex product: std::complex's operator* adds NaN/infinity recovery that costs a
 // library call per sample and changes nothing for finite values.
@@ -98,6 +99,11 @@ bool lib_convolution_t::deal_fft_convolution_part(const lib_iq_data_arr_t& data,
     return deal_periodic_fft_convolution_part(data, 0, data.size(), taps, first, count, output, parallel);
 }
 
+void lib_convolution_t::set_memory_failure_for_test(bool on)
+{
+    g_memory_failure_for_test.store(on, std::memory_order_relaxed);
+}
+
 bool lib_convolution_t::deal_periodic_fft_convolution_part(const lib_iq_data_arr_t& period, std::size_t offset,
                                                            std::size_t length, const lib_iq_data_arr_t& taps,
                                                            std::size_t first, std::size_t count,
@@ -122,6 +128,8 @@ bool lib_convolution_t::deal_periodic_fft_convolution_part(const lib_iq_data_arr
                 cyclic_source_t{period, offset, length}.copy(first, std::min(count, length - first), output);
             return false;
         }
+        if (g_memory_failure_for_test.load(std::memory_order_relaxed))
+            throw std::bad_alloc();
         return _convolve_blocks(period, offset, length, taps, first, count, output, parallel);
     } catch (const std::bad_alloc&) {
         output.clear();

@@ -33,6 +33,10 @@ public:
     static void deal_direct_convolution(const lib_iq_data_arr_t& data, const lib_iq_data_arr_t& taps,
                                         lib_iq_data_arr_t& output);
 
+    // Test seam: while on, every FFT convolution fails as when its memory runs out, so that the
+    // callers' failure paths can be driven without exhausting the machine.
+    static void set_memory_failure_for_test(bool on);
+
 private:
     static bool _convolve_blocks(const lib_iq_data_arr_t& period, std::size_t offset, std::size_t length,
                                  const lib_iq_data_arr_t& taps, std::size_t first, std::size_t count,

@@ -146,9 +146,29 @@ lib_fft_plan_manager_t::~lib_fft_plan_manager_t()
     _free_buffer();
 }
 
+namespace {
+// Bit 0: forward transforms fail, bit 1: backward ones (the test seam).
+std::atomic<unsigned> g_failing_transforms{0};
+} // namespace
+
+void lib_fft_plan_manager_t::set_failing_transforms(bool forward, bool backward)
+{
+    g_failing_transforms = (forward ? 1u : 0u) | (backward ? 2u : 0u);
+}
+
+bool lib_fft_plan_manager_t::_injected_failure(bool backward)
+{
+    if ((g_failing_transforms.load(std::memory_order_relaxed) & (backward ? 2u : 1u)) == 0)
+        return false;
+    report_line("lib_fft_plan_manager_t::deal_transform Report : Fail to memory allocation!");
+    return true;
+}
+
 bool lib_fft_plan_manager_t::deal_transform(uint32 n, const lib_iq_data_arr_t& input,
                                             lib_iq_data_arr_t& output, bool backward)
 {
+    if (_injected_failure(backward))
+        return false;
     busy_scope_t busy(_thread_busy_count());
     if (!is_fftw_length(n)) {
         report_line("lib_fft_plan_manager_t::deal_transform Report : Illegal transform length: ", n);
@@ -204,6 +224,8 @@ bool lib_fft_plan_manager_t::_deal_in_place_of_caller(fftw_plan plan, uint32 n, 
 bool lib_fft_plan_manager_t::deal_unscaled_transform(uint32 n, const std::complex<fp64>* input,
                                                      std::complex<fp64>* output, bool backward)
 {
+    if (_injected_failure(backward))
+        return false;
     busy_scope_t busy(_thread_busy_count());
     if (!is_fftw_length(n) || input == output) {
         return false;

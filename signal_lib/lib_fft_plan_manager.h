@@ -26,6 +26,9 @@ public:
     // samples each). False, nothing written, when the plan cannot be made or either array lacks
     // the alignment of FFTW's own allocations.
     bool deal_unscaled_transform(uint32 n, const std::complex<fp64>* input, std::complex<fp64>* output, bool backward);
+    // Test seam: while set, every forward (or backward) transform on any thread fails as one
+    // whose buffers cannot be allocated, with that report; both false restores them.
+    static void set_failing_transforms(bool forward, bool backward);
     // Destroys every cached plan; refused while a transform is running.
     bool clear_up();
     // clear_up, then the planning buffers back at their initial size.
@@ -43,6 +46,8 @@ private:
 
     // Cached plan of that length and direction, made on first use; null when it cannot be made.
     fftw_plan _get_plan(uint32 n, bool backward);
+    // True, reported, when the seam above fails transforms of this direction.
+    static bool _injected_failure(bool backward);
     // The caller holds the mutex for these.
     void _create_forward_plan(uint32 n);
     void _create_backward_plan(uint32 n);

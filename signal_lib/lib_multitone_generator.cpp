@@ -151,7 +151,7 @@ void lib_multitone_generator_t::_generate_tone_frequency_arr(std::vector<fp64>& 
     }
 }
 
-void lib_multitone_generator_t::generate_multitone()
+bool lib_multitone_generator_t::generate_multitone()
 {
     std::vector<fp64> frequencies;
     _generate_tone_frequency_arr(frequencies);
@@ -180,8 +180,12 @@ void lib_multitone_generator_t::generate_multitone()
         report(k_class, "generate_multitone", skipped, " tone(s) outside the frequency frame skipped!");
 
     m_iq_data.clear();
-    lib_fourier_transform_t::deal_ifft(frame, m_iq_data, 0);
+    if (!lib_fourier_transform_t::deal_ifft(frame, m_iq_data, 0)) {
+        lib_iq_data_arr_t().swap(m_iq_data);
+        return false;
+    }
     lib_normalization_t::max_normalize(m_iq_data);
+    return true;
 }
 
 } // namespace common_lib

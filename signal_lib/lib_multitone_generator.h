@@ -37,7 +37,8 @@ public:
     // Copies the other's settings through the clamps; the custom list only when it passes.
     bool set_multitone_config(const lib_multitone_generator_t& other);
 
-    void generate_multitone();
+    // Rebuilds the output; false, output empty, when its transform fails.
+    bool generate_multitone();
     const lib_iq_data_arr_t& get_iq_data() const { return m_iq_data; }
 
     // Highest tone frequency the clamps allow at the current sample rate.

@@ -42,11 +42,36 @@ __attribute__((target("avx"))) void divide_values_avx(fp64* values, std::size_t 
     for (; i < n; ++i)
         values[i] /= divisor;
 }
+
+// The same quotients without a division per value: q = x y with y = 1/d rounded, then
+// q + (x - q d) y with both steps fused. With y correctly rounded and q within an ulp of x/d,
+// that is x/d correctly rounded (Markstein's theorem), so the bits equal the division's; a zero
+// quotient is kept as it is, which keeps the sign of a zero. Values of a normalisation lie far
+// from the underflow range that the theorem excludes.
+__attribute__((target("avx2,fma"))) void divide_values_fma(fp64* values, std::size_t n, fp64 divisor)
+{
+    const __m256d d = _mm256_set1_pd(divisor);
+    const __m256d y = _mm256_set1_pd(1.0 / divisor);
+    const __m256d zero = _mm256_setzero_pd();
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m256d x = _mm256_loadu_pd(values + i);
+        const __m256d q = _mm256_mul_pd(x, y);
+        const __m256d corrected = _mm256_fmadd_pd(_mm256_fnmadd_pd(q, d, x), y, q);
+        _mm256_storeu_pd(values + i, _mm256_blendv_pd(corrected, q, _mm256_cmp_pd(q, zero, _CMP_EQ_OQ)));
+    }
+    for (; i < n; ++i)
+        values[i] /= divisor;
+}
 #endif
 
 void divide_all(fp64* values, std::size_t n, fp64 divisor)
 {
 #ifdef BRIMVALE_AVX_DIVIDE
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) {
+        divide_values_fma(values, n, divisor);
+        return;
+    }
     if (__builtin_cpu_supports("avx")) {
         divide_values_avx(values, n, divisor);
         return;
@@ -192,15 +217,20 @@ void lib_normalization_t::max_normalize(lib_iq_data_arr_t& data)
     max_normalize_range(data.data(), data.size());
 }
 
-void lib_normalization_t::max_normalize_range(std::complex<fp64>* data, std::size_t count)
+bool lib_normalization_t::max_normalize_range(std::complex<fp64>* data, std::size_t count)
 {
     if (count == 0) {
         report(k_class, "max_normalize", "An EMPTY data array is to normalize!");
-        return;
+        return false;
     }
+    return max_normalize_range(data, count, get_max_component(data, count));
+}
+
+fp64 lib_normalization_t::get_max_component(const std::complex<fp64>* data, std::size_t count)
+{
     // I and Q lie side by side: one pass over 2 * count plain numbers into four running maxima
     // (independent, so that they pipeline). A NaN never wins, as with std::max.
-    fp64* values = reinterpret_cast<fp64*>(data);
+    const fp64* values = reinterpret_cast<const fp64*>(data);
     const std::size_t n = 2 * count;
     fp64 top[4] = {0.0, 0.0, 0.0, 0.0};
     std::size_t i = 0;
@@ -211,12 +241,21 @@ void lib_normalization_t::max_normalize_range(std::complex<fp64>* data, std::siz
         }
     for (; i < n; ++i)
         top[0] = std::max(top[0], std::fabs(values[i]));
-    const fp64 d = std::max({top[0], top[1], top[2], top[3]});
-    if (d < k_zero_floor) {
-        report(k_class, "max_normalize", "Data array has a too small ", "max_value", ": ", d);
-        return;
+    return std::max({top[0], top[1], top[2], top[3]});
+}
+
+bool lib_normalization_t::max_normalize_range(std::complex<fp64>* data, std::size_t count, fp64 top)
+{
+    if (count == 0) {
+        report(k_class, "max_normalize", "An EMPTY data array is to normalize!");
+        return false;
     }
-    divide_all(values, n, d);
+    if (!(top >= k_zero_floor)) {
+        report(k_class, "max_normalize", "Data array has a too small ", "max_value", ": ", top);
+        return false;
+    }
+    divide_all(reinterpret_cast<fp64*>(data), 2 * count, top);
+    return true;
 }
 
 bool lib_normalization_t::check_max_divisor(const lib_iq_data_arr_t& data, fp64 d)

@@ -25,8 +25,14 @@ public:
     // workers threads. Returns the energy of the result added in sample order from 0, the sum a
     // sequential RMS makes: one worker adds it up behind the others as they scale.
     static fp64 scale_with_energy(lib_iq_data_arr_t& data, fp64 divisor, bool divide, fp64 factor, int workers);
-    // The same on count samples in place (one burst inside a longer waveform).
-    static void max_normalize_range(std::complex<fp64>* data, std::size_t count);
+    // The same on count samples in place (one burst inside a longer waveform); false, reported and
+    // unchanged, when the range is empty or too small to divide by.
+    static bool max_normalize_range(std::complex<fp64>* data, std::size_t count);
+    // The same with the largest |I| or |Q| already known (found while the samples were written):
+    // one pass. False, reported and unchanged, when the range is empty or top too small.
+    static bool max_normalize_range(std::complex<fp64>* data, std::size_t count, fp64 top);
+    // The largest |I| or |Q| of count samples (0 for none).
+    static fp64 get_max_component(const std::complex<fp64>* data, std::size_t count);
 };
 
 } // namespace common_lib

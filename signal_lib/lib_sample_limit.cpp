@@ -1,5 +1,7 @@
 #include "lib_sample_limit.h"
 
+#include "lib_report.h"
+
 #include <algorithm>
 #include <fstream>
 #include <limits>
@@ -56,6 +58,21 @@ std::uint64_t usable_memory_bytes()
 bool is_within_memory(std::uint64_t count, std::uint64_t bytes_per_sample)
 {
     return bytes_per_sample == 0 || count <= usable_memory_bytes() / bytes_per_sample;
+}
+
+bool check_generation_memory(std::uint64_t count, std::uint64_t bytes_per_sample, const char* class_name,
+                             const char* function)
+{
+    if (is_within_memory(count, bytes_per_sample))
+        return true;
+    report(class_name, function, memory_refusal_text(count));
+    return false;
+}
+
+std::string memory_refusal_text(std::uint64_t count)
+{
+    return "Waveform of " + std::to_string(count) + " samples needs more than the " +
+           std::to_string(usable_memory_bytes()) + " bytes of memory available!";
 }
 
 std::uint64_t max_waveform_samples()

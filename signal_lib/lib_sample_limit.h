@@ -1,6 +1,7 @@
 #pragma once
 // The largest waveform any generator may produce.
 #include <cstdint>
+#include <string>
 
 namespace dsq {
 
@@ -28,5 +29,13 @@ std::uint64_t usable_memory_bytes();
 // True when a generator whose peak is bytes_per_sample per output sample may make count samples
 // in the memory available now; a generator checks this before it allocates.
 bool is_within_memory(std::uint64_t count, std::uint64_t bytes_per_sample);
+
+// "Waveform of <count> samples needs more than the <bytes> bytes of memory available!"
+std::string memory_refusal_text(std::uint64_t count);
+
+// is_within_memory; when not, reports "Waveform of <count> samples needs more than the <bytes>
+// bytes of memory available!" for class_name::function (the reason the page shows).
+bool check_generation_memory(std::uint64_t count, std::uint64_t bytes_per_sample, const char* class_name,
+                             const char* function);
 
 } // namespace dsq

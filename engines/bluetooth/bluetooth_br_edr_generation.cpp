@@ -78,6 +78,7 @@ bool bluetooth_br_edr_parameters_t::generate(lib_iq_data_arr_t& out, uint32 ovs)
         ok = generate_run(out, ovs);
     } catch (const std::bad_alloc&) {
         report_line("BR/EDR generate Protocol File  bad_alloc ");
+        note_failure_reason("Out of memory!");
     } catch (const std::exception& e) {
         report(k_class, "generate", "Generation failed: ", e.what());
     }
@@ -101,6 +102,8 @@ bool bluetooth_br_edr_parameters_t::generate_run(lib_iq_data_arr_t& out, uint32 
         report(k_class, "generate", "The waveform is too large to generate. please reduce the Sampling Rate.");
         return false;
     }
+    if (!check_generation_memory(bound, k_peak_bytes_per_sample, k_class, "generate"))
+        return false;
     out.reserve(out.size() + bound);
     sample_rate = fp64(ovs) * symbol_rate;
     br_edr_payload_segment_t cursor{0, std::uint16_t(uint32(user_payload_length) * 8)};

@@ -87,8 +87,15 @@ public:
     uint64 planned_sample_count(uint32 ovs) const;
     uint64 planned_packet_count() const;
 
+    // The most memory a generation holds at once per output sample (measured with
+    // bench_generation_memory: 45, a DH5 packet with every impairment, the larger of heap and
+    // resident-set peak; a quarter more): checked against the memory available before anything
+    // is allocated.
+    static constexpr uint64 k_peak_bytes_per_sample = 56;
+
     // Generates the whole waveform into out (given empty) at ovs samples per symbol. False, out
-    // empty and SEQN as before, when the waveform is too large, memory runs out or a step fails.
+    // empty and SEQN as before, when the waveform is too large or beyond the memory available,
+    // memory runs out or a step fails.
     bool generate(lib_iq_data_arr_t& out, uint32 ovs);
 
     // Differential phase symbols: the reference exp(j start_phase), then one symbol per bit pair

@@ -10,13 +10,8 @@
 
 namespace dsq {
 
-struct gaussian_kernel_t;
-
-// Unit phasors of the phase advance inside a symbol for every 9-symbol +1/-1 pattern and phase.
-struct gfsk_phase_table_t {
-    std::vector<std::complex<fp64>> rotation;
-    std::vector<fp64> advance;
-};
+struct gfsk_pulse_t;
+struct gfsk_phase_table_t;
 
 // Clears the taps and fills span * ovs + 1 Gaussian taps (unit sum, symmetric about the middle).
 // An odd span * ovs, an ovs that is not positive or a BT that is not positive and finite is
@@ -42,8 +37,12 @@ bool gaussian_shape_nrz(const std::vector<std::int8_t>& symbols, std::vector<fp6
 bool gfsk_modulate(const std::vector<std::int8_t>& symbols, fp64 h, unsigned ovs, fp64 bt, lib_iq_data_arr_t& iq,
                    bool half_symbol_shift);
 
-// gfsk_modulate for many bursts of one modulation: the filter and the phase tables are designed
-// once and kept until the settings change.
+// The continuous-phase FSK modulator of every FSK and GFSK burst: the pulse and the phase tables
+// are designed once and kept until the settings change. Inside a train the phase of a sample
+// is a pattern of the few neighbouring symbols' levels, so each sample is the running phasor of
+// its symbol times a tabled unit phasor; the running phasor is re-anchored on the accumulated
+// phase every few symbols. No sine or cosine is taken per sample except at the ends of a
+// train and for trains of more than four levels, which are shaped and modulated directly.
 class gfsk_modulator_t {
 public:
     gfsk_modulator_t();
@@ -53,17 +52,38 @@ public:
 
     // Refuses what gfsk_modulate refuses (false, reported; the modulator keeps its settings).
     bool configure(fp64 h, unsigned ovs, fp64 bt, bool half_symbol_shift);
+    // The pulse alone, Gaussian with bt or held for a symbol (plain FSK); the phase step comes
+    // from set_phase_step. Refuses ovs 0 and, for the Gaussian pulse, a bad BT (false, reported).
+    bool configure_pulse(unsigned ovs, fp64 bt, bool gaussian);
+    // Radians per sample per unit of shaped level.
+    void set_phase_step(fp64 k);
+    std::size_t samples(std::size_t symbols) const;
+
     // Appends the samples of the symbols as gfsk_modulate does; false before a configuration.
     bool modulate(const std::vector<std::int8_t>& symbols, lib_iq_data_arr_t& iq);
+    // The sum of the shaped train: the phase of the last sample is the phase step times it.
+    bool shaped_sum(const std::vector<std::int8_t>& symbols, fp64& sum);
+    // Writes samples(symbols) samples to out: sample i has the phase k * (the shaped train summed
+    // up to i) + slope * max(i, bend); top is the largest |I| or |Q| written. False before a
+    // configuration.
+    bool modulate_into(const std::vector<std::int8_t>& symbols, fp64 slope, std::size_t bend,
+                       std::complex<fp64>* out, fp64& top);
 
 private:
-    const gfsk_phase_table_t& phase_table(fp64 k);
+    void set_pulse(unsigned ovs, fp64 bt, bool gaussian, bool shift);
+    const gfsk_phase_table_t* table_for(const std::vector<std::int8_t>& symbols, std::size_t min_symbols);
+    bool write(const std::vector<std::int8_t>& symbols, fp64 slope, std::size_t bend, std::complex<fp64>* out,
+               fp64& top, std::size_t min_table_symbols);
 
-    std::unique_ptr<gaussian_kernel_t> kernel_;
+    std::unique_ptr<gfsk_pulse_t> pulse_;
     std::unique_ptr<gfsk_phase_table_t> table_;
-    fp64 h_ = 0.0;
+    std::vector<fp64> shaped_;
+    std::vector<std::int8_t> alphabet_;
+    std::vector<std::complex<fp64>> ramp_step_;
+    fp64 k_ = 0.0;
     unsigned ovs_ = 0;
     fp64 bt_ = 0.0;
+    bool gaussian_ = true;
     bool shift_ = false;
 };
 

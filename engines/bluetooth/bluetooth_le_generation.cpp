@@ -44,6 +44,7 @@ bool bluetooth_le_parameters_t::generate(lib_iq_data_arr_t& out)
         ok = generate_run(out);
     } catch (const std::bad_alloc&) {
         report_line("BLE generate Protocol File  bad_alloc ");
+        note_failure_reason("Out of memory!");
     } catch (const std::exception& e) {
         report(k_class, "generate", "Generation failed: ", e.what());
     }
@@ -65,6 +66,8 @@ bool bluetooth_le_parameters_t::generate_run(lib_iq_data_arr_t& out)
         report(k_class, "generate", "The waveform is too large to generate. please reduce the Sampling Rate.");
         return false;
     }
+    if (!check_generation_memory(count, k_peak_bytes_per_sample, k_class, "generate"))
+        return false;
     restart_payload_sequence();
     out.reserve(out.size() + std::size_t(count));
     if (dirty_transmitter_state) {

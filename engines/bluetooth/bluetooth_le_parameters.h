@@ -65,8 +65,14 @@ public:
     uint64 planned_microseconds() const;
     uint64 planned_sample_count() const;
 
+    // The most memory a generation holds at once per output sample (measured with
+    // bench_generation_memory: 68, one packet with every impairment, the larger of heap and
+    // resident-set peak; a quarter more): checked against the memory available before anything
+    // is allocated.
+    static constexpr uint64 k_peak_bytes_per_sample = 84;
+
     // Appends the whole waveform to out. False, out cleared, when the waveform would exceed the
-    // sample limit, memory runs out or a step refuses.
+    // sample limit or the memory available, memory runs out or a step refuses.
     bool generate(lib_iq_data_arr_t& out);
     // One packet with its burst, impairments, normalisation, ramps and idle time, appended.
     bool modulate_packet(lib_iq_data_arr_t& out, const dirty_set_t& set);

@@ -21,14 +21,17 @@ public:
     bool generate_iq_data(lib_iq_data_arr_t& iq) override
     {
         iq.clear();
-        return generator_->get_iq_data(iq);
+        return _generate(iq);
     }
+
+    // Why the last generation failed, as its first report said it; empty after a success.
+    const std::string& get_last_failure() const { return last_failure_; }
 
     // Generates, then writes the ".ARB" file; a failed generation writes nothing.
     bool save_waveform_file(const std::string& path) override
     {
         lib_iq_data_arr_t iq;
-        if (!generator_->get_iq_data(iq))
+        if (!_generate(iq))
             return false;
         return save_arb_file(generator_->get_arb_file_header(), iq, path);
     }
@@ -38,7 +41,7 @@ public:
     bool download_waveform_to_instrument() override
     {
         lib_iq_data_arr_t iq;
-        if (!generator_->get_iq_data(iq))
+        if (!_generate(iq))
             return false;
         const bool sent = download_arb_waveform(generator_->get_arb_file_header(), iq);
         report_line("download state = ", sent ? 1 : 0);
@@ -67,6 +70,17 @@ protected:
     std::unique_ptr<waveform_t> generator_;
     // Kept so a replaced generator (preset, a recalled state) is given the page's callback again.
     change_callback_t callback_;
+
+private:
+    bool _generate(lib_iq_data_arr_t& iq)
+    {
+        const report_capture_t capture;
+        const bool ok = generator_->get_iq_data(iq);
+        last_failure_ = ok ? std::string() : capture.get_reason();
+        return ok;
+    }
+
+    std::string last_failure_;
 };
 
 } // namespace dsq

@@ -2,6 +2,7 @@
 
 #include "files_io/plib_func.h"
 #include "signal_lib/lib_report.h"
+#include "signal_lib/lib_sample_limit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -487,25 +488,49 @@ void custom_iq_t::preset()
 
 std::uint64_t custom_iq_t::get_total_sample_points() const
 {
-    fp64 points = 0.0;
+    // Counted in integers as the generation counts them: rate x (symbols / rate) in floating point
+    // can fall just short of the whole count and show one sample less than is produced.
     switch (modulation_type_) {
     case k_mode_apsk_qam:
     case k_mode_mfsk:
     case k_mode_custom:
-        points = fp64(symbol_rate_.value) * waveform_length_ * fp64(oversampling_.value);
-        break;
+        return _modulated_sample_count(std::uint64_t(symbol_length_.value) * frame_number_.value,
+                                       oversampling_.value);
     case k_mode_multitone:
-        points = waveform_length_ * multitone_sample_rate_.value;
-        break;
+        return _calc_multitone_fft_length(); // one period: one FFT frame
     case k_mode_lfm:
-        points = waveform_length_ * lfm_sample_rate_.value;
-        break;
+        return _lfm_sample_count();
     default:
         return 0;
     }
-    if (!(points >= 1.0))
-        return 0;
-    return points < 1.8e19 ? std::uint64_t(points) : UINT64_MAX;
+}
+
+std::uint64_t custom_iq_t::_lfm_sample_count() const
+{
+    const fp64 rate = lfm_sample_rate_.value;
+    const std::vector<lfm_sweep_segment_t> segments = get_lfm_sweep_data();
+    using common_lib::lib_frequency_segment_generator_t;
+    if (!is_within_sample_limit(lib_frequency_segment_generator_t::estimate_sample_count(rate, segments))) {
+        // Never generated: the length's worth of samples says how far beyond the limit it is.
+        const fp64 points = waveform_length_ * rate;
+        if (!(points >= 1.0))
+            return 0;
+        return points < 1.8e19 ? std::uint64_t(points) : UINT64_MAX;
+    }
+    // The segment generator's own count: its sweep time is a running sum of sample periods.
+    const std::lock_guard<std::mutex> lock(lfm_count_mutex_);
+    lfm_count_cache_t& cache = lfm_count_cache_;
+    if (cache.sample_rate != rate || cache.segments != segments) {
+        cache.count = lib_frequency_segment_generator_t::sample_count(rate, segments);
+        cache.sample_rate = rate;
+        cache.segments = segments;
+    }
+    return cache.count;
+}
+
+std::uint64_t custom_iq_t::_modulated_sample_count(std::uint64_t symbols, uint32 oversampling)
+{
+    return symbols * oversampling;
 }
 
 const lib_constellation_map_t& custom_iq_t::get_constellation_data() const

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -58,6 +59,11 @@ public:
     static constexpr int32 k_code_custom = 32;
     // An LFM waveform of more samples is refused before it is generated.
     static constexpr fp64 k_lfm_max_samples = 3.2e7;
+    // The most memory a generation holds at once per output sample, over the families (measured
+    // with bench_generation_memory: 29 for 16QAM at ratio 2, the larger of heap and resident-set
+    // peak; about a third more); a generation beyond the memory available is refused before it
+    // allocates.
+    static constexpr std::uint64_t k_peak_bytes_per_sample = 40;
 
     custom_iq_t();
     ~custom_iq_t() override;
@@ -288,6 +294,10 @@ private:
     bool _set_multitone_config(const custom_iq_config_t& record);
     static common_lib::lib_multitone_generator_t _build_multitone_generator(const custom_iq_config_t& record);
     static std::uint64_t _expected_sample_count(const custom_iq_config_t& record);
+    // Samples of a modulated waveform: the builder gives each symbol `oversampling` samples.
+    static std::uint64_t _modulated_sample_count(std::uint64_t symbols, uint32 oversampling);
+    // What the LFM segment generator gives for the current rate and segments.
+    std::uint64_t _lfm_sample_count() const;
     bool _generate_by_family(const custom_iq_config_t& record, fp64& sample_rate);
     void _fail_generation(const char* message, failure_kind_t kind = failure_kind_t::other);
 
@@ -343,6 +353,15 @@ private:
     update_callback_t update_callback_;
     error_callback_t error_callback_;
     failure_t last_failure_;
+    // The LFM sample count of the last rate and segments asked for: counting takes a pass over
+    // the samples, and the count is shown after every edit. Asked from the page and its job.
+    struct lfm_count_cache_t {
+        fp64 sample_rate = 0.0;
+        std::vector<lfm_sweep_segment_t> segments;
+        std::uint64_t count = 0;
+    };
+    mutable std::mutex lfm_count_mutex_;
+    mutable lfm_count_cache_t lfm_count_cache_;
 };
 
 } // namespace dsq

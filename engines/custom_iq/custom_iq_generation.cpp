@@ -87,8 +87,13 @@ void custom_iq_t::update_waveform(custom_iq_config_t record)
     iq_rms_ = 0.0;
     last_failure_ = failure_t();
     try {
-        if (!is_within_sample_limit(_expected_sample_count(record))) {
+        const std::uint64_t expected = _expected_sample_count(record);
+        if (!is_within_sample_limit(expected)) {
             _fail_generation("The waveform is too large to generate.", failure_kind_t::too_large);
+            return;
+        }
+        if (!is_within_memory(expected, k_peak_bytes_per_sample)) {
+            _fail_generation(memory_refusal_text(expected).c_str());
             return;
         }
         fp64 sample_rate = 0.0;
@@ -134,7 +139,7 @@ std::uint64_t custom_iq_t::_expected_sample_count(const custom_iq_config_t& reco
         return common_lib::lib_frequency_segment_generator_t::estimate_sample_count(record.lfm_sample_rate,
                                                                                     record.lfm_segments);
     default:
-        return std::uint64_t(record.symbol_count) * record.oversampling;
+        return _modulated_sample_count(record.symbol_count, record.oversampling);
     }
 }
 
@@ -146,7 +151,10 @@ bool custom_iq_t::_generate_by_family(const custom_iq_config_t& record, fp64& sa
                              "the sample rate / 1.2.");
             return false;
         }
-        multitone_generator_.generate_multitone();
+        if (!multitone_generator_.generate_multitone()) {
+            _fail_generation("The multitone waveform could not be generated.");
+            return false;
+        }
         const lib_iq_data_arr_t& tones = multitone_generator_.get_iq_data();
         iq_data_.assign(tones.begin(), tones.end());
         sample_rate = multitone_generator_.get_sample_rate(); // after the generator's own clamps
@@ -169,8 +177,10 @@ bool custom_iq_t::_generate_by_family(const custom_iq_config_t& record, fp64& sa
         _fail_generation("The modulation setting was refused.");
         return false;
     }
+    const report_capture_t capture; // the modulation's own reason goes to the page
     if (!iq_waveform_.generate_iq_waveform()) {
-        _fail_generation("The modulated waveform could not be generated.");
+        const std::string& reason = capture.get_reason();
+        _fail_generation(reason.empty() ? "The modulated waveform could not be generated." : reason.c_str());
         return false;
     }
     iq_waveform_.take_iq_data(iq_data_);

@@ -91,15 +91,38 @@ bool lib_frequency_segment_generator_t::generate(lib_iq_data_arr_t& out) const
         const fp64 rate = (segment.stop_frequency - segment.start_frequency) / duration;
         // The frequency half a sample in: each phase step follows the exact integral of the sweep.
         fp64 frequency = segment.start_frequency + rate / (2.0 * sample_rate_);
-        fp64 t = 0.0;
-        do {
+        for (std::uint64_t n = segment_sample_count(duration, step); n > 0; --n) {
             out.emplace_back(std::cos(phase), std::sin(phase));
             phase += k_two_pi * frequency * step;
-            t += step;
             frequency += rate / sample_rate_;
-        } while (t < duration);
+        }
     }
     return true;
+}
+
+std::uint64_t lib_frequency_segment_generator_t::segment_sample_count(fp64 duration, fp64 step)
+{
+    // One sample, then one more while the running sum of steps stays below the duration: the sum
+    // in floating point, as the sweep's time runs, so the count is exactly what is generated.
+    std::uint64_t count = 0;
+    fp64 t = 0.0;
+    do {
+        ++count;
+        t += step;
+    } while (t < duration);
+    return count;
+}
+
+std::uint64_t lib_frequency_segment_generator_t::sample_count(fp64 sample_rate,
+                                                              const std::vector<lfm_sweep_segment_t>& segments)
+{
+    if (!is_valid_sample_rate(sample_rate))
+        return 0;
+    std::uint64_t total = 0;
+    for (const lfm_sweep_segment_t& segment : segments)
+        if (segment.duration > 0.0)
+            total += segment_sample_count(segment.duration, 1.0 / sample_rate);
+    return total;
 }
 
 } // namespace common_lib

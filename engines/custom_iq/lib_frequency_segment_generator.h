@@ -32,6 +32,12 @@ public:
     // Samples a segment list yields at most (each segment ends with the running sum of 1/fs
     // crossing its duration): an upper bound used before anything is allocated.
     static std::uint64_t estimate_sample_count(fp64 sample_rate, const std::vector<lfm_sweep_segment_t>& segments);
+    // Samples a segment list yields, exactly; 0 for a refused rate. Takes a pass of additions over
+    // the samples: for lists whose estimate is within the shared limit.
+    static std::uint64_t sample_count(fp64 sample_rate, const std::vector<lfm_sweep_segment_t>& segments);
+    // Samples of one segment at the sample period step: the running sum of steps crossing the
+    // duration ends it.
+    static std::uint64_t segment_sample_count(fp64 duration, fp64 step);
     static bool is_valid_sample_rate(fp64 sample_rate);
     static bool is_valid_segment_count(std::size_t count);
 

@@ -92,7 +92,8 @@ bool custom_ofdm_baseband_signal_process_t::_generate()
         last_failure = "Modulation Failed!"; // the stage has reported its reason
         return false;
     }
-    modulation_stage.finish();
+    if (!modulation_stage.finish())
+        return _fail("Baseband Filter Failed!");
     lib_iq_data_arr_t& frame = modulation_stage.get_output();
     if (!_deal_frame_effects(frame))
         return false;

@@ -56,10 +56,7 @@ void custom_ofdm_modulation_stage_t::configure(const custom_ofdm_setting_t& sett
 
 bool custom_ofdm_modulation_stage_t::deal_modulation(const custom_ofdm_iq_grid_t& grid)
 {
-    if (!modulate(grid))
-        return false;
-    finish();
-    return true;
+    return modulate(grid) && finish();
 }
 
 bool custom_ofdm_modulation_stage_t::modulate(const custom_ofdm_iq_grid_t& grid)
@@ -71,15 +68,18 @@ bool custom_ofdm_modulation_stage_t::modulate(const custom_ofdm_iq_grid_t& grid)
     return modulator.generate_ofdm_signal(grid, output);
 }
 
-void custom_ofdm_modulation_stage_t::finish()
+bool custom_ofdm_modulation_stage_t::finish()
 {
-    if (filter_enable)
-        _deal_filter();
+    if (filter_enable && !_deal_filter()) {
+        lib_iq_data_arr_t().swap(output);
+        return false;
+    }
     _deal_frequency_shift_or_phase();
     done = true;
+    return true;
 }
 
-void custom_ofdm_modulation_stage_t::_deal_filter()
+bool custom_ofdm_modulation_stage_t::_deal_filter()
 {
     // Every window type gets the same Blackman-windowed low-pass; only user taps differ.
     if (filter_type != custom_ofdm_basic_setting_t::k_filter_user_defined) {
@@ -91,7 +91,7 @@ void custom_ofdm_modulation_stage_t::_deal_filter()
         design.generate_filter_data();
         filter_coefficients = design.get_filter_data();
     }
-    common_lib::lib_filter_t::deal_filter(output, filter_coefficients, output, true);
+    return common_lib::lib_filter_t::deal_filter(output, filter_coefficients, output, true);
 }
 
 void custom_ofdm_modulation_stage_t::_deal_frequency_shift_or_phase()

@@ -26,7 +26,8 @@ public:
     // The same in two steps, so that the caller may free the grid in between: the modulation
     // proper, then the baseband filter and the shift or phase.
     bool modulate(const custom_ofdm_iq_grid_t& grid);
-    void finish();
+    // False, output empty, when the baseband filter failed (it has reported why).
+    bool finish();
 
     bool is_done() const { return done; }
     lib_iq_data_arr_t& get_output() { return output; }
@@ -34,7 +35,7 @@ public:
     const lib_iq_data_arr_t& get_filter_coefficients() const { return filter_coefficients; }
 
 private:
-    void _deal_filter();
+    bool _deal_filter();
     void _deal_frequency_shift_or_phase();
 
     fp64 output_sample_rate = 8e7;

@@ -191,7 +191,10 @@ bool custom_ofdm_resource_manager_t::_lay_block_points(int32 number, const custo
         gathered.clear();
         for (int32 column : entry.second)
             gathered.push_back(row[static_cast<std::size_t>(column)]);
-        common_lib::lib_fourier_transform_t::deal_fft(gathered, spread, static_cast<uint32>(gathered.size()));
+        // The transform fails only for want of memory (it has said so); a block left without its
+        // precoding would pass for a good one, so the grid fails as a whole.
+        if (!common_lib::lib_fourier_transform_t::deal_fft(gathered, spread, static_cast<uint32>(gathered.size())))
+            throw std::bad_alloc();
         for (std::size_t i = 0; i < entry.second.size() && i < spread.size(); ++i)
             row[static_cast<std::size_t>(entry.second[i])] = spread[i];
     }

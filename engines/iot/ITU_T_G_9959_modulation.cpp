@@ -9,7 +9,7 @@
 #include "lib_normalization.h"
 
 #include <cmath>
-#include <numeric>
+#include <algorithm>
 
 namespace dsq {
 
@@ -97,45 +97,49 @@ void ITU_T_G_9959_parameters_t::build_frame_bits(std::vector<std::uint8_t>& octe
         symbols.insert(symbols.end(), ramp_symbols.value, nrz_symbol(down));
 }
 
-void ITU_T_G_9959_parameters_t::close_phase(std::vector<fp64>& phases)
+fp64 ITU_T_G_9959_parameters_t::closing_slope(fp64 last_phase, std::size_t count)
 {
-    if (phases.empty())
-        return;
-    const fp64 n = fp64(phases.size());
-    const fp64 a = std::fmod(phases.back(), k_two_pi) - M_PI;
-    const fp64 d = a >= 0.0 ? (M_PI - a) / n : -(a + M_PI) / n;
-    for (std::size_t i = 0; i < phases.size(); ++i)
-        phases[i] += fp64(i) * d;
+    const fp64 n = fp64(count);
+    const fp64 a = std::fmod(last_phase, k_two_pi) - M_PI;
+    return a >= 0.0 ? (M_PI - a) / n : -(a + M_PI) / n;
 }
 
-bool ITU_T_G_9959_parameters_t::modulate(const std::vector<std::int8_t>& symbols, lib_iq_data_arr_t& out) const
+bool ITU_T_G_9959_parameters_t::modulate(const std::vector<std::int8_t>& symbols, lib_iq_data_arr_t& out,
+                                         fp64* top) const
 {
+    if (top)
+        *top = 0.0;
     const uint32 ratio = get_oversampling_ratio();
     if (symbols.empty() || ratio == 0 || sample_rate <= 0.0)
         return true;
-    std::vector<fp64>& phases = phase_buffer;
-    if (modulation_type.value == k_g9959_gfsk) {
-        if (!gaussian_shape_nrz(symbols, phases, ratio, gaussian_bt.value, false))
-            return false;
-    } else {
-        phases.clear();
-        repeat_samples(symbols, phases, ratio);
-    }
+    gfsk_modulator_t& modulator = modulator_;
+    const bool gaussian = modulation_type.value == k_g9959_gfsk;
+    if (!modulator.configure_pulse(ratio, gaussian_bt.value, gaussian))
+        return false;
+    const fp64 c = k_two_pi * get_deviation() / sample_rate * frequency_deviation_scaling.value;
+    modulator.set_phase_step(c);
     const bool idle = idle_interval_us.value != 0;
+    const std::size_t count = modulator.samples(symbols.size());
+    // Without idle time phase i gets i * d more, so that the frame ends near a multiple of 2 pi.
+    fp64 d = 0.0;
+    if (!idle) {
+        fp64 sum = 0.0;
+        if (!modulator.shaped_sum(symbols, sum))
+            return false;
+        d = closing_slope(c * sum, count);
+    }
     // Center: the ramp zones stay at the carrier, before and after the frame.
     const std::size_t zone = idle && ramp_mode.value == k_ramp_center ? std::size_t(ratio) * ramp_symbols.value : 0;
-    if (zone != 0)
-        phases.insert(phases.begin(), zone, 0.0);
-    const fp64 c = k_two_pi * get_deviation() / sample_rate * frequency_deviation_scaling.value;
-    for (fp64& f : phases)
-        f *= c;
-    std::partial_sum(phases.begin(), phases.end(), phases.begin());
-    if (!idle)
-        close_phase(phases);
-    out.reserve(out.size() + phases.size() + zone);
-    for (const fp64 p : phases)
-        out.push_back(unit_phasor(p));
-    out.insert(out.end(), zone, unit_phasor(phases.back()));
+    const std::size_t start = out.size();
+    out.resize(start + zone + count + zone);
+    std::complex<fp64>* frame = out.data() + start;
+    std::fill(frame, frame + zone, std::complex<fp64>(1.0, 0.0));
+    fp64 largest = 0.0;
+    if (!modulator.modulate_into(symbols, d, 0, frame + zone, largest))
+        return false;
+    std::fill(frame + zone + count, frame + zone + count + zone, frame[zone + count - 1]);
+    if (top)
+        *top = zone != 0 ? std::max(largest, 1.0) : largest;
     return true;
 }
 
@@ -149,14 +153,19 @@ bool ITU_T_G_9959_parameters_t::generate_frame(lib_iq_data_arr_t& out)
     if (impaired)
         frame.clear();
     const std::size_t start = frame.size();
-    std::vector<std::uint8_t> octets;
-    std::vector<std::int8_t> symbols;
-    build_frame_bits(octets, symbols);
-    if (!modulate(symbols, frame))
+    build_frame_bits(octets_buffer, symbols_buffer);
+    fp64 top = 0.0;
+    if (!modulate(symbols_buffer, frame, &top))
         return false;
     if (impaired && !apply_iot_impairments(frame, offset, symbol_timing_error.value, sample_rate))
         return false;
-    common_lib::lib_normalization_t::max_normalize_range(frame.data() + start, frame.size() - start);
+    // The largest |I| or |Q| found while the samples were written holds unless impaired.
+    if (impaired || frame.size() == start) {
+        if (!common_lib::lib_normalization_t::max_normalize_range(frame.data() + start, frame.size() - start) &&
+            frame.size() > start)
+            return false;
+    } else if (!common_lib::lib_normalization_t::max_normalize_range(frame.data() + start, frame.size() - start, top))
+        return false;
     if (idle_interval_us.value != 0) {
         const fp64 ramp = fp64(get_oversampling_ratio()) * ramp_symbols.value;
         if (!apply_sine_ramp(frame.data() + start, frame.size() - start, ramp))
@@ -188,7 +197,7 @@ std::uint64_t ITU_T_G_9959_parameters_t::get_frame_sample_points() const
 bool ITU_T_G_9959_parameters_t::generate(lib_iq_data_arr_t& out)
 {
     static const iot_run_texts_t texts = {"ITU_T_G_9959_waveform_t", "Zwave Save Waveform Data To File  bad_alloc ",
-                                          nullptr};
+                                          nullptr, k_g9959_peak_bytes_per_sample};
     pn_restart_pending = true;
     return run_iot_frames(out, texts, get_frame_sample_points(), get_number_of_frames(), continuous_mode,
                           [this](lib_iq_data_arr_t& frame) { return generate_frame(frame); });

@@ -6,6 +6,7 @@
 // supplies the oversampling ratio and the number of frames.
 //
 // It is its own PN source: a pointer to the generator is the PN source the PN setup node edits.
+#include "bluetooth_gfsk.h"
 #include "bounded_value.h"
 #include "iot_types.h"
 #include "lib_iot_prbs_code.h"
@@ -124,10 +125,12 @@ public:
     void build_frame_bits(std::vector<std::uint8_t>& octets, std::vector<std::int8_t>& symbols);
     // The ramp-up and ramp-down bits of the ramp mode (FirstLast from the frame octets).
     void make_ramp_bits(const std::vector<std::uint8_t>& octets, bool& up, bool& down) const;
-    // Symbols to unit phasors appended to out (continuous phase; closed without idle).
-    bool modulate(const std::vector<std::int8_t>& symbols, lib_iq_data_arr_t& out) const;
-    // Bends the phases linearly so that the last one lands near a multiple of 2 pi.
-    static void close_phase(std::vector<fp64>& phases);
+    // Symbols to unit phasors appended to out (continuous phase; closed without idle); top (when
+    // given) receives the largest |I| or |Q| of the samples.
+    bool modulate(const std::vector<std::int8_t>& symbols, lib_iq_data_arr_t& out, fp64* top = nullptr) const;
+    // The slope d that, added as i * d to phase i of count phases, lands the last one near a
+    // multiple of 2 pi.
+    static fp64 closing_slope(fp64 last_phase, std::size_t count);
     // Octets, most significant bit first: bit 0 -> +1, bit 1 -> -1; Manchester: 1 -> +1 -1,
     // 0 -> -1 +1. Appended.
     static void nrz_encode(const std::vector<std::uint8_t>& octets, std::vector<std::int8_t>& symbols);
@@ -172,7 +175,9 @@ protected:
     // Scratch kept across frames: the frame that is impaired before it joins the waveform, and
     // the frequency and phase samples of the const modulator.
     lib_iq_data_arr_t frame_buffer;
-    mutable std::vector<fp64> phase_buffer;
+    std::vector<std::uint8_t> octets_buffer;
+    std::vector<std::int8_t> symbols_buffer;
+    mutable gfsk_modulator_t modulator_;
 };
 
 } // namespace dsq

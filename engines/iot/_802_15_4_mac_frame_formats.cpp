@@ -286,25 +286,59 @@ bool _802_15_4_mac_frame_formats_t::is_hex_string(const std::string& text)
     });
 }
 
+namespace {
+
+// The mappers on packed bits or on a byte (0 or 1) per bit alike.
+template <class bits_t>
+void map_bpsk_bits(const bits_t& bits, lib_iq_data_arr_t& out)
+{
+    const std::size_t first = out.size();
+    out.resize(first + bits.size());
+    std::complex<fp64>* to = out.data() + first;
+    for (const bool bit : bits)
+        *to++ = {bit ? 1.0 : -1.0, 0.0};
+}
+
+template <class bits_t>
+void map_qpsk_bits(const bits_t& bits, lib_iq_data_arr_t& out)
+{
+    constexpr fp64 s = 0.7071067811865476;
+    const auto level = [](bool bit) { return bit ? s : -s; };
+    const std::size_t pairs = bits.size() / 2;
+    const std::size_t first = out.size();
+    out.resize(first + (bits.size() + 1) / 2);
+    std::complex<fp64>* to = out.data() + first;
+    auto bit = bits.begin();
+    for (std::size_t i = 0; i < pairs; ++i) {
+        const bool in_phase = *bit++;
+        to[i] = {level(in_phase), level(*bit++)};
+    }
+    if (bits.size() % 2 != 0) {
+        report_line("leftover = ", 1);
+        to[pairs] = {level(bits.back()), level(false)};
+    }
+}
+
+} // namespace
+
 void _802_15_4_mac_frame_formats_t::map_bpsk(const std::vector<bool>& bits, lib_iq_data_arr_t& out)
 {
-    out.reserve(out.size() + bits.size());
-    for (const bool bit : bits)
-        out.emplace_back(bit ? 1.0 : -1.0, 0.0);
+    map_bpsk_bits(bits, out);
+}
+
+void _802_15_4_mac_frame_formats_t::map_bpsk_bytes(const std::vector<std::uint8_t>& bits, lib_iq_data_arr_t& out)
+{
+    map_bpsk_bits(bits, out);
 }
 
 void _802_15_4_mac_frame_formats_t::map_qpsk(const std::vector<bool>& bits, lib_iq_data_arr_t& out)
 {
-    constexpr fp64 s = 0.7071067811865476;
-    const auto level = [](bool bit) { return bit ? s : -s; };
-    out.reserve(out.size() + (bits.size() + 1) / 2);
-    const std::size_t pairs = bits.size() / 2;
-    for (std::size_t i = 0; i < pairs; ++i)
-        out.emplace_back(level(bits[2 * i]), level(bits[2 * i + 1]));
-    if (bits.size() % 2 != 0) {
-        report_line("leftover = ", 1);
-        out.emplace_back(level(bits.back()), level(false));
-    }
+    map_qpsk_bits(bits, out);
+}
+
+void _802_15_4_mac_frame_formats_t::map_qpsk_bytes(const std::vector<std::uint8_t>& bits, lib_iq_data_arr_t& out)
+{
+    map_qpsk_bits(bits, out);
 }
 
 void _802_15_4_mac_frame_formats_t::make_pn9_sequence(std::vector<bool>& out, std::uint16_t& seed)

@@ -83,8 +83,10 @@ public:
     static bool is_hex_string(const std::string& text);
     // Bit 0 -> (-1, 0), bit 1 -> (+1, 0), appended.
     static void map_bpsk(const std::vector<bool>& bits, lib_iq_data_arr_t& out);
+    static void map_bpsk_bytes(const std::vector<std::uint8_t>& bits, lib_iq_data_arr_t& out); // a byte per bit
     // Pairs of bits -> (+-1/sqrt2, +-1/sqrt2), first bit real; a lone last bit b is mapped as (b, 0).
     static void map_qpsk(const std::vector<bool>& bits, lib_iq_data_arr_t& out);
+    static void map_qpsk_bytes(const std::vector<std::uint8_t>& bits, lib_iq_data_arr_t& out); // a byte per bit
     // 511 bits of x^9 + x^5 + 1 from the register seed (masked to 9 bits, written back), starting
     // with the first feedback bit.
     static void make_pn9_sequence(std::vector<bool>& out, std::uint16_t& seed);

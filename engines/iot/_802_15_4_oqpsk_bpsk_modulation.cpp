@@ -14,6 +14,7 @@ namespace {
 
 using common_lib::lib_filter_t;
 
+constexpr const char* k_class = "_802_15_4_oqpsk_bpsk_modulation_parameters_t";
 constexpr uint32 k_span_symbols = 8;
 constexpr fp64 k_roll_off_780 = 0.8;
 constexpr fp64 k_roll_off_bpsk = 1.0;
@@ -144,39 +145,68 @@ bool _802_15_4_oqpsk_bpsk_modulation_parameters_t::modulate_bpsk(const std::vect
 
 bool _802_15_4_oqpsk_bpsk_modulation_parameters_t::generate_frame(lib_iq_data_arr_t& out)
 {
-    // The frame is impaired and normalised on its own before it joins the waveform.
-    lib_iq_data_arr_t& frame = frame_buffer;
-    frame.clear();
     ppdu_buffer.clear();
     build_ppdu(ppdu_buffer);
     const uint32 ratio = get_oversampling_ratio();
     const uint32 idle_chips = get_idle_interval_chips();
-    uint32 idle_tail = idle_chips;
-    if (phy_scheme.value == k_phy_bpsk) {
+    const bool bpsk = phy_scheme.value == k_phy_bpsk;
+    const bool unimpaired = int32(frequency_offset.value) == 0 && symbol_timing_error.value == 0;
+    if (!bpsk)
+        report_line("is_offset = ", idle_chips == 0 ? 1 : 0);
+    // The quadrature tail of O-QPSK already lengthened the frame by one chip.
+    const uint32 idle_tail = !bpsk && idle_chips > 0 ? idle_chips - 1 : idle_chips;
+    if (unimpaired && (bpsk || frequency_band.value != k_band_780))
+        return write_frame(ratio, idle_chips, std::size_t(idle_tail) * ratio, out);
+    // The frame is impaired and normalised on its own before it joins the waveform.
+    lib_iq_data_arr_t& frame = frame_buffer;
+    frame.clear();
+    if (bpsk) {
         if (!modulate_bpsk(ppdu_buffer, ratio, frame))
             return false;
-    } else {
-        report_line("is_offset = ", idle_chips == 0 ? 1 : 0);
-        if (!modulate_oqpsk(ppdu_buffer, frequency_band.value, ratio, idle_chips == 0, frame))
-            return false;
-        // The quadrature tail already lengthened the frame by one chip.
-        if (idle_tail > 0)
-            --idle_tail;
+    } else if (!modulate_oqpsk(ppdu_buffer, frequency_band.value, ratio, idle_chips == 0, frame)) {
+        return false;
     }
     if (!apply_iot_impairments(frame, frequency_offset.value, symbol_timing_error.value, sample_rate))
         return false;
     report_line("m_sample_rate = ", sample_rate);
     report_line("IdleIntervalPoints = ", idle_chips);
     frame.resize(frame.size() + std::size_t(idle_tail) * ratio);
-    common_lib::lib_normalization_t::max_normalize(frame);
+    if (!common_lib::lib_normalization_t::max_normalize_range(frame.data(), frame.size()))
+        return false;
     out.insert(out.end(), frame.begin(), frame.end());
+    return true;
+}
+
+bool _802_15_4_oqpsk_bpsk_modulation_parameters_t::write_frame(uint32 ratio, uint32 idle_chips,
+                                                               std::size_t idle_samples, lib_iq_data_arr_t& out)
+{
+    bool ok = false;
+    if (phy_scheme.value == k_phy_bpsk) {
+        differential_encode(ppdu_buffer);
+        const std::uint32_t words[2] = {k_bpsk_chips[0], k_bpsk_chips[1]};
+        ok = block_writer.write_bpsk(ppdu_buffer, words, ratio, idle_samples, out);
+    } else {
+        const bool long_chips = frequency_band.value == k_band_2450;
+        std::uint32_t words[16];
+        for (unsigned i = 0; i < 16; ++i)
+            words[i] = long_chips ? k_chips_32[i] : k_chips_16[i];
+        ok = block_writer.write_oqpsk(ppdu_buffer, words, long_chips ? 32 : 16, ratio, idle_chips == 0, idle_samples,
+                                      out);
+    }
+    if (!ok) {
+        report(k_class, "generate_frame", "The frame could not be modulated!");
+        return false;
+    }
+    report_line("m_sample_rate = ", sample_rate);
+    report_line("IdleIntervalPoints = ", idle_chips);
     return true;
 }
 
 bool _802_15_4_oqpsk_bpsk_modulation_parameters_t::generate(lib_iq_data_arr_t& out)
 {
     static const iot_run_texts_t texts = {"_802_15_4_oqpsk_bpsk_modulation_parameters_t",
-                                          "Zigbee Save Waveform Data To File  bad_alloc ", nullptr};
+                                          "Zigbee Save Waveform Data To File  bad_alloc ", nullptr,
+                                          k_oqpsk_bpsk_peak_bytes_per_sample};
     request_pn_restart();
     return run_iot_frames(out, texts, get_frame_sample_points(), get_number_of_frames(), continuous_mode,
                           [this](lib_iq_data_arr_t& frame) { return generate_frame(frame); });

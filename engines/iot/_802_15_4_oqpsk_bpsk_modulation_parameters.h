@@ -6,6 +6,7 @@
 // the number of frames (slots 5 and 6) and reports changes to the page.
 #include "_802_15_4_mac_frame_formats.h"
 #include "bounded_value.h"
+#include "oqpsk_bpsk_block_writer.h"
 
 #include <array>
 #include <cstdint>
@@ -103,10 +104,14 @@ protected:
 private:
     // Chip rate of the scheme and band (0 without one).
     fp64 chip_rate() const;
+    // The unimpaired half-sine O-QPSK or BPSK frame of ppdu_buffer, normalised, with idle_samples
+    // zeros, written straight into out.
+    bool write_frame(uint32 ratio, uint32 idle_chips, std::size_t idle_samples, lib_iq_data_arr_t& out);
 
     // Kept across frames and generations: the PPDU octets and the samples of one frame.
     std::vector<std::uint8_t> ppdu_buffer;
     lib_iq_data_arr_t frame_buffer;
+    oqpsk_bpsk_block_writer_t block_writer;
 };
 
 } // namespace dsq

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 
 namespace dsq {
 
@@ -123,32 +122,36 @@ void _802_15_4_sun_fsk_modulation_parameters_t::close_phase(std::vector<fp64>& p
 }
 
 bool _802_15_4_sun_fsk_modulation_parameters_t::fsk_modulate(const std::vector<std::int8_t>& levels,
-                                                             lib_iq_data_arr_t& out) const
+                                                             lib_iq_data_arr_t& out, fp64* top) const
 {
-    if (levels.empty())
-        return true;
-    const uint32 ratio = get_oversampling_ratio();
-    // The shaped train becomes its running sum in place: the additions of get_cumulative_sum, in
-    // its order, without a second array.
-    std::vector<fp64>& phases = shaped_buffer;
-    if (!gaussian_shape_nrz(levels, phases, ratio, gaussian_bt.value, false))
-        return false;
-    std::partial_sum(phases.begin(), phases.end(), phases.begin());
-    const fp64 scale = M_PI * modulation_index.value * frequency_deviation_scaling.value / fp64(ratio);
-    // Scaling, closing and the phasors in one pass, with close_phase's arithmetic.
-    const bool close = idle_interval_us.value == 0;
-    const phase_closure_t closure = close ? phase_closure(phases.back() * scale, phases.size()) : phase_closure_t{};
-    out.reserve(out.size() + phases.size());
-    for (std::size_t i = 0; i < phases.size(); ++i) {
-        fp64 phase = phases[i] * scale;
-        if (close)
-            phase += closure.correction(i);
-        out.push_back(unit_phasor(phase));
+    fp64 largest = 0.0;
+    if (!levels.empty()) {
+        const uint32 ratio = get_oversampling_ratio();
+        gfsk_modulator_t& modulator = modulator_;
+        if (!modulator.configure_pulse(ratio, gaussian_bt.value, true))
+            return false;
+        const fp64 scale = M_PI * modulation_index.value * frequency_deviation_scaling.value / fp64(ratio);
+        modulator.set_phase_step(scale);
+        const std::size_t count = modulator.samples(levels.size());
+        phase_closure_t closure;
+        fp64 sum = 0.0;
+        if (idle_interval_us.value == 0) {
+            if (!modulator.shaped_sum(levels, sum))
+                return false;
+            closure = phase_closure(sum * scale, count);
+        }
+        const std::size_t start = out.size();
+        out.resize(start + count);
+        if (!modulator.modulate_into(levels, closure.d, closure.c, out.data() + start, largest))
+            return false;
     }
+    if (top)
+        *top = largest;
     return true;
 }
 
-bool _802_15_4_sun_fsk_modulation_parameters_t::modulate(const sun_fsk_bits_t& bits, lib_iq_data_arr_t& out) const
+bool _802_15_4_sun_fsk_modulation_parameters_t::modulate(const sun_fsk_bits_t& bits, lib_iq_data_arr_t& out,
+                                                         fp64* top) const
 {
     std::vector<std::int8_t>& levels = levels_buffer;
     map_symbols(bits, levels);
@@ -159,9 +162,8 @@ bool _802_15_4_sun_fsk_modulation_parameters_t::modulate(const sun_fsk_bits_t& b
         levels.insert(levels.begin(), up.begin(), up.end());
         levels.insert(levels.end(), down.begin(), down.end());
     }
-    return fsk_modulate(levels, out);
+    return fsk_modulate(levels, out, top);
 }
-
 bool _802_15_4_sun_fsk_modulation_parameters_t::generate_frame(lib_iq_data_arr_t& out)
 {
     // Impairments work on a frame of its own; otherwise the frame is made in place at the end of
@@ -171,8 +173,10 @@ bool _802_15_4_sun_fsk_modulation_parameters_t::generate_frame(lib_iq_data_arr_t
     if (impaired)
         frame.clear();
     const std::size_t start = frame.size();
-    sun_fsk_bits_t bits;
-    if (!build_frame_bits(bits) || !modulate(bits, frame))
+    sun_fsk_bits_t& bits = bits_buffer;
+    bits.clear();
+    fp64 top = 0.0;
+    if (!build_frame_bits(bits) || !modulate(bits, frame, &top))
         return false;
     if (impaired && !apply_iot_impairments(frame, frequency_offset.value, symbol_timing_error.value, sample_rate))
         return false;
@@ -183,7 +187,13 @@ bool _802_15_4_sun_fsk_modulation_parameters_t::generate_frame(lib_iq_data_arr_t
             return false;
         frame.resize(frame.size() + std::size_t(get_idle_samples()));
     }
-    common_lib::lib_normalization_t::max_normalize_range(frame.data() + start, frame.size() - start);
+    // The largest |I| or |Q| found while the samples were written holds while nothing changed them.
+    if (impaired || idle_interval_us.value != 0) {
+        if (!common_lib::lib_normalization_t::max_normalize_range(frame.data() + start, frame.size() - start) &&
+            frame.size() > start)
+            return false;
+    } else if (!common_lib::lib_normalization_t::max_normalize_range(frame.data() + start, frame.size() - start, top))
+        return false;
     if (impaired)
         out.insert(out.end(), frame.begin(), frame.end());
     return true;
@@ -193,7 +203,8 @@ bool _802_15_4_sun_fsk_modulation_parameters_t::generate(lib_iq_data_arr_t& out)
 {
     static const iot_run_texts_t texts = {"_802_15_4_sun_fsk_modulation_parameters_t",
                                           "ERROR: SUN_FSK Genarate Waveform Data bad_alloc ",
-                                          "ERROR: SUN_FSK Genarate Waveform Data out_of_range "};
+                                          "ERROR: SUN_FSK Genarate Waveform Data out_of_range ",
+                                          k_sun_fsk_peak_bytes_per_sample};
     request_pn_restart();
     return run_iot_frames(out, texts, get_frame_sample_points(), get_number_of_frames(), continuous_mode,
                           [this](lib_iq_data_arr_t& frame) { return generate_frame(frame); });

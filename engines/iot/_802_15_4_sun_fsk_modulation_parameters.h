@@ -4,6 +4,7 @@
 // sample rate) and the bits of one frame (SHR, PHR, PSDU, FEC, interleaver, whitening). The
 // waveform level supplies the oversampling ratio and the number of frames (slots 5 and 6).
 #include "_802_15_4_mac_frame_formats.h"
+#include "bluetooth_gfsk.h"
 #include "bounded_value.h"
 #include "iot_types.h"
 #include "sun_fsk_tables.h"
@@ -103,8 +104,9 @@ public:
     // One frame appended to out: levels, Gaussian CP-FSK, impairments, power ramp and idle samples,
     // normalised on its own.
     bool generate_frame(lib_iq_data_arr_t& out);
-    // The frame's levels with the ramp levels around them (with an idle interval), modulated.
-    bool modulate(const sun_fsk_bits_t& bits, lib_iq_data_arr_t& out) const;
+    // The frame's levels with the ramp levels around them (with an idle interval), modulated;
+    // top (when given) receives the largest |I| or |Q| of the samples.
+    bool modulate(const sun_fsk_bits_t& bits, lib_iq_data_arr_t& out, fp64* top = nullptr) const;
     // 2FSK: 0 -> -1, 1 -> +1. 4FSK, pairs from the first bit: 00 -1, 01 -3, 10 +1, 11 +3 (a lone
     // last bit b as b0). Replaces levels.
     void map_symbols(const sun_fsk_bits_t& bits, std::vector<std::int8_t>& levels) const;
@@ -112,8 +114,9 @@ public:
     void build_ramp_symbols(const std::vector<std::int8_t>& levels, std::vector<std::int8_t>& up,
                             std::vector<std::int8_t>& down) const;
     // Gaussian-shaped, continuous-phase FSK of the levels (phase closed without an idle interval),
-    // appended to out. False when the shaping refuses its settings.
-    bool fsk_modulate(const std::vector<std::int8_t>& levels, lib_iq_data_arr_t& out) const;
+    // appended to out; top (when given) receives the largest |I| or |Q| of the samples. False when
+    // the shaping refuses its settings.
+    bool fsk_modulate(const std::vector<std::int8_t>& levels, lib_iq_data_arr_t& out, fp64* top = nullptr) const;
     // Bends the phases so that the last one lands one step short of a multiple of 2 pi: flat over
     // the preamble's samples (at most all of them), then growing linearly.
     void close_phase(std::vector<fp64>& phases) const;
@@ -186,7 +189,8 @@ protected:
     // and phases of the frame being modulated (scratch of the const modulator).
     lib_iq_data_arr_t frame_buffer;
     mutable std::vector<std::int8_t> levels_buffer;
-    mutable std::vector<fp64> shaped_buffer;
+    sun_fsk_bits_t bits_buffer;
+    mutable gfsk_modulator_t modulator_;
 
 private:
     // Pad bits only with interleaving: 5 or 13 so that whole blocks are coded, else none.

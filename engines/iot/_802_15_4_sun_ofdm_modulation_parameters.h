@@ -10,6 +10,7 @@
 
 #include <complex>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,30 @@ struct sun_ofdm_frame_info_t {
     std::uint16_t symbol_count = 0;
     std::uint16_t data_bits = 0;
     std::uint16_t pad_bits = 0;
+};
+
+// A piece of a frame as the windowing sees it.
+struct sun_ofdm_frame_piece_t {
+    std::size_t start;
+    std::size_t length;
+    std::size_t prefix;   // samples before the body the cyclic extension starts from
+    bool negate_tail;     // the STF: its continuation after the end is negated
+};
+
+// The arrays one generation works in; reused, so a frame allocates nothing once they have grown.
+struct sun_ofdm_frame_work_t {
+    std::vector<std::uint8_t> phr_bits; // a byte per bit
+    std::vector<std::uint8_t> psdu_bits;
+    lib_iq_data_arr_t points;
+    lib_iq_data_arr_t pilots;
+    lib_iq_data_arr_t spectra;   // fft_size values per symbol
+    lib_iq_data_arr_t bins;      // N x R, zero outside the subcarriers
+    lib_iq_data_arr_t body;      // N x R
+    lib_iq_data_arr_t frame;     // a frame that is filtered before it is appended
+    lib_iq_data_arr_t symbol;    // one mapped, spread symbol
+    lib_iq_data_arr_t junction;  // 2 x W
+    std::vector<sun_ofdm_frame_piece_t> pieces;
+    std::size_t bins_subcarriers = 0;  // the N that bins were laid out for
 };
 
 class _802_15_4_sun_ofdm_modulation_parameters_t : public _802_15_4_mac_frame_formats_t {
@@ -96,8 +121,10 @@ public:
     // The bit stages of one frame. The PHR is coded and interleaved at the option's PHR MCS; the
     // PSDU (left alone when the MPDU is empty) is also scrambled first.
     void build_phr_coded_bits(std::vector<bool>& out) const;
+    void build_phr_coded_bits(std::vector<std::uint8_t>& out) const; // a byte per bit
     void build_psdu_bits(std::vector<bool>& out);
     void build_psdu_coded_bits(std::vector<bool>& out);
+    void build_psdu_coded_bits(std::vector<std::uint8_t>& out); // a byte per bit
     // XOR with the current seed's 511-bit sequence from its first bit.
     void scramble(std::vector<bool>& bits);
     // Rate 1/2 (generators 133, 171 octal), or 3/4 punctured; bits 0 to 5 of state are the last
@@ -105,11 +132,22 @@ public:
     static void convolutional_encode(std::vector<bool>& bits, std::uint8_t& state, bool puncture);
     // Two-step block interleaver of one symbol, or of `repetition` symbols with interleaving.
     static void interleave(std::vector<bool>& bits, bool interleaving, int32 option, int32 mcs);
+    // The same three stages on a byte (0 or 1) per bit, as the frames use them.
+    using byte_bits_t = std::vector<std::uint8_t>;
+    void scramble(byte_bits_t& bits);
+    static void convolutional_encode(byte_bits_t& bits, std::uint8_t& state, bool puncture);
+    static void interleave(byte_bits_t& bits, bool interleaving, int32 option, int32 mcs);
     // Gray 16-QAM on the grid +-1, +-3 (unscaled), four bits a point, I from the first two.
     static void map_16qam(const std::vector<bool>& bits, lib_iq_data_arr_t& out);
+    static void map_16qam_bytes(const std::vector<std::uint8_t>& bits, lib_iq_data_arr_t& out);
     // Mapped points cut into f.symbol_count symbols, each spread by p.repetition.
     static void map_and_spread(const std::vector<bool>& bits, std::vector<ofdm_symbol_t>& symbols,
                                const sun_ofdm_mcs_params_t& p, const sun_ofdm_frame_info_t& f);
+    // The same symbols one at a time, each handed to take in symbol (points and symbol are work
+    // arrays); returns their count.
+    static std::size_t map_and_spread_each(const std::vector<std::uint8_t>& bits, const sun_ofdm_mcs_params_t& p,
+                                           const sun_ofdm_frame_info_t& f, lib_iq_data_arr_t& points,
+                                           ofdm_symbol_t& symbol, const std::function<void(const ofdm_symbol_t&)>& take);
     static void spread_2x(ofdm_symbol_t& symbol);
     static void spread_4x(ofdm_symbol_t& symbol);
 
@@ -122,18 +160,23 @@ public:
 
     // The symbol assembly. A frame is STF (four symbol durations), LTF (two), the PHR and PSDU
     // symbols and the idle samples: get_frame_symbol_count() x N x 5/4 x R + idle samples, with
-    // or without windowing and filtering; normalised to a largest I or Q of 1.
-    void generate_frame(lib_iq_data_arr_t& out);
-    // Five symbol bodies: four of the STF pattern and a fifth with its second half negated.
-    void generate_stf(lib_iq_data_arr_t& out) const;
+    // or without windowing and filtering; normalised to a largest I or Q of 1. False, reported,
+    // when a step (the STF filter, the frame filter, a transform) failed.
+    bool generate_frame(lib_iq_data_arr_t& out);
+    // Five symbol bodies: four of the STF pattern and a fifth with its second half negated;
+    // false when the table or the STF filter failed.
+    bool generate_stf(lib_iq_data_arr_t& out) const;
     // Half a body as double-length prefix, then two bodies.
-    void generate_ltf(lib_iq_data_arr_t& out) const;
+    bool generate_ltf(lib_iq_data_arr_t& out) const;
     // PHR then PSDU symbols in time, each with its cyclic prefix of a quarter body.
     void generate_data_symbols(std::vector<ofdm_symbol_t>& out);
     // Data values onto N subcarriers around the pilots; pilot values and sets run on from symbol
     // to symbol, from the first PHR symbol on.
     void map_symbols(std::vector<ofdm_symbol_t>& symbols) const;
     void map_subcarriers(ofdm_symbol_t& symbol, const sun_ofdm_pilot_set_t& set, const lib_iq_data_arr_t& values) const;
+    // The same into fft_size values at mapped, which must be zero.
+    void map_subcarriers_into(const ofdm_symbol_t& symbol, const sun_ofdm_pilot_set_t& set,
+                              const lib_iq_data_arr_t& values, std::complex<fp64>* mapped) const;
     // count pilot values from start on, wrapping around the 511.
     static void get_pilot_values(lib_iq_data_arr_t& out, uint32 start, uint32 count);
     static void swap_spectrum_halves(lib_iq_data_arr_t& values);
@@ -145,7 +188,8 @@ public:
     void window_symbol(lib_iq_data_arr_t& piece, uint32 w, uint32 prefix);
     void window_stf(lib_iq_data_arr_t& stf, uint32 w, uint32 prefix);
     static void overlap_add(lib_iq_data_arr_t& earlier, lib_iq_data_arr_t& later, uint32 w);
-    void apply_frame_filter(lib_iq_data_arr_t& frame) const;
+    // False, frame unchanged, when the filter could not be applied.
+    bool apply_frame_filter(lib_iq_data_arr_t& frame) const;
     // The idle interval in whole samples.
     uint32 get_idle_sample_count() const;
 
@@ -186,9 +230,44 @@ protected:
     // Cache of the 2W-point Hanning window, rebuilt when W changes.
     lib_iq_data_arr_t window;
     uint32 window_half_length = 0;
+    // Cache of the STF and LTF of preamble_key (option, ratio, STF filter): the same in every frame.
+    lib_iq_data_arr_t stf_cache;
+    lib_iq_data_arr_t ltf_cache;
+    uint64 preamble_key = 0;
+    fp64 preamble_largest = 0.0;
+    uint64 preamble_largest_key = 0;
+    uint32 preamble_largest_w = 0;
+    // Work arrays kept across symbols, frames and generations.
+    sun_ofdm_frame_work_t work;
 
 private:
+    using frame_piece_t = sun_ofdm_frame_piece_t;
+
     static const std::string& _mcs_text(int32 mcs);
+    // The scrambling sequence of the current seed, made when the seed changed.
+    const std::vector<bool>& _scrambling_sequence();
+    // Samples of the frame appended to out; false, out as it was, when a step failed.
+    bool _append_frame(lib_iq_data_arr_t& out);
+    bool _refresh_preamble();
+    // The subcarrier values of every PHR and PSDU symbol, fft_size values each, in work.spectra.
+    std::size_t _map_frame_spectra();
+    // The symbols of work.spectra with their prefixes appended to out; largest raised to their
+    // largest |I| or |Q|.
+    bool _modulate_symbols(std::size_t count, lib_iq_data_arr_t& out, fp64& largest);
+    // The largest |I| or |Q| of the STF and LTF samples that windows of W leave alone.
+    fp64 _preamble_largest(uint32 w);
+    // One body of N x R samples of the centred values into work.body, unscaled; false when the
+    // transform failed (then work.body holds the scaled body and scaled is set).
+    bool _transform_body(const std::complex<fp64>* spectrum, bool& scaled);
+    // The windowing of the laid-out pieces in place: the edges of every piece extended and
+    // windowed, added to their neighbours; the last piece meets the first (across the idle
+    // samples when idle is not 0).
+    // The same on a frame of STF, LTF, count symbols of symbol samples and idle samples.
+    fp64 _window_laid_out_frame(std::complex<fp64>* frame, std::size_t count, std::size_t symbol, std::size_t idle);
+    // Returns the largest |I| or |Q| it wrote.
+    fp64 _window_frame(std::complex<fp64>* frame, const std::vector<frame_piece_t>& pieces, std::size_t idle);
+    void _window_junction(const std::complex<fp64>* frame, const frame_piece_t* earlier,
+                          const frame_piece_t* later, std::complex<fp64>* sum) const;
     // Extends a piece cyclically by W/2 on each side (the appended half negated for the STF)
     // and puts the window's edges on it.
     void _extend_and_window(lib_iq_data_arr_t& piece, uint32 w, uint32 prefix, bool negate_tail);

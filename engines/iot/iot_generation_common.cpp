@@ -86,11 +86,15 @@ bool run_iot_frames(lib_iq_data_arr_t& out, const iot_run_texts_t& texts, std::u
         report(texts.class_name, "generate", "The waveform is too large to generate. please reduce the Sampling Rate.");
         return false;
     }
+    out.shrink_to_fit(); // the last waveform's storage would count against this one
+    if (!check_generation_memory(frame_samples * frames, texts.peak_bytes_per_sample, texts.class_name, "generate"))
+        return false;
     bool ok = false;
     try {
         ok = append_frames(out, frame_samples * frames, frames, continuous, build_frame);
     } catch (const std::bad_alloc&) {
         report_line(texts.bad_alloc_line);
+        note_failure_reason("Out of memory!");
     } catch (const std::out_of_range& e) {
         if (texts.out_of_range_line)
             report_line(texts.out_of_range_line);

@@ -37,18 +37,28 @@ inline std::complex<fp64> unit_phasor(fp64 phase)
 }
 
 // The lines a generator writes when its frame run fails; a null out_of_range_line reports a range
-// error like any other exception.
+// error like any other exception. peak_bytes_per_sample: the most memory the generator holds at
+// once per output sample, checked against the memory available before anything is allocated.
 struct iot_run_texts_t {
     const char* class_name;
     const char* bad_alloc_line;
     const char* out_of_range_line;
+    std::uint64_t peak_bytes_per_sample;
 };
+
+// Peak bytes per output sample, measured with bench_generation_memory (the larger of the heap
+// peak and the resident-set peak of a one-frame waveform, impairments on, where the frame's own
+// buffers weigh most: 66, 76, 64 and 84), with a margin of about a quarter.
+constexpr std::uint64_t k_oqpsk_bpsk_peak_bytes_per_sample = 84;
+constexpr std::uint64_t k_sun_fsk_peak_bytes_per_sample = 96;
+constexpr std::uint64_t k_sun_ofdm_peak_bytes_per_sample = 80;
+constexpr std::uint64_t k_g9959_peak_bytes_per_sample = 104;
 
 // The frames of one waveform appended to out (cleared first): frame_samples samples per frame
 // (the prediction the sample limit is checked against before anything is allocated), frames
 // frames, each appended to out by build_frame; without continuous only the first frame is built
-// and copied. False, out empty, when the prediction is over the limit, a frame fails or
-// any exception is thrown.
+// and copied. False, out empty, when the prediction is over the limit or the memory available, a
+// frame fails or any exception is thrown.
 bool run_iot_frames(lib_iq_data_arr_t& out, const iot_run_texts_t& texts, std::uint64_t frame_samples, uint32 frames,
                     bool continuous, const std::function<bool(lib_iq_data_arr_t&)>& build_frame);
 

@@ -173,7 +173,9 @@ void cfg_toolkit_t::_load_import_section(pugi::xml_node section)
         model->set_swap_iq_enable(child_bool(section, "IsSwapIQEnable"));
         // After the settings: the samples are counted as they will be read.
         load_ascii_file(ascii_path);
-    } else {
+    }
+    // A text import keeps the MAT choice it was saved with, for a switch back to MAT.
+    if (type != toolkit_import_model_t::k_source_ascii || !model->get_mat_file_path().empty()) {
         load_mat_file(model->get_mat_file_path());
         model->set_i_data_index(index_from_text(section, "IDataIndex"));
         model->set_q_data_index(index_from_text(section, "QDataIndex"));

@@ -280,7 +280,7 @@ void toolkit_import_model_t::build_iq_data()
             update_number_of_points();
         }
     } catch (const std::bad_alloc&) {
-        report(k_class, "build_iq_data", "Not enough memory to build the waveform.");
+        _fail_build("Not enough memory to build the waveform.");
     }
     if (!built) {
         lib_iq_data_arr_t().swap(iq_data);
@@ -316,11 +316,14 @@ bool toolkit_import_model_t::_check_columns(const column_t& i_column, const colu
 
 bool toolkit_import_model_t::_build(const column_t& i_column, const column_t& q_column)
 {
-    if (!is_within_sample_limit(std::uint64_t(i_column.size()) * oversampling_ratio.value)) {
+    const std::uint64_t count = std::uint64_t(i_column.size()) * oversampling_ratio.value;
+    if (!is_within_sample_limit(count)) {
         import_error = "The waveform is too large to build; reduce the oversampling ratio or the source length.";
         report(k_class, "build_iq_data", import_error);
         return false;
     }
+    if (!is_within_memory(count, k_peak_bytes_per_sample))
+        return _fail_build(memory_refusal_text(count));
     const fp64 sign = mirror_spectrum_enable ? -1.0 : 1.0;
     const bool swap = source_file_type.value == k_source_ascii && swap_iq_enable;
     lib_iq_data_arr_t samples;
@@ -339,8 +342,17 @@ bool toolkit_import_model_t::_build(const column_t& i_column, const column_t& q_
 
 bool toolkit_import_model_t::_resample_iq_data(const lib_iq_data_arr_t& samples)
 {
-    return common_lib::lib_resample_t::deal_resampling(samples, iq_data, oversampling_ratio.value, 1) &&
-           !iq_data.empty();
+    const report_capture_t capture;
+    if (common_lib::lib_resample_t::deal_resampling(samples, iq_data, oversampling_ratio.value, 1) && !iq_data.empty())
+        return true;
+    return _fail_build(capture.get_reason().empty() ? std::string("The interpolation failed.") : capture.get_reason());
+}
+
+bool toolkit_import_model_t::_fail_build(const std::string& reason)
+{
+    import_error = "The waveform could not be generated: " + reason;
+    report(k_class, "build_iq_data", import_error);
+    return false;
 }
 
 bool toolkit_import_model_t::get_iq_data(lib_iq_data_arr_t& iq) const

@@ -6,6 +6,7 @@
 #include "signal_lib/lib_types.h"
 #include "toolkit_mat_reader.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,6 +22,12 @@ public:
     static constexpr int32 k_source_ascii = 1;
 
     toolkit_import_model_t();
+
+    // The most memory a build holds at once per output sample (measured with
+    // bench_generation_memory: 69, a text source at ratio 1 with its columns, the larger of heap
+    // and resident-set peak; a quarter more): a build beyond the memory available is refused
+    // before it allocates.
+    static constexpr std::uint64_t k_peak_bytes_per_sample = 88;
 
     fp64 get_waveform_length() const { return waveform_length; }
     uint32 get_number_of_points() const { return number_of_points; }
@@ -104,6 +111,8 @@ private:
     void _warn(const std::string& text);
     bool _check_columns(const column_t& i_column, const column_t& q_column);
     bool _resample_iq_data(const lib_iq_data_arr_t& samples);
+    // Keeps "The waveform could not be generated: " and the reason as the import error; false.
+    bool _fail_build(const std::string& reason);
     bool _build(const column_t& i_column, const column_t& q_column);
     void _set_flag(bool& flag, bool enable);
 

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class QWidget;
+
 using open_url_hook_t = std::function<bool(const QUrl&)>;
 
 // QDesktopServices::openUrl, or the hook's answer when one is installed.
@@ -22,5 +24,10 @@ inline constexpr const char* k_acknowledgment_file = "Open-source Software Ackno
 // was started from.
 QString program_file_path(const QString& file_name);
 
-// Opens the document of that name in the program's folder; false when the desktop refused.
-bool open_program_document(const QString& file_name);
+// Why the desktop could not open the link, in words for the user: a missing local file, or no
+// program set up for it.
+QString open_url_failure_text(const QUrl& url);
+
+// Opens the link; when the desktop cannot, a warning box over the parent (the main window when
+// null) says why: the desktop's own words go only to standard error. False then.
+bool open_url_or_warn(const QUrl& url, QWidget* parent = nullptr);

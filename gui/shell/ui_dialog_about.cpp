@@ -66,6 +66,6 @@ ui_dialog_about_t::ui_dialog_about_t(QWidget* parent) : ui_dialog_base_t(QString
 
     // By absolute path: the working directory is wherever the program was started from.
     connect(acknowledge, &QPushButton::clicked, this,
-            [] { open_url(QUrl::fromLocalFile(open_source_acknowledgment_path())); });
+            [this] { open_url_or_warn(QUrl::fromLocalFile(open_source_acknowledgment_path()), this); });
     connect(close_button, &QPushButton::clicked, this, &QWidget::close);
 }

@@ -92,11 +92,12 @@ void ui_main_window_t::_create_menu_bar()
 
     connect(tools->addAction("Toolkit"), &QAction::triggered, this, &ui_main_window_t::_add_toolkit_page);
 
-    connect(help->addAction("Contents..."), &QAction::triggered, this,
-            [] { open_program_document(QString::fromLatin1(k_user_manual_file)); });
+    connect(help->addAction("Contents..."), &QAction::triggered, this, [] {
+        open_url_or_warn(QUrl::fromLocalFile(program_file_path(QString::fromLatin1(k_user_manual_file))));
+    });
     help->addSeparator();
     connect(help->addAction("Website..."), &QAction::triggered, this,
-            [] { open_url(QUrl(QString::fromLatin1(k_website))); });
+            [] { open_url_or_warn(QUrl(QString::fromLatin1(k_website))); });
     help->addSeparator();
     connect(help->addAction("About..."), &QAction::triggered, this, [this] {
         ui_dialog_about_t about(this);
@@ -219,12 +220,11 @@ void ui_main_window_t::recall(QString fileName)
     if (fileName.isEmpty())
         fileName = get_open_file_name(find_main_window(), "Recall", QString(), k_project_filter);
     const QFileInfo info(fileName);
-    const QString suffix = info.suffix();
-    if (!info.exists() || (suffix != "project" && suffix != "state")) {
+    const QString refusal = recall_name_refusal(fileName);
+    if (!refusal.isEmpty()) {
         std::cerr << "error: fileName = " << fileName.toUtf8().constData() << std::endl;
         if (!fileName.isEmpty()) // not a cancelled dialog
-            warn_recall_failed(fileName, !info.exists() ? QStringLiteral("the file does not exist")
-                                                    : QStringLiteral("its name does not end in \".project\" or \".state\""));
+            warn_recall_failed(fileName, refusal);
         return;
     }
     dsq::protocol_state_file_t record;
@@ -246,6 +246,10 @@ void ui_main_window_t::recall(QString fileName)
         if (tabs[i] >= 0)
             selected = tabs[i];
     tab_widget_->set_current_index(selected);
+    // Only the tab on show generates now; every other one when it is first shown, so that one
+    // file never asks for all its waveforms at once.
+    if (auto* page = qobject_cast<ui_page_base_t*>(tab_widget_->get_page(selected)))
+        page->generate_if_pending();
 }
 
 std::vector<int> ui_main_window_t::_open_recalled(dsq::protocol_state_file_t& record)
@@ -267,7 +271,7 @@ std::vector<int> ui_main_window_t::_open_recalled(dsq::protocol_state_file_t& re
         ui_page_base_t* page = pages_.find(key)->create();
         tabs.push_back(tab_widget_->get_count());
         tab_widget_->add_page(page, page_names.value(key));
-        page->set_cfg(std::move(cfg));
+        page->set_cfg(std::move(cfg), false);
     }
     record.cfg_list.clear();
     return tabs;

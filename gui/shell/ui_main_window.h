@@ -58,7 +58,8 @@ private:
     void _maximise();
     void _restore();
     void _set_saving(bool saving);
-    // Tabs for the recalled configurations; returns the tab of each entry (-1 for none).
+    // Tabs for the recalled configurations, none generated yet; returns the tab of each entry (-1
+    // for none).
     std::vector<int> _open_recalled(dsq::protocol_state_file_t& record);
 
     page_table_t pages_;

@@ -19,6 +19,7 @@
 #include <QtCore/QThreadPool>
 #include <QtGui/QCloseEvent>
 #include <QtWidgets/QAction>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QSplitter>
 #include <QtWidgets/QStackedLayout>
 #include <QtWidgets/QToolBar>
@@ -174,9 +175,14 @@ void ui_page_base_t::create_navigation_tree(const QString& title, const QStringL
         above->setExpanded(true);
         navigation_items_ << item;
     }
-    if (!children.isEmpty() || entries_.size() > 1)
+    navigation_tree_->setCurrentItem(top);
+    if (!children.isEmpty() || entries_.size() > 1) {
         connect(navigation_tree_, &QTreeWidget::itemClicked, this,
                 [this](QTreeWidgetItem* item) { _on_navigation_clicked(item); });
+        // Arrow keys, Home/End and typed letters move the current item without a click.
+        connect(navigation_tree_, &QTreeWidget::currentItemChanged, this,
+                [this](QTreeWidgetItem* item) { _on_navigation_clicked(item); });
+    }
 }
 
 void ui_page_base_t::_on_navigation_clicked(QTreeWidgetItem* item)
@@ -233,7 +239,7 @@ dsq::cfg_protocol_base_t* ui_page_base_t::get_cfg() const
     return cfg_.get();
 }
 
-void ui_page_base_t::set_cfg(std::unique_ptr<dsq::cfg_protocol_base_t> cfg)
+void ui_page_base_t::set_cfg(std::unique_ptr<dsq::cfg_protocol_base_t> cfg, bool generate_now)
 {
     if (!cfg || !access_.is_own_class || !access_.is_own_class(cfg.get()))
         return;
@@ -245,7 +251,23 @@ void ui_page_base_t::set_cfg(std::unique_ptr<dsq::cfg_protocol_base_t> cfg)
         if (entry.set_cfg)
             entry.set_cfg(cfg_.get());
     set_toolbar_update_action_blink(false);
-    _generate_adopted(); // a failure pulses again
+    generation_pending_ = !generate_now;
+    if (generate_now)
+        _generate_adopted(); // a failure pulses again
+}
+
+void ui_page_base_t::generate_if_pending()
+{
+    if (!generation_pending_)
+        return;
+    generation_pending_ = false;
+    _generate_adopted();
+}
+
+void ui_page_base_t::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    generate_if_pending();
 }
 
 void ui_page_base_t::_generate_adopted()
@@ -452,11 +474,21 @@ void ui_page_base_t::_set_busy(bool busy)
         setCursor(Qt::BusyCursor);
     else
         unsetCursor();
+    // Disabling takes the keyboard focus from the field just edited; it goes back there once the
+    // job is over unless the user put it somewhere else meanwhile.
+    QWidget* focused = QApplication::focusWidget();
+    if (busy)
+        focus_before_busy_ = focused && isAncestorOf(focused) ? focused : nullptr;
     tool_bar_->setEnabled(!busy);
     if (setup_panel_)
         setup_panel_->setEnabled(!busy);
     for (QWidget* panel : setup_area_)
         panel->setEnabled(!busy);
+    if (busy)
+        focus_while_busy_ = QApplication::focusWidget();
+    else if (focus_before_busy_ && focused == focus_while_busy_.data() && focus_before_busy_->isEnabled() &&
+             focus_before_busy_->isVisible())
+        focus_before_busy_->setFocus(Qt::OtherFocusReason);
 }
 
 void ui_page_base_t::_on_preset_triggered()
@@ -536,8 +568,8 @@ void ui_page_base_t::_on_recall_triggered()
     const QString chosen = get_open_file_name(find_main_window(), "Recall", QString(), "App State Files (*.state)");
     if (chosen.isEmpty())
         return;
-    QString reason = QStringLiteral("the file does not exist");
-    if (QFileInfo::exists(chosen) &&
+    QString reason = recall_name_refusal(chosen);
+    if (reason.isEmpty() &&
         recall_from_state_file(QFile::encodeName(QFileInfo(chosen).absoluteFilePath()).toStdString(), &reason))
         return;
     warn_recall_failed(chosen, reason);

@@ -10,6 +10,7 @@
 
 #include <QtCore/QList>
 #include <QtCore/QPair>
+#include <QtCore/QPointer>
 #include <QtCore/QStringList>
 #include <QtWidgets/QWidget>
 
@@ -39,8 +40,12 @@ public:
     // Takes over cfg, shows it in the setup trees and generates it as the page's job (a recalled
     // waveform may be large); the change callback is installed once that job's results are shown.
     // A configuration of another class than the page's (or null) is destroyed and the page stays
-    // as it was.
-    void set_cfg(std::unique_ptr<dsq::cfg_protocol_base_t> cfg);
+    // as it was. With generate_now false (a recalled tab that is not on show) that generation waits
+    // until the page is first shown or generate_if_pending is called.
+    void set_cfg(std::unique_ptr<dsq::cfg_protocol_base_t> cfg, bool generate_now = true);
+    // Starts the generation that set_cfg left for later, once; nothing when none waits.
+    void generate_if_pending();
+    bool is_generation_pending() const { return generation_pending_; }
     // Lends the configuration (after any running job has let go of it).
     dsq::cfg_protocol_base_t* get_cfg() const;
 
@@ -143,6 +148,8 @@ protected:
                     std::vector<setup_entry_t> entries, page_layout_t layout);
 
     bool event(QEvent* event) override;
+    // The first show of a page whose recalled configuration waits starts its generation.
+    void showEvent(QShowEvent* event) override;
     // A closed page takes no more results: a job that ends after it shows nothing.
     void closeEvent(QCloseEvent* event) override;
 
@@ -246,9 +253,14 @@ private:
     std::shared_ptr<job_sync_t> sync_;
     bool job_active_ = false;
     int loans_ = 0; // lent configurations not yet given back in the GUI thread
+    // The keyboard focus in the page when a job disabled it, and where disabling put it.
+    QPointer<QWidget> focus_before_busy_;
+    QPointer<QWidget> focus_while_busy_;
     bool has_waveform_ = false;
     // The change callback of an adopted configuration waits for its first generation.
     bool callback_pending_ = false;
+    // An adopted configuration not generated yet: it generates when the page is first shown.
+    bool generation_pending_ = false;
     bool closed_ = false;
     // Counts adopted configurations: a job's results for an earlier one are not shown.
     quint64 cfg_serial_ = 0;

@@ -1,5 +1,7 @@
 #include "ui_tab_bar.h"
 
+#include "ui_tab_strip_area.h"
+
 #include "gui/widgets/ui_push_button.h"
 
 #include <QtCore/QVariant>
@@ -22,17 +24,24 @@ ui_tab_bar_t::ui_tab_bar_t(QWidget* parent) : QFrame(parent)
     add_button_->setIcon(QIcon(":/image/add_tab.png"));
     add_button_->setIconSize(QSize(8, 8));
     add_button_->setFixedSize(20, 20);
+    // The sheet keeps its minimum at 20 px by this: "+" must not be what gives way to many tabs.
+    add_button_->setProperty("addTab", true);
 
-    tab_layout_ = new QHBoxLayout;
+    // Tabs that do not fit scroll in their strip: at least one shows, "+" stays beside them.
+    strip_area_ = new ui_tab_strip_area_t(k_tab_width, k_bar_height - 2, this);
+    auto* strip = new QWidget;
+    tab_layout_ = new QHBoxLayout(strip);
     tab_layout_->setSpacing(1);
     tab_layout_->setContentsMargins(0, 0, 0, 0);
     tab_layout_->setAlignment(Qt::AlignLeft);
+    strip_area_->setWidget(strip);
 
     auto* layout = new QHBoxLayout(this);
     layout->setSpacing(10);
     layout->setContentsMargins(0, 0, 0, 2);
-    layout->addLayout(tab_layout_, 0);
-    layout->addWidget(add_button_, 5, Qt::AlignLeft);
+    layout->addWidget(strip_area_, 0);
+    layout->addWidget(add_button_, 0, Qt::AlignLeft);
+    layout->addStretch(5);
     setFixedHeight(k_bar_height);
 }
 
@@ -65,7 +74,7 @@ void ui_tab_bar_t::set_tab_spacing(int spacing)
 
 ui_push_button_t* ui_tab_bar_t::_make_tab_button(const QString& title, const QIcon& icon)
 {
-    auto* tab = new ui_push_button_t(title, this);
+    auto* tab = new ui_push_button_t(title, strip_area_->widget());
     tab->setIcon(icon);
     tab->setIconSize(QSize(25, 25));
     tab->setAttribute(Qt::WA_DeleteOnClose);
@@ -116,6 +125,7 @@ void ui_tab_bar_t::_take_tab(int index)
         return;
     tab->close();
     tab_layout_->removeWidget(tab);
+    strip_area_->fit();
 }
 
 void ui_tab_bar_t::replace_tab(const QString& title, int index)
@@ -130,6 +140,7 @@ void ui_tab_bar_t::replace_tab(const QString& title, int index)
     tab_layout_->insertWidget(index, tab);
     current_index_ = index;
     _set_selected(index, true);
+    strip_area_->keep_in_view(tab_layout_->itemAt(index)->widget());
     emit sig_current_tab_changed(index);
 }
 
@@ -149,6 +160,7 @@ void ui_tab_bar_t::set_current_index(int index)
     _set_selected(current_index_, false);
     current_index_ = index;
     _set_selected(index, true);
+    strip_area_->keep_in_view(tab_layout_->itemAt(index)->widget());
     emit sig_current_tab_changed(index);
 }
 

@@ -3,9 +3,11 @@
 #include <QtWidgets/QFrame>
 
 class QHBoxLayout;
+class ui_tab_strip_area_t;
 class ui_push_button_t;
 
 // The page tabs of the main window: tab buttons with their close buttons, then an add button.
+// Tabs that do not fit scroll (the selected one is brought into view); they never widen the window.
 // The selected tab carries the dynamic property "selected" = true, on which the sheet draws it.
 // Indices outside the tabs are ignored by every operation.
 class ui_tab_bar_t : public QFrame {
@@ -27,6 +29,7 @@ public:
     ui_push_button_t* get_tab_button(int index) const;
     int get_tab_index(QWidget* tab_button) const;
     ui_push_button_t* get_add_button() const { return add_button_; }
+    ui_tab_strip_area_t* get_strip_area() const { return strip_area_; }
 
     int get_tab_spacing() const;
     void set_tab_spacing(int spacing);
@@ -48,6 +51,7 @@ private:
     void _set_selected(int index, bool selected);
 
     int current_index_ = -1;
+    ui_tab_strip_area_t* strip_area_ = nullptr;
     QHBoxLayout* tab_layout_ = nullptr;
     ui_push_button_t* add_button_ = nullptr;
 };

@@ -10,13 +10,17 @@
 
 #include <memory>
 
-// The box text of a failed generation of cfg: too large for the shared limit, or simply failed.
+// The box text of a failed generation of cfg: too large for the shared limit, or failed for the
+// reason the generation gave (the memory available, a step that failed).
 template <class cfg_t>
 QString generation_failure_text(const cfg_t& cfg)
 {
     if (!dsq::is_within_sample_limit(cfg.get_total_sample_points()))
         return QStringLiteral("The waveform is too large to generate. please reduce the Sampling Rate.");
-    return QStringLiteral("The waveform could not be generated.");
+    const std::string& reason = cfg.get_last_failure();
+    if (reason.empty())
+        return QStringLiteral("The waveform could not be generated.");
+    return QStringLiteral("The waveform could not be generated: ") + QString::fromStdString(reason);
 }
 
 // base_type: ui_page_base_t or a Qt class between it and the pages (moc takes no templates).

@@ -120,6 +120,17 @@ QString get_save_file_name(QWidget* parent, const QString& caption, const QStrin
     return run_file_dialog({file_dialog_request_t::kind_t::save, parent, caption, folder, filter, QString()});
 }
 
+QString recall_name_refusal(const QString& file_name)
+{
+    const QFileInfo info(file_name);
+    if (!info.exists())
+        return QStringLiteral("the file does not exist");
+    const QString suffix = info.suffix();
+    if (suffix != "project" && suffix != "state")
+        return QStringLiteral("its name does not end in \".project\" or \".state\"");
+    return QString();
+}
+
 QString file_filter_suffix(const QString& filter)
 {
     static const QRegularExpression pattern(QStringLiteral("\\*\\.([A-Za-z0-9_]+)"));

@@ -39,6 +39,11 @@ file_dialog_hook_t set_file_dialog_hook(file_dialog_hook_t hook);
 // Forgets the last folder used, as at program start (for tests).
 void reset_file_dialog_start_folders();
 
+// Why a name chosen for a recall (File > "Recall..." or a page's Recall) is refused before its
+// file is read, empty when it may be read: the file must exist and its name end in ".project" or
+// ".state", exactly as written; a name without a suffix is refused in both places.
+QString recall_name_refusal(const QString& file_name);
+
 // Writes the text through a temporary file renamed over the target (a character device such as
 // /dev/null is written in place; pipes and sockets are refused). On any failure shows the warning
 // "Cannot write file <path>:\n<reason>." and returns false; an earlier file then stays as it was.

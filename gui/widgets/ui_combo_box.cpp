@@ -2,6 +2,7 @@
 
 #include "ui_drag_scroll.h"
 #include "ui_metrics.h"
+#include "ui_wheel_guard.h"
 
 #include <QtGui/QColor>
 #include <QtWidgets/QAbstractItemView>
@@ -17,6 +18,7 @@ constexpr int k_item_flags_role = Qt::UserRole - 1;
 ui_combo_box_t::ui_combo_box_t(QWidget* parent) : QComboBox(parent)
 {
     setFixedHeight(k_ui_control_height);
+    ui_wheel_guard_t::install(this);
     // A styled delegate lets the sheet's item rules (row height, selected colour) reach the list.
     setItemDelegate(new QStyledItemDelegate(this));
 

@@ -48,3 +48,16 @@ void ui_dialog_base_t::set_content_and_buttons(const QList<QWidget*>& content, c
     layout->addLayout(row);
     set_dialog_layout(layout);
 }
+
+void ui_dialog_base_t::reject()
+{
+    rejected_ = true;
+    restore_snapshot();
+    QDialog::reject();
+}
+
+void ui_dialog_base_t::showEvent(QShowEvent* event)
+{
+    rejected_ = false;
+    QDialog::showEvent(event);
+}

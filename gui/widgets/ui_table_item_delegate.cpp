@@ -1,5 +1,7 @@
 #include "ui_table_item_delegate.h"
 
+#include "ui_wheel_guard.h"
+
 #include <QtWidgets/QAbstractSpinBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDoubleSpinBox>
@@ -25,6 +27,7 @@ QWidget* ui_table_item_delegate_t::createEditor(QWidget* parent, const QStyleOpt
     // The kit's fixed control sizes give way to the cell, which the editor covers exactly.
     editor->setMinimumSize(0, 0);
     editor->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    ui_wheel_guard_t::install(editor);
     editors_.insert(editor, {QPersistentModelIndex(index), editor_state(editor)});
     auto* self = const_cast<ui_table_item_delegate_t*>(this);
     connect(editor, &QObject::destroyed, self, [self](QObject* gone) { self->editors_.remove(gone); });

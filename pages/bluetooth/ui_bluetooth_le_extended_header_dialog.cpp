@@ -305,7 +305,7 @@ void ui_bluetooth_le_extended_header_dialog_t::_show_values()
 
 void ui_bluetooth_le_extended_header_dialog_t::_apply_widget_values()
 {
-    if (updating)
+    if (updating || !takes_edits())
         return;
     const bluetooth_screen_texts_t& t = bluetooth_screen_texts();
     pdu_t& h = extended_header;
@@ -355,10 +355,9 @@ void ui_bluetooth_le_extended_header_dialog_t::_on_cancel_clicked()
     reject();
 }
 
-void ui_bluetooth_le_extended_header_dialog_t::reject()
+void ui_bluetooth_le_extended_header_dialog_t::restore_snapshot()
 {
     _store_extended_header(extended_header_snapshot);
-    ui_dialog_base_t::reject();
 }
 
 void ui_bluetooth_le_extended_header_dialog_t::keyPressEvent(QKeyEvent* event)

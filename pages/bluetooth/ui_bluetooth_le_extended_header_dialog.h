@@ -40,9 +40,6 @@ public:
     ui_bluetooth_le_extended_header_dialog_t(dsq::cfg_bluetooth_le_t* cfg, QWidget* parent = nullptr);
     ~ui_bluetooth_le_extended_header_dialog_t() override;
 
-    // Cancel, Escape excepted, and the window's close button: the record as it was when opened.
-    void reject() override;
-
     QTableWidget* get_table() const { return table_widget; }
     // The check item of a section, by flag bit.
     QTableWidgetItem* get_section(int bit) const { return section_items[std::size_t(bit)]; }
@@ -54,6 +51,8 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // Cancel and the window's close button (not Escape): the record as it was when opened.
+    void restore_snapshot() override;
 
 private:
     void _init_table();

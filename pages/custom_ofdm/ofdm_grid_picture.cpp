@@ -15,7 +15,6 @@ void ofdm_grid_picture_t::set_grid(ofdm_resource_grid_t grid, int fft_length)
 
 ofdm_resource_grid_t ofdm_grid_picture_t::take_grid()
 {
-    cache_valid_ = false;
     return std::exchange(grid_, ofdm_resource_grid_t());
 }
 

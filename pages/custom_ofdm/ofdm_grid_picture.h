@@ -21,7 +21,9 @@ public:
     // Takes the grid over; fft_length sets the subcarrier offset h = fft_length / 2 (truncated).
     void set_grid(ofdm_resource_grid_t grid, int fft_length);
     const ofdm_resource_grid_t& get_grid() const { return grid_; }
-    // Hands the grid out (for its storage) and shows an empty one until the next set_grid.
+    // Hands the grid out (for its storage, to a job that builds the next one in it) and holds an
+    // empty one until the next set_grid; the image drawn from it stays while nothing asks for a
+    // new one (a colour, a range or the size).
     ofdm_resource_grid_t take_grid();
     // The centre subcarrier: cell (s, k) spans y from k - h - 0.5 to k - h + 0.5.
     double get_offset() const { return offset_; }

@@ -29,7 +29,8 @@ public:
     // The grid items in drawing order (a later one lies above).
     QVector<ui_ofdm_grid_item_t*> get_grid_items() const;
     const ofdm_resource_grid_t& get_grid() const { return picture_->get_grid(); }
-    // The grid shown, handed out for its storage just before a new one is shown (GUI thread).
+    // The grid shown, handed out for its storage to the job that builds the next one (GUI thread);
+    // the picture stays on screen meanwhile.
     ofdm_resource_grid_t take_grid() { return picture_->take_grid(); }
 
     // Paints the listed (symbol, subcarrier) cells with the item's number; cells outside the grid

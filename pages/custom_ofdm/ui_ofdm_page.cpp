@@ -17,6 +17,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <memory>
+#include <new>
+#include <utility>
+#include <vector>
 
 using dsq::custom_ofdm_mod::cfg_custom_ofdm_t;
 
@@ -26,6 +30,37 @@ namespace {
 constexpr int k_retry_ms = 20;
 
 } // namespace
+
+// What one pictures job builds and hands to the GUI thread. The grids come in holding the storage
+// of the pictures shown (used again when the size stays) and go back holding the new pictures.
+struct ui_ofdm_page_t::pictures_t {
+    unsigned which = 0;
+    bool rebuild_map = false;
+    bool valid = false;
+    int fft = 0;
+    int symbols = 0;
+    ofdm_resource_grid_t mapping, modulation;
+    std::vector<modulation_type_t> keys;
+
+    // On the job's worker: the configuration stands still meanwhile.
+    void build(cfg_t& cfg)
+    {
+        if (rebuild_map)
+            cfg.output.update_resource_map();
+        valid = cfg.output.is_resource_map_valid();
+        if (!valid)
+            return;
+        fft = cfg.settings.get_fft_length();
+        symbols = cfg.settings.get_frame_symbol_number();
+        const auto& map = cfg.output.get_resource_map();
+        if (which & picture_mapping)
+            mapping = build_resource_grid(map, fft, mapping_items_of_blocks(cfg), std::move(mapping));
+        if (which & picture_modulation) {
+            const std::vector<std::uint8_t> items = modulation_items_of_blocks(cfg, keys);
+            modulation = build_resource_grid(map, fft, items, std::move(modulation));
+        }
+    }
+};
 
 ui_ofdm_page_t::ui_ofdm_page_t(QWidget* parent) : ui_page_base_t(parent)
 {
@@ -62,8 +97,10 @@ ui_ofdm_page_t::ui_ofdm_page_t(QWidget* parent) : ui_page_base_t(parent)
                {setup_entry<cfg_t>(waveform_tree_), setup_entry<cfg_t>(basic_tree_),
                 setup_entry<cfg_t>(mapping_widget_)},
                layout);
-    update_resource_mapping();
-    update_resource_modulation();
+    // The default frame is small: its pictures are made here, like its waveform.
+    std::shared_ptr<pictures_t> pictures = _prepare_pictures(picture_mapping | picture_modulation);
+    pictures->build(*get_ofdm_cfg());
+    _show_pictures(*pictures);
 }
 
 ui_ofdm_page_t::cfg_t* ui_ofdm_page_t::get_ofdm_cfg() const
@@ -116,54 +153,99 @@ void ui_ofdm_page_t::_apply_quick_setup(bool lte)
         entry.refresh_from_cfg();
 }
 
-ui_ofdm_page_t::cfg_t* ui_ofdm_page_t::_current_map(void (ui_ofdm_page_t::*retry)())
-{
-    if (is_job_running()) {
-        // The job's generation rebuilds the blocks' cells: the map is read once it is over.
-        bool& pending = retry == &ui_ofdm_page_t::update_resource_mapping ? retry_mapping_ : retry_modulation_;
-        if (!pending) {
-            pending = true;
-            QTimer::singleShot(k_retry_ms, this, [this, retry, &pending] {
-                pending = false;
-                (this->*retry)();
-            });
-        }
-        return nullptr;
-    }
-    cfg_t* cfg = get_ofdm_cfg();
-    if (!cfg)
-        return nullptr;
-    // The two slots of one signal share a build; a new configuration or an edit forces one.
-    if (map_serial_ != get_cfg_serial() || map_count_ != cfg->get_change_count()) {
-        cfg->output.update_resource_map();
-        map_serial_ = get_cfg_serial();
-        map_count_ = cfg->get_change_count();
-        ++map_builds_;
-    }
-    return cfg->output.is_resource_map_valid() ? cfg : nullptr;
-}
-
 void ui_ofdm_page_t::update_resource_mapping()
 {
-    cfg_t* cfg = _current_map(&ui_ofdm_page_t::update_resource_mapping);
-    if (!cfg)
-        return;
-    const int fft = cfg->settings.get_fft_length();
-    // The grid shown lends its storage to the new one.
-    mapping_view_->set_resource_grid(build_resource_grid(cfg->output.get_resource_map(), fft,
-                                                         mapping_items_of_blocks(*cfg), mapping_view_->take_grid()),
-                                     fft, cfg->settings.get_frame_symbol_number());
+    _request_pictures(picture_mapping);
 }
 
 void ui_ofdm_page_t::update_resource_modulation()
 {
-    cfg_t* cfg = _current_map(&ui_ofdm_page_t::update_resource_modulation);
+    _request_pictures(picture_modulation);
+}
+
+void ui_ofdm_page_t::_request_pictures(unsigned pictures)
+{
+    wanted_pictures_ |= pictures;
+    if (start_posted_)
+        return;
+    start_posted_ = true;
+    // Queued, so that both slots of one edit share the job.
+    QTimer::singleShot(0, this, &ui_ofdm_page_t::_start_pictures_job);
+}
+
+void ui_ofdm_page_t::_start_pictures_job()
+{
+    start_posted_ = false;
+    // A tab in the back builds its pictures when it is shown: a recalled project's pages do not
+    // all build at once.
+    if (!wanted_pictures_ || (parentWidget() && isHidden()))
+        return;
+    if (is_job_running()) {
+        // The running job may rebuild the blocks' cells: the map is read once it is over.
+        start_posted_ = true;
+        QTimer::singleShot(k_retry_ms, this, &ui_ofdm_page_t::_start_pictures_job);
+        return;
+    }
+    cfg_t* cfg = get_ofdm_cfg();
     if (!cfg)
         return;
-    const int fft = cfg->settings.get_fft_length();
-    std::vector<modulation_type_t> keys;
-    const std::vector<std::uint8_t> items = modulation_items_of_blocks(*cfg, keys);
-    modulation_view_->set_resource_grid(
-        build_resource_grid(cfg->output.get_resource_map(), fft, items, modulation_view_->take_grid()), fft,
-        cfg->settings.get_frame_symbol_number(), std::move(keys));
+    const quint64 serial = get_cfg_serial();
+    std::shared_ptr<pictures_t> pictures = _prepare_pictures(std::exchange(wanted_pictures_, 0u));
+    run_job([this, cfg, serial, pictures]() -> gui_step_t {
+        try {
+            pictures->build(*cfg);
+        } catch (const std::bad_alloc&) {
+            pictures->valid = false;
+        }
+        return [this, serial, pictures] {
+            if (serial == get_cfg_serial())
+                _show_pictures(*pictures);
+        };
+    });
+}
+
+std::shared_ptr<ui_ofdm_page_t::pictures_t> ui_ofdm_page_t::_prepare_pictures(unsigned which)
+{
+    auto pictures = std::make_shared<pictures_t>();
+    pictures->which = which;
+    // A new configuration or an edit since the last build: a fresh map.
+    const quint64 serial = get_cfg_serial();
+    const std::uint64_t count = get_ofdm_cfg()->get_change_count();
+    pictures->rebuild_map = map_serial_ != serial || map_count_ != count;
+    if (pictures->rebuild_map) {
+        map_serial_ = serial;
+        map_count_ = count;
+        ++map_builds_;
+    }
+    // The views keep drawing what they show; the new pictures are built in their storage.
+    if (which & picture_mapping)
+        pictures->mapping = mapping_view_->take_grid();
+    if (which & picture_modulation)
+        pictures->modulation = modulation_view_->take_grid();
+    return pictures;
+}
+
+void ui_ofdm_page_t::showEvent(QShowEvent* event)
+{
+    ui_page_base_t::showEvent(event);
+    if (wanted_pictures_)
+        _request_pictures(0);
+}
+
+void ui_ofdm_page_t::_show_pictures(pictures_t& pictures)
+{
+    if (!pictures.valid) {
+        // No map to draw: the pictures empty rather than stale, and the next request builds anew.
+        map_serial_ = ~quint64(0);
+        pictures.fft = get_ofdm_cfg()->settings.get_fft_length();
+        pictures.symbols = 0;
+        pictures.mapping = ofdm_resource_grid_t();
+        pictures.modulation = ofdm_resource_grid_t();
+        pictures.keys.clear();
+    }
+    if (pictures.which & picture_mapping)
+        mapping_view_->set_resource_grid(std::move(pictures.mapping), pictures.fft, pictures.symbols);
+    if (pictures.which & picture_modulation)
+        modulation_view_->set_resource_grid(std::move(pictures.modulation), pictures.fft, pictures.symbols,
+                                            std::move(pictures.keys));
 }

@@ -6,6 +6,7 @@
 #include "gui/shell/ui_page_base.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace dsq {
 namespace custom_ofdm_mod {
@@ -40,9 +41,13 @@ public:
     QToolButton* get_quick_setups() const { return quick_setups_; }
     // How often the resource map was rebuilt: once per change of the configuration at most.
     int get_map_builds() const { return map_builds_; }
+    // True from a picture request until the page's job has shown the pictures it asked for.
+    bool are_pictures_pending() const { return wanted_pictures_ != 0 || start_posted_ || is_job_running(); }
 
 public slots:
     // The resource map into the "Resource Mapping" picture: the current block as "Selected".
+    // Both slots only ask: the page's job builds the map and the pictures, the GUI thread takes
+    // them over (one job for the two slots of one signal).
     void update_resource_mapping();
     // The resource map into the "Resource Modulation" picture: each block by its modulation
     // (IQ payloads as "IQ Values"), the current block as "Selected" above.
@@ -51,15 +56,22 @@ public slots:
 protected:
     // The "Quick Setups" menu after Update.
     void extend_toolbar(QToolBar* bar) override;
+    // Pictures asked for while the page was a tab in the back are built now.
+    void showEvent(QShowEvent* event) override;
 
 private:
     // "WLAN:IEEE 802.11a" (lte false) or "LTE:Downlink": baseband defaults and the frame layout,
     // then the editors re-read; no generation (Update pulses).
     void _apply_quick_setup(bool lte);
-    // The configuration with a map that matches it, rebuilt only when it changed since the last
-    // build; null while a job uses the configuration (the pictures follow once it is over) or
-    // when the map is not valid.
-    cfg_t* _current_map(void (ui_ofdm_page_t::*retry)());
+    struct pictures_t;
+    enum picture_bits_t : unsigned { picture_mapping = 1, picture_modulation = 2 };
+    void _request_pictures(unsigned pictures);
+    // Starts the job for the pictures asked for: the map is rebuilt in it only when the
+    // configuration changed since the last build. While another job runs, it tries again shortly.
+    void _start_pictures_job();
+    // The pictures' record: whether the map needs building, the views' grids for their storage.
+    std::shared_ptr<pictures_t> _prepare_pictures(unsigned which);
+    void _show_pictures(pictures_t& pictures);
 
     ui_ofdm_waveform_setup_tree_t* waveform_tree_ = nullptr;
     ui_ofdm_basic_setup_tree_t* basic_tree_ = nullptr;
@@ -71,6 +83,7 @@ private:
     quint64 map_serial_ = ~quint64(0);
     std::uint64_t map_count_ = 0;
     int map_builds_ = 0;
-    bool retry_mapping_ = false;
-    bool retry_modulation_ = false;
+    // Pictures asked for and not yet in a job; whether a start is already on its way.
+    unsigned wanted_pictures_ = 0;
+    bool start_posted_ = false;
 };

@@ -5,6 +5,7 @@
 
 #include "gui/widgets/tree_rows.h"
 #include "gui/widgets/ui_push_button.h"
+#include "gui/widgets/ui_wheel_guard.h"
 
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QComboBox>
@@ -65,6 +66,8 @@ void ui_iot_dialog_mhr_base_t::build(const QList<field_spec_t>& fields, QSize si
     for (const field_spec_t& field : fields)
         m_row_labels << field.label;
     m_table = new QTableWidget(this);
+    // The name by which style rules and tools find the field table of every header dialog.
+    m_table->setObjectName("SequenceBuildTable");
     configure_table(m_table, m_row_labels);
 
     // One validator per distinct pattern, shared by the editors that admit the same.
@@ -74,6 +77,7 @@ void ui_iot_dialog_mhr_base_t::build(const QList<field_spec_t>& fields, QSize si
             validators.insert(field.pattern, iot_page::make_pattern_validator(field.pattern, this));
 
     m_state_box = new QComboBox(this);
+    ui_wheel_guard_t::install(m_state_box);
     fill_combo(m_state_box, m_state_texts);
     for (const field_spec_t& field : fields) {
         auto* edit = new QLineEdit(this);

@@ -31,9 +31,12 @@ bool toolkit_sources_readable(const dsq::cfg_toolkit_t& cfg)
 
 namespace {
 
-QString source_problem(const std::string& path)
+// Why a source cannot be read (`lacking` when none is chosen); "" when it can.
+QString source_problem(const std::string& path, const QString& lacking)
 {
-    if (path.empty() || toolkit_is_readable_source(path))
+    if (path.empty())
+        return lacking;
+    if (toolkit_is_readable_source(path))
         return QString();
     const QString shown = toolkit_path_text(path);
     if (!QFileInfo::exists(shown))
@@ -46,11 +49,16 @@ QString source_problem(const std::string& path)
 QString toolkit_sources_problem(const dsq::cfg_toolkit_t& cfg)
 {
     if (cfg.get_source_file_type() == 0)
-        return source_problem(cfg.get_mat_file_path());
-    const QString i_problem = source_problem(cfg.get_ascii_file_path());
+        return source_problem(cfg.get_mat_file_path(), QStringLiteral("No Mat-File 5 source file is chosen: choose "
+                                                                      "one under \"Source File\"."));
+    const QString i_problem = source_problem(cfg.get_ascii_file_path(),
+                                             QStringLiteral("No ASCII/CSV/DAT source file is chosen: choose one "
+                                                            "under \"Source File\"."));
     if (!i_problem.isEmpty() || !cfg.get_separate_q_file_enable())
         return i_problem;
-    return source_problem(cfg.get_q_source_file_path());
+    return source_problem(cfg.get_q_source_file_path(),
+                          QStringLiteral("No Q source file is chosen: choose one under \"Q Source File\", or set "
+                                         "\"Use Separate Q File\" to \"No\"."));
 }
 
 void warn_toolkit_import_failed(const QString& reason)

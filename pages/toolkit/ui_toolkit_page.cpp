@@ -50,6 +50,7 @@ void ui_toolkit_page_t::update_progress(int percent)
 
 void ui_toolkit_page_t::clear_waveform_display()
 {
+    import_shown_ = false;
     get_iq_view()->clear_iq_wave(200);
     get_fft_view()->clear_fft_wave(int(get_toolkit_cfg()->get_sample_rate()));
     set_toolbar_update_action_blink(false);
@@ -111,13 +112,16 @@ bool ui_toolkit_page_t::generate_waveform()
         return true;
     }
     const quint64 serial = get_cfg_serial();
-    // The import brings new previews, made in the storage of the ones shown (a refused import
-    // clears them anyway).
+    // The import brings new previews, made in the storage of the ones shown; a failed import
+    // gets the shown ones back.
     const std::shared_ptr<previews_t> parked = park_previews();
     const bool started = _start_import([this, serial, parked](dsq::cfg_toolkit_t& cfg) -> gui_step_t {
         // Still on the worker: the previews are prepared here, the GUI thread only shows them.
-        auto previews = std::make_shared<previews_t>(prepare_previews(
-            cfg.get_iq_data_ref(), cfg.get_waveform_length(), cfg.get_total_sample_points(), std::move(*parked)));
+        const dsq::lib_iq_data_arr_t& iq = cfg.get_iq_data_ref();
+        auto previews = std::make_shared<previews_t>(
+            iq.empty() ? std::move(*parked)
+                       : prepare_previews(iq, cfg.get_waveform_length(), cfg.get_total_sample_points(),
+                                          std::move(*parked)));
         return [this, serial, previews] {
             // Results of a configuration that set_cfg has replaced meanwhile are not shown.
             if (get_cfg_serial() == serial)
@@ -125,8 +129,9 @@ bool ui_toolkit_page_t::generate_waveform()
         };
     });
     if (!started) {
+        // Says what Update lacks (no source chosen, a file gone ...).
         warn_toolkit_import_failed(toolkit_sources_problem(*get_toolkit_cfg()));
-        clear_waveform_display();
+        _keep_last_import(std::move(*parked));
     }
     set_toolbar_update_action_blink(false);
     return started;
@@ -137,15 +142,25 @@ void ui_toolkit_page_t::_show_import(previews_t previews)
     const dsq::cfg_toolkit_t* cfg = get_toolkit_cfg();
     if (cfg->get_iq_data_ref().empty()) {
         warn_toolkit_import_failed(QString::fromStdString(cfg->get_import_error()));
-        clear_waveform_display();
+        _keep_last_import(std::move(previews));
         return;
     }
     show_previews(std::move(previews));
+    import_shown_ = true;
     set_toolbar_update_action_blink(false);
     // A text file read up to a bad line gives the samples before it: the preview must not pass
     // for the whole file.
     if (!cfg->get_import_warning().empty())
         warn_toolkit_import_partial(QString::fromStdString(cfg->get_import_warning()));
+}
+
+void ui_toolkit_page_t::_keep_last_import(previews_t parked)
+{
+    if (import_shown_)
+        show_previews(std::move(parked));
+    else
+        clear_waveform_display();
+    set_toolbar_update_action_blink(false);
 }
 
 void ui_toolkit_page_t::_on_update_triggered()

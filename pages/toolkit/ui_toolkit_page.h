@@ -50,8 +50,13 @@ private:
     // source is not a regular file.
     bool _start_import(std::function<gui_step_t(dsq::cfg_toolkit_t&)> after);
     void _show_import(previews_t previews);
+    // After an import that failed: the last one that succeeded stays on screen (its parked
+    // previews shown again); with none, the previews are empty.
+    void _keep_last_import(previews_t parked);
 
     ui_toolkit_waveform_setup_tree_t* tree_ = nullptr;
     QPointer<ui_progress_bar_t> progress_;
     bool constructed_ = false;
+    // The previews show an import (not the empty display of a new or preset page).
+    bool import_shown_ = false;
 };

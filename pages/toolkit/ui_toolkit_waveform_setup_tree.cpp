@@ -66,6 +66,9 @@ void ui_toolkit_waveform_setup_tree_t::_build_import_node()
     separate_q_file_ = new ui_combo_widget_t("Use Separate Q File");
     q_source_file_ = new ui_line_widget_t("Q Source File");
     q_source_file_->line_edit->setReadOnly(true);
+    // A switch of the source type shows that type's file, which may be none yet: said so.
+    for (ui_line_widget_t* row : {source_file_, q_source_file_})
+        row->line_edit->setPlaceholderText(tr("No file chosen: click to choose one"));
     swap_iq_ = new ui_combo_widget_t("Swap IQ");
     data_type_ = new ui_combo_widget_t("Data Type");
     byte_order_ = new ui_combo_widget_t("Big / Little Endian");

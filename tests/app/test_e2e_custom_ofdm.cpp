@@ -5,6 +5,7 @@
 // Custom OFDM tab recalled whole.
 #include "curve_test_support.h"
 #include "e2e_custom_iq_support.h"
+#include "page_view_test_support.h"
 
 #include "engines/custom_iq/cfg_custom_iq.h"
 #include "engines/custom_ofdm/cfg_custom_ofdm.h"
@@ -91,6 +92,7 @@ TEST_F(e2e_custom_ofdm, home_page_frames_update_save_recall_and_download)
     EXPECT_EQ(recalled->get_waveform_tree()->get_frame_number()->spin_box->value(), 3);
     EXPECT_EQ(e2e::state_section(*recalled->get_ofdm_cfg()), section);
     EXPECT_FALSE(pulsing(*recalled));
+    ASSERT_TRUE(page_view_test::wait_for_pictures(*recalled)); // built once the generation is over
 
     std::string current;
     brimvale_test::capture_stdout([&] { current = download_through_dialog(*recalled, false, QString()); });
@@ -102,6 +104,7 @@ TEST_F(e2e_custom_ofdm, home_page_frames_update_save_recall_and_download)
     QAction* lte = recalled->get_quick_setups()->menu()->actions().at(1);
     ASSERT_EQ(lte->text(), "LTE:Downlink");
     brimvale_test::capture_stdout([&] { lte->trigger(); });
+    ASSERT_TRUE(page_view_test::wait_for_pictures(*recalled));
     EXPECT_TRUE(pulsing(*recalled));
     EXPECT_NE(recalled->get_mapping_view()->get_grid().get_symbols(), symbols);
     EXPECT_EQ(recalled->get_modulation_view()->get_grid().get_symbols(),
@@ -149,6 +152,12 @@ TEST_F(e2e_custom_ofdm, a_project_of_custom_iq_and_custom_ofdm_recalls_both)
     ASSERT_NE(iq_again, nullptr);
     EXPECT_EQ(e2e::state_section(*ofdm_again->get_ofdm_cfg()), ofdm_section);
     EXPECT_EQ(e2e::state_section(*iq_again->get_custom_iq_cfg()), iq_section);
+    // A tab in the back builds its pictures once it is shown.
+    ASSERT_EQ(window_->get_tab_widget()->get_current_index(), 1);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ofdm_again->are_pictures_pending());
+    window_->get_tab_widget()->set_current_index(0);
+    ASSERT_TRUE(page_view_test::wait_for_pictures(*ofdm_again));
     EXPECT_EQ(ofdm_again->get_mapping_view()->get_grid().get_subcarriers(),
               ofdm_again->get_ofdm_cfg()->settings.get_fft_length());
     EXPECT_GT(curve_x(ofdm_again->get_iq_view()->get_i_curve()).size(), 0);

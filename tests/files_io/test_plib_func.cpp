@@ -12,6 +12,28 @@ using namespace dsq;
 using dsq::common_lib::plib_func_t;
 using brimvale_test::capture_stdout;
 
+// The custom IQ lists' words: every code of every table with its text, in code order.
+TEST(PlibFunc, TextTablesInCodeOrder)
+{
+    using table_t = std::map<int, std::string>;
+    const auto numbered = [](std::initializer_list<const char*> texts) {
+        table_t table;
+        for (const char* text : texts)
+            table.emplace(int(table.size()), text);
+        return table;
+    };
+    EXPECT_EQ(common_lib::prbs_type_names(), numbered({"PN7", "PN9", "PN15", "PN23", "PN31", "USER", "CUSTOM"}));
+    EXPECT_EQ(common_lib::modulation_type_names(),
+              numbered({"2ASK",   "PR-ASK", "BPSK",    "QPSK",    "OQPSK",   "8PSK",       "16PSK",  "DBPSK",
+                        "DQPSK",  "PI/4-DQPSK", "D8PSK", "PI/8-D8PSK", "D16PSK", "16APSK", "32APSK", "4QAM",
+                        "8QAM",   "16QAM",  "32QAM",   "64QAM",   "128QAM",  "256QAM",     "512QAM", "1024QAM",
+                        "2048QAM", "4096QAM", "2FSK",  "MSK",     "4FSK",    "8FSK",       "16FSK",  "Multitone2"}));
+    EXPECT_EQ(common_lib::filter_type_names(),
+              numbered({"None", "Raised Cosine", "Root Cosine", "Gaussian", "Half Sine"}));
+    EXPECT_EQ(common_lib::modulation_mode_names(), numbered({"APSK && QAM", "MFSK", "Multitone", "Custom", "LFM"}));
+    EXPECT_EQ(common_lib::lfm_sweep_type_names(), numbered({"Triangle", "Up", "Down"}));
+}
+
 TEST(PlibFunc, CodesToTextsAndBack)
 {
     EXPECT_EQ(plib_func_t::get_filter_type_name(3), "Gaussian");

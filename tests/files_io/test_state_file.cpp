@@ -362,16 +362,29 @@ TEST(StateFileReader, LoadErrorSaysWhyInPlainWords)
     write_file(check, make_archive({{"AutoXmlFileName.xml", document}, {"Md5CheckoutCode.txt", "0123"}}));
     const std::string garbage = dir.file("garbage.state");
     write_file(garbage, to_bytes("not an archive"));
-    const struct {
+    // A whole archive without the two entries is not a state file; one cut short is damaged.
+    const std::string other = dir.file("other.state");
+    write_file(other, make_archive({{"readme.txt", "hello"}}));
+    const QByteArray whole = archive_for_document(document);
+    std::vector<std::string> truncated;
+    for (const int keep : {4, 30, int(whole.size()) / 2, int(whole.size()) - 22, int(whole.size()) - 1}) {
+        truncated.push_back(dir.file("truncated " + std::to_string(keep) + ".state"));
+        write_file(truncated.back(), whole.left(keep));
+    }
+    struct case_t {
         std::string path;
         std::string reason;
-    } cases[] = {
+    };
+    std::vector<case_t> cases = {
         {dir.file("missing.state"), "it cannot be opened (No such file or directory)"},
         {dir.path(), "it is not a regular file"},
         {garbage, "it is not a state file"},
+        {other, "it is not a state file"},
         {check, "its check code does not match its content"},
         {good, ""},
     };
+    for (const std::string& path : truncated)
+        cases.push_back({path, "it is damaged or truncated"});
     for (const auto& c : cases) {
         protocol_state_file_t record;
         record.file_name = c.path;

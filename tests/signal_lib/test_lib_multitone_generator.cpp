@@ -1,6 +1,7 @@
 #include "lib_multitone_generator.h"
 
 #include "lib_fourier_transform.h"
+#include "failing_transforms.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -293,4 +294,21 @@ TEST(lib_multitone_generator, set_multitone_config_copies_through_the_clamps)
     EXPECT_FALSE(gen.set_multitone_config(with_list));
     EXPECT_EQ(gen.get_sample_rate(), 1e6);
     EXPECT_EQ(gen.get_custom_frequency_arr(), (std::vector<double>{100000, 1.6e6}));
+}
+
+// A transform that fails leaves no output and says so, instead of an empty "success".
+TEST(lib_multitone_generator, failed_transform_fails_the_generation)
+{
+    lib_multitone_generator_t gen;
+    ASSERT_TRUE(gen.generate_multitone());
+    ASSERT_FALSE(gen.get_iq_data().empty());
+    bool ok = true;
+    capture_stdout([&] {
+        const brimvale_test::failing_transforms_t failing(false, true);
+        ok = gen.generate_multitone();
+    });
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(gen.get_iq_data().empty());
+    EXPECT_TRUE(gen.generate_multitone());
+    EXPECT_EQ(gen.get_iq_data().size(), 8192u);
 }

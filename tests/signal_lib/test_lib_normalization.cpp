@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <random>
 #include <functional>
 
 using dsq::common_lib::lib_normalization_t;
@@ -71,6 +73,26 @@ TEST(lib_normalization, max_normalize_uses_largest_component)
     EXPECT_EQ(data, (lib_iq_data_arr_t{{0.5, -1}, {0.25, 0.25}}));
 }
 
+TEST(lib_normalization, a_known_peak_divides_like_the_scan_and_refuses_like_it)
+{
+    const lib_iq_data_arr_t data = {{0.3, -0.7}, {0.9999999, 0.1}, {-0.2, 0.6}};
+    lib_iq_data_arr_t scanned = data;
+    EXPECT_TRUE(lib_normalization_t::max_normalize_range(scanned.data(), scanned.size()));
+    lib_iq_data_arr_t known = data;
+    EXPECT_TRUE(lib_normalization_t::max_normalize_range(known.data(), known.size(), 0.9999999));
+    EXPECT_EQ(known, scanned); // the same quotients to the bit
+
+    lib_iq_data_arr_t untouched = data;
+    const auto out = brimvale_test::capture_stdout(
+        [&] { EXPECT_FALSE(lib_normalization_t::max_normalize_range(untouched.data(), untouched.size(), 0.0)); });
+    EXPECT_EQ(brimvale_test::split_lines(out),
+              std::vector<std::string>{"lib_normalization_t::max_normalize Report: Data array has a too small max_value: 0"});
+    EXPECT_EQ(untouched, data);
+    lib_iq_data_arr_t zeros(3);
+    brimvale_test::capture_stdout(
+        [&] { EXPECT_FALSE(lib_normalization_t::max_normalize_range(zeros.data(), zeros.size())); });
+}
+
 TEST(lib_normalization, real_sum_and_energy)
 {
     std::vector<double> data = {1, -3};
@@ -119,5 +141,29 @@ TEST(lib_normalization, scale_with_energy_matches_the_sequential_passes)
                 EXPECT_EQ(std::sqrt(energy / double(n)), rms);
             }
         }
+    }
+}
+
+// The normalisation divides without a division instruction where it can: the quotients must be
+// the division's, bit for bit, for any divisor (also one whose significand is all ones) and for
+// signed zeros and the largest values themselves.
+TEST(lib_normalization, normalize_by_a_known_max_gives_the_quotients_bit_for_bit)
+{
+    std::mt19937_64 engine(11);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    for (int round = 0; round < 200; ++round) {
+        double d = std::ldexp(1.0 + double(engine() >> 12) * 0x1p-52, int(engine() % 40) - 30);
+        if (round % 7 == 0)
+            d = std::nextafter(std::ldexp(1.0, int(engine() % 10)), 0.0);
+        dsq::lib_iq_data_arr_t data(4099);
+        for (std::size_t i = 0; i < data.size(); ++i)
+            data[i] = {unit(engine) * d, std::ldexp(unit(engine), -int(engine() % 60)) * d};
+        data[5] = {-0.0, 0.0};
+        data[6] = {d, -d};
+        dsq::lib_iq_data_arr_t expected(data);
+        for (auto& x : expected)
+            x = {x.real() / d, x.imag() / d};
+        ASSERT_TRUE(dsq::common_lib::lib_normalization_t::max_normalize_range(data.data(), data.size(), d));
+        ASSERT_EQ(std::memcmp(data.data(), expected.data(), data.size() * sizeof(data[0])), 0) << round;
     }
 }

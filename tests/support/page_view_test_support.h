@@ -10,9 +10,21 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QPointer>
+#include <QtCore/QTimer>
+
+#include <ctime>
 
 namespace page_view_test {
+
+// Processor time of the calling thread in ms: what the GUI thread spends, whatever the load.
+inline double thread_cpu_ms()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
 
 // The toolbar action `text`; a test failure when the page has none.
 inline QAction* action(const ui_page_base_t& page, const QString& text)
@@ -33,6 +45,20 @@ inline int shown_points(const ui_page_base_t& page)
 inline bool wait_for_results(const ui_page_base_t& page)
 {
     return window_test::wait_for_job(page);
+}
+
+// Processes events until a page that builds pictures in jobs of its own after an edit has shown
+// them (bounded); sleeps between events, so the wait costs the GUI thread nothing.
+template <class page_t>
+bool wait_for_pictures(const page_t& page, int timeout_ms = 20000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QTimer wake; // bounds each sleep
+    wake.start(20);
+    while (page.are_pictures_pending() && clock.elapsed() < timeout_ms)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return !page.are_pictures_pending();
 }
 
 // Shows the page, starts its Update and closes the page (which deletes itself) while the job runs;

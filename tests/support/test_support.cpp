@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -143,6 +144,23 @@ child_outcome_t run_with_file_size_limit(std::uint64_t file_limit, const std::fu
             ::setrlimit(RLIMIT_FSIZE, &limit);
         },
         fn);
+}
+
+address_space_limit_t::address_space_limit_t(std::uint64_t headroom)
+{
+    rlimit limit{};
+    ::getrlimit(RLIMIT_AS, &limit);
+    saved_soft_ = std::uint64_t(limit.rlim_cur);
+    limit.rlim_cur = rlim_t(std::min<std::uint64_t>(mapped_bytes() + headroom, std::uint64_t(limit.rlim_max)));
+    ::setrlimit(RLIMIT_AS, &limit);
+}
+
+address_space_limit_t::~address_space_limit_t()
+{
+    rlimit limit{};
+    ::getrlimit(RLIMIT_AS, &limit);
+    limit.rlim_cur = rlim_t(saved_soft_);
+    ::setrlimit(RLIMIT_AS, &limit);
 }
 
 child_outcome_t run_with_address_space_headroom(std::uint64_t headroom, const std::function<bool()>& fn)

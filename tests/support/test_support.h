@@ -68,4 +68,18 @@ child_outcome_t run_with_file_size_limit(std::uint64_t file_limit, const std::fu
 // it maps when fn starts (RLIMIT_AS): allocations past it fail with std::bad_alloc.
 child_outcome_t run_with_address_space_headroom(std::uint64_t headroom, const std::function<bool()>& fn);
 
+// While it lives, this process's address space may grow by at most headroom bytes beyond what it
+// maps when it is made (the soft RLIMIT_AS; the old one comes back after). For work that cannot
+// move to a child, as a page's job on the thread pool; keep the scope to that work.
+class address_space_limit_t {
+public:
+    explicit address_space_limit_t(std::uint64_t headroom);
+    ~address_space_limit_t();
+    address_space_limit_t(const address_space_limit_t&) = delete;
+    address_space_limit_t& operator=(const address_space_limit_t&) = delete;
+
+private:
+    std::uint64_t saved_soft_;
+};
+
 } // namespace brimvale_test

@@ -23,6 +23,11 @@
 #include <QtWidgets/QTableView>
 #include <QtWidgets/QVBoxLayout>
 
+#include <functional>
+#include <set>
+#include <utility>
+#include <vector>
+
 namespace brimvale_test {
 
 // Picks an item as the user does, so the handler runs.
@@ -136,6 +141,81 @@ inline void expect_rows_fit(QWidget* tree)
             EXPECT_LE(row->mapTo(tree, QPoint(row->width(), 0)).x(), tree->width());
         }
     }
+}
+
+// Picks a list item as the user does: the list takes the focus, the item becomes current and both
+// activation signals follow. A disabled list or item can't be picked: nothing happens and the
+// answer is false.
+inline bool pick(QComboBox* list, int index)
+{
+    const QModelIndex item = list->model()->index(index, list->modelColumn(), list->rootModelIndex());
+    if (!list->isEnabled() || !item.isValid() || !(list->model()->flags(item) & Qt::ItemIsEnabled))
+        return false;
+    list->setFocus(Qt::OtherFocusReason);
+    list->setCurrentIndex(index);
+    emit list->activated(index);
+    emit list->textActivated(list->itemText(index));
+    return true;
+}
+
+// One list of a tree as a user meets it: `mode` brings it up (may be empty), `list` finds it (or
+// opens it) before each pick, `items` are the texts it must offer in order with the code the
+// configuration must store for each (read by `stored`). An item whose text is in `opens_dialog`
+// opens a modal dialog, which is answered with OK; one in `refused` is offered but refused in
+// this mode: the code and the text shown stay as they were.
+struct list_case_t {
+    QString what;
+    std::function<QComboBox*()> list;
+    std::vector<std::pair<QString, long long>> items;
+    std::function<long long()> stored;
+    std::function<void()> mode = {};
+    QStringList opens_dialog = {};
+    QStringList refused = {};
+};
+
+// Every list of the table offers its texts in order, and picking each item (last to first, so
+// every pick changes the stored code) stores its code. With `tree`, every list box inside it must
+// be in the table, bar those in `not_lists` (boxes that are no list of codes, e.g. unit choosers).
+inline void expect_lists_store_codes(const std::vector<list_case_t>& cases, const QWidget* tree = nullptr,
+                                     const std::vector<QComboBox*>& not_lists = {})
+{
+    std::set<const QComboBox*> covered(not_lists.begin(), not_lists.end());
+    for (const list_case_t& c : cases) {
+        SCOPED_TRACE(c.what.toStdString());
+        if (c.mode)
+            c.mode();
+        QComboBox* list = c.list();
+        ASSERT_NE(list, nullptr);
+        covered.insert(list);
+        QStringList offered;
+        QStringList expected;
+        for (int i = 0; i < list->count(); ++i)
+            offered << list->itemText(i);
+        for (const auto& item : c.items)
+            expected << item.first;
+        ASSERT_EQ(offered, expected);
+        for (int i = int(c.items.size()) - 1; i >= 0; --i) {
+            const auto& item = c.items[std::size_t(i)];
+            list = c.list(); // a table's cell editor closes after each choice
+            ASSERT_NE(list, nullptr);
+            const bool refused = c.refused.contains(item.first);
+            const long long before = c.stored();
+            const QString shown_before = list->currentText();
+            if (c.opens_dialog.contains(item.first)) {
+                modal_dialog_handler_t ok([](QWidget* dialog) { QMetaObject::invokeMethod(dialog, "accept"); });
+                EXPECT_TRUE(pick(list, i)) << "disabled: " << item.first.toStdString();
+            } else {
+                EXPECT_TRUE(pick(list, i)) << "disabled: " << item.first.toStdString();
+            }
+            EXPECT_EQ(c.stored(), refused ? before : item.second) << "picked " << item.first.toStdString();
+            EXPECT_EQ(list->currentText(), refused ? shown_before : item.first);
+        }
+    }
+    if (!tree)
+        return;
+    for (const QComboBox* list : tree->findChildren<QComboBox*>())
+        EXPECT_TRUE(covered.count(list)) << "a list not in the table, offering "
+                                         << (list->count() ? list->itemText(0).toStdString() : std::string("nothing"));
 }
 
 // A setup tree on the page's parameter panel, as a page shows it.

@@ -127,8 +127,10 @@ protected:
         EXPECT_TRUE(top->isExpanded());
         ASSERT_EQ(top->childCount(), 1);
         EXPECT_EQ(top->child(0)->text(0), "Packet");
-        tree->setCurrentItem(top->child(0)); // the keyboard's move: no switch
-        EXPECT_EQ(stack->currentIndex(), 0);
+        tree->setCurrentItem(top->child(0)); // the keyboard's move switches as a click does
+        EXPECT_EQ(stack->currentWidget(), page->get_packet_tree());
+        tree->setCurrentItem(top);
+        EXPECT_EQ(stack->currentWidget(), page->get_top_tree());
         emit tree->itemClicked(top->child(0), 0);
         EXPECT_EQ(stack->currentWidget(), page->get_packet_tree());
         emit tree->itemClicked(top, 0);

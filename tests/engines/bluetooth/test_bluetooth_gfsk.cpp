@@ -339,3 +339,68 @@ TEST(GfskModulator, ReusedAcrossSettingsEqualsTheFreshHelper)
     EXPECT_FALSE(ok);
     EXPECT_TRUE(untouched.empty());
 }
+
+namespace {
+
+// Levels of one of the alphabets the modulator tables (two or four levels, three with the
+// carrier's 0) or cannot (five levels: shaped and modulated directly).
+std::vector<std::int8_t> alphabet_levels(std::size_t n, unsigned seed, const std::vector<std::int8_t>& alphabet)
+{
+    std::mt19937 engine(seed);
+    std::vector<std::int8_t> levels(n);
+    for (std::int8_t& level : levels)
+        level = alphabet[engine() % alphabet.size()];
+    return levels;
+}
+
+} // namespace
+
+TEST(GfskModulation, WrittenTrainFollowsTheShapedPhaseAndTheRamp)
+{
+    struct into_case_t {
+        std::vector<std::int8_t> alphabet;
+        bool gaussian;
+        unsigned ovs;
+        fp64 slope;
+        std::size_t bend; // in samples; 37 lies inside a symbol
+    };
+    const std::size_t symbols = 1500;
+    const into_case_t cases[] = {
+        {{-1, 1}, true, 8, 0.0, 0},          {{-1, 1}, true, 8, 0.003, 0},       {{-1, 1}, true, 8, -0.002, 37},
+        {{-3, -1, 1, 3}, true, 8, 0.001, 37}, {{-3, -1, 1, 3}, true, 5, 0.0, 0},  {{-1, 0, 1}, true, 8, 0.001, 400},
+        {{-3, -1, 0, 1, 3}, true, 8, 0.001, 37}, {{-1, 1}, false, 8, 0.002, 37}, {{-3, -1, 1, 3}, false, 6, 0.0, 0},
+        {{-1, 1}, true, 8, 0.001, symbols * 8 + 5},
+    };
+    dsq::gfsk_modulator_t modulator;
+    for (const into_case_t& c : cases) {
+        SCOPED_TRACE("levels " + std::to_string(c.alphabet.size()) + " gaussian " + std::to_string(c.gaussian) +
+                     " ovs " + std::to_string(c.ovs) + " bend " + std::to_string(c.bend));
+        const auto levels = alphabet_levels(symbols, unsigned(c.ovs + c.bend), c.alphabet);
+        ASSERT_TRUE(modulator.configure_pulse(c.ovs, 0.5, c.gaussian));
+        const fp64 k = 0.4 * k_pi / c.ovs;
+        modulator.set_phase_step(k);
+        std::vector<fp64> shaped;
+        if (c.gaussian) {
+            shaped = reference_shape(levels, c.ovs, 0.5, false);
+        } else {
+            for (const std::int8_t level : levels)
+                shaped.insert(shaped.end(), c.ovs, fp64(level));
+        }
+        fp64 sum = 0.0;
+        ASSERT_TRUE(modulator.shaped_sum(levels, sum));
+        EXPECT_NEAR(sum, std::accumulate(shaped.begin(), shaped.end(), 0.0), 1e-9);
+        lib_iq_data_arr_t iq(modulator.samples(levels.size()));
+        fp64 top = 0.0;
+        ASSERT_TRUE(modulator.modulate_into(levels, c.slope, c.bend, iq.data(), top));
+        fp64 running = 0.0;
+        fp64 worst = 0.0;
+        fp64 largest = 0.0;
+        for (std::size_t n = 0; n < iq.size(); ++n) {
+            running += shaped[n];
+            worst = std::max(worst, std::abs(iq[n] - std::polar(1.0, k * running + c.slope * fp64(std::max(n, c.bend)))));
+            largest = std::max({largest, std::fabs(iq[n].real()), std::fabs(iq[n].imag())});
+        }
+        EXPECT_LT(worst, 1e-11);
+        EXPECT_EQ(top, largest);
+    }
+}

@@ -1,7 +1,9 @@
 // The LE configuration: forwarding to its generator, preset, the change callback, records
 // normalised on their way in, and the whole road of a waveform to a file and to the loopback
 // instrument.
+#include "cfg_bluetooth_br_edr.h"
 #include "cfg_bluetooth_le.h"
+#include "signal_lib/lib_sample_limit.h"
 #include "files_io/visa_comm_facade.h"
 #include "test_support.h"
 #include "visa_test_support.h"
@@ -315,6 +317,57 @@ TEST(le_configuration, a_failed_generation_saves_nothing)
     EXPECT_FALSE(sent);
     EXPECT_FALSE(std::ifstream(path).good());
     EXPECT_EQ(std::string::npos, out.find("download state")) << out;
+}
+
+// A configuration's generation in a process with 128 MB to spare, for a waveform within the
+// sample limit that needs more: refused before anything is allocated, with the reason the page
+// shows.
+template <class cfg_t>
+void expect_refused_beyond_the_memory_available(cfg_t& c, std::uint64_t peak_bytes_per_sample)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's shadow memory does not fit under an address-space limit";
+#endif
+    const std::uint64_t count = c.get_total_sample_points();
+    ASSERT_TRUE(dsq::is_within_sample_limit(count));
+    ASSERT_GT(count * peak_bytes_per_sample, 128ull << 20);
+    const std::string reason = "samples needs more than the ";
+    const brimvale_test::child_outcome_t outcome = brimvale_test::run_with_address_space_headroom(128ull << 20, [&] {
+        dsq::lib_iq_data_arr_t iq{{1.0, 1.0}};
+        return !c.generate_iq_data(iq) && iq.empty() && c.get_last_failure().rfind("Waveform of ", 0) == 0 &&
+               c.get_last_failure().find(reason) != std::string::npos;
+    });
+    EXPECT_TRUE(outcome.exited);
+    EXPECT_TRUE(outcome.result) << outcome.output;
+    EXPECT_EQ(outcome.output.find("bad_alloc"), std::string::npos) << outcome.output;
+}
+
+// Every set of a dirty-transmitter list on, at ratio 100.
+template <class cfg_t>
+void all_sets_at_ratio_100(cfg_t& c, int packets_per_set)
+{
+    c.set_oversampling_ratio(100);
+    auto sets = c.get_dirty_transmitter_params();
+    for (auto& set : sets)
+        set.state = true;
+    ASSERT_TRUE(c.set_dirty_transmitter_params(sets));
+    c.set_number_of_packets_per_set(packets_per_set);
+    c.set_dirty_transmitter_state(true);
+}
+
+TEST(le_configuration, a_generation_beyond_the_memory_available_fails_with_its_reason)
+{
+    cfg_bluetooth_le_t c;
+    all_sets_at_ratio_100(c, 50);
+    expect_refused_beyond_the_memory_available(c, dsq::bluetooth_le_parameters_t::k_peak_bytes_per_sample);
+}
+
+TEST(br_edr_configuration, a_generation_beyond_the_memory_available_fails_with_its_reason)
+{
+    dsq::cfg_bluetooth_br_edr_t c;
+    c.set_br_acl_packet_type(15); // DH5
+    all_sets_at_ratio_100(c, 10);
+    expect_refused_beyond_the_memory_available(c, dsq::bluetooth_br_edr_parameters_t::k_peak_bytes_per_sample);
 }
 
 class le_configuration_road : public brimvale_test::visa_registry_test_t {

@@ -3,6 +3,7 @@
 
 #include "signal_lib/lib_fourier_transform.h"
 #include "signal_lib/lib_sample_limit.h"
+#include "failing_transforms.h"
 #include "test_support.h"
 
 #include <QSignalSpy>
@@ -61,6 +62,53 @@ TEST_F(CustomIqGeneration, PresetGenerates16QamWithItsRate)
     EXPECT_EQ(model.get_iq_data().size(), 1024u);
     EXPECT_DOUBLE_EQ(model.get_iq_sample_rate(), 2e6);
     EXPECT_GT(model.get_iq_rms(), 0.0);
+}
+
+// The count shown before an Update is the count the Update produces, whatever the rates.
+TEST_F(CustomIqGeneration, ShownSampleCountIsTheProducedCount)
+{
+    // Generates and compares the count shown with the samples made.
+    const auto shown_is_produced = [this] {
+        quiet([&] { model.generate_waveform(); });
+        ASSERT_FALSE(model.get_iq_data().empty());
+        EXPECT_EQ(model.get_total_sample_points(), model.get_iq_data().size());
+    };
+    const struct {
+        std::uint64_t symbol_rate;
+        dsq::uint32 symbols;
+        dsq::uint32 oversampling;
+    } cases[] = {{1999, 512, 2}, {2999, 512, 2}, {1000000, 512, 2}, {3, 100, 7},
+                 {999999, 4099, 3}, {12345678, 777, 5}, {49999, 100000, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.symbol_rate) + " Sym/s, " + std::to_string(c.symbols) + " x " +
+                     std::to_string(c.oversampling));
+        model.set_symbol_length(c.symbols);
+        model.set_oversampling(c.oversampling);
+        model.set_symbol_rate(c.symbol_rate);
+        shown_is_produced();
+        EXPECT_EQ(model.get_total_sample_points(), std::uint64_t(c.symbols) * c.oversampling);
+    }
+    model.set_modulation_type(custom_iq_t::k_mode_multitone);
+    for (double rate : {1e6, 2.999e6, 1e8}) {
+        SCOPED_TRACE(rate);
+        model.set_multitone_sample_rate(rate);
+        shown_is_produced();
+    }
+    // LFM: the sweep's time is a running sum of periods, which may end a sample past rate x time.
+    model.set_modulation_type(custom_iq_t::k_mode_lfm);
+    const struct {
+        bool segment_mode;
+        double rate;
+        double sweep_time;
+    } sweeps[] = {{false, 1e8, 0.001}, {true, 1e8, 0.001}, {false, 2999.0, 0.5}, {false, 1.999e6, 0.0013},
+                  {true, 7.77e5, 0.002}};
+    for (const auto& sweep : sweeps) {
+        SCOPED_TRACE(std::to_string(sweep.rate) + " Hz, " + std::to_string(sweep.sweep_time) + " s");
+        model.set_lfm_mode(sweep.segment_mode);
+        model.set_lfm_sample_rate(sweep.rate);
+        model.set_lfm_sweep_time(sweep.sweep_time);
+        shown_is_produced();
+    }
 }
 
 TEST_F(CustomIqGeneration, MirrorGivesTheComplexConjugate)
@@ -172,6 +220,62 @@ TEST_F(CustomIqGeneration, EveryFamilyChecksTheSharedSampleLimit)
     EXPECT_EQ(waveform->count(), 0);
     EXPECT_EQ(model.get_last_failure().kind, custom_iq_t::failure_kind_t::too_large);
     EXPECT_EQ(model.get_last_failure().text, "The waveform is too large to generate.");
+}
+
+// 100000 symbols x 10 frames x 16 samples (16 M, within the sample limit) in a process with
+// 128 MB to spare: refused before anything is allocated, with the reason the page shows.
+TEST_F(CustomIqGeneration, WaveformBeyondTheMemoryAvailableIsRefusedBeforeAllocating)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's shadow memory does not fit under an address-space limit";
+#endif
+    model.set_symbol_length(100000);
+    model.set_waveform_frame_number(10);
+    model.set_oversampling(16);
+    ASSERT_TRUE(dsq::is_within_sample_limit(model.get_total_sample_points()));
+    const brimvale_test::child_outcome_t outcome = brimvale_test::run_with_address_space_headroom(128ull << 20, [&] {
+        model.generate_waveform();
+        const custom_iq_t::failure_t& failure = model.get_last_failure();
+        return model.get_iq_data().empty() && errors == 1 && waveform->count() == 0 &&
+               failure.kind == custom_iq_t::failure_kind_t::other &&
+               failure.text.rfind("Waveform of 16000000 samples needs more than the ", 0) == 0;
+    });
+    EXPECT_TRUE(outcome.exited);
+    EXPECT_TRUE(outcome.result) << outcome.output;
+    EXPECT_EQ(outcome.output.find("Not enough memory"), std::string::npos) << outcome.output;
+}
+
+// A step that fails inside the generation fails it with that step's reason: the pulse shaping's
+// convolution, the multitone transform.
+TEST_F(CustomIqGeneration, FailedStepFailsTheGenerationWithItsReason)
+{
+    const struct {
+        const char* name;
+        std::function<void(custom_iq_t&)> configure;
+        bool forward;
+        const char* reason;
+    } cases[] = {
+        {"Gaussian pulse shaping (a filter of the held samples)",
+         [](custom_iq_t& m) { quiet([&] { m.set_filter_type(custom_iq_t::k_filter_gaussian); }); }, true,
+         "Pulse shaping failed!"},
+        {"multitone",
+         [](custom_iq_t& m) { quiet([&] { m.set_modulation_type(custom_iq_t::k_mode_multitone); }); }, false,
+         "The multitone waveform could not be generated."},
+    };
+    for (const auto& c : cases) {
+        custom_iq_t fresh;
+        quiet([&] { fresh.preset(); });
+        c.configure(fresh);
+        quiet([&] {
+            const brimvale_test::failing_transforms_t failing(c.forward, !c.forward);
+            fresh.generate_waveform();
+        });
+        EXPECT_TRUE(fresh.get_iq_data().empty()) << c.name;
+        EXPECT_EQ(fresh.get_last_failure().kind, custom_iq_t::failure_kind_t::other) << c.name;
+        EXPECT_EQ(fresh.get_last_failure().text, c.reason) << c.name;
+        quiet([&] { fresh.generate_waveform(); });
+        EXPECT_FALSE(fresh.get_iq_data().empty()) << c.name;
+    }
 }
 
 TEST_F(CustomIqGeneration, RefusedModulationSettingIsReported)

@@ -538,6 +538,15 @@ void full_grid_blocks(pugi::xml_node section, int count, const char* symbols, co
     }
 }
 
+// The symbol text of groups first..last, each over all 2000 symbols.
+std::string groups_over_every_symbol(int first, int last)
+{
+    std::string text;
+    for (int id = first; id <= last; ++id)
+        text += "{" + std::to_string(id) + "|0:1999},";
+    return text;
+}
+
 std::vector<hostile_case_t> hostile_cases()
 {
     const std::string report = "cfg_custom_ofdm_file_process_t::load_state Report : ";
@@ -565,15 +574,19 @@ std::vector<hostile_case_t> hostile_cases()
          [](pugi::xml_node s) {
              // 40 groups over every symbol, each spread over the common subcarriers: 40 grids of
              // cells, though they share one grid.
-             std::string symbols;
-             for (int id = 1; id <= 40; ++id)
-                 symbols += "{" + std::to_string(id) + "|0:1999},";
-             full_grid_blocks(s, 1, symbols.c_str(), "-512:511");
+             full_grid_blocks(s, 1, groups_over_every_symbol(1, 40).c_str(), "-512:511");
              s.first_element_by_path("BasicSetting/FftLength").text().set("1024");
          },
          "Too many Resource Elements!"},
         {"repeated series over the grid",
          [](pugi::xml_node s) { full_grid_blocks(s, 1000, "0:1:0:2000", "-8192:1:-8192:16384"); },
+         "Too many Resource Elements!"},
+        {"groups that share no cell, their symbol indices past the cap",
+         [](pugi::xml_node s) {
+             // 10000 groups over every symbol, none with a subcarrier: no cell at all, yet each
+             // block spreads 20,000,000 symbol indices (80,000,000 for the four).
+             full_grid_blocks(s, 4, groups_over_every_symbol(2, 10001).c_str(), "{1|0}");
+         },
          "Too many Resource Elements!"},
     };
 }
@@ -643,6 +656,7 @@ TEST(CustomOfdmSection, ElementBoundOfGroupTexts)
         {20, 16, "{1|0:19},{2|0:19}", "{1|-8:7},{2|-8:7}", 2 * 20 * 16},
         {2000, 16, "{1|0:1999},{2|0:1999},{3|0:1999}", "0", 3 * 2000}, // symbol texts alone
         {20, 16384, "0", "{1|-8192:8191},{2|-8192:8191}", 2 * 16384},     // subcarrier texts alone
+        {2000, 1024, "{2|0:1999},{3|0:1999}", "{1|0}", 2 * 2000},         // groups sharing no cell
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.symbol_text) + " x " + c.subcarrier_text);

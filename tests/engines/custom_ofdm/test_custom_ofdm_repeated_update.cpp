@@ -3,6 +3,8 @@
 // edited in place) gives exactly the samples of a new generator configured with that change. The
 // digest of the unchanged frame was taken from the generator that rebuilt the grid every time.
 #include "custom_ofdm_baseband_signal_process.h"
+#include "failing_transforms.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -149,6 +151,44 @@ TEST(CustomOfdmRepeatedUpdate, ChangeBetweenUpdatesGivesTheSamplesOfANewGenerato
         c.change(fresh.get_setting());
         EXPECT_TRUE(after == generate(fresh)) << c.name;
         EXPECT_FALSE(after == before) << c.name;
+    }
+}
+
+// A step whose transform fails (the baseband filter's convolution, the data block's DFT
+// spreading) fails the whole Update with its reason: no unfiltered or unspread samples pass for
+// the waveform. The next Update with working transforms gives the recorded samples again.
+TEST(CustomOfdmRepeatedUpdate, StepWhoseTransformFailsFailsTheUpdate)
+{
+    const struct {
+        const char* name;
+        change_t keep_only_the_step;
+        const char* reason;
+    } cases[] = {
+        {"baseband filter", [](custom_ofdm_setting_t& s) { resources(s).get_resource_block(3).dft_spread_enable = false; },
+         "Baseband Filter Failed!"},
+        {"DFT spreading", [](custom_ofdm_setting_t& s) { s.get_basic_setting().baseband_filter_enable = false; },
+         "Payload Mapping Error!"},
+    };
+    for (const auto& c : cases) {
+        custom_ofdm_baseband_signal_process_t reference;
+        configure(reference.get_setting());
+        c.keep_only_the_step(reference.get_setting());
+        const lib_iq_data_arr_t good = generate(reference);
+        ASSERT_FALSE(good.empty()) << c.name;
+        // A first Update: a kept grid would not be spread again.
+        custom_ofdm_baseband_signal_process_t generator;
+        configure(generator.get_setting());
+        c.keep_only_the_step(generator.get_setting());
+        bool ok = true;
+        brimvale_test::capture_stdout([&] {
+            const brimvale_test::failing_transforms_t failing(true, false); // the modulation's own are backward
+            ok = generator.generate_baseband_signal();
+        });
+        EXPECT_FALSE(ok) << c.name;
+        EXPECT_FALSE(generator.is_generated()) << c.name;
+        EXPECT_TRUE(generator.get_waveform().empty()) << c.name;
+        EXPECT_EQ(generator.get_last_failure(), c.reason) << c.name;
+        EXPECT_TRUE(generate(generator) == good) << c.name;
     }
 }
 

@@ -5,6 +5,7 @@
 #include "_802_15_4_sun_ofdm_modulation_parameters.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace iot_test {

@@ -1,6 +1,8 @@
 // The O-QPSK/BPSK configuration: forwarders, preset with the kept callback, the callback reaching
 // generator and PN node, adoption by move, and a refused generation that saves and sends nothing.
 #include "cfg_802_15_4_oqpsk_bpsk.h"
+#include "iot_generation_common.h"
+#include "signal_lib/lib_sample_limit.h"
 #include "section_test_support.h"
 #include "test_support.h"
 
@@ -114,6 +116,35 @@ TEST(OqpskBpskConfiguration, RefusedGenerationSavesAndSendsNothing)
     c.set_idle_interval_time(0.2);
     c.set_number_of_frames(2000);
     iot_test::expect_refused_everywhere(c);
+}
+
+// 200 frames at ratio 64 (within the sample limit) in a process with 128 MB to spare: the shared
+// frame run refuses before anything is allocated, and the configuration keeps the reason for the
+// page's box. A generation that then succeeds clears it.
+TEST(OqpskBpskConfiguration, GenerationBeyondTheMemoryAvailableFailsWithItsReason)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's shadow memory does not fit under an address-space limit";
+#endif
+    cfg_802_15_4_oqpsk_bpsk_t c;
+    c.set_oversampling_ratio(64);
+    c.set_number_of_frames(200);
+    const std::uint64_t count = c.get_total_sample_points();
+    ASSERT_TRUE(dsq::is_within_sample_limit(count));
+    ASSERT_GT(count * dsq::k_oqpsk_bpsk_peak_bytes_per_sample, 128ull << 20);
+    const std::string reason = "Waveform of " + std::to_string(count) + " samples needs more than the ";
+    const brimvale_test::child_outcome_t outcome = brimvale_test::run_with_address_space_headroom(128ull << 20, [&] {
+        lib_iq_data_arr_t iq{{1.0, 1.0}};
+        return !c.generate_iq_data(iq) && iq.empty() && c.get_last_failure().rfind(reason, 0) == 0;
+    });
+    EXPECT_TRUE(outcome.exited);
+    EXPECT_TRUE(outcome.result) << outcome.output;
+    EXPECT_EQ(outcome.output.find("bad_alloc"), std::string::npos) << outcome.output;
+
+    cfg_802_15_4_oqpsk_bpsk_t small;
+    lib_iq_data_arr_t iq;
+    brimvale_test::capture_stdout([&] { EXPECT_TRUE(small.generate_iq_data(iq)); });
+    EXPECT_TRUE(small.get_last_failure().empty());
 }
 
 TEST(OqpskBpskConfiguration, SavedFileHoldsTheHeaderAndTheSamples)

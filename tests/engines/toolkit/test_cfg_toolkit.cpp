@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 
 using dsq::cfg_toolkit_t;
 
@@ -155,6 +156,38 @@ TEST(CfgToolkit, MatSectionReloadsTheFile)
     EXPECT_EQ(missing.get_mat_variable_count(), 0u);
     EXPECT_EQ(missing.get_mat_file_path(), dir.file("iq.mat"));
     EXPECT_EQ(missing.get_i_data_index(), 0u);
+}
+
+// A text import saved after a MAT import keeps the MAT variable choice: the section's words come
+// back the same after a recall.
+TEST(CfgToolkit, AsciiSectionKeepsTheMatChoice)
+{
+    brimvale_test::temp_dir_t dir;
+    using namespace mat_fixture;
+    write(dir.file("iq.mat"), file({real_double("a", {1, 2}), real_double("b", {3, 4}), real_double("c", {5, 6})}));
+    write_text(dir.file("iq.csv"), "1,2\n3,4\n5,6\n");
+    cfg_toolkit_t saved;
+    ASSERT_TRUE(saved.load_mat_file(dir.file("iq.mat")));
+    saved.set_i_data_index(2);
+    saved.set_q_data_index(1);
+    saved.set_source_file_type(1);
+    ASSERT_TRUE(saved.load_ascii_file(dir.file("iq.csv")));
+    section_t first;
+    ASSERT_TRUE(saved.save_state(first.element));
+    EXPECT_EQ(first.text("WaveformImport", "SourceFileType"), "ASCII/CSV/DAT");
+    EXPECT_EQ(first.text("WaveformImport", "IDataIndex"), "2");
+    EXPECT_EQ(first.text("WaveformImport", "QDataIndex"), "1");
+
+    cfg_toolkit_t loaded;
+    ASSERT_TRUE(loaded.load_state(first.element));
+    section_t second;
+    ASSERT_TRUE(loaded.save_state(second.element));
+    std::ostringstream first_text;
+    std::ostringstream second_text;
+    first.doc.save(first_text);
+    second.doc.save(second_text);
+    EXPECT_EQ(second_text.str(), first_text.str());
+    EXPECT_EQ(loaded.get_number_of_points(), 3u); // the text file's count, not the MAT one
 }
 
 TEST(CfgToolkit, LoadRules)

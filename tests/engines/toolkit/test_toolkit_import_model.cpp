@@ -1,7 +1,9 @@
 #include "toolkit_import_model.h"
 
 #include "files_io/arb_file_writer.h"
+#include "signal_lib/lib_sample_limit.h"
 #include "mat_file_builder.h"
+#include "failing_transforms.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -224,6 +226,51 @@ TEST(ToolkitImportModel, BuildFailuresLeaveNoWaveform)
     dsq::lib_iq_data_arr_t iq;
     EXPECT_FALSE(a.model.get_iq_data(iq));
     EXPECT_EQ(a.model.get_total_sample_points(), 2u);
+}
+
+// 1 M text samples at ratio 10 (10 M, within the sample limit) in a process with 128 MB to
+// spare: refused before the waveform is allocated, with the reason the page shows.
+TEST(ToolkitImportModel, BuildBeyondTheMemoryAvailableIsRefusedBeforeAllocating)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's shadow memory does not fit under an address-space limit";
+#endif
+    std::string text;
+    for (int k = 0; k < 1000000; ++k)
+        text += "0.5,0.25\n";
+    ascii_model_t a(text);
+    text = std::string();
+    a.model.set_oversampling_ratio(10);
+    ASSERT_EQ(a.model.get_number_of_points(), 1000000u);
+    ASSERT_TRUE(dsq::is_within_sample_limit(10000000));
+    const brimvale_test::child_outcome_t outcome = brimvale_test::run_with_address_space_headroom(128ull << 20, [&] {
+        const dsq::lib_iq_data_arr_t iq = a.build();
+        return iq.empty() && a.model.get_import_error().rfind("The waveform could not be generated: Waveform of "
+                                                             "10000000 samples needs more than the ",
+                                                             0) == 0;
+    });
+    EXPECT_TRUE(outcome.exited);
+    EXPECT_TRUE(outcome.result) << outcome.output;
+    EXPECT_EQ(outcome.output.find("Not enough memory"), std::string::npos) << outcome.output;
+}
+
+// An interpolation that fails (its filter's transform) fails the build with its reason.
+TEST(ToolkitImportModel, FailedInterpolationFailsTheBuildWithItsReason)
+{
+    ascii_model_t a(decimal_iq_text(200));
+    a.model.set_oversampling_ratio(4);
+    dsq::lib_iq_data_arr_t iq;
+    brimvale_test::capture_stdout([&] {
+        const brimvale_test::failing_transforms_t failing(true, true);
+        iq = a.build();
+    });
+    EXPECT_TRUE(iq.empty());
+    const std::string& error = a.model.get_import_error();
+    const std::string prefix = "The waveform could not be generated: ";
+    EXPECT_EQ(error.rfind(prefix, 0), 0u) << error;
+    EXPECT_GT(error.size(), prefix.size()) << error;
+    EXPECT_EQ(a.build().size(), 800u);
+    EXPECT_TRUE(a.model.get_import_error().empty());
 }
 
 TEST(ToolkitImportModel, MatSourceIndicesAndPoints)

@@ -11,6 +11,7 @@
 #include "gui/widgets/ui_line_widget.h"
 #include "gui/widgets/ui_tree_parameter.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QThread>
 
 #include <atomic>
@@ -23,7 +24,7 @@
 
 namespace page_test {
 
-// Holds generations until opened; counts the generations that reached it.
+// Holds the generations of jobs until opened; counts the generations that reached it.
 class gate_t {
 public:
     void close()
@@ -101,7 +102,10 @@ public:
         generating = true;
         generation_thread = QThread::currentThread();
         ++counters().generations;
-        if (gate_t* gate = current_gate())
+        ++generated;
+        // Jobs only: the GUI thread, held, could never open the gate.
+        gate_t* gate = current_gate();
+        if (gate && QThread::currentThread() != QCoreApplication::instance()->thread())
             gate->pass();
         if (notify_while_generating && callback)
             callback(true);
@@ -168,6 +172,7 @@ public:
     bool arb_result = true;
     bool notify_while_generating = false;
     std::atomic<bool> generating{false};
+    std::atomic<int> generated{0}; // by this configuration alone
     std::atomic<QThread*> generation_thread{nullptr};
     std::vector<std::string> arb_paths;
     dsq::change_callback_t callback;

@@ -140,6 +140,7 @@ TEST(dialog_about, close_and_the_frame_close_button_end_it)
 TEST(dialog_about, the_link_opens_the_document_beside_the_program)
 {
     brimvale_test::open_url_recorder_t links(false);
+    brimvale_test::message_box_recorder_t boxes;
     ui_dialog_about_t dialog;
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
@@ -153,8 +154,12 @@ TEST(dialog_about, the_link_opens_the_document_beside_the_program)
     EXPECT_TRUE(QFileInfo(path).isAbsolute());
     EXPECT_EQ(path, QDir(QCoreApplication::applicationDirPath()).filePath("Open-source Software Acknowledgment.pdf"));
     EXPECT_EQ(path, open_source_acknowledgment_path());
-    // A document that does not open leaves the box as it was.
+    // A document that does not open leaves the box as it was, and a warning over it says why.
     EXPECT_TRUE(dialog.isVisible());
+    ASSERT_EQ(boxes.records.size(), 1);
+    EXPECT_EQ(boxes.records[0].parent, &dialog);
+    EXPECT_EQ(boxes.records[0].icon, QMessageBox::Warning);
+    EXPECT_TRUE(boxes.records[0].text.contains(QDir::toNativeSeparators(path)));
 }
 
 TEST(dialog_about, screenshot)

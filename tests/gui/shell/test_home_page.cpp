@@ -196,3 +196,19 @@ TEST_F(home_fixture_t, screenshot)
     QCoreApplication::processEvents();
     brimvale_test::save_screenshot(home, "home_page");
 }
+
+// At the window's smallest height the module buttons keep their size (the page scrolls if it
+// must) and stay whole inside the window.
+TEST_F(home_fixture_t, buttons_keep_their_size_at_the_minimum_height)
+{
+    window->resize(1280, 1);
+    for (int round = 0; round < 8; ++round)
+        QCoreApplication::processEvents();
+    brimvale_test::save_screenshot(window.get(), "home_page_minimum_height");
+    EXPECT_LT(window->height(), 740);
+    for (const char* text : {"Bluetooth", "IoT", "Custom OFDM", "Custom IQ", "Toolkit"}) {
+        ui_home_square_btn_t* button = home->get_button(text);
+        ASSERT_NE(button, nullptr) << text;
+        EXPECT_EQ(button->size(), QSize(225, 135)) << text;
+    }
+}

@@ -2,7 +2,11 @@
 // pages by title, Tools > Toolkit, recall rules, ".project" round trips (pages no longer offered,
 // Home tabs, the current tab), failed saves, the resize bands and maximise/restore, the Help menu.
 #include "main_window_test_support.h"
+#include "desktop_links.h"
 #include "ui_dialog_about.h"
+#include "ui_tab_bar.h"
+#include "ui_tab_strip_area.h"
+#include "ui_tab_widget.h"
 #include "ui_home_page.h"
 #include "ui_title_bar.h"
 #include "ui_window_resize_filter.h"
@@ -14,6 +18,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
 #include <QtCore/QThreadPool>
 #include <QtCore/QTimer>
@@ -24,7 +29,9 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
+#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QStackedLayout>
 
 #include <thread>
@@ -242,7 +249,7 @@ TEST(main_window, a_failed_recall_shows_the_reason)
     } cases[] = {
         {"missing.project", QByteArray(), "the file does not exist"},
         {"session", "x", "its name does not end in \".project\" or \".state\""},
-        {"truncated.project", archive.left(archive.size() / 2), "it is not a state file"},
+        {"truncated.project", archive.left(archive.size() / 2), "it is damaged or truncated"},
         {"garbage.state", "garbage, not a ZIP archive", "it is not a state file"},
         {"check.project", state_test::make_archive({{"AutoXmlFileName.xml", document}, {"Md5CheckoutCode.txt", "0123"}}),
          "its check code does not match its content"},
@@ -363,6 +370,53 @@ TEST(main_window, recall_of_a_relative_state_file)
     auto* fake = dynamic_cast<fake_page_t*>(window->get_tab_widget()->get_page(0));
     ASSERT_NE(fake, nullptr);
     EXPECT_EQ(fake->cfg()->name, "From state");
+}
+
+// A valid state file under a name without a suffix (or with another one): File > "Recall..." and
+// a page's Recall refuse it alike, with the same reason; under ".state" both take it.
+TEST(main_window, file_recall_and_page_recall_follow_one_name_rule)
+{
+    brimvale_test::temp_dir_t dir;
+    {
+        fake_page_t page;
+        page.cfg()->name = "Stored";
+        for (const char* name : {"session", "session.STATE", "session.state"})
+            ASSERT_TRUE(page.save_state_to_file(QString::fromStdString(dir.file(name))));
+    }
+    for (const char* name : {"session", "session.STATE", "session.state"}) {
+        SCOPED_TRACE(name);
+        const QString path = QString::fromStdString(dir.file(name));
+        const bool taken = QString(name).endsWith(".state");
+        auto window = make_window(fake_page_table());
+        window->addTabPage("802.105.4 O-QPSK BPSK");
+        auto* page = dynamic_cast<fake_page_t*>(window->get_tab_widget()->get_page(0));
+        ASSERT_NE(page, nullptr);
+        brimvale_test::file_dialog_stub_t dialogs(path);
+        brimvale_test::message_box_recorder_t boxes;
+        const std::string errors = recall_errors([&] { toolbar_action(*page, "Recall")->trigger(); });
+        ASSERT_TRUE(wait_for_job(*page));
+        EXPECT_EQ(errors, "");
+        EXPECT_EQ(page->cfg()->name, taken ? "Stored" : "Default");
+        const QString refusal = "Cannot recall '" + path + "': its name does not end in \".project\" or \".state\".";
+        ASSERT_EQ(boxes.records.size(), taken ? 0 : 1);
+        if (!taken) {
+            EXPECT_EQ(boxes.records[0].text, refusal);
+        }
+
+        boxes.records.clear();
+        page->cfg()->name = "Edited";
+        EXPECT_EQ(recall_errors([&] { menu_action(*window, "&File", "Recall...")->trigger(); }),
+                  taken ? std::string() : "error: fileName = " + path.toStdString() + "\n");
+        run_deferred_deletes();
+        ASSERT_EQ(boxes.records.size(), taken ? 0 : 1);
+        if (!taken) {
+            EXPECT_EQ(boxes.records[0].text, refusal);
+        }
+        auto* shown = dynamic_cast<fake_page_t*>(window->get_tab_widget()->get_page(0));
+        ASSERT_NE(shown, nullptr);
+        ASSERT_TRUE(wait_for_job(*shown));
+        EXPECT_EQ(shown->cfg()->name, taken ? "Stored" : "Edited");
+    }
 }
 
 TEST(main_window, a_failed_save_as_warns_and_a_cancelled_one_writes_nothing)
@@ -547,6 +601,54 @@ TEST(main_window, help_menu_links_and_documents)
     }
 }
 
+// Without a desktop opener the user reads the reason in a box over the window, not on stderr.
+TEST(main_window, help_links_that_cannot_open_say_why_in_a_box)
+{
+    auto window = make_window(fake_page_table());
+    brimvale_test::open_url_recorder_t refused(false);
+    brimvale_test::message_box_recorder_t boxes;
+    const QString manual = QDir::toNativeSeparators(
+        QDir(QCoreApplication::applicationDirPath()).filePath("Brimvale_UserManual_EN01A.pdf"));
+    const struct {
+        const char* action;
+        QString names;
+        const char* reason;
+    } cases[] = {{"Contents...", manual, QFileInfo::exists(manual) ? "no program" : "not installed"},
+                 {"Website...", QString::fromLatin1(ui_main_window_t::k_website), "no web browser"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.action);
+        const int before = boxes.records.size();
+        menu_action(*window, "&Help", c.action)->trigger();
+        ASSERT_EQ(boxes.records.size(), before + 1);
+        const auto& box = boxes.records.last();
+        EXPECT_EQ(box.parent, window.get());
+        EXPECT_EQ(box.icon, QMessageBox::Warning);
+        EXPECT_TRUE(box.text.contains(c.names)) << box.text.toStdString();
+        EXPECT_TRUE(box.text.contains(c.reason)) << box.text.toStdString();
+    }
+    // The about box's link says so as well.
+    const QUrl acknowledgment = QUrl::fromLocalFile(open_source_acknowledgment_path());
+    EXPECT_FALSE(open_url_or_warn(acknowledgment));
+    ASSERT_EQ(boxes.records.size(), 3);
+    EXPECT_TRUE(boxes.records.last().text.contains(QDir::toNativeSeparators(acknowledgment.toLocalFile())));
+}
+
+TEST(main_window, screenshot_of_a_help_link_that_cannot_open)
+{
+    auto window = make_window(fake_page_table());
+    brimvale_test::open_url_recorder_t refused(false);
+    QString text;
+    brimvale_test::modal_dialog_handler_t handler([&](QWidget* dialog) {
+        if (auto* box = qobject_cast<QMessageBox*>(dialog))
+            text = box->text();
+        brimvale_test::save_screenshot(dialog, "help_link_failure_box");
+        dialog->close();
+    });
+    menu_action(*window, "&Help", "Website...")->trigger();
+    EXPECT_TRUE(handler.done());
+    EXPECT_TRUE(text.contains("no web browser")) << text.toStdString();
+}
+
 TEST(main_window, about_runs_modally_over_the_window)
 {
     auto window = make_window(fake_page_table());
@@ -576,6 +678,54 @@ TEST(main_window, screenshot_of_the_home_tab)
             if (qAlpha(logo.pixel(x, y)) > 200 && qGray(logo.pixel(x, y)) < 80)
                 ++dark;
     EXPECT_GT(dark, 50);
+}
+
+// Tabs scroll in their strip: however many are open, the window's minimum width stays, and the
+// selected tab, "+" and the window's own buttons stay on screen.
+TEST(main_window, many_tabs_scroll_and_leave_the_minimum_width_alone)
+{
+    // New tabs show, and the layouts follow them, over a few rounds of the event loop.
+    const auto settle = [] {
+        for (int round = 0; round < 8; ++round)
+            QCoreApplication::processEvents();
+    };
+    auto window = make_window(fake_page_table());
+    window->resize(1280, 740);
+    settle();
+    const int one_tab = window->minimumSizeHint().width();
+    ui_tab_bar_t* bar = window->get_tab_widget()->get_tab_bar();
+    QAction* toolkit = menu_action(*window, "&Tools", "Toolkit");
+    for (int i = 1; i < 18; ++i)
+        toolkit->trigger();
+    settle();
+    ASSERT_EQ(bar->get_count(), 18);
+    EXPECT_EQ(window->minimumSizeHint().width(), one_tab);
+    EXPECT_EQ(window->width(), 1280);
+    brimvale_test::save_screenshot(window.get(), "main_window_18_tabs");
+
+    // The selected (last) tab is scrolled into view, and "+" sits inside the window.
+    QWidget* viewport = bar->get_strip_area()->viewport();
+    const auto visible = [&](QWidget* widget) {
+        const QRect shown(widget->mapTo(window.get(), QPoint(0, 0)), widget->size());
+        return window->rect().contains(shown);
+    };
+    ui_push_button_t* last = bar->get_tab_button(17);
+    EXPECT_TRUE(viewport->rect().contains(QRect(last->mapTo(viewport, QPoint(0, 0)), last->size())));
+    EXPECT_TRUE(visible(bar->get_add_button()));
+    EXPECT_EQ(bar->get_add_button()->size(), QSize(20, 20));
+    EXPECT_TRUE(visible(window->get_title_bar()->get_close_button()));
+    bar->set_current_index(0);
+    settle();
+    ui_push_button_t* first = bar->get_tab_button(0);
+    EXPECT_TRUE(viewport->rect().contains(QRect(first->mapTo(viewport, QPoint(0, 0)), first->size())));
+
+    while (bar->get_count() > 1) {
+        auto* close = bar->get_tab_button(bar->get_count() - 1)->findChild<ui_push_button_t*>("CloseButton");
+        QTest::mouseClick(close, Qt::LeftButton);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    settle();
+    EXPECT_EQ(window->minimumSizeHint().width(), one_tab);
 }
 
 // Closing the window while a page generates: the window goes at once, the job's results reach

@@ -166,6 +166,29 @@ TEST_F(page_base, builds_toolbar_navigation_and_shows_the_default_waveform_still
     }
 }
 
+// Keys move the navigation tree's current item without a click: the editor follows all the same.
+TEST_F(page_base, arrow_keys_in_the_navigation_tree_change_the_editor)
+{
+    fake_page_t& p = page();
+    ui_tree_setup_t* tree = p.get_navigation_tree();
+    QStackedLayout* stack = p.get_stacked_layout();
+    QTreeWidgetItem* top = tree->topLevelItem(0);
+    EXPECT_EQ(tree->currentItem(), top);
+    const struct {
+        Qt::Key key;
+        QTreeWidgetItem* current;
+        QWidget* shown;
+    } keys[] = {{Qt::Key_Down, top->child(0), p.packet_tree},
+                {Qt::Key_Up, top, p.waveform_tree},
+                {Qt::Key_End, top->child(0), p.packet_tree},
+                {Qt::Key_Home, top, p.waveform_tree}};
+    for (const auto& press : keys) {
+        QTest::keyClick(tree, press.key);
+        EXPECT_EQ(tree->currentItem(), press.current);
+        EXPECT_EQ(stack->currentWidget(), press.shown);
+    }
+}
+
 TEST_F(page_base, one_job_at_a_time_with_the_ui_held_until_the_results_show)
 {
     fake_page_t& p = page();

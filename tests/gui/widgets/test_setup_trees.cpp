@@ -19,12 +19,15 @@
 #include <gtest/gtest.h>
 
 #include <QtGui/QImage>
+#include <qpa/qwindowsysteminterface.h>
 #include <QtTest/QTest>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QVBoxLayout>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -369,4 +372,77 @@ TEST(setup_trees, screenshot_of_a_tree_with_an_open_sub_group)
     EXPECT_EQ(brimvale_test::grabbed_pixel(&page, QPoint(page.width() - 3, page.height() - 3)), QColor("#0C0C0E"));
     EXPECT_LE(rate->geometry().right(), tree->width());
     brimvale_test::save_screenshot(&page, "setup_tree");
+}
+
+namespace {
+
+// A wheel notch as the window system delivers it (spontaneous: Qt hands an unaccepted one on to
+// the parents), over the middle of the widget.
+void turn_wheel(QWidget* over, int delta_y)
+{
+    QWidget* window = over->window();
+    const QPoint local = over->mapTo(window, over->rect().center());
+    QWindowSystemInterface::handleWheelEvent(window->windowHandle(), QPointF(local),
+                                             QPointF(window->mapToGlobal(local)), QPoint(), QPoint(0, delta_y));
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+// Turning the wheel over a tall tree scrolls it, whatever editor is under the pointer; only the
+// editor that holds the focus takes the wheel for its value.
+TEST(setup_trees, the_wheel_scrolls_the_tree_and_changes_only_a_focused_editor)
+{
+    ui_tree_parameter_t tree;
+    tree.add_node("Node");
+    std::vector<ui_spin_widget_t*> spins;
+    std::vector<ui_combo_widget_t*> combos;
+    for (int row = 0; row < 20; ++row) {
+        spins.push_back(new ui_spin_widget_t(QString("Spin %1").arg(row)));
+        spins.back()->spin_box->setRange(0, 100);
+        spins.back()->spin_box->setValue(50);
+        tree.add_item("Node", spins.back());
+        combos.push_back(new ui_combo_widget_t(QString("Combo %1").arg(row)));
+        combos.back()->combo_box->addItems({"A", "B", "C"});
+        combos.back()->combo_box->setCurrentIndex(1);
+        tree.add_item("Node", combos.back());
+    }
+    tree.resize(1100, 300); // two rows side by side
+    tree.show();
+    tree.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&tree));
+    auto* scroll = tree.findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    QScrollBar* bar = scroll->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    brimvale_test::save_screenshot(&tree, "setup_tree_wheel_before");
+
+    struct editor_t {
+        QWidget* box;
+        std::function<int()> value;
+    };
+    const editor_t editors[] = {{combos[1]->combo_box, [&] { return combos[1]->combo_box->currentIndex(); }},
+                                {spins[1]->spin_box, [&] { return spins[1]->spin_box->value(); }}};
+    for (const editor_t& editor : editors) {
+        SCOPED_TRACE(editor.box->metaObject()->className());
+        bar->setValue(0);
+        const int value = editor.value();
+        turn_wheel(editor.box, -120);
+        EXPECT_EQ(editor.value(), value);
+        EXPECT_FALSE(editor.box->hasFocus()); // the wheel did not take the focus either
+        EXPECT_GT(bar->value(), 0);
+        EXPECT_EQ(editor.box->focusPolicy(), Qt::StrongFocus);
+    }
+    brimvale_test::save_screenshot(&tree, "setup_tree_wheel_after");
+
+    for (const editor_t& editor : editors) {
+        SCOPED_TRACE(editor.box->metaObject()->className());
+        bar->setValue(0);
+        editor.box->setFocus();
+        ASSERT_TRUE(editor.box->hasFocus());
+        const int value = editor.value();
+        turn_wheel(editor.box, -120);
+        EXPECT_NE(editor.value(), value);
+        EXPECT_EQ(bar->value(), 0);
+    }
 }

@@ -108,7 +108,7 @@ TEST(widget_kit, spin_box_ranges)
     EXPECT_EQ(double_spin.width(), 200);
 }
 
-// Steps from keys, page keys and the wheel are reported with Qt's count, after the value moved;
+// Steps from keys, page keys and the wheel (over a focused box) are reported with Qt's count, after the value moved;
 // typed input is not a step.
 TEST(widget_kit, spin_boxes_report_steps_not_typing)
 {
@@ -122,6 +122,12 @@ TEST(widget_kit, spin_boxes_report_steps_not_typing)
         QTest::keyClick(box, Qt::Key_Down);
         QTest::keyClick(box, Qt::Key_Down);
         QTest::keyClick(box, Qt::Key_PageUp);
+        // The wheel steps only a box that holds the focus.
+        box->show();
+        box->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(box));
+        box->setFocus();
+        ASSERT_TRUE(box->hasFocus());
         QWheelEvent wheel(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
                           Qt::NoScrollPhase, false);
         QApplication::sendEvent(box, &wheel);

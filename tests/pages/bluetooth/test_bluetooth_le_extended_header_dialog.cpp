@@ -1,6 +1,7 @@
 // The "Extended Header" dialog on a real LE configuration: the sections each PDU type permits,
 // the LE Coded override, flags written at once, fields clamped as the configuration stores them,
-// Cancel and the close button restoring the record, OK keeping it, and the keyboard.
+// Cancel and the close button restoring the record (edits finished as it hides write nothing), OK
+// keeping it, and the keyboard.
 #include "bluetooth_test_support.h"
 #include "ui_bluetooth_le_extended_header_dialog.h"
 
@@ -268,5 +269,71 @@ TEST_F(extended_header_dialog, acad_user_accepted_and_cancelled)
     }
     EXPECT_EQ(cfg.get_acdc_user_defined_bits(), "111");
     EXPECT_EQ(acad->currentText(), "USER");
+    dialog.accept();
+}
+
+// AdvA stored as 0xABC through OK; opened again, `def` typed with Return, the dialog left by the
+// close button, by Escape (which leaves it open) and then the close button, or by Cancel chosen
+// while an editor holds the focus: 0xABC stays.
+TEST_F(extended_header_dialog, edits_finished_as_a_cancelled_dialog_hides_write_nothing)
+{
+    enum class leave_t { close_button, escape_then_close, cancel };
+    const struct {
+        const char* name;
+        leave_t leave;
+    } cases[] = {{"close button", leave_t::close_button}, {"Escape", leave_t::escape_then_close},
+                 {"Cancel", leave_t::cancel}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        select(k_aux_adv_ind);
+        auto type_adv_a = [](dialog_t& dialog, const char* text) {
+            auto* adv_a = qobject_cast<QLineEdit*>(dialog.get_editor(dialog_t::row_adv_a));
+            ASSERT_NE(adv_a, nullptr);
+            adv_a->setFocus();
+            QTest::keyClick(adv_a, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(adv_a, text);
+            QTest::keyClick(adv_a, Qt::Key_Return);
+        };
+        {
+            dialog_t dialog(&cfg);
+            dialog.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+            dialog.activateWindow();
+            tick(dialog, 0, true);
+            type_adv_a(dialog, "abc");
+            dialog.get_ok_button()->click();
+            ASSERT_EQ(pdu().adv_a, 0xABCu);
+        }
+        dialog_t dialog(&cfg);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        dialog.activateWindow();
+        type_adv_a(dialog, "def");
+        ASSERT_EQ(pdu().adv_a, 0xDEFu);
+        // Return moved the focus on to the next editor, which finishes its edit as the dialog hides.
+        ASSERT_NE(qobject_cast<QLineEdit*>(QApplication::focusWidget()), nullptr);
+        switch (c.leave) {
+        case leave_t::close_button:
+            dialog.close();
+            break;
+        case leave_t::escape_then_close:
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            EXPECT_TRUE(dialog.isVisible());
+            dialog.close();
+            break;
+        case leave_t::cancel:
+            dialog.get_cancel_button()->click();
+            break;
+        }
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+        EXPECT_EQ(pdu().adv_a, 0xABCu);
+    }
+    // Opened once more, it shows what was kept.
+    dialog_t dialog(&cfg);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_EQ(text_of(dialog, dialog_t::row_adv_a), "0x000000000ABC");
+    save_screenshot(&dialog, "bluetooth_le_extended_header_after_cancel");
     dialog.accept();
 }

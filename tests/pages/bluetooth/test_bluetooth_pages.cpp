@@ -212,14 +212,18 @@ TYPED_TEST(bluetooth_page, screenshots_of_both_trees_with_a_generated_waveform)
 // The box text itself, on a configuration whose count crosses the shared limit.
 struct counted_cfg_t {
     std::uint64_t points;
+    std::string reason;
     std::uint64_t get_total_sample_points() const { return points; }
+    const std::string& get_last_failure() const { return reason; }
 };
 
 TEST(bluetooth_page_failure, the_text_names_the_limit_only_beyond_it)
 {
     const std::uint64_t limit = dsq::max_waveform_samples();
-    EXPECT_EQ(generation_failure_text(counted_cfg_t{limit}), "The waveform could not be generated.");
-    EXPECT_EQ(generation_failure_text(counted_cfg_t{limit + 1}),
+    EXPECT_EQ(generation_failure_text(counted_cfg_t{limit, ""}), "The waveform could not be generated.");
+    EXPECT_EQ(generation_failure_text(counted_cfg_t{limit, "Out of memory!"}),
+              "The waveform could not be generated: Out of memory!");
+    EXPECT_EQ(generation_failure_text(counted_cfg_t{limit + 1, ""}),
               "The waveform is too large to generate. please reduce the Sampling Rate.");
 }
 

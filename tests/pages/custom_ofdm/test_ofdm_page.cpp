@@ -19,17 +19,23 @@
 
 #include <QtCore/QPointer>
 #include <QtCore/QThreadPool>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QStackedLayout>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
 
+#include <algorithm>
+#include <limits>
+
 using namespace brimvale_test;
 using namespace ofdm_test;
 using page_view_test::action;
 using page_view_test::pulsing;
 using page_view_test::shown_points;
+using page_view_test::thread_cpu_ms;
 using page_view_test::wait_for_results;
 
 namespace {
@@ -41,6 +47,7 @@ protected:
     ofdm_page()
     {
         capture_stdout([&] { page = std::make_unique<ui_ofdm_page_t>(); });
+        settle();
     }
     ~ofdm_page() override
     {
@@ -48,6 +55,8 @@ protected:
         QThreadPool::globalInstance()->waitForDone();
     }
     cfg_t* cfg() const { return page->get_ofdm_cfg(); }
+    // Lets the page's job build the resource pictures an edit asked for and show them.
+    void settle() const { ASSERT_TRUE(page_view_test::wait_for_pictures(*page)); }
     void update_and_wait()
     {
         capture_stdout([&] {
@@ -136,6 +145,7 @@ TEST_F(ofdm_page, the_map_splits_into_both_pictures_with_the_current_block_selec
     // 64-point frame: 1 Preamble1 (IQ), 2 Preamble2 (IQ), 3 Data1 (BPSK), 4 Data2 (64QAM), 5 Pilot (BPSK).
     cfg()->resources.set_current_block_index(4);
     page->get_mapping_widget()->refresh_from_cfg();
+    settle();
     const struct {
         std::uint32_t block;
         std::uint8_t mapping;
@@ -171,9 +181,11 @@ TEST_F(ofdm_page, one_edit_builds_the_map_once_and_a_click_not_at_all)
     ui_ofdm_resource_mapping_widget_t* widget = page->get_mapping_widget();
     const int builds = page->get_map_builds();
     widget->refresh_from_cfg(); // nothing changed: the map stands
+    settle();
     EXPECT_EQ(page->get_map_builds(), builds);
 
     emit widget->get_table()->sig_click(2); // block 3 selected: pictures change, the map does not
+    settle();
     EXPECT_EQ(page->get_map_builds(), builds);
     const auto data1 = cell_of(3);
     EXPECT_EQ(page->get_mapping_view()->get_grid().cell(data1.first, data1.second), ofdm_mapping_selection);
@@ -181,12 +193,74 @@ TEST_F(ofdm_page, one_edit_builds_the_map_once_and_a_click_not_at_all)
     auto* boost = dynamic_cast<ui_line_widget_t*>(widget->get_field("Boost Level"));
     ASSERT_NE(boost, nullptr);
     type(boost, "2"); // one edit, both slots
+    settle();
     EXPECT_EQ(page->get_map_builds(), builds + 1);
     // The basic tree's edits reach the pictures the same way: a fresh map, never a stale one.
     spin(page->get_basic_tree()->get_symbol_number(), 10);
+    settle();
     EXPECT_EQ(page->get_map_builds(), builds + 2);
     EXPECT_EQ(page->get_mapping_view()->get_grid().get_symbols(), 10);
     EXPECT_EQ(page->get_modulation_view()->get_grid().get_symbols(), 10);
+}
+
+// The page's job builds the map and both grids; the GUI thread only takes them over and paints.
+// Its processor time per edit does not grow with the frame (before, it built a 16384 x 1000 map
+// and two grids itself: well over 50 ms more than for a small frame).
+TEST_F(ofdm_page, the_gui_thread_time_per_edit_does_not_grow_with_the_frame)
+{
+    page->resize(1000, 700);
+    page->get_wave_widget()->get_tab_widget()->setCurrentWidget(page->get_mapping_view());
+    page->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    ui_line_widget_t* phase = page->get_basic_tree()->get_initial_phase();
+    int edits = 0; // every edit alternates its value, so each is a change
+    const auto measure = [&](int symbols, int subcarriers) {
+        capture_stdout([&] {
+            cfg()->settings.set_fft_length(subcarriers);
+            cfg()->settings.set_frame_symbol_number(symbols);
+        });
+        page->get_basic_tree()->refresh_from_cfg();
+        settle();
+        // The least of three edits, so a machine busy with other tests does not decide it.
+        double best = std::numeric_limits<double>::max();
+        for (int tries = 0; tries < 3; ++tries) {
+            const int builds = page->get_map_builds();
+            const double before = thread_cpu_ms();
+            capture_stdout([&] { type(phase, ++edits % 2 ? "10" : "20"); });
+            settle();
+            page->repaint(); // the first paint of the new pictures is part of it
+            QCoreApplication::processEvents();
+            best = std::min(best, thread_cpu_ms() - before);
+            EXPECT_EQ(page->get_map_builds(), builds + 1);
+        }
+        EXPECT_EQ(page->get_mapping_view()->get_grid().get_subcarriers(), subcarriers);
+        EXPECT_EQ(page->get_modulation_view()->get_grid().get_symbols(), symbols);
+        return best;
+    };
+    const double small = measure(10, 64);
+    const double large = measure(1000, 16384);
+    EXPECT_LT(large - small, 25.0) << "ms of the GUI thread's processor time more for 16384 x 1000 cells";
+}
+
+// The job disables the setup while it builds; the field the user committed keeps the keyboard.
+TEST_F(ofdm_page, an_edit_keeps_the_keyboard_focus_in_its_field)
+{
+    page->show();
+    QApplication::setActiveWindow(page.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+    emit page->get_navigation_tree()->itemClicked(page->get_navigation_tree()->topLevelItem(0)->child(0), 0);
+    ui_line_edit_t* phase = page->get_basic_tree()->get_initial_phase()->line_edit;
+    phase->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), phase);
+    phase->selectAll();
+    capture_stdout([&] {
+        QTest::keyClicks(phase, "15");
+        QTest::keyClick(phase, Qt::Key_Return);
+    });
+    EXPECT_TRUE(page->are_pictures_pending());
+    settle();
+    EXPECT_DOUBLE_EQ(cfg()->settings.get_initial_phase(), 15.0);
+    EXPECT_EQ(QApplication::focusWidget(), phase);
 }
 
 TEST_F(ofdm_page, a_block_name_change_pulses_update)
@@ -202,6 +276,7 @@ TEST_F(ofdm_page, a_block_name_change_pulses_update)
 TEST_F(ofdm_page, lte_downlink_changes_both_pictures_not_the_previews_and_pulses)
 {
     capture_stdout([&] { quick_setup("LTE:Downlink")->trigger(); });
+    settle();
     EXPECT_TRUE(pulsing(*page));
     EXPECT_EQ(shown_points(*page), k_wlan_frame_points);
     const int fft = cfg()->settings.get_fft_length();
@@ -215,6 +290,7 @@ TEST_F(ofdm_page, lte_downlink_changes_both_pictures_not_the_previews_and_pulses
     EXPECT_NE(shown_points(*page), k_wlan_frame_points);
 
     capture_stdout([&] { quick_setup("WLAN:IEEE 802.11a")->trigger(); });
+    settle();
     EXPECT_TRUE(pulsing(*page));
     EXPECT_EQ(page->get_mapping_view()->get_grid().get_subcarriers(), 64);
     EXPECT_EQ(page->get_mapping_widget()->get_model()->rowCount(), 5);
@@ -297,6 +373,7 @@ TEST_F(ofdm_page, recall_adopts_own_state_files_and_a_foreign_one_changes_nothin
             ASSERT_TRUE(wait_for_results(*page));
         });
     }
+    settle();
     EXPECT_NE(cfg(), before);
     EXPECT_EQ(cfg()->files.get_waveform_name(), "lte");
     EXPECT_NE(cfg()->settings.get_fft_length(), 64);
@@ -350,6 +427,7 @@ TEST_F(ofdm_page, update_runs_one_job_at_a_time)
     });
     EXPECT_TRUE(page->get_tool_bar()->isEnabled());
     EXPECT_FALSE(pulsing(*page));
+    settle(); // the LTE pictures waited for the generation
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
     EXPECT_FALSE(page->is_job_running());
@@ -369,6 +447,7 @@ TEST(ofdm_page_lifetime, closing_during_a_job_waits_for_it)
 TEST_F(ofdm_page, screenshots_of_each_navigation_entry_and_tab)
 {
     capture_stdout([&] { quick_setup("LTE:Downlink")->trigger(); });
+    settle();
     update_and_wait();
     page->resize(1400, 900);
     page->show();
@@ -384,6 +463,7 @@ TEST_F(ofdm_page, screenshots_of_each_navigation_entry_and_tab)
     for (const auto& shot : shots) {
         emit page->get_navigation_tree()->itemClicked(shot.item, 0);
         page->get_wave_widget()->get_tab_widget()->setCurrentIndex(shot.tab);
+        settle();
         QCoreApplication::processEvents();
         save_screenshot(page.get(), shot.name);
     }

@@ -30,6 +30,8 @@ inline void choose_text(QComboBox* list, const QString& text)
     emit list->textActivated(text);
 }
 
+using brimvale_test::pick;
+
 // Hands source's settings to target as a recall does: through the protocol's state-file section.
 template <class cfg_t>
 void recall_into(cfg_t& source, cfg_t& target)

@@ -324,6 +324,32 @@ TYPED_TEST(iot_page, a_recalled_oversized_configuration_says_the_waveform_is_too
     EXPECT_EQ(this->oversampling_row()->spin_box->value(), 64);
 }
 
+// About 20 M samples (within the sample limit) while the process has 256 MB to spare: the job's
+// generation refuses before it allocates, and the box says why.
+TYPED_TEST(iot_page, a_generation_beyond_the_memory_available_says_why_in_its_box)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's shadow memory does not fit under an address-space limit";
+#endif
+    enlarge_to(*this->cfg(), 20'000'000);
+    std::uint64_t count = 0;
+    iot_test::quietly([&] { count = this->cfg()->get_total_sample_points(); });
+    ASSERT_TRUE(dsq::is_within_sample_limit(count));
+    message_box_recorder_t boxes;
+    {
+        const address_space_limit_t limit(256ull << 20);
+        this->trigger("Update");
+    }
+    ASSERT_EQ(boxes.records.size(), 1);
+    EXPECT_EQ(boxes.records[0].title, "Error");
+    const QString expected = QStringLiteral("The waveform could not be generated: Waveform of %1 samples needs more "
+                                            "than the ").arg(count);
+    EXPECT_TRUE(boxes.records[0].text.startsWith(expected)) << boxes.records[0].text.toStdString();
+    EXPECT_TRUE(boxes.records[0].text.endsWith(" bytes of memory available!")) << boxes.records[0].text.toStdString();
+    EXPECT_EQ(shown_points(*this->page), 0);
+    EXPECT_TRUE(pulsing(*this->page));
+}
+
 TYPED_TEST(iot_page, two_quick_updates_start_one_job_and_the_trees_wait_for_it)
 {
     this->check_one_job_at_a_time();

@@ -119,7 +119,9 @@ TEST_F(toolkit_page, update_imports_as_a_job_with_toolbar_and_tree_held)
     EXPECT_FALSE(pulsing(page));
 }
 
-TEST_F(toolkit_page, update_without_samples_warns_and_clears)
+// An Update that cannot import says what it lacks, and the last import that succeeded stays on
+// screen until a new one does.
+TEST_F(toolkit_page, update_without_samples_says_why_and_keeps_the_last_import)
 {
     use_ascii(500);
     update_and_wait();
@@ -130,17 +132,18 @@ TEST_F(toolkit_page, update_without_samples_warns_and_clears)
         std::fputs(text, file);
         std::fclose(file);
     };
-    const std::string generic = "Please check your data type and other related settings.";
     const struct {
         const char* why;
         std::function<void(dsq::cfg_toolkit_t&)> change;
         std::string text;
     } cases[] = {
-        {"no MAT file chosen", [](dsq::cfg_toolkit_t& c) { c.set_source_file_type(0); }, generic},
+        {"no MAT file chosen", [](dsq::cfg_toolkit_t& c) { c.set_source_file_type(0); },
+         "No Mat-File 5 source file is chosen: choose one under \"Source File\"."},
         {"separate Q without a Q file", [](dsq::cfg_toolkit_t& c) {
              c.set_source_file_type(1);
              c.set_separate_q_file_enable(true);
-         }, generic},
+         }, "No Q source file is chosen: choose one under \"Q Source File\", or set \"Use Separate Q File\" to "
+            "\"No\"."},
         // The file changed after its import: the reason is on screen.
         {"a text file that lost its Q column", [&](dsq::cfg_toolkit_t& c) {
              c.set_separate_q_file_enable(false);
@@ -162,9 +165,36 @@ TEST_F(toolkit_page, update_without_samples_warns_and_clears)
         EXPECT_EQ(boxes.records[0].title, "Error");
         EXPECT_EQ(boxes.records[0].text.toStdString(), c.text);
         EXPECT_EQ(boxes.records[0].parent, nullptr);
-        EXPECT_TRUE(previews_empty(page, 2e6));
+        EXPECT_EQ(shown_points(page), 500);
+        EXPECT_FALSE(curve_x(page.get_fft_view()->get_curve()).isEmpty());
         EXPECT_FALSE(pulsing(page));
     }
+
+    // The next import that succeeds replaces it.
+    use_ascii(300, "other.txt");
+    update_and_wait();
+    EXPECT_EQ(shown_points(page), 300);
+    // A page that never imported keeps its empty previews.
+    ui_toolkit_page_t fresh;
+    message_box_recorder_t boxes;
+    action(fresh, "Update")->trigger();
+    ASSERT_EQ(boxes.records.size(), 1);
+    EXPECT_TRUE(boxes.records[0].text.startsWith("No Mat-File 5 source file is chosen"));
+    EXPECT_TRUE(previews_empty(fresh, 1e8));
+}
+
+// Switching the source type leaves the other type's import in place: switching back shows it.
+TEST_F(toolkit_page, switching_the_source_type_keeps_each_import)
+{
+    use_ascii(400);
+    ui_toolkit_waveform_setup_tree_t* tree = page.get_setup_tree();
+    emit tree->get_source_file_type()->combo_box->activated(0);
+    EXPECT_TRUE(tree->get_source_file()->line_edit->text().isEmpty());
+    EXPECT_EQ(tree->get_source_file()->line_edit->placeholderText(), "No file chosen: click to choose one");
+    EXPECT_EQ(tree->get_number_of_points()->line_edit->text(), "0");
+    emit tree->get_source_file_type()->combo_box->activated(1);
+    EXPECT_EQ(tree->get_source_file()->line_edit->text().toStdString(), dir.file("iq.txt"));
+    EXPECT_EQ(tree->get_number_of_points()->line_edit->text(), "400");
 }
 
 TEST_F(toolkit_page, a_file_read_up_to_a_bad_line_shows_what_was_kept_and_says_so)

@@ -1,0 +1,251 @@
+// Peak memory per output sample of every generator family, the figures behind their memory
+// checks. Each case runs in a child process of its own: the heap counter gives the bytes that
+// operator new holds at the peak (address space, touched or not), the peak resident set (reset
+// through /proc/self/clear_refs) what FFTW, mappings and malloc add. Both are printed per output
+// sample; a generator's constant is the larger with a margin.
+#include "ITU_T_G_9959_waveform.h"
+#include "_802_15_4_oqpsk_bpsk_waveform_parameters.h"
+#include "_802_15_4_sun_fsk_waveform_parameters.h"
+#include "_802_15_4_sun_ofdm_waveform_parameters.h"
+#include "bluetooth_br_edr_waveform.h"
+#include "bluetooth_le_waveform.h"
+#include "engines/custom_iq/custom_iq.h"
+#include "engines/toolkit/toolkit_import_model.h"
+
+#include "bench_heap_counter.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <string>
+
+namespace {
+
+using dsq::fp64;
+using dsq::lib_iq_data_arr_t;
+
+std::uint64_t status_kib(const char* key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string word;
+    while (status >> word) {
+        if (word == key) {
+            std::uint64_t kib = 0;
+            status >> kib;
+            return kib;
+        }
+    }
+    return 0;
+}
+
+// run: set up, then generate (the part measured), returning the output sample count.
+struct measured_case_t {
+    const char* name;
+    std::function<std::function<std::size_t()>()> prepare;
+};
+
+void measure(const measured_case_t& c)
+{
+    std::fflush(stdout);
+    const pid_t child = fork();
+    if (child == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        const int saved = dup(STDOUT_FILENO);
+        dup2(null, STDOUT_FILENO);
+        const std::function<std::size_t()> run = c.prepare();
+        std::ofstream("/proc/self/clear_refs") << "5";
+        const std::uint64_t rss_before = status_kib("VmRSS:");
+        const std::size_t before = g_live_bytes.load();
+        g_peak_bytes = before;
+        const std::size_t samples = run();
+        const std::size_t heap = g_peak_bytes.load() - before;
+        const std::uint64_t rss = (status_kib("VmHWM:") - rss_before) * 1024;
+        std::fflush(stdout);
+        dup2(saved, STDOUT_FILENO);
+        if (samples == 0)
+            std::printf("%-40s failed\n", c.name);
+        else
+            std::printf("%-40s %10zu samples  heap %6.2f  rss %6.2f bytes/sample\n", c.name, samples,
+                        fp64(heap) / fp64(samples), fp64(rss) / fp64(samples));
+        std::fflush(stdout);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+}
+
+template <typename generator_t>
+std::function<std::size_t()> generation_of(generator_t* g)
+{
+    return [g] {
+        lib_iq_data_arr_t iq;
+        return g->get_iq_data(iq) ? iq.size() : 0;
+    };
+}
+
+std::function<std::size_t()> custom_iq_run(const std::function<void(dsq::custom_iq_t&)>& configure)
+{
+    auto* model = new dsq::custom_iq_t;
+    model->preset();
+    configure(*model);
+    return [model] {
+        model->generate_waveform();
+        return model->get_iq_data().size();
+    };
+}
+
+std::function<std::size_t()> toolkit_run(dsq::uint32 ratio)
+{
+    const std::string path = "/tmp/bench_generation_memory_" + std::to_string(getpid()) + ".csv";
+    {
+        std::ofstream file(path);
+        for (int n = 0; n < 400000; ++n)
+            file << (n % 7) * 0.1 << "," << (n % 5) * -0.1 << "\n";
+    }
+    auto* model = new dsq::toolkit_import_model_t;
+    model->set_source_file_type(dsq::toolkit_import_model_t::k_source_ascii);
+    model->load_ascii_file(path);
+    model->set_oversampling_ratio(ratio);
+    return [model, path] {
+        model->build_iq_data();
+        std::remove(path.c_str());
+        return model->get_iq_data_ref().size();
+    };
+}
+
+template <typename le_or_br_t>
+void impair(le_or_br_t& g)
+{
+    g.set_frequency_offset(100000);
+    g.set_frequency_drift_state(true);
+    g.set_symbol_timing_error(40);
+}
+
+const measured_case_t k_cases[] = {
+    {"custom IQ 16QAM RRC ovs 8",
+     [] {
+         return custom_iq_run([](dsq::custom_iq_t& m) {
+             m.set_symbol_length(100000);
+             m.set_oversampling(8);
+         });
+     }},
+    {"custom IQ 16QAM RRC ovs 2",
+     [] {
+         return custom_iq_run([](dsq::custom_iq_t& m) {
+             m.set_symbol_length(400000);
+             m.set_oversampling(2);
+         });
+     }},
+    {"custom IQ 4FSK Gaussian ovs 8",
+     [] {
+         return custom_iq_run([](dsq::custom_iq_t& m) {
+             m.set_modulation_type(dsq::custom_iq_t::k_mode_mfsk);
+             m.set_mfsk_modulation(28);
+             m.set_symbol_length(100000);
+             m.set_oversampling(8);
+         });
+     }},
+    {"custom IQ LFM 1 ms at 100 MHz",
+     [] {
+         return custom_iq_run([](dsq::custom_iq_t& m) {
+             m.set_modulation_type(dsq::custom_iq_t::k_mode_lfm);
+             m.set_lfm_sample_rate(1e8);
+             m.set_lfm_sweep_time(1e-2);
+         });
+     }},
+    {"toolkit ASCII ratio 1", [] { return toolkit_run(1); }},
+    {"toolkit ASCII ratio 4", [] { return toolkit_run(4); }},
+    {"toolkit ASCII ratio 10", [] { return toolkit_run(10); }},
+    {"BR/EDR DH5 ovs 64",
+     [] {
+         auto* g = new dsq::bluetooth_br_edr_waveform_t;
+         g->set_br_acl_packet_type(15);
+         g->set_oversampling_ratio(64);
+         return generation_of(g);
+     }},
+    {"BR/EDR DH5 ovs 64 impaired",
+     [] {
+         auto* g = new dsq::bluetooth_br_edr_waveform_t;
+         g->set_br_acl_packet_type(15);
+         g->set_oversampling_ratio(64);
+         impair(*g);
+         return generation_of(g);
+     }},
+    {"LE default ovs 100",
+     [] {
+         auto* g = new dsq::bluetooth_le_waveform_t;
+         g->set_oversampling_ratio(100);
+         return generation_of(g);
+     }},
+    {"LE default ovs 100 impaired",
+     [] {
+         auto* g = new dsq::bluetooth_le_waveform_t;
+         g->set_oversampling_ratio(100);
+         impair(*g);
+         return generation_of(g);
+     }},
+    {"O-QPSK 2450 ovs 64 impaired",
+     [] {
+         auto* g = new dsq::_802_15_4_oqpsk_bpsk_waveform_parameters_t;
+         g->set_oversampling_ratio(64);
+         g->set_data_length(114);
+         g->set_idle_interval_time(0.0);
+         g->set_frequency_offset(100000);
+         g->set_symbol_timing_error(40);
+         return generation_of(g);
+     }},
+    {"BPSK 915 ovs 64",
+     [] {
+         auto* g = new dsq::_802_15_4_oqpsk_bpsk_waveform_parameters_t;
+         g->set_phy_scheme(dsq::k_phy_bpsk);
+         g->set_frequency_band(dsq::k_band_915);
+         g->set_oversampling_ratio(64);
+         g->set_data_length(114);
+         g->set_idle_interval_time(0.0);
+         return generation_of(g);
+     }},
+    {"SUN FSK 2FSK ovs 64 impaired",
+     [] {
+         auto* g = new dsq::_802_15_4_sun_fsk_waveform_parameters_t;
+         g->set_oversampling_ratio(64);
+         g->set_data_length(500);
+         g->set_idle_interval_us(0);
+         g->set_frequency_offset(100000);
+         g->set_symbol_timing_error(40);
+         return generation_of(g);
+     }},
+    {"SUN OFDM option 1 ovs 16 Gaussian",
+     [] {
+         auto* g = new dsq::_802_15_4_sun_ofdm_waveform_parameters_t;
+         g->set_option(dsq::k_ofdm_option_1);
+         g->set_data_length(2047);
+         g->set_oversampling_ratio(16);
+         g->set_stf_filter_state(true);
+         g->set_filter_type(dsq::k_ofdm_filter_gaussian);
+         return generation_of(g);
+     }},
+    {"G.9959 R3 ovs 64 impaired",
+     [] {
+         auto* g = new dsq::ITU_T_G_9959_waveform_t;
+         g->set_rate_type(dsq::k_g9959_r3);
+         g->set_data_length(159);
+         g->set_oversampling_ratio(64);
+         g->set_idle_interval_us(0);
+         g->set_frequency_offset(100000);
+         g->set_symbol_timing_error(40);
+         return generation_of(g);
+     }},
+};
+
+} // namespace
+
+int main()
+{
+    for (const measured_case_t& c : k_cases)
+        measure(c);
+    return 0;
+}

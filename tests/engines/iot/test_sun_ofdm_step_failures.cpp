@@ -1,0 +1,91 @@
+// A SUN OFDM generation whose filter step fails fails as a whole, with the step's reason: the
+// convolution is made to run out of memory through its test seam. With all memory the same
+// settings give the recorded samples again.
+#include "_802_15_4_sun_ofdm_waveform_parameters.h"
+#include "lib_convolution.h"
+#include "sample_fingerprint.h"
+#include "sun_ofdm_test_support.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+namespace {
+
+using waveform_t = dsq::_802_15_4_sun_ofdm_waveform_parameters_t;
+
+// The convolution fails while one of these lives.
+struct convolution_memory_failure_t {
+    convolution_memory_failure_t() { dsq::common_lib::lib_convolution_t::set_memory_failure_for_test(true); }
+    ~convolution_memory_failure_t() { dsq::common_lib::lib_convolution_t::set_memory_failure_for_test(false); }
+    convolution_memory_failure_t(const convolution_memory_failure_t&) = delete;
+    convolution_memory_failure_t& operator=(const convolution_memory_failure_t&) = delete;
+};
+
+const char* const k_convolution_line =
+    "lib_convolution_t::deal_fft_convolution Report: Not enough memory for the convolution!\n";
+const char* const k_stf_line =
+    "_802_15_4_sun_ofdm_modulation_parameters_t::generate_stf Report: The STF filter could not be applied!\n";
+const char* const k_frame_filter_line =
+    "_802_15_4_sun_ofdm_modulation_parameters_t::apply_frame_filter Report: The frame filter could not be applied!\n";
+
+// A generation with the convolution failing: false, nothing produced, both lines reported.
+void expect_failure(waveform_t& w, const char* step_line)
+{
+    dsq::lib_iq_data_arr_t iq;
+    bool ok = true;
+    std::string out;
+    {
+        convolution_memory_failure_t failing;
+        out = brimvale_test::capture_stdout([&] { ok = w.get_iq_data(iq); });
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(iq.empty());
+    EXPECT_NE(out.find(k_convolution_line), std::string::npos) << out;
+    EXPECT_NE(out.find(step_line), std::string::npos) << out;
+}
+
+// With all memory: the recorded samples (the digests of the identical-result table).
+void expect_samples(waveform_t& w, const char* digest)
+{
+    dsq::lib_iq_data_arr_t iq;
+    bool ok = false;
+    brimvale_test::capture_stdout([&] { ok = w.get_iq_data(iq); });
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(iq.size(), w.get_total_sample_points());
+    EXPECT_EQ(fingerprint_test::sample_md5(iq), digest);
+}
+
+TEST(SunOfdmStepFailures, AFailedStfFilterFailsTheGeneration)
+{
+    // Option 1, MCS3, R 4, W 16, STF filter, no frame filter, 127 octets, idle 0, three frames.
+    waveform_t w;
+    w.set_option(dsq::k_ofdm_option_1);
+    w.set_mcs_level(dsq::k_ofdm_mcs3);
+    w.set_data_length(127);
+    w.set_idle_interval(0);
+    w.set_number_of_frames(3);
+    expect_failure(w, k_stf_line);
+    expect_samples(w, "5e653a770937d3cd1c8e9f95f09b2126");
+}
+
+TEST(SunOfdmStepFailures, AFailedFrameFilterFailsTheGeneration)
+{
+    // Option 2, MCS3, R 4, W 16, STF filter, Gaussian frame filter, 40 octets, idle 100 us, two
+    // frames. First the STF filter fails; once the STF has been made, the frame filter.
+    waveform_t w;
+    w.set_option(dsq::k_ofdm_option_2);
+    w.set_mcs_level(dsq::k_ofdm_mcs3);
+    w.set_filter_type(dsq::k_ofdm_filter_gaussian);
+    w.set_data_length(40);
+    w.set_idle_interval(100);
+    w.set_number_of_frames(2);
+    expect_failure(w, k_stf_line);
+    expect_samples(w, "d556f171fb23f8015fafb66db088f29e");
+    expect_failure(w, k_frame_filter_line);
+    expect_samples(w, "d556f171fb23f8015fafb66db088f29e");
+}
+
+} // namespace

@@ -1,0 +1,201 @@
+// A recalled ".project" of many tabs: every tab opens with its values at once, only the tab on
+// show generates (one job), each other tab's job starts the first time it is shown and never
+// again on later shows, and saving the project again before any other tab was shown writes the
+// same tabs, current tab and values.
+#include "main_window_test_support.h"
+
+#include "files_io/protocol_state_file.h"
+#include "test_support.h"
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QThread>
+#include <QtCore/QThreadPool>
+
+#include <vector>
+
+using namespace window_test;
+using page_test::fake_page_t;
+using page_test::own_cfg_t;
+
+namespace {
+
+constexpr int k_tabs = 12;
+constexpr int k_saved_current = 7;
+
+// Saves a project of k_tabs fake tabs, each with a name and cycle count of its own, with tab
+// k_saved_current selected.
+void save_many_tabs(const QString& path)
+{
+    auto window = make_window(fake_page_table());
+    for (int i = 0; i < k_tabs; ++i) {
+        if (i > 0)
+            window->get_tab_widget()->get_tab_bar()->get_add_button()->click();
+        window->addTabPage("802.105.4 O-QPSK BPSK");
+        auto* page = static_cast<fake_page_t*>(window->get_tab_widget()->get_page(i));
+        page->cfg()->name = "tab " + std::to_string(i);
+        page->cfg()->cycles = i + 2;
+    }
+    run_deferred_deletes();
+    window->get_tab_widget()->set_current_index(k_saved_current);
+    brimvale_test::file_dialog_stub_t dialogs(path);
+    window->_save();
+}
+
+fake_page_t* fake_at(const ui_main_window_t& window, int index)
+{
+    return dynamic_cast<fake_page_t*>(window.get_tab_widget()->get_page(index));
+}
+
+// The page's configuration without waiting for its job (get_cfg would, and a held job never ends).
+own_cfg_t* cfg_of(fake_page_t* page)
+{
+    return page->waveform_tree->cfg;
+}
+
+// Jobs the recalled configurations ran, one generation each.
+int recalled_jobs(const ui_main_window_t& window)
+{
+    int jobs = 0;
+    for (int i = 0; i < window.get_tab_widget()->get_count(); ++i)
+        if (fake_page_t* page = fake_at(window, i))
+            jobs += cfg_of(page)->generated;
+    return jobs;
+}
+
+// Lets queued work run for a while (a job that would start late has time to).
+void settle(int ms = 100)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// (tab, name, cycles) of every tab of a project file.
+std::vector<std::tuple<int, std::string, int>> project_content(const QString& path, std::uint32_t& current)
+{
+    dsq::protocol_state_file_t record;
+    record.file_name = QFile::encodeName(path).toStdString();
+    std::vector<std::tuple<int, std::string, int>> tabs;
+    if (!record.load_state_file(page_test::create_fake_config)) {
+        ADD_FAILURE() << "not recalled: " << record.load_error;
+        return tabs;
+    }
+    current = record.current_tab_index;
+    for (std::size_t i = 0; i < record.cfg_list.size(); ++i)
+        if (auto* cfg = dynamic_cast<page_test::fake_cfg_t*>(record.cfg_list[i]))
+            tabs.emplace_back(int(i), cfg->name, cfg->cycles);
+    record.clear_cfg_list();
+    return tabs;
+}
+
+} // namespace
+
+TEST(main_window_recalled_tabs, one_job_at_recall_and_one_per_tab_when_first_shown)
+{
+    brimvale_test::temp_dir_t dir;
+    const QString path = QString::fromStdString(dir.file("many tabs.project"));
+    save_many_tabs(path);
+    run_deferred_deletes();
+
+    auto window = make_window(fake_page_table());
+    page_test::gate_t gate;
+    page_test::current_gate() = &gate;
+    gate.close(); // the first job holds, so a second one would run beside it
+    window->recall(path);
+    ASSERT_EQ(window->get_tab_widget()->get_count(), k_tabs);
+    ASSERT_EQ(window->get_tab_widget()->get_current_index(), k_saved_current);
+    ASSERT_TRUE(gate.wait_entered(1));
+    settle();
+    EXPECT_EQ(gate.entered(), 1);
+    EXPECT_EQ(recalled_jobs(*window), 1);
+    for (int i = 0; i < k_tabs; ++i) {
+        fake_page_t* page = fake_at(*window, i);
+        ASSERT_NE(page, nullptr);
+        // Every tab holds its values at once, generated or not.
+        EXPECT_EQ(page->waveform_tree->shown(), QString("tab %1").arg(i));
+        EXPECT_EQ(page->is_job_running(), i == k_saved_current) << i;
+        EXPECT_EQ(cfg_of(page)->generated, i == k_saved_current ? 1 : 0) << i;
+    }
+    gate.open();
+    ASSERT_TRUE(wait_for_job(*fake_at(*window, k_saved_current)));
+    EXPECT_NE(cfg_of(fake_at(*window, k_saved_current))->generation_thread.load(), QThread::currentThread());
+
+    // Each other tab generates as its job when it is first shown, through the tab bar.
+    int shown = 1;
+    for (int i = 0; i < k_tabs; ++i) {
+        if (i == k_saved_current)
+            continue;
+        window->get_tab_widget()->get_tab_bar()->get_tab_button(i)->click();
+        fake_page_t* page = fake_at(*window, i);
+        ASSERT_TRUE(page->isVisible());
+        EXPECT_TRUE(page->is_job_running()) << i;
+        ASSERT_TRUE(wait_for_job(*page));
+        ++shown;
+        EXPECT_EQ(cfg_of(page)->generated, 1) << i;
+        EXPECT_NE(cfg_of(page)->generation_thread.load(), QThread::currentThread()) << i;
+        EXPECT_EQ(recalled_jobs(*window), shown) << i;
+    }
+    // Shown again: no further job anywhere.
+    for (int i = 0; i < k_tabs; ++i) {
+        window->get_tab_widget()->get_tab_bar()->get_tab_button(i)->click();
+        EXPECT_FALSE(fake_at(*window, i)->is_job_running()) << i;
+    }
+    window->showMinimized();
+    window->showNormal();
+    settle();
+    EXPECT_EQ(recalled_jobs(*window), k_tabs);
+    page_test::current_gate() = nullptr;
+}
+
+// A window that is not on screen yet (a project given on the command line): the selected tab
+// generates at once all the same, the others wait for the window.
+TEST(main_window_recalled_tabs, a_hidden_window_generates_the_selected_tab_alone)
+{
+    brimvale_test::temp_dir_t dir;
+    const QString path = QString::fromStdString(dir.file("many tabs.project"));
+    save_many_tabs(path);
+    run_deferred_deletes();
+
+    ui_main_window_t window(fake_page_table());
+    window.set_config_creator(page_test::create_fake_config);
+    window.recall(path);
+    ASSERT_TRUE(wait_for_job(*fake_at(window, k_saved_current)));
+    settle();
+    EXPECT_EQ(recalled_jobs(window), 1);
+    EXPECT_EQ(cfg_of(fake_at(window, k_saved_current))->generated, 1);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    settle();
+    EXPECT_EQ(recalled_jobs(window), 1);
+    window.get_tab_widget()->set_current_index(0);
+    ASSERT_TRUE(wait_for_job(*fake_at(window, 0)));
+    EXPECT_EQ(cfg_of(fake_at(window, 0))->generated, 1);
+    EXPECT_EQ(recalled_jobs(window), 2);
+}
+
+// The program's own project, recalled and saved again before any other tab was shown: the same
+// tabs, current tab and values.
+TEST(main_window_recalled_tabs, saved_again_unshown_the_project_is_the_same)
+{
+    brimvale_test::temp_dir_t dir;
+    const QString first = QString::fromStdString(dir.file("first.project"));
+    const QString again = QString::fromStdString(dir.file("again.project"));
+    save_many_tabs(first);
+    run_deferred_deletes();
+
+    auto window = make_window(fake_page_table());
+    window->recall(first);
+    ASSERT_TRUE(wait_for_job(*fake_at(*window, k_saved_current)));
+    brimvale_test::file_dialog_stub_t dialogs(again);
+    window->_save();
+
+    std::uint32_t first_current = 0;
+    std::uint32_t again_current = 0;
+    const auto first_tabs = project_content(first, first_current);
+    EXPECT_EQ(first_tabs.size(), std::size_t(k_tabs));
+    EXPECT_EQ(project_content(again, again_current), first_tabs);
+    EXPECT_EQ(first_current, std::uint32_t(k_saved_current));
+    EXPECT_EQ(again_current, first_current);
+    EXPECT_EQ(recalled_jobs(*window), 1);
+}
