@@ -39,6 +39,7 @@ void save_many_tabs(const QString& path)
     window->get_tab_widget()->set_current_index(k_saved_current);
     brimvale_test::file_dialog_stub_t dialogs(path);
     window->_save();
+    EXPECT_TRUE(wait_for_project_save(*window));
 }
 
 fake_page_t* fake_at(const ui_main_window_t& window, int index)
@@ -189,6 +190,7 @@ TEST(main_window_recalled_tabs, saved_again_unshown_the_project_is_the_same)
     ASSERT_TRUE(wait_for_job(*fake_at(*window, k_saved_current)));
     brimvale_test::file_dialog_stub_t dialogs(again);
     window->_save();
+    ASSERT_TRUE(wait_for_project_save(*window));
 
     std::uint32_t first_current = 0;
     std::uint32_t again_current = 0;

@@ -55,14 +55,6 @@ using namespace page_view_test;
 
 namespace {
 
-// Processor time of the calling thread so far.
-double thread_cpu_ms()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
 // The least GUI-thread processor time of three runs of start, each until the page's job has
 // shown its results: on a loaded machine a thread may wait for a time slice whatever it does.
 double least_gui_cpu_ms(ui_page_base_t& page, const std::function<void()>& start)

@@ -292,6 +292,7 @@ TYPED_TEST(iot_page, the_meta_object_names_the_page_and_offers_the_download_pair
     const std::string path = this->dir.file("slot wave.ARB");
     capture_stdout([&] {
         EXPECT_TRUE(QMetaObject::invokeMethod(this->page.get(), "save_wavefrom_to_file", Q_ARG(std::string, path)));
+        EXPECT_TRUE(window_test::wait_for_job(*this->page)); // written as the page's job
     });
     typename TestFixture::cfg_t reference;
     temp_dir_t reference_dir;
