@@ -1,7 +1,7 @@
 #pragma once
 // The process-wide registry of instrument resources: those found by discovery, those added by
 // LAN address, their information records, and the current session that downloads go to. Used
-// from the GUI thread only.
+// by one thread at a time: the GUI thread, or the worker of the one download it waits for.
 #include "visa_resource.h"
 #include "visa_resource_info.h"
 #include "visa_resource_manager.h"
