@@ -654,6 +654,11 @@ TEST_F(page_download, screenshot_of_a_download_running_and_of_its_failure_box)
         QCoreApplication::processEvents();
         EXPECT_FALSE(dialog->get_download_button()->isEnabled());
         EXPECT_FALSE(dialog->get_dev_list()->isEnabled());
+        // "Add New..." is held too, and looks it: grey, not the link blue of a live one.
+        ui_push_button_t* add_new = dialog->get_add_new_button();
+        EXPECT_FALSE(add_new->isEnabled());
+        const QColor text = add_new->palette().color(QPalette::Disabled, QPalette::ButtonText);
+        EXPECT_EQ(text.red(), text.blue()) << text.name().toStdString();
         const QList<ui_label_t*> labels = row->findChildren<ui_label_t*>(QString(), Qt::FindDirectChildrenOnly);
         EXPECT_EQ(labels.value(1)->get_full_text(), ui_dev_item_t::status_text(ui_device_model_t::status_downloading));
         brimvale_test::save_screenshot(dialog, "download_running");
