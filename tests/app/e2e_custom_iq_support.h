@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QThreadPool>
 #include <QtTest/QTest>
@@ -122,6 +123,18 @@ protected:
             if (auto* page = qobject_cast<ui_page_base_t*>(window_->get_tab_widget()->get_page(i))) {
                 EXPECT_TRUE(wait_for_results(*page));
             }
+    }
+    // File > "Save As..." answering path, waited for; the file exists and no box showed.
+    void save_project(const QString& path)
+    {
+        brimvale_test::file_dialog_stub_t dialog(path);
+        brimvale_test::message_box_recorder_t boxes;
+        brimvale_test::capture_stdout([&] {
+            menu_action(*window_, "&File", "Save As...")->trigger();
+            ASSERT_TRUE(window_test::wait_for_project_save(*window_));
+        });
+        ASSERT_TRUE(QFile::exists(path));
+        EXPECT_TRUE(boxes.records.isEmpty());
     }
     // Update on the page, and its results shown.
     void update_page(ui_page_base_t& page)

@@ -175,16 +175,7 @@ TEST_F(e2e_bluetooth, a_project_of_custom_ofdm_br_edr_and_le_recalls_three_tabs_
     for (ui_page_base_t* page : {static_cast<ui_page_base_t*>(ofdm), static_cast<ui_page_base_t*>(br_edr),
                                  static_cast<ui_page_base_t*>(le)})
         sections.push_back(e2e::state_section(*page->get_cfg()));
-    {
-        brimvale_test::file_dialog_stub_t dialog(project_path);
-        brimvale_test::message_box_recorder_t boxes;
-        brimvale_test::capture_stdout([&] {
-            menu_action(*window_, "&File", "Save As...")->trigger();
-            ASSERT_TRUE(window_test::wait_for_project_save(*window_));
-        });
-        ASSERT_TRUE(QFile::exists(project_path));
-        EXPECT_TRUE(boxes.records.isEmpty());
-    }
+    save_project(project_path);
     QPointer<ui_page_base_t> before = le;
     recall_file(project_path);
     EXPECT_TRUE(before.isNull());

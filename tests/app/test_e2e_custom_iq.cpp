@@ -136,16 +136,7 @@ TEST_F(e2e_custom_iq, home_page_update_save_recall_project_and_download)
     EXPECT_TRUE(same_bytes(file_bytes(again_path.toStdString()), arb));
 
     // Save As a ".project" and recall it.
-    {
-        file_dialog_stub_t dialog(project_path);
-        message_box_recorder_t boxes;
-        brimvale_test::capture_stdout([&] {
-            menu_action(*window_, "&File", "Save As...")->trigger();
-            ASSERT_TRUE(window_test::wait_for_project_save(*window_));
-        });
-        ASSERT_TRUE(QFile::exists(project_path));
-        EXPECT_TRUE(boxes.records.isEmpty());
-    }
+    save_project(project_path);
     recalled = recall(project_path);
     ASSERT_NE(recalled, nullptr);
     EXPECT_EQ(e2e::state_section(*recalled->get_custom_iq_cfg()), section);

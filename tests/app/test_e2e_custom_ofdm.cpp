@@ -132,16 +132,7 @@ TEST_F(e2e_custom_ofdm, a_project_of_custom_iq_and_custom_ofdm_recalls_both)
     ASSERT_NE(iq, nullptr);
     ASSERT_TRUE(e2e::wait_for_results(*iq));
     const std::string iq_section = e2e::state_section(*iq->get_custom_iq_cfg());
-    {
-        file_dialog_stub_t dialog(project_path);
-        message_box_recorder_t boxes;
-        brimvale_test::capture_stdout([&] {
-            menu_action(*window_, "&File", "Save As...")->trigger();
-            ASSERT_TRUE(window_test::wait_for_project_save(*window_));
-        });
-        ASSERT_TRUE(QFile::exists(project_path));
-        EXPECT_TRUE(boxes.records.isEmpty());
-    }
+    save_project(project_path);
     QPointer<ui_ofdm_page_t> before = ofdm;
     recall_file(project_path);
     EXPECT_TRUE(before.isNull());

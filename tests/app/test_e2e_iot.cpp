@@ -236,16 +236,7 @@ TEST_F(e2e_iot_window, a_project_of_custom_iq_and_the_iot_pages_recalls_every_ta
     }
     const int current = 2;
     window_->get_tab_widget()->set_current_index(current);
-    {
-        file_dialog_stub_t dialog(project_path);
-        message_box_recorder_t boxes;
-        brimvale_test::capture_stdout([&] {
-            menu_action(*window_, "&File", "Save As...")->trigger();
-            ASSERT_TRUE(window_test::wait_for_project_save(*window_));
-        });
-        ASSERT_TRUE(QFile::exists(project_path));
-        EXPECT_TRUE(boxes.records.isEmpty());
-    }
+    save_project(project_path);
     recall_file(project_path);
     ASSERT_EQ(tab_titles(*window_), titles);
     EXPECT_EQ(window_->get_tab_widget()->get_current_index(), current);

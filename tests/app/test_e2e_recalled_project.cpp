@@ -56,16 +56,7 @@ TEST_F(e2e_recalled_project, each_tab_generates_when_first_shown)
         sections.push_back(e2e::state_section(*page->get_cfg()));
     }
     window_->get_tab_widget()->set_current_index(k_current);
-    {
-        file_dialog_stub_t dialog(project_path);
-        message_box_recorder_t boxes;
-        brimvale_test::capture_stdout([&] {
-            menu_action(*window_, "&File", "Save As...")->trigger();
-            ASSERT_TRUE(window_test::wait_for_project_save(*window_));
-        });
-        ASSERT_TRUE(QFile::exists(project_path));
-        EXPECT_TRUE(boxes.records.isEmpty());
-    }
+    save_project(project_path);
 
     {
         file_dialog_stub_t dialog(project_path);
