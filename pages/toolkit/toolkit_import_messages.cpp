@@ -21,14 +21,6 @@ bool toolkit_is_readable_source(const std::string& path)
     return !path.empty() && QFileInfo(toolkit_path_text(path)).isFile();
 }
 
-bool toolkit_sources_readable(const dsq::cfg_toolkit_t& cfg)
-{
-    if (cfg.get_source_file_type() == 0)
-        return toolkit_is_readable_source(cfg.get_mat_file_path());
-    return toolkit_is_readable_source(cfg.get_ascii_file_path())
-           && (!cfg.get_separate_q_file_enable() || toolkit_is_readable_source(cfg.get_q_source_file_path()));
-}
-
 namespace {
 
 // Why a source cannot be read (`lacking` when none is chosen); "" when it can.
@@ -59,6 +51,12 @@ QString toolkit_sources_problem(const dsq::cfg_toolkit_t& cfg)
     return source_problem(cfg.get_q_source_file_path(),
                           QStringLiteral("No Q source file is chosen: choose one under \"Q Source File\", or set "
                                          "\"Use Separate Q File\" to \"No\"."));
+}
+
+bool toolkit_sources_readable(const dsq::cfg_toolkit_t& cfg)
+{
+    // A source not chosen counts as a problem too, so the two never disagree.
+    return toolkit_sources_problem(cfg).isEmpty();
 }
 
 void warn_toolkit_import_failed(const QString& reason)
