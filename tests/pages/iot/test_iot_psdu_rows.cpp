@@ -216,7 +216,7 @@ TEST(psdu_rows_per_tree, a_refresh_that_disables_the_focused_seed_writes_nothing
     dsq::cfg_802_15_4_oqpsk_bpsk_t cfg;
     psdu_host_tree_t<iot_oqpsk_bpsk_psdu_rows_t> tree(&cfg, iot_psdu_layout_t::oqpsk_bpsk());
     open_sub_groups(&tree);
-    show_and_save(&tree, QString());
+    show_and_save(&tree, "iot_psdu_rows_oqpsk_bpsk_seed");
     tree.activateWindow();
     ui_line_edit_t* seed = tree.rows.seed_row()->line_edit;
     seed->setFocus();
