@@ -3,14 +3,11 @@
 // identities of earlier connections, and a log of everything the bridge reports, in order.
 #include "comm_deal.h"
 #include "ui_dialog_download_waveform_data.h"
+#include "gui_test_support.h"
 #include "visa_test_support.h"
 
-#include <QtCore/QCoreApplication>
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QObject>
 #include <QtCore/QStringList>
-
-#include <functional>
 
 namespace brimvale_test {
 
@@ -59,16 +56,6 @@ public:
 private:
     QObject context_;
 };
-
-// Runs the event loop (bounded) until done() holds; its last answer.
-inline bool wait_until(const std::function<bool()>& done, int timeout_ms = 20000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < timeout_ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
 
 // Until every instrument of the dialog's running download has its result.
 inline bool wait_for_downloads(const ui_dialog_download_waveform_data_t& dialog)
