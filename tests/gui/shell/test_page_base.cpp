@@ -63,11 +63,7 @@ double least_gui_cpu_ms(ui_page_base_t& page, const std::function<void()>& start
     for (int attempt = 0; attempt < 3; ++attempt) {
         const double before = thread_cpu_ms();
         start();
-        QElapsedTimer waited;
-        waited.start();
-        // Sleeping until the results are posted: a polling wait would count its own turns.
-        while (page.is_job_running() && waited.elapsed() < 60000)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        sleep_until_results(page, 60000);
         QCoreApplication::processEvents();
         best = std::min(best, thread_cpu_ms() - before);
     }
@@ -860,11 +856,7 @@ TEST_F(page_base, the_gui_thread_stays_free_while_a_large_waveform_is_prepared)
                 ticker.start(10);
             const double cpu_before = thread_cpu_ms();
             p.get_update_action()->trigger();
-            QElapsedTimer waited;
-            waited.start();
-            // Sleeping until the results are posted: a polling wait would count its own turns.
-            while (p.is_job_running() && waited.elapsed() < 20000)
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            sleep_until_results(p);
             p.repaint(); // the first paint of the new curves is part of it
             QCoreApplication::processEvents();
             if (timed)
