@@ -70,6 +70,15 @@ double least_gui_cpu_ms(ui_page_base_t& page, const std::function<void()>& start
     return best;
 }
 
+// The download dialog's first instrument row, ticked for the download; null when it lists none.
+ui_dev_item_t* check_first_row(ui_dialog_download_waveform_data_t& dialog)
+{
+    ui_dev_item_t* row = dialog.get_dev_list()->get_dev_items().value(0);
+    if (row)
+        row->findChild<ui_check_box_t*>()->click();
+    return row;
+}
+
 double update_opacity(ui_page_base_t& page)
 {
     auto* effect = qobject_cast<QGraphicsOpacityEffect*>(page.get_tool_bar()->widgetForAction(page.get_update_action())->graphicsEffect());
@@ -601,9 +610,8 @@ TEST_F(page_download, a_failed_download_shows_its_reason_whole_and_in_a_box)
     brimvale_test::modal_dialog_handler_t handler([&](QWidget* widget) {
         auto* dialog = qobject_cast<ui_dialog_download_waveform_data_t*>(widget);
         ASSERT_NE(dialog, nullptr);
-        ui_dev_item_t* row = dialog->get_dev_list()->get_dev_items().value(0);
+        ui_dev_item_t* row = check_first_row(*dialog);
         ASSERT_NE(row, nullptr);
-        row->findChild<ui_check_box_t*>()->click();
         dialog->get_download_button()->click();
         EXPECT_TRUE(brimvale_test::wait_for_downloads(*dialog));
         const QList<ui_label_t*> labels = row->findChildren<ui_label_t*>(QString(), Qt::FindDirectChildrenOnly);
@@ -640,9 +648,8 @@ TEST_F(page_download, screenshot_of_a_download_running_and_of_its_failure_box)
     brimvale_test::modal_dialog_handler_t handler([&](QWidget* widget) {
         auto* dialog = qobject_cast<ui_dialog_download_waveform_data_t*>(widget);
         ASSERT_NE(dialog, nullptr);
-        ui_dev_item_t* row = dialog->get_dev_list()->get_dev_items().value(0);
+        ui_dev_item_t* row = check_first_row(*dialog);
         ASSERT_NE(row, nullptr);
-        row->findChild<ui_check_box_t*>()->click();
         gate.close();
         const int entered = gate.entered();
         dialog->get_download_button()->click();
