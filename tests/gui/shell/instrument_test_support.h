@@ -7,6 +7,7 @@
 #include "visa_test_support.h"
 
 #include <QtCore/QObject>
+#include <QtCore/QString>
 #include <QtCore/QStringList>
 
 namespace brimvale_test {
@@ -34,6 +35,11 @@ protected:
 
     static constexpr const char* k_localhost = "LOCALHOST";
 };
+
+// What a row says of an instrument whose host turned the connection away (it is stopped).
+inline const QString k_refused_connection =
+    "Connection failed: VI_ERROR_RSRC_BUSY: The resource is valid, but VISA cannot currently access it: the "
+    "instrument refused the connection (it may be stopped or serving another client).";
 
 // Everything the bridge emits while it lives, as "list:a,b", "idn:name=identity" and
 // "done:name=1" (or =0).

@@ -604,9 +604,7 @@ TEST_F(page_download, a_failed_download_shows_its_reason_whole_and_in_a_box)
     ASSERT_TRUE(registry().connect_resource(k_localhost));
     instrument_->stop();
     brimvale_test::message_box_recorder_t boxes;
-    const QString refused = "Connection failed: VI_ERROR_RSRC_BUSY: The resource is valid, but VISA cannot "
-                            "currently access it: the instrument refused the connection (it may be stopped or "
-                            "serving another client).";
+    const QString& refused = brimvale_test::k_refused_connection;
     brimvale_test::modal_dialog_handler_t handler([&](QWidget* widget) {
         auto* dialog = qobject_cast<ui_dialog_download_waveform_data_t*>(widget);
         ASSERT_NE(dialog, nullptr);
