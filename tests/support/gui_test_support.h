@@ -31,6 +31,13 @@ inline void PrintTo(const QColor& colour, std::ostream* out)
 
 namespace brimvale_test {
 
+// New widgets show, and the layouts follow them, over a few rounds of the event loop.
+inline void settle_layouts()
+{
+    for (int round = 0; round < 8; ++round)
+        QCoreApplication::processEvents();
+}
+
 // Runs the event loop (bounded) until done() holds; its last answer.
 inline bool wait_until(const std::function<bool()>& done, int timeout_ms = 20000)
 {
