@@ -125,6 +125,27 @@ void impair(le_or_br_t& g)
     g.set_symbol_timing_error(40);
 }
 
+// BR/EDR DH5 at ratio 64, with or without the impairments.
+std::function<std::size_t()> br_edr_dh5_run(bool impaired)
+{
+    auto* g = new dsq::bluetooth_br_edr_waveform_t;
+    g->set_br_acl_packet_type(15);
+    g->set_oversampling_ratio(64);
+    if (impaired)
+        impair(*g);
+    return generation_of(g);
+}
+
+// LE defaults at ratio 100, with or without the impairments.
+std::function<std::size_t()> le_run(bool impaired)
+{
+    auto* g = new dsq::bluetooth_le_waveform_t;
+    g->set_oversampling_ratio(100);
+    if (impaired)
+        impair(*g);
+    return generation_of(g);
+}
+
 const measured_case_t k_cases[] = {
     {"custom IQ 16QAM RRC ovs 8",
      [] {
@@ -160,34 +181,10 @@ const measured_case_t k_cases[] = {
     {"toolkit ASCII ratio 1", [] { return toolkit_run(1); }},
     {"toolkit ASCII ratio 4", [] { return toolkit_run(4); }},
     {"toolkit ASCII ratio 10", [] { return toolkit_run(10); }},
-    {"BR/EDR DH5 ovs 64",
-     [] {
-         auto* g = new dsq::bluetooth_br_edr_waveform_t;
-         g->set_br_acl_packet_type(15);
-         g->set_oversampling_ratio(64);
-         return generation_of(g);
-     }},
-    {"BR/EDR DH5 ovs 64 impaired",
-     [] {
-         auto* g = new dsq::bluetooth_br_edr_waveform_t;
-         g->set_br_acl_packet_type(15);
-         g->set_oversampling_ratio(64);
-         impair(*g);
-         return generation_of(g);
-     }},
-    {"LE default ovs 100",
-     [] {
-         auto* g = new dsq::bluetooth_le_waveform_t;
-         g->set_oversampling_ratio(100);
-         return generation_of(g);
-     }},
-    {"LE default ovs 100 impaired",
-     [] {
-         auto* g = new dsq::bluetooth_le_waveform_t;
-         g->set_oversampling_ratio(100);
-         impair(*g);
-         return generation_of(g);
-     }},
+    {"BR/EDR DH5 ovs 64", [] { return br_edr_dh5_run(false); }},
+    {"BR/EDR DH5 ovs 64 impaired", [] { return br_edr_dh5_run(true); }},
+    {"LE default ovs 100", [] { return le_run(false); }},
+    {"LE default ovs 100 impaired", [] { return le_run(true); }},
     {"O-QPSK 2450 ovs 64 impaired",
      [] {
          auto* g = new dsq::_802_15_4_oqpsk_bpsk_waveform_parameters_t;

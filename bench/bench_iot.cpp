@@ -14,7 +14,6 @@
 #include "_802_15_4_sun_fsk_waveform_parameters.h"
 #include "_802_15_4_sun_ofdm_waveform_parameters.h"
 #include "ITU_T_G_9959_waveform.h"
-#include "bluetooth_gfsk.h"
 #include "lib_filter.h"
 
 #include "bench_heap_counter.h"
@@ -24,19 +23,14 @@
 #include <fftw3.h>
 
 #include <fcntl.h>
-#include <malloc.h>
 #include <omp.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <complex>
 #include <cstdio>
 #include <cstring>
 #include <random>
-#include <cstdlib>
 #include <iostream>
-#include <new>
-#include <string>
 #include <vector>
 
 #ifdef BRIMVALE_HAVE_LIQUID
@@ -446,8 +440,6 @@ int main(int argc, char** argv)
     bench_rounds_t rounds;
 
     add_sun_ofdm_rows(rounds);
-#ifdef BRIMVALE_HAVE_LIQUID
-#endif
     fsk_psk_rows::add_rows(rounds);
 
     // The generators' report lines would drown the table.

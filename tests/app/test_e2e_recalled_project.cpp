@@ -2,10 +2,9 @@
 // File > "Recall..." opens every tab with its values, generates the selected one alone, and each
 // other tab generates as its job when the user first shows it, never again.
 #include "e2e_custom_iq_support.h"
+#include "page_view_test_support.h"
 
 #include "gui/shell/page_table.h"
-#include "gui/vchart/ui_iq_waveform_view.h"
-#include "gui/vchart/ui_vchart_curve_item.h"
 #include "pages/iot/ui_iot_802154_qpsk_page.h"
 
 #include <QtCore/QFile>
@@ -16,6 +15,7 @@ using brimvale_test::file_dialog_stub_t;
 using brimvale_test::message_box_recorder_t;
 using e2e::menu_action;
 using e2e::tab_titles;
+using page_view_test::shown_points;
 using page_t = ui_iot_802154_qpsk_page_t;
 
 constexpr int k_tabs = 10;
@@ -32,8 +32,6 @@ protected:
             running += page_at(i) && page_at(i)->is_job_running() ? 1 : 0;
         return running;
     }
-    // The page shows the waveform of its configuration.
-    static int shown_points(page_t& page) { return page.get_iq_view()->get_i_curve()->get_point_count(); }
 };
 
 TEST_F(e2e_recalled_project, each_tab_generates_when_first_shown)

@@ -5,6 +5,7 @@
 #include "gui/widgets/gui_helpers.h"
 #include "gui/widgets/message_box.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
@@ -29,6 +30,23 @@ inline void PrintTo(const QColor& colour, std::ostream* out)
 }
 
 namespace brimvale_test {
+
+// New widgets show, and the layouts follow them, over a few rounds of the event loop.
+inline void settle_layouts()
+{
+    for (int round = 0; round < 8; ++round)
+        QCoreApplication::processEvents();
+}
+
+// Runs the event loop (bounded) until done() holds; its last answer.
+inline bool wait_until(const std::function<bool()>& done, int timeout_ms = 20000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < timeout_ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
 
 // Acts on the next modal dialog that opens (QApplication::activeModalWidget), from timers that
 // run in whatever event loop is current (the dialog's own exec()). The wait is bounded: when no

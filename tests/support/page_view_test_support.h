@@ -15,6 +15,7 @@
 #include <QtCore/QTimer>
 
 #include <ctime>
+#include <functional>
 
 namespace page_view_test {
 
@@ -47,18 +48,31 @@ inline bool wait_for_results(const ui_page_base_t& page)
     return window_test::wait_for_job(page);
 }
 
+// Sleeps in the event loop until done() holds (bounded): a polling wait would count its own
+// turns in the GUI thread's processor time.
+inline bool sleep_until(const std::function<bool()>& done, int timeout_ms = 20000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < timeout_ms)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return done();
+}
+
+// Sleeps until the page's job has posted its results (bounded).
+inline bool sleep_until_results(const ui_page_base_t& page, int timeout_ms = 20000)
+{
+    return sleep_until([&] { return !page.is_job_running(); }, timeout_ms);
+}
+
 // Processes events until a page that builds pictures in jobs of its own after an edit has shown
 // them (bounded); sleeps between events, so the wait costs the GUI thread nothing.
 template <class page_t>
 bool wait_for_pictures(const page_t& page, int timeout_ms = 20000)
 {
-    QElapsedTimer clock;
-    clock.start();
     QTimer wake; // bounds each sleep
     wake.start(20);
-    while (page.are_pictures_pending() && clock.elapsed() < timeout_ms)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    return !page.are_pictures_pending();
+    return sleep_until([&] { return !page.are_pictures_pending(); }, timeout_ms);
 }
 
 // Shows the page, starts its Update and closes the page (which deletes itself) while the job runs;

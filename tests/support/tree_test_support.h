@@ -24,6 +24,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include <functional>
+#include <memory>
 #include <set>
 #include <utility>
 #include <vector>
@@ -201,12 +202,11 @@ inline void expect_lists_store_codes(const std::vector<list_case_t>& cases, cons
             const bool refused = c.refused.contains(item.first);
             const long long before = c.stored();
             const QString shown_before = list->currentText();
-            if (c.opens_dialog.contains(item.first)) {
-                modal_dialog_handler_t ok([](QWidget* dialog) { QMetaObject::invokeMethod(dialog, "accept"); });
-                EXPECT_TRUE(pick(list, i)) << "disabled: " << item.first.toStdString();
-            } else {
-                EXPECT_TRUE(pick(list, i)) << "disabled: " << item.first.toStdString();
-            }
+            std::unique_ptr<modal_dialog_handler_t> ok; // answers the dialog the item opens
+            if (c.opens_dialog.contains(item.first))
+                ok = std::make_unique<modal_dialog_handler_t>(
+                    [](QWidget* dialog) { QMetaObject::invokeMethod(dialog, "accept"); });
+            EXPECT_TRUE(pick(list, i)) << "disabled: " << item.first.toStdString();
             EXPECT_EQ(c.stored(), refused ? before : item.second) << "picked " << item.first.toStdString();
             EXPECT_EQ(list->currentText(), refused ? shown_before : item.first);
         }

@@ -7,9 +7,9 @@
 #include "gui/shell/ui_tab_bar.h"
 #include "gui/shell/ui_tab_widget.h"
 #include "gui/widgets/ui_push_button.h"
+#include "gui_test_support.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QEvent>
 #include <QtCore/QPropertyAnimation>
 #include <QtCore/QStringList>
@@ -49,21 +49,13 @@ inline bool pulsing(const ui_page_base_t& page)
 // Processes events until the window's project save has shown its outcome (bounded).
 inline bool wait_for_project_save(const ui_main_window_t& window, int timeout_ms = 20000)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (window.is_saving() && clock.elapsed() < timeout_ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return !window.is_saving();
+    return brimvale_test::wait_until([&] { return !window.is_saving(); }, timeout_ms);
 }
 
 // Processes events until the page's job has shown its results (bounded).
 inline bool wait_for_job(const ui_page_base_t& page, int timeout_ms = 20000)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (page.is_job_running() && clock.elapsed() < timeout_ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return !page.is_job_running();
+    return brimvale_test::wait_until([&] { return !page.is_job_running(); }, timeout_ms);
 }
 
 inline QStringList tab_titles(const ui_main_window_t& window)

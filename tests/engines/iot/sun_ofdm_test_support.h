@@ -3,6 +3,7 @@
 // its notifications, and reference pieces written from the standard's definitions: the CRC-8 of
 // the PHR as a long division and the K = 7 convolutional code from its octal generators.
 #include "_802_15_4_sun_ofdm_modulation_parameters.h"
+#include "_802_15_4_sun_ofdm_waveform_parameters.h"
 
 #include <cstdint>
 #include <string>
@@ -39,6 +40,37 @@ public:
     int notifications = 0;
     int sample_point_updates = 0;
 };
+
+// One recorded SUN OFDM waveform: its settings and the MD5 of its exact samples.
+struct digest_row_t {
+    dsq::sun_ofdm_option_t option;
+    dsq::sun_ofdm_mcs_t mcs;
+    dsq::uint32 ratio;
+    dsq::uint32 windowing;
+    bool stf_filter;
+    dsq::sun_ofdm_filter_type_t filter;
+    bool interleaving;
+    std::uint16_t octets;
+    dsq::uint32 idle_us;
+    dsq::uint32 frames;
+    bool continuous;
+    const char* digest;
+};
+
+inline void configure(dsq::_802_15_4_sun_ofdm_waveform_parameters_t& w, const digest_row_t& row)
+{
+    w.set_option(row.option);
+    w.set_mcs_level(row.mcs);
+    w.set_oversampling_ratio(row.ratio);
+    w.set_windowing_length(row.windowing);
+    w.set_stf_filter_state(row.stf_filter);
+    w.set_filter_type(row.filter);
+    w.set_interleaving(row.interleaving);
+    w.set_data_length(row.octets);
+    w.set_idle_interval(row.idle_us);
+    w.set_number_of_frames(row.frames);
+    w.set_continuous_mode(row.continuous);
+}
 
 // The remainder of bits (first bit the highest power) times x^8 divided by x^8 + x^2 + x + 1,
 // the first eight bits inverted first (the register preset to ones), the remainder inverted.

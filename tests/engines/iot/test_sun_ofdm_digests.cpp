@@ -17,35 +17,8 @@ namespace {
 
 using waveform_t = dsq::_802_15_4_sun_ofdm_waveform_parameters_t;
 
-struct digest_row_t {
-    dsq::sun_ofdm_option_t option;
-    dsq::sun_ofdm_mcs_t mcs;
-    dsq::uint32 ratio;
-    dsq::uint32 windowing;
-    bool stf_filter;
-    dsq::sun_ofdm_filter_type_t filter;
-    bool interleaving;
-    std::uint16_t octets;
-    dsq::uint32 idle_us;
-    dsq::uint32 frames;
-    bool continuous;
-    const char* digest;
-};
-
-void configure(waveform_t& w, const digest_row_t& row)
-{
-    w.set_option(row.option);
-    w.set_mcs_level(row.mcs);
-    w.set_oversampling_ratio(row.ratio);
-    w.set_windowing_length(row.windowing);
-    w.set_stf_filter_state(row.stf_filter);
-    w.set_filter_type(row.filter);
-    w.set_interleaving(row.interleaving);
-    w.set_data_length(row.octets);
-    w.set_idle_interval(row.idle_us);
-    w.set_number_of_frames(row.frames);
-    w.set_continuous_mode(row.continuous);
-}
+using iot_test::configure;
+using iot_test::digest_row_t;
 
 using namespace dsq;
 constexpr auto k_none = k_ofdm_filter_none;

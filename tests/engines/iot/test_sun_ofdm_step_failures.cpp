@@ -15,6 +15,8 @@
 namespace {
 
 using waveform_t = dsq::_802_15_4_sun_ofdm_waveform_parameters_t;
+using iot_test::configure;
+using iot_test::digest_row_t;
 
 // The convolution fails while one of these lives.
 struct convolution_memory_failure_t {
@@ -61,31 +63,26 @@ void expect_samples(waveform_t& w, const char* digest)
 TEST(SunOfdmStepFailures, AFailedStfFilterFailsTheGeneration)
 {
     // Option 1, MCS3, R 4, W 16, STF filter, no frame filter, 127 octets, idle 0, three frames.
+    const digest_row_t row = {dsq::k_ofdm_option_1, dsq::k_ofdm_mcs3, 4, 16, true, dsq::k_ofdm_filter_none,
+                              false, 127, 0, 3, true, "5e653a770937d3cd1c8e9f95f09b2126"};
     waveform_t w;
-    w.set_option(dsq::k_ofdm_option_1);
-    w.set_mcs_level(dsq::k_ofdm_mcs3);
-    w.set_data_length(127);
-    w.set_idle_interval(0);
-    w.set_number_of_frames(3);
+    configure(w, row);
     expect_failure(w, k_stf_line);
-    expect_samples(w, "5e653a770937d3cd1c8e9f95f09b2126");
+    expect_samples(w, row.digest);
 }
 
 TEST(SunOfdmStepFailures, AFailedFrameFilterFailsTheGeneration)
 {
     // Option 2, MCS3, R 4, W 16, STF filter, Gaussian frame filter, 40 octets, idle 100 us, two
     // frames. First the STF filter fails; once the STF has been made, the frame filter.
+    const digest_row_t row = {dsq::k_ofdm_option_2, dsq::k_ofdm_mcs3, 4, 16, true, dsq::k_ofdm_filter_gaussian,
+                              false, 40, 100, 2, true, "d556f171fb23f8015fafb66db088f29e"};
     waveform_t w;
-    w.set_option(dsq::k_ofdm_option_2);
-    w.set_mcs_level(dsq::k_ofdm_mcs3);
-    w.set_filter_type(dsq::k_ofdm_filter_gaussian);
-    w.set_data_length(40);
-    w.set_idle_interval(100);
-    w.set_number_of_frames(2);
+    configure(w, row);
     expect_failure(w, k_stf_line);
-    expect_samples(w, "d556f171fb23f8015fafb66db088f29e");
+    expect_samples(w, row.digest);
     expect_failure(w, k_frame_filter_line);
-    expect_samples(w, "d556f171fb23f8015fafb66db088f29e");
+    expect_samples(w, row.digest);
 }
 
 } // namespace

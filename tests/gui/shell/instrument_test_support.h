@@ -3,14 +3,12 @@
 // identities of earlier connections, and a log of everything the bridge reports, in order.
 #include "comm_deal.h"
 #include "ui_dialog_download_waveform_data.h"
+#include "gui_test_support.h"
 #include "visa_test_support.h"
 
-#include <QtCore/QCoreApplication>
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QObject>
+#include <QtCore/QString>
 #include <QtCore/QStringList>
-
-#include <functional>
 
 namespace brimvale_test {
 
@@ -38,6 +36,11 @@ protected:
     static constexpr const char* k_localhost = "LOCALHOST";
 };
 
+// What a row says of an instrument whose host turned the connection away (it is stopped).
+inline const QString k_refused_connection =
+    "Connection failed: VI_ERROR_RSRC_BUSY: The resource is valid, but VISA cannot currently access it: the "
+    "instrument refused the connection (it may be stopped or serving another client).";
+
 // Everything the bridge emits while it lives, as "list:a,b", "idn:name=identity" and
 // "done:name=1" (or =0).
 class bridge_log_t {
@@ -59,16 +62,6 @@ public:
 private:
     QObject context_;
 };
-
-// Runs the event loop (bounded) until done() holds; its last answer.
-inline bool wait_until(const std::function<bool()>& done, int timeout_ms = 20000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < timeout_ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
 
 // Until every instrument of the dialog's running download has its result.
 inline bool wait_for_downloads(const ui_dialog_download_waveform_data_t& dialog)

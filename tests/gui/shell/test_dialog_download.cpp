@@ -65,10 +65,7 @@ namespace {
 const QString k_downloading = "<span style='color:#197DDF;'>[Downloading...]</span>";
 const QString k_download_ok = QString::fromUtf8("<span style='color:#3c3;'>[Download OK (\xE2\x88\x9A)]</span>");
 const QString k_download_failed = QString::fromUtf8("<span style='color:red;'>[Download Failed (\xC3\x97)]</span>");
-// The row of an instrument whose host turned the connection away (it is stopped).
-const QString k_refused = "Connection failed: VI_ERROR_RSRC_BUSY: The resource is valid, but VISA cannot currently "
-                          "access it: the instrument refused the connection (it may be stopped or serving another "
-                          "client).";
+using brimvale_test::k_refused_connection;
 const QString k_unknown = "<span style='color:red;'>Unknow</span> <span style=\"color:#888;\">[Double click to "
                           "connect device]</span>";
 
@@ -287,7 +284,7 @@ TEST_F(dialog_download, download_needs_a_ticked_instrument_with_an_identity)
     }
     // The failed connect says why in the row (the VISA status text), as plain text.
     EXPECT_EQ(view(row_of(*dialog, k_lan_name)).idn,
-              ui_dev_item_t::failure_text(k_refused));
+              ui_dev_item_t::failure_text(k_refused_connection));
     EXPECT_TRUE(view(row_of(*dialog, k_lan_name)).checked);
     dialog->show();
     QApplication::processEvents();

@@ -202,8 +202,7 @@ TEST_F(home_fixture_t, screenshot)
 TEST_F(home_fixture_t, buttons_keep_their_size_at_the_minimum_height)
 {
     window->resize(1280, 1);
-    for (int round = 0; round < 8; ++round)
-        QCoreApplication::processEvents();
+    brimvale_test::settle_layouts();
     brimvale_test::save_screenshot(window.get(), "home_page_minimum_height");
     EXPECT_LT(window->height(), 740);
     for (const char* text : {"Bluetooth", "IoT", "Custom OFDM", "Custom IQ", "Toolkit"}) {

@@ -684,20 +684,15 @@ TEST(main_window, screenshot_of_the_home_tab)
 // selected tab, "+" and the window's own buttons stay on screen.
 TEST(main_window, many_tabs_scroll_and_leave_the_minimum_width_alone)
 {
-    // New tabs show, and the layouts follow them, over a few rounds of the event loop.
-    const auto settle = [] {
-        for (int round = 0; round < 8; ++round)
-            QCoreApplication::processEvents();
-    };
     auto window = make_window(fake_page_table());
     window->resize(1280, 740);
-    settle();
+    brimvale_test::settle_layouts();
     const int one_tab = window->minimumSizeHint().width();
     ui_tab_bar_t* bar = window->get_tab_widget()->get_tab_bar();
     QAction* toolkit = menu_action(*window, "&Tools", "Toolkit");
     for (int i = 1; i < 18; ++i)
         toolkit->trigger();
-    settle();
+    brimvale_test::settle_layouts();
     ASSERT_EQ(bar->get_count(), 18);
     EXPECT_EQ(window->minimumSizeHint().width(), one_tab);
     EXPECT_EQ(window->width(), 1280);
@@ -715,7 +710,7 @@ TEST(main_window, many_tabs_scroll_and_leave_the_minimum_width_alone)
     EXPECT_EQ(bar->get_add_button()->size(), QSize(20, 20));
     EXPECT_TRUE(visible(window->get_title_bar()->get_close_button()));
     bar->set_current_index(0);
-    settle();
+    brimvale_test::settle_layouts();
     ui_push_button_t* first = bar->get_tab_button(0);
     EXPECT_TRUE(viewport->rect().contains(QRect(first->mapTo(viewport, QPoint(0, 0)), first->size())));
 
@@ -724,7 +719,7 @@ TEST(main_window, many_tabs_scroll_and_leave_the_minimum_width_alone)
         QTest::mouseClick(close, Qt::LeftButton);
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    settle();
+    brimvale_test::settle_layouts();
     EXPECT_EQ(window->minimumSizeHint().width(), one_tab);
 }
 

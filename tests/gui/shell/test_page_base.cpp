@@ -63,15 +63,20 @@ double least_gui_cpu_ms(ui_page_base_t& page, const std::function<void()>& start
     for (int attempt = 0; attempt < 3; ++attempt) {
         const double before = thread_cpu_ms();
         start();
-        QElapsedTimer waited;
-        waited.start();
-        // Sleeping until the results are posted: a polling wait would count its own turns.
-        while (page.is_job_running() && waited.elapsed() < 60000)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        sleep_until_results(page, 60000);
         QCoreApplication::processEvents();
         best = std::min(best, thread_cpu_ms() - before);
     }
     return best;
+}
+
+// The download dialog's first instrument row, ticked for the download; null when it lists none.
+ui_dev_item_t* check_first_row(ui_dialog_download_waveform_data_t& dialog)
+{
+    ui_dev_item_t* row = dialog.get_dev_list()->get_dev_items().value(0);
+    if (row)
+        row->findChild<ui_check_box_t*>()->click();
+    return row;
 }
 
 double update_opacity(ui_page_base_t& page)
@@ -599,15 +604,12 @@ TEST_F(page_download, a_failed_download_shows_its_reason_whole_and_in_a_box)
     ASSERT_TRUE(registry().connect_resource(k_localhost));
     instrument_->stop();
     brimvale_test::message_box_recorder_t boxes;
-    const QString refused = "Connection failed: VI_ERROR_RSRC_BUSY: The resource is valid, but VISA cannot "
-                            "currently access it: the instrument refused the connection (it may be stopped or "
-                            "serving another client).";
+    const QString& refused = brimvale_test::k_refused_connection;
     brimvale_test::modal_dialog_handler_t handler([&](QWidget* widget) {
         auto* dialog = qobject_cast<ui_dialog_download_waveform_data_t*>(widget);
         ASSERT_NE(dialog, nullptr);
-        ui_dev_item_t* row = dialog->get_dev_list()->get_dev_items().value(0);
+        ui_dev_item_t* row = check_first_row(*dialog);
         ASSERT_NE(row, nullptr);
-        row->findChild<ui_check_box_t*>()->click();
         dialog->get_download_button()->click();
         EXPECT_TRUE(brimvale_test::wait_for_downloads(*dialog));
         const QList<ui_label_t*> labels = row->findChildren<ui_label_t*>(QString(), Qt::FindDirectChildrenOnly);
@@ -644,9 +646,8 @@ TEST_F(page_download, screenshot_of_a_download_running_and_of_its_failure_box)
     brimvale_test::modal_dialog_handler_t handler([&](QWidget* widget) {
         auto* dialog = qobject_cast<ui_dialog_download_waveform_data_t*>(widget);
         ASSERT_NE(dialog, nullptr);
-        ui_dev_item_t* row = dialog->get_dev_list()->get_dev_items().value(0);
+        ui_dev_item_t* row = check_first_row(*dialog);
         ASSERT_NE(row, nullptr);
-        row->findChild<ui_check_box_t*>()->click();
         gate.close();
         const int entered = gate.entered();
         dialog->get_download_button()->click();
@@ -860,11 +861,7 @@ TEST_F(page_base, the_gui_thread_stays_free_while_a_large_waveform_is_prepared)
                 ticker.start(10);
             const double cpu_before = thread_cpu_ms();
             p.get_update_action()->trigger();
-            QElapsedTimer waited;
-            waited.start();
-            // Sleeping until the results are posted: a polling wait would count its own turns.
-            while (p.is_job_running() && waited.elapsed() < 20000)
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            sleep_until_results(p);
             p.repaint(); // the first paint of the new curves is part of it
             QCoreApplication::processEvents();
             if (timed)
