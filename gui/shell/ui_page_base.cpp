@@ -404,19 +404,23 @@ bool ui_page_base_t::run_job(std::function<gui_step_t()> work)
             step = nullptr;
             dsq::report_line("ui_page_base_t::run_job Report: out of memory");
         }
-        // Posted to the page, which waits for this job before it goes; the step owns the results.
-        std::unique_lock<std::mutex> posting(sync->post_mutex);
-        QMetaObject::invokeMethod(
-            page,
-            [guard, step = std::move(step)] {
-                if (guard)
-                    guard->_finish_job(step);
-            },
-            Qt::QueuedConnection);
-        posting.unlock();
-        sync->set_running(false);
+        // The step owns the results.
+        _post_and_release(page, sync, [guard, step = std::move(step)] {
+            if (guard)
+                guard->_finish_job(step);
+        });
     }));
     return true;
+}
+
+void ui_page_base_t::_post_and_release(ui_page_base_t* page, const std::shared_ptr<job_sync_t>& sync,
+                                       std::function<void()> call)
+{
+    // Posted first, then the page, which waits for its job and loans before it goes, may go.
+    std::unique_lock<std::mutex> posting(sync->post_mutex);
+    QMetaObject::invokeMethod(page, std::move(call), Qt::QueuedConnection);
+    posting.unlock();
+    sync->set_running(false);
 }
 
 ui_page_base_t::cfg_loan_t ui_page_base_t::lend_cfg()
@@ -429,17 +433,10 @@ ui_page_base_t::cfg_loan_t ui_page_base_t::lend_cfg()
     ui_page_base_t* page = this;
     std::shared_ptr<job_sync_t> sync = sync_;
     auto release = [guard, page, sync] {
-        // As at the end of a job: posted first, then the page may go.
-        std::unique_lock<std::mutex> posting(sync->post_mutex);
-        QMetaObject::invokeMethod(
-            page,
-            [guard] {
-                if (guard && --guard->loans_ == 0)
-                    guard->_set_busy(guard->job_active_);
-            },
-            Qt::QueuedConnection);
-        posting.unlock();
-        sync->set_running(false);
+        _post_and_release(page, sync, [guard] {
+            if (guard && --guard->loans_ == 0)
+                guard->_set_busy(guard->job_active_);
+        });
     };
     return {cfg_.get(), release};
 }

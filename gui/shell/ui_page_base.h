@@ -233,6 +233,9 @@ private:
     void _generate_adopted();
     void _set_busy(bool busy);
     static bool _write_state_file(const std::string& file, dsq::cfg_protocol_base_t& cfg);
+    // The end of a job or a loan on its thread: posts call to the page, then lets the page go.
+    static void _post_and_release(ui_page_base_t* page, const std::shared_ptr<job_sync_t>& sync,
+                                  std::function<void()> call);
 
     std::unique_ptr<dsq::cfg_protocol_base_t> cfg_;
     cfg_access_t access_;
