@@ -467,10 +467,7 @@ void ui_page_base_t::wait_for_job() const
 
 void ui_page_base_t::_set_busy(bool busy)
 {
-    if (busy)
-        setCursor(Qt::BusyCursor);
-    else
-        unsetCursor();
+    set_busy_cursor(this, busy);
     // Disabling takes the keyboard focus from the field just edited; it goes back there once the
     // job is over unless the user put it somewhere else meanwhile.
     QWidget* focused = QApplication::focusWidget();
