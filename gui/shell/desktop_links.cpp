@@ -36,7 +36,6 @@ QString program_file_path(const QString& file_name)
     return QDir(QCoreApplication::applicationDirPath()).filePath(file_name);
 }
 
-
 QString open_url_failure_text(const QUrl& url)
 {
     if (url.isLocalFile()) {

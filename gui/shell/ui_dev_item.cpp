@@ -90,17 +90,21 @@ QString ui_dev_item_t::failure_text(const QString& failure)
     return failure;
 }
 
+void ui_dev_item_t::_show_identity(const QString& text, bool failure)
+{
+    idn_label_->setTextFormat(failure ? Qt::PlainText : Qt::RichText);
+    idn_label_->setStyleSheet(failure ? QStringLiteral("color: red;") : QString());
+    idn_label_->set_text(text);
+}
+
 void ui_dev_item_t::update_dev_info(const ui_device_model_t& devInfo)
 {
     name_label_->set_text(devInfo.res_name);
     // A failure says why in the row, in place of the identity line; the whole text as tooltip.
-    const bool failed = !devInfo.failure.isEmpty();
-    idn_label_->setTextFormat(failed ? Qt::PlainText : Qt::RichText);
-    idn_label_->setStyleSheet(failed ? QStringLiteral("color: red;") : QString());
-    if (failed)
-        idn_label_->set_text(failure_text(devInfo.failure));
+    if (!devInfo.failure.isEmpty())
+        _show_identity(failure_text(devInfo.failure), true);
     else
-        idn_label_->set_text(devInfo.idn.isEmpty() ? k_unknown_identity : identity_text(devInfo.idn));
+        _show_identity(devInfo.idn.isEmpty() ? k_unknown_identity : identity_text(devInfo.idn), false);
     idn_label_->setToolTip(devInfo.failure);
     check_box_->setChecked(devInfo.checked);
     if (is_download_status(devInfo.download_status))
@@ -121,8 +125,6 @@ void ui_dev_item_t::_on_check_clicked(bool checked)
 void ui_dev_item_t::mouseDoubleClickEvent(QMouseEvent* event)
 {
     QFrame::mouseDoubleClickEvent(event);
-    idn_label_->setTextFormat(Qt::RichText);
-    idn_label_->setStyleSheet(QString());
-    idn_label_->set_text(k_connecting_identity);
+    _show_identity(k_connecting_identity, false);
     emit sig_connect_resource(name_label_->get_full_text());
 }

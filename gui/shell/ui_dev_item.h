@@ -40,6 +40,8 @@ private slots:
 
 private:
     void _init_connections();
+    // The identity line: rich text, or a failure as plain red text.
+    void _show_identity(const QString& text, bool failure);
 
     ui_devices_model_t* model_;
     ui_label_t* name_label_;

@@ -181,13 +181,11 @@ void ui_dialog_download_waveform_data_t::_set_downloading(bool downloading)
     for (QWidget* widget : std::initializer_list<QWidget*>{dev_list_, add_new_button_, current_setting_button_,
                                                            from_file_button_})
         widget->setEnabled(!downloading);
-    if (downloading) {
+    set_busy_cursor(this, downloading);
+    if (downloading)
         download_button_->setEnabled(false);
-        setCursor(Qt::BusyCursor);
-    } else {
-        unsetCursor();
+    else
         update_download_enabled();
-    }
 }
 
 void ui_dialog_download_waveform_data_t::_report_failures() const

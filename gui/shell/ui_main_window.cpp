@@ -207,10 +207,7 @@ void ui_main_window_t::_set_saving(bool saving)
 {
     tab_widget_->setEnabled(!saving);
     menu_bar_->setEnabled(!saving);
-    if (saving)
-        setCursor(Qt::BusyCursor);
-    else
-        unsetCursor();
+    set_busy_cursor(this, saving);
 }
 
 void ui_main_window_t::recall(QString fileName)

@@ -391,7 +391,7 @@ bool ui_page_base_t::run_job(std::function<gui_step_t()> work)
     if (is_job_running())
         return false;
     job_active_ = true;
-    _set_busy(true);
+    _refresh_busy();
     sync_->set_running(true);
     QPointer<ui_page_base_t> guard(this);
     ui_page_base_t* page = this;
@@ -404,42 +404,41 @@ bool ui_page_base_t::run_job(std::function<gui_step_t()> work)
             step = nullptr;
             dsq::report_line("ui_page_base_t::run_job Report: out of memory");
         }
-        // Posted to the page, which waits for this job before it goes; the step owns the results.
-        std::unique_lock<std::mutex> posting(sync->post_mutex);
-        QMetaObject::invokeMethod(
-            page,
-            [guard, step = std::move(step)] {
-                if (guard)
-                    guard->_finish_job(step);
-            },
-            Qt::QueuedConnection);
-        posting.unlock();
-        sync->set_running(false);
+        // The step owns the results.
+        _post_and_release(page, sync, [guard, step = std::move(step)] {
+            if (guard)
+                guard->_finish_job(step);
+        });
     }));
     return true;
+}
+
+void ui_page_base_t::_post_and_release(ui_page_base_t* page, const std::shared_ptr<job_sync_t>& sync,
+                                       std::function<void()> call)
+{
+    // Posted first, then the page, which waits for its job and loans before it goes, may go.
+    std::unique_lock<std::mutex> posting(sync->post_mutex);
+    QMetaObject::invokeMethod(page, std::move(call), Qt::QueuedConnection);
+    posting.unlock();
+    sync->set_running(false);
 }
 
 ui_page_base_t::cfg_loan_t ui_page_base_t::lend_cfg()
 {
     wait_for_job();
     ++loans_;
-    _set_busy(true);
+    _refresh_busy();
     sync_->set_running(true);
     QPointer<ui_page_base_t> guard(this);
     ui_page_base_t* page = this;
     std::shared_ptr<job_sync_t> sync = sync_;
     auto release = [guard, page, sync] {
-        // As at the end of a job: posted first, then the page may go.
-        std::unique_lock<std::mutex> posting(sync->post_mutex);
-        QMetaObject::invokeMethod(
-            page,
-            [guard] {
-                if (guard && --guard->loans_ == 0)
-                    guard->_set_busy(guard->job_active_);
-            },
-            Qt::QueuedConnection);
-        posting.unlock();
-        sync->set_running(false);
+        _post_and_release(page, sync, [guard] {
+            if (guard) {
+                --guard->loans_;
+                guard->_refresh_busy();
+            }
+        });
     };
     return {cfg_.get(), release};
 }
@@ -455,7 +454,7 @@ void ui_page_base_t::_finish_job(const gui_step_t& step)
     if (step && !closed_)
         step();
     job_active_ = false;
-    _set_busy(loans_ > 0);
+    _refresh_busy();
     if (callback_pending_) {
         // The adopted configuration's first generation is over: edits from now on pulse.
         callback_pending_ = false;
@@ -468,12 +467,13 @@ void ui_page_base_t::wait_for_job() const
     sync_->wait();
 }
 
-void ui_page_base_t::_set_busy(bool busy)
+void ui_page_base_t::_refresh_busy()
 {
-    if (busy)
-        setCursor(Qt::BusyCursor);
-    else
-        unsetCursor();
+    // Only a change counts: a loan taken during a job must not take the focus kept at its start.
+    const bool busy = is_job_running();
+    if (busy != tool_bar_->isEnabledTo(this)) // the page's own state, whatever its parents'
+        return;
+    set_busy_cursor(this, busy);
     // Disabling takes the keyboard focus from the field just edited; it goes back there once the
     // job is over unless the user put it somewhere else meanwhile.
     QWidget* focused = QApplication::focusWidget();

@@ -231,8 +231,12 @@ private:
     void _finish_job(const gui_step_t& step);
     // Generates an adopted configuration as a job once the page's last job has finished.
     void _generate_adopted();
-    void _set_busy(bool busy);
+    // Disables the page while a job runs or its configuration is lent, enables it after.
+    void _refresh_busy();
     static bool _write_state_file(const std::string& file, dsq::cfg_protocol_base_t& cfg);
+    // The end of a job or a loan on its thread: posts call to the page, then lets the page go.
+    static void _post_and_release(ui_page_base_t* page, const std::shared_ptr<job_sync_t>& sync,
+                                  std::function<void()> call);
 
     std::unique_ptr<dsq::cfg_protocol_base_t> cfg_;
     cfg_access_t access_;

@@ -120,6 +120,14 @@ QString get_save_file_name(QWidget* parent, const QString& caption, const QStrin
     return run_file_dialog({file_dialog_request_t::kind_t::save, parent, caption, folder, filter, QString()});
 }
 
+void set_busy_cursor(QWidget* widget, bool busy)
+{
+    if (busy)
+        widget->setCursor(Qt::BusyCursor);
+    else
+        widget->unsetCursor();
+}
+
 QString recall_name_refusal(const QString& file_name)
 {
     const QFileInfo info(file_name);

@@ -11,6 +11,9 @@ class QWidget;
 // The first top-level widget that is a ui_main_window_t, or null.
 QWidget* find_main_window();
 
+// The busy cursor over the widget while work of its own runs in the background; off again after.
+void set_busy_cursor(QWidget* widget, bool busy);
+
 // A dialog given an empty start folder opens in an existing one: the folder of the last file
 // chosen in any of them, else the desktop folder when it exists, else the home folder (a missing
 // folder would be taken for a file name). The chosen path is returned as the dialog gives it,

@@ -223,6 +223,35 @@ TEST_F(page_base, one_job_at_a_time_with_the_ui_held_until_the_results_show)
     EXPECT_EQ(counters().presets, presets);
 }
 
+// A loan (the window's project save) taken while a job's results are still queued keeps the page
+// held, and the focus goes back to the field edited before the job once both are over.
+TEST_F(page_base, a_loan_over_a_job_keeps_the_page_held_and_the_focus_kept_at_its_start)
+{
+    fake_page_t& p = page();
+    p.show();
+    QApplication::setActiveWindow(&p);
+    QWidget* field = p.waveform_tree->field->line_edit;
+    field->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    gate_.close();
+    const int entered = gate_.entered();
+    p.get_update_action()->trigger();
+    ASSERT_TRUE(gate_.wait_entered(entered + 1));
+    EXPECT_NE(QApplication::focusWidget(), field);
+    gate_.open();
+    QThreadPool::globalInstance()->waitForDone(); // the job's results are still queued
+    const ui_page_base_t::cfg_loan_t loan = p.lend_cfg();
+    ASSERT_NE(loan.cfg, nullptr);
+    QCoreApplication::processEvents(); // the job's results show; the loan still holds the page
+    EXPECT_TRUE(p.is_job_running());
+    EXPECT_FALSE(p.get_tool_bar()->isEnabled());
+    loan.release();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(p.is_job_running());
+    EXPECT_TRUE(p.get_tool_bar()->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), field);
+}
+
 TEST_F(page_base, change_callbacks_pulse_in_the_gui_thread_and_update_stops_at_once)
 {
     fake_page_t& p = page();
