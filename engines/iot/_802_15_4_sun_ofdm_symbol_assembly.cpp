@@ -279,7 +279,7 @@ bool _802_15_4_sun_ofdm_modulation_parameters_t::_modulate_symbols(std::size_t c
         // Scaled and measured while the body is in the cache, then written once with its prefix.
         std::complex<fp64>* body = work.body.data();
         if (!scaled)
-            common_lib::copy_fftw_backward_scaled(body, body, length, uint32(length));
+            common_lib::scale_fftw_backward(body, uint32(length));
         largest = std::max(largest, common_lib::lib_normalization_t::get_max_component(body, length));
         out.insert(out.end(), body + (length - prefix), body + length);
         out.insert(out.end(), body, body + length);
