@@ -15,9 +15,10 @@ namespace {
 using common_lib::lib_filter_t;
 
 constexpr const char* k_class = "_802_15_4_oqpsk_bpsk_modulation_parameters_t";
-constexpr uint32 k_span_symbols = 8;
+// The block writer's fast path must give these pulses' values to the bit.
+constexpr uint32 k_span_symbols = oqpsk_bpsk_block_writer_t::k_raised_cosine_span;
 constexpr fp64 k_roll_off_780 = 0.8;
-constexpr fp64 k_roll_off_bpsk = 1.0;
+constexpr fp64 k_roll_off_bpsk = oqpsk_bpsk_block_writer_t::k_bpsk_roll_off;
 
 // The chips of a word, c0 (bit width - 1) first.
 void append_chips(uint32 word, unsigned width, std::vector<bool>& chips)
