@@ -5,7 +5,6 @@
 
 #include "bluetooth_gfsk.h"
 #include "iot_generation_common.h"
-#include "lib_normalization.h"
 #include "lib_report.h"
 
 #include <algorithm>
@@ -188,11 +187,8 @@ bool _802_15_4_sun_fsk_modulation_parameters_t::generate_frame(lib_iq_data_arr_t
         frame.resize(frame.size() + std::size_t(get_idle_samples()));
     }
     // The largest |I| or |Q| found while the samples were written holds while nothing changed them.
-    if (impaired || idle_interval_us.value != 0) {
-        if (!common_lib::lib_normalization_t::max_normalize_range(frame.data() + start, frame.size() - start) &&
-            frame.size() > start)
-            return false;
-    } else if (!common_lib::lib_normalization_t::max_normalize_range(frame.data() + start, frame.size() - start, top))
+    const bool changed = impaired || idle_interval_us.value != 0;
+    if (!normalize_iot_frame(frame.data() + start, frame.size() - start, changed ? nullptr : &top))
         return false;
     if (impaired)
         out.insert(out.end(), frame.begin(), frame.end());
