@@ -111,15 +111,6 @@ _802_15_4_sun_fsk_modulation_parameters_t::phase_closure(fp64 last_phase, std::s
     return {d, std::size_t(std::min<std::uint64_t>(preamble_samples, phases))};
 }
 
-void _802_15_4_sun_fsk_modulation_parameters_t::close_phase(std::vector<fp64>& phases) const
-{
-    if (phases.empty())
-        return;
-    const phase_closure_t closure = phase_closure(phases.back(), phases.size());
-    for (std::size_t i = 0; i < phases.size(); ++i)
-        phases[i] += closure.correction(i);
-}
-
 bool _802_15_4_sun_fsk_modulation_parameters_t::fsk_modulate(const std::vector<std::int8_t>& levels,
                                                              lib_iq_data_arr_t& out, fp64* top) const
 {
