@@ -183,8 +183,8 @@ protected:
     bounded_value_t<fp64> gaussian_bt{0.1, 1.0, 0.5, 0.5};
     fp64 sample_rate = 0.0;
     std::uint16_t mode_switch_phr_tx = 0;
-    // Kept across frames: a frame that is impaired before it joins the waveform, and the levels
-    // and phases of the frame being modulated (scratch of the const modulator).
+    // Kept across frames: a frame that is impaired before it joins the waveform, the bits and
+    // levels of the frame being modulated and the modulator with its pulse and phase tables.
     lib_iq_data_arr_t frame_buffer;
     mutable std::vector<std::int8_t> levels_buffer;
     sun_fsk_bits_t bits_buffer;
