@@ -29,6 +29,15 @@ void append(lib_iq_data_arr_t& out, const lib_iq_data_arr_t& piece)
 
 const char* const k_class = "_802_15_4_sun_ofdm_modulation_parameters_t";
 
+// N centred subcarrier values into the N x R bins of a body's transform, which stay zero
+// elsewhere: DC first, then the positive subcarriers, the zeros of the oversampled band, the
+// negative ones.
+void place_bins(const std::complex<fp64>* spectrum, std::size_t n, lib_iq_data_arr_t& bins)
+{
+    std::copy(spectrum + n / 2, spectrum + n, bins.begin());
+    std::copy(spectrum, spectrum + n / 2, bins.end() - std::ptrdiff_t(n / 2));
+}
+
 } // namespace
 
 bool _802_15_4_sun_ofdm_modulation_parameters_t::generate_waveform_data(lib_iq_data_arr_t& iq)
@@ -246,7 +255,6 @@ std::size_t _802_15_4_sun_ofdm_modulation_parameters_t::_map_frame_spectra()
 
 bool _802_15_4_sun_ofdm_modulation_parameters_t::_transform_body(const std::complex<fp64>* spectrum, bool& scaled)
 {
-    // DC first, then the positive subcarriers, the zeros of the oversampled band, the negative ones.
     const std::size_t n = fft_size;
     const std::size_t length = n * std::max<uint32>(get_oversampling_ratio(), 1);
     if (work.bins.size() != length || work.bins_subcarriers != n) {
@@ -254,8 +262,7 @@ bool _802_15_4_sun_ofdm_modulation_parameters_t::_transform_body(const std::comp
         work.bins_subcarriers = n;
     }
     work.body.resize(length);
-    std::copy(spectrum + n / 2, spectrum + n, work.bins.begin());
-    std::copy(spectrum, spectrum + n / 2, work.bins.end() - std::ptrdiff_t(n / 2));
+    place_bins(spectrum, n, work.bins);
     scaled = false;
     if (common_lib::lib_fft_plan_manager_t::get_instance().deal_unscaled_transform(uint32(length), work.bins.data(),
                                                                                    work.body.data(), true))
@@ -319,12 +326,10 @@ void _802_15_4_sun_ofdm_modulation_parameters_t::get_pilot_values(lib_iq_data_ar
 void _802_15_4_sun_ofdm_modulation_parameters_t::modulate_symbol(const lib_iq_data_arr_t& spectrum,
                                                                  lib_iq_data_arr_t& out) const
 {
-    // DC first, then the positive subcarriers, the zeros of the oversampled band, the negative ones.
     const std::size_t n = spectrum.size();
     const std::size_t r = std::max<uint32>(get_oversampling_ratio(), 1);
     lib_iq_data_arr_t bins(n * r);
-    std::copy(spectrum.begin() + std::ptrdiff_t(n / 2), spectrum.end(), bins.begin());
-    std::copy(spectrum.begin(), spectrum.begin() + std::ptrdiff_t(n / 2), bins.end() - std::ptrdiff_t(n / 2));
+    place_bins(spectrum.data(), n, bins);
     common_lib::lib_fourier_transform_t::deal_ifft(bins, out, 0);
 }
 
