@@ -279,11 +279,6 @@ void _802_15_4_sun_ofdm_modulation_parameters_t::map_16qam(const std::vector<boo
     map_16qam_bits(bits, out);
 }
 
-void _802_15_4_sun_ofdm_modulation_parameters_t::map_16qam_bytes(const byte_bits_t& bits, lib_iq_data_arr_t& out)
-{
-    map_16qam_bits(bits, out);
-}
-
 void _802_15_4_sun_ofdm_modulation_parameters_t::map_and_spread(const std::vector<bool>& bits,
                                                                 std::vector<ofdm_symbol_t>& symbols,
                                                                 const sun_ofdm_mcs_params_t& p,
@@ -310,7 +305,7 @@ std::size_t _802_15_4_sun_ofdm_modulation_parameters_t::map_and_spread_each(
     } else if (p.bits_per_subcarrier == 2) {
         map_qpsk_bytes(bits, points);
     } else if (p.bits_per_subcarrier == 4) {
-        map_16qam_bytes(bits, points);
+        map_16qam_bits(bits, points);
         for (auto& point : points)
             point *= k_qam16_scale;
     }

@@ -139,7 +139,6 @@ public:
     static void interleave(byte_bits_t& bits, bool interleaving, int32 option, int32 mcs);
     // Gray 16-QAM on the grid +-1, +-3 (unscaled), four bits a point, I from the first two.
     static void map_16qam(const std::vector<bool>& bits, lib_iq_data_arr_t& out);
-    static void map_16qam_bytes(const std::vector<std::uint8_t>& bits, lib_iq_data_arr_t& out);
     // Mapped points cut into f.symbol_count symbols, each spread by p.repetition.
     static void map_and_spread(const std::vector<bool>& bits, std::vector<ofdm_symbol_t>& symbols,
                                const sun_ofdm_mcs_params_t& p, const sun_ofdm_frame_info_t& f);
