@@ -190,13 +190,6 @@ void _802_15_4_sun_ofdm_modulation_parameters_t::build_phr_coded_bits(byte_bits_
     interleave(bits, interleaving, ofdm_option.value, m);
 }
 
-void _802_15_4_sun_ofdm_modulation_parameters_t::build_psdu_bits(std::vector<bool>& out)
-{
-    std::vector<std::uint8_t> mpdu;
-    build_mpdu(mpdu);
-    byte_arr_to_bit_arr(mpdu, out);
-}
-
 void _802_15_4_sun_ofdm_modulation_parameters_t::build_psdu_coded_bits(std::vector<bool>& out)
 {
     thread_local byte_bits_t bits;

@@ -122,7 +122,6 @@ public:
     // PSDU (left alone when the MPDU is empty) is also scrambled first.
     void build_phr_coded_bits(std::vector<bool>& out) const;
     void build_phr_coded_bits(std::vector<std::uint8_t>& out) const; // a byte per bit
-    void build_psdu_bits(std::vector<bool>& out);
     void build_psdu_coded_bits(std::vector<bool>& out);
     void build_psdu_coded_bits(std::vector<std::uint8_t>& out); // a byte per bit
     // XOR with the current seed's 511-bit sequence from its first bit.
