@@ -205,8 +205,7 @@ bool _802_15_4_oqpsk_bpsk_modulation_parameters_t::write_frame(uint32 ratio, uin
 
 bool _802_15_4_oqpsk_bpsk_modulation_parameters_t::generate(lib_iq_data_arr_t& out)
 {
-    static const iot_run_texts_t texts = {"_802_15_4_oqpsk_bpsk_modulation_parameters_t",
-                                          "Zigbee Save Waveform Data To File  bad_alloc ", nullptr,
+    static const iot_run_texts_t texts = {k_class, "Zigbee Save Waveform Data To File  bad_alloc ", nullptr,
                                           k_oqpsk_bpsk_peak_bytes_per_sample};
     request_pn_restart();
     return run_iot_frames(out, texts, get_frame_sample_points(), get_number_of_frames(), continuous_mode,
