@@ -42,27 +42,23 @@ void load_fftw_input(const lib_iq_data_arr_t& input, fftw_complex* buffer, uint3
     std::memset(buffer + count, 0, (n - count) * sizeof(fftw_complex));
 }
 
-void copy_fftw_backward_scaled(const std::complex<fp64>* from, std::complex<fp64>* to, std::size_t count, uint32 n)
+namespace {
+// to[i] = from[i] / n; from and to may be the same array.
+void copy_divided(const std::complex<fp64>* from, std::complex<fp64>* to, uint32 n)
 {
     const fp64 scale = static_cast<fp64>(n);
     if ((n & (n - 1)) == 0) {
         // 1/n is exact for a power of two, so the product equals the quotient bit for bit and
         // spares a division per value on the hot block-convolution path.
         const fp64 inverse = 1.0 / scale;
-        for (std::size_t i = 0; i < count; ++i) {
+        for (uint32 i = 0; i < n; ++i) {
             to[i] = std::complex<fp64>(from[i].real() * inverse, from[i].imag() * inverse);
         }
         return;
     }
-    for (std::size_t i = 0; i < count; ++i) {
+    for (uint32 i = 0; i < n; ++i) {
         to[i] = std::complex<fp64>(from[i].real() / scale, from[i].imag() / scale);
     }
-}
-
-namespace {
-void copy_divided(const std::complex<fp64>* from, std::complex<fp64>* to, uint32 n)
-{
-    copy_fftw_backward_scaled(from, to, n, n);
 }
 } // namespace
 

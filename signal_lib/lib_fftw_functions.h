@@ -52,9 +52,6 @@ bool is_fftw_length(uint32 n);
 void load_fftw_input(const lib_iq_data_arr_t& input, fftw_complex* buffer, uint32 n);
 // Output becomes exactly the n results; a backward transform divides them by n.
 void store_fftw_output(const fftw_complex* buffer, uint32 n, bool backward, lib_iq_data_arr_t& output);
-// to[i] = from[i] / n for count values (from and to may be the same array): the scaling of a
-// backward result of length n, or of a part of it, bit for bit as the transforms do it.
-void copy_fftw_backward_scaled(const std::complex<fp64>* from, std::complex<fp64>* to, std::size_t count, uint32 n);
 // The division of a backward result by n, in place.
 void scale_fftw_backward(std::complex<fp64>* data, uint32 n);
 

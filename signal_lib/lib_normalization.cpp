@@ -219,10 +219,7 @@ void lib_normalization_t::max_normalize(lib_iq_data_arr_t& data)
 
 bool lib_normalization_t::max_normalize_range(std::complex<fp64>* data, std::size_t count)
 {
-    if (count == 0) {
-        report(k_class, "max_normalize", "An EMPTY data array is to normalize!");
-        return false;
-    }
+    // An empty range is refused, and reported, by the overload.
     return max_normalize_range(data, count, get_max_component(data, count));
 }
 

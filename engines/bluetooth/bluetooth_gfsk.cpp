@@ -31,7 +31,6 @@ bool usable_ovs(unsigned ovs)
     return ovs > 0 && ovs <= unsigned(std::numeric_limits<int>::max() / k_span_symbols);
 }
 
-
 } // namespace
 
 // The frequency pulse: the held, optionally rotated symbol train filtered by the Gaussian taps
@@ -496,14 +495,13 @@ std::size_t gfsk_modulator_t::samples(std::size_t symbols) const
 
 const gfsk_phase_table_t* gfsk_modulator_t::table_for(const std::vector<std::int8_t>& symbols, std::size_t min_symbols)
 {
-    std::vector<std::int8_t>& alphabet = alphabet_;
-    if (!table_alphabet(symbols.data(), symbols.size(), alphabet))
+    if (!table_alphabet(symbols.data(), symbols.size(), alphabet_))
         return nullptr;
-    if (table_ && table_->alphabet == alphabet)
+    if (table_ && table_->alphabet == alphabet_)
         return table_.get();
     if (symbols.size() < min_symbols)
         return nullptr;
-    table_ = std::make_unique<gfsk_phase_table_t>(*pulse_, k_, alphabet);
+    table_ = std::make_unique<gfsk_phase_table_t>(*pulse_, k_, alphabet_);
     return table_.get();
 }
 
@@ -534,7 +532,7 @@ bool gfsk_modulator_t::shaped_sum(const std::vector<std::int8_t>& symbols, fp64&
     return true;
 }
 
-bool gfsk_modulator_t::write(const std::vector<std::int8_t>& symbols, fp64 slope, std::size_t bend,
+void gfsk_modulator_t::write(const std::vector<std::int8_t>& symbols, fp64 slope, std::size_t bend,
                              std::complex<fp64>* out, fp64& top, std::size_t min_table_symbols)
 {
     const gaussian_shaper_t shaper(symbols.data(), symbols.size(), *pulse_);
@@ -547,7 +545,6 @@ bool gfsk_modulator_t::write(const std::vector<std::int8_t>& symbols, fp64 slope
         writer.direct(0, shaper.size(), shaped_.data());
     }
     top = writer.top();
-    return true;
 }
 
 bool gfsk_modulator_t::modulate_into(const std::vector<std::int8_t>& symbols, fp64 slope, std::size_t bend,
@@ -557,7 +554,8 @@ bool gfsk_modulator_t::modulate_into(const std::vector<std::int8_t>& symbols, fp
         report(k_module, "modulate_into", "The modulator is not configured!");
         return false;
     }
-    return write(symbols, slope, bend, out, top, 0);
+    write(symbols, slope, bend, out, top, 0);
+    return true;
 }
 
 bool gfsk_modulator_t::modulate(const std::vector<std::int8_t>& symbols, lib_iq_data_arr_t& iq)
@@ -571,7 +569,8 @@ bool gfsk_modulator_t::modulate(const std::vector<std::int8_t>& symbols, lib_iq_
     const std::size_t start = iq.size();
     iq.resize(start + samples(symbols.size()));
     fp64 top = 0.0;
-    return write(symbols, 0.0, 0, iq.data() + start, top, k_min_table_symbols);
+    write(symbols, 0.0, 0, iq.data() + start, top, k_min_table_symbols);
+    return true;
 }
 
 bool gfsk_modulate(const std::vector<std::int8_t>& symbols, fp64 h, unsigned ovs, fp64 bt, lib_iq_data_arr_t& iq,

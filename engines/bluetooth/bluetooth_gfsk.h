@@ -72,7 +72,7 @@ public:
 private:
     void set_pulse(unsigned ovs, fp64 bt, bool gaussian, bool shift);
     const gfsk_phase_table_t* table_for(const std::vector<std::int8_t>& symbols, std::size_t min_symbols);
-    bool write(const std::vector<std::int8_t>& symbols, fp64 slope, std::size_t bend, std::complex<fp64>* out,
+    void write(const std::vector<std::int8_t>& symbols, fp64 slope, std::size_t bend, std::complex<fp64>* out,
                fp64& top, std::size_t min_table_symbols);
 
     std::unique_ptr<gfsk_pulse_t> pulse_;

@@ -6,7 +6,6 @@
 #include "bluetooth_gfsk.h"
 #include "files_io/arb_packet_helpers.h"
 #include "iot_generation_common.h"
-#include "lib_normalization.h"
 
 #include <cmath>
 #include <algorithm>
@@ -160,11 +159,8 @@ bool ITU_T_G_9959_parameters_t::generate_frame(lib_iq_data_arr_t& out)
     if (impaired && !apply_iot_impairments(frame, offset, symbol_timing_error.value, sample_rate))
         return false;
     // The largest |I| or |Q| found while the samples were written holds unless impaired.
-    if (impaired || frame.size() == start) {
-        if (!common_lib::lib_normalization_t::max_normalize_range(frame.data() + start, frame.size() - start) &&
-            frame.size() > start)
-            return false;
-    } else if (!common_lib::lib_normalization_t::max_normalize_range(frame.data() + start, frame.size() - start, top))
+    const std::size_t count = frame.size() - start;
+    if (!normalize_iot_frame(frame.data() + start, count, impaired || count == 0 ? nullptr : &top))
         return false;
     if (idle_interval_us.value != 0) {
         const fp64 ramp = fp64(get_oversampling_ratio()) * ramp_symbols.value;

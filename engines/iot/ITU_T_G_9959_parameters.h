@@ -172,8 +172,8 @@ protected:
     fp64 sample_rate = 153600.0;
     bool pn_restart_pending = true;
     uint32 pn_bit_position = 0;
-    // Scratch kept across frames: the frame that is impaired before it joins the waveform, and
-    // the frequency and phase samples of the const modulator.
+    // Scratch kept across frames: the frame that is impaired before it joins the waveform, the
+    // octets and symbols of the frame and the modulator with its pulse and phase tables.
     lib_iq_data_arr_t frame_buffer;
     std::vector<std::uint8_t> octets_buffer;
     std::vector<std::int8_t> symbols_buffer;

@@ -302,8 +302,7 @@ void map_bpsk_bits(const bits_t& bits, lib_iq_data_arr_t& out)
 template <class bits_t>
 void map_qpsk_bits(const bits_t& bits, lib_iq_data_arr_t& out)
 {
-    constexpr fp64 s = 0.7071067811865476;
-    const auto level = [](bool bit) { return bit ? s : -s; };
+    const auto level = [](bool bit) { return bit ? k_qpsk_level : -k_qpsk_level; };
     const std::size_t pairs = bits.size() / 2;
     const std::size_t first = out.size();
     out.resize(first + (bits.size() + 1) / 2);

@@ -15,9 +15,10 @@ namespace {
 using common_lib::lib_filter_t;
 
 constexpr const char* k_class = "_802_15_4_oqpsk_bpsk_modulation_parameters_t";
-constexpr uint32 k_span_symbols = 8;
+// The block writer's fast path must give these pulses' values to the bit.
+constexpr uint32 k_span_symbols = oqpsk_bpsk_block_writer_t::k_raised_cosine_span;
 constexpr fp64 k_roll_off_780 = 0.8;
-constexpr fp64 k_roll_off_bpsk = 1.0;
+constexpr fp64 k_roll_off_bpsk = oqpsk_bpsk_block_writer_t::k_bpsk_roll_off;
 
 // The chips of a word, c0 (bit width - 1) first.
 void append_chips(uint32 word, unsigned width, std::vector<bool>& chips)
@@ -204,8 +205,7 @@ bool _802_15_4_oqpsk_bpsk_modulation_parameters_t::write_frame(uint32 ratio, uin
 
 bool _802_15_4_oqpsk_bpsk_modulation_parameters_t::generate(lib_iq_data_arr_t& out)
 {
-    static const iot_run_texts_t texts = {"_802_15_4_oqpsk_bpsk_modulation_parameters_t",
-                                          "Zigbee Save Waveform Data To File  bad_alloc ", nullptr,
+    static const iot_run_texts_t texts = {k_class, "Zigbee Save Waveform Data To File  bad_alloc ", nullptr,
                                           k_oqpsk_bpsk_peak_bytes_per_sample};
     request_pn_restart();
     return run_iot_frames(out, texts, get_frame_sample_points(), get_number_of_frames(), continuous_mode,

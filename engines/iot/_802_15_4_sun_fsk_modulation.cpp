@@ -5,7 +5,6 @@
 
 #include "bluetooth_gfsk.h"
 #include "iot_generation_common.h"
-#include "lib_normalization.h"
 #include "lib_report.h"
 
 #include <algorithm>
@@ -112,15 +111,6 @@ _802_15_4_sun_fsk_modulation_parameters_t::phase_closure(fp64 last_phase, std::s
     return {d, std::size_t(std::min<std::uint64_t>(preamble_samples, phases))};
 }
 
-void _802_15_4_sun_fsk_modulation_parameters_t::close_phase(std::vector<fp64>& phases) const
-{
-    if (phases.empty())
-        return;
-    const phase_closure_t closure = phase_closure(phases.back(), phases.size());
-    for (std::size_t i = 0; i < phases.size(); ++i)
-        phases[i] += closure.correction(i);
-}
-
 bool _802_15_4_sun_fsk_modulation_parameters_t::fsk_modulate(const std::vector<std::int8_t>& levels,
                                                              lib_iq_data_arr_t& out, fp64* top) const
 {
@@ -188,11 +178,8 @@ bool _802_15_4_sun_fsk_modulation_parameters_t::generate_frame(lib_iq_data_arr_t
         frame.resize(frame.size() + std::size_t(get_idle_samples()));
     }
     // The largest |I| or |Q| found while the samples were written holds while nothing changed them.
-    if (impaired || idle_interval_us.value != 0) {
-        if (!common_lib::lib_normalization_t::max_normalize_range(frame.data() + start, frame.size() - start) &&
-            frame.size() > start)
-            return false;
-    } else if (!common_lib::lib_normalization_t::max_normalize_range(frame.data() + start, frame.size() - start, top))
+    const bool changed = impaired || idle_interval_us.value != 0;
+    if (!normalize_iot_frame(frame.data() + start, frame.size() - start, changed ? nullptr : &top))
         return false;
     if (impaired)
         out.insert(out.end(), frame.begin(), frame.end());

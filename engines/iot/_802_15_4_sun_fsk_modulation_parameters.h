@@ -117,11 +117,9 @@ public:
     // appended to out; top (when given) receives the largest |I| or |Q| of the samples. False when
     // the shaping refuses its settings.
     bool fsk_modulate(const std::vector<std::int8_t>& levels, lib_iq_data_arr_t& out, fp64* top = nullptr) const;
-    // Bends the phases so that the last one lands one step short of a multiple of 2 pi: flat over
-    // the preamble's samples (at most all of them), then growing linearly.
-    void close_phase(std::vector<fp64>& phases) const;
-
-    // The bend of close_phase: phase i gets c x d below c, i x d from c on.
+    // The bend that lands the last of `phases` phases one step short of a multiple of 2 pi: flat
+    // over the preamble's samples (at most all of them), then growing linearly; phase i gets
+    // c x d below c, i x d from c on.
     struct phase_closure_t {
         fp64 d = 0.0;
         std::size_t c = 0;
@@ -185,8 +183,8 @@ protected:
     bounded_value_t<fp64> gaussian_bt{0.1, 1.0, 0.5, 0.5};
     fp64 sample_rate = 0.0;
     std::uint16_t mode_switch_phr_tx = 0;
-    // Kept across frames: a frame that is impaired before it joins the waveform, and the levels
-    // and phases of the frame being modulated (scratch of the const modulator).
+    // Kept across frames: a frame that is impaired before it joins the waveform, the bits and
+    // levels of the frame being modulated and the modulator with its pulse and phase tables.
     lib_iq_data_arr_t frame_buffer;
     mutable std::vector<std::int8_t> levels_buffer;
     sun_fsk_bits_t bits_buffer;

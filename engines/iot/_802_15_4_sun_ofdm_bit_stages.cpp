@@ -190,13 +190,6 @@ void _802_15_4_sun_ofdm_modulation_parameters_t::build_phr_coded_bits(byte_bits_
     interleave(bits, interleaving, ofdm_option.value, m);
 }
 
-void _802_15_4_sun_ofdm_modulation_parameters_t::build_psdu_bits(std::vector<bool>& out)
-{
-    std::vector<std::uint8_t> mpdu;
-    build_mpdu(mpdu);
-    byte_arr_to_bit_arr(mpdu, out);
-}
-
 void _802_15_4_sun_ofdm_modulation_parameters_t::build_psdu_coded_bits(std::vector<bool>& out)
 {
     thread_local byte_bits_t bits;
@@ -279,11 +272,6 @@ void _802_15_4_sun_ofdm_modulation_parameters_t::map_16qam(const std::vector<boo
     map_16qam_bits(bits, out);
 }
 
-void _802_15_4_sun_ofdm_modulation_parameters_t::map_16qam_bytes(const byte_bits_t& bits, lib_iq_data_arr_t& out)
-{
-    map_16qam_bits(bits, out);
-}
-
 void _802_15_4_sun_ofdm_modulation_parameters_t::map_and_spread(const std::vector<bool>& bits,
                                                                 std::vector<ofdm_symbol_t>& symbols,
                                                                 const sun_ofdm_mcs_params_t& p,
@@ -310,7 +298,7 @@ std::size_t _802_15_4_sun_ofdm_modulation_parameters_t::map_and_spread_each(
     } else if (p.bits_per_subcarrier == 2) {
         map_qpsk_bytes(bits, points);
     } else if (p.bits_per_subcarrier == 4) {
-        map_16qam_bytes(bits, points);
+        map_16qam_bits(bits, points);
         for (auto& point : points)
             point *= k_qam16_scale;
     }

@@ -122,7 +122,6 @@ public:
     // PSDU (left alone when the MPDU is empty) is also scrambled first.
     void build_phr_coded_bits(std::vector<bool>& out) const;
     void build_phr_coded_bits(std::vector<std::uint8_t>& out) const; // a byte per bit
-    void build_psdu_bits(std::vector<bool>& out);
     void build_psdu_coded_bits(std::vector<bool>& out);
     void build_psdu_coded_bits(std::vector<std::uint8_t>& out); // a byte per bit
     // XOR with the current seed's 511-bit sequence from its first bit.
@@ -139,7 +138,6 @@ public:
     static void interleave(byte_bits_t& bits, bool interleaving, int32 option, int32 mcs);
     // Gray 16-QAM on the grid +-1, +-3 (unscaled), four bits a point, I from the first two.
     static void map_16qam(const std::vector<bool>& bits, lib_iq_data_arr_t& out);
-    static void map_16qam_bytes(const std::vector<std::uint8_t>& bits, lib_iq_data_arr_t& out);
     // Mapped points cut into f.symbol_count symbols, each spread by p.repetition.
     static void map_and_spread(const std::vector<bool>& bits, std::vector<ofdm_symbol_t>& symbols,
                                const sun_ofdm_mcs_params_t& p, const sun_ofdm_frame_info_t& f);
@@ -170,24 +168,13 @@ public:
     bool generate_ltf(lib_iq_data_arr_t& out) const;
     // PHR then PSDU symbols in time, each with its cyclic prefix of a quarter body.
     void generate_data_symbols(std::vector<ofdm_symbol_t>& out);
-    // Data values onto N subcarriers around the pilots; pilot values and sets run on from symbol
-    // to symbol, from the first PHR symbol on.
-    void map_symbols(std::vector<ofdm_symbol_t>& symbols) const;
-    void map_subcarriers(ofdm_symbol_t& symbol, const sun_ofdm_pilot_set_t& set, const lib_iq_data_arr_t& values) const;
-    // The same into fft_size values at mapped, which must be zero.
+    // Data values onto the N = fft_size values at mapped (which must be zero) around the pilots.
     void map_subcarriers_into(const ofdm_symbol_t& symbol, const sun_ofdm_pilot_set_t& set,
                               const lib_iq_data_arr_t& values, std::complex<fp64>* mapped) const;
     // count pilot values from start on, wrapping around the 511.
     static void get_pilot_values(lib_iq_data_arr_t& out, uint32 start, uint32 count);
-    static void swap_spectrum_halves(lib_iq_data_arr_t& values);
     // N subcarrier values (centred order) to one body of N x R samples.
     void modulate_symbol(const lib_iq_data_arr_t& spectrum, lib_iq_data_arr_t& out) const;
-    // Hanning edges of W samples on every piece, overlapped with their neighbours; the frame's
-    // end overlaps its own STF, so that frames repeat without a seam.
-    void apply_windowing(lib_iq_data_arr_t& stf, lib_iq_data_arr_t& ltf, std::vector<ofdm_symbol_t>& symbols);
-    void window_symbol(lib_iq_data_arr_t& piece, uint32 w, uint32 prefix);
-    void window_stf(lib_iq_data_arr_t& stf, uint32 w, uint32 prefix);
-    static void overlap_add(lib_iq_data_arr_t& earlier, lib_iq_data_arr_t& later, uint32 w);
     // False, frame unchanged, when the filter could not be applied.
     bool apply_frame_filter(lib_iq_data_arr_t& frame) const;
     // The idle interval in whole samples.
@@ -249,7 +236,8 @@ private:
     // Samples of the frame appended to out; false, out as it was, when a step failed.
     bool _append_frame(lib_iq_data_arr_t& out);
     bool _refresh_preamble();
-    // The subcarrier values of every PHR and PSDU symbol, fft_size values each, in work.spectra.
+    // The subcarrier values of every PHR and PSDU symbol, fft_size values each, in work.spectra;
+    // pilot values and sets run on from symbol to symbol, from the first PHR symbol on.
     std::size_t _map_frame_spectra();
     // The symbols of work.spectra with their prefixes appended to out; largest raised to their
     // largest |I| or |Q|.
@@ -259,18 +247,14 @@ private:
     // One body of N x R samples of the centred values into work.body, unscaled; false when the
     // transform failed (then work.body holds the scaled body and scaled is set).
     bool _transform_body(const std::complex<fp64>* spectrum, bool& scaled);
+    // _window_frame on a frame of STF, LTF, count symbols of symbol samples and idle samples.
+    fp64 _window_laid_out_frame(std::complex<fp64>* frame, std::size_t count, std::size_t symbol, std::size_t idle);
     // The windowing of the laid-out pieces in place: the edges of every piece extended and
     // windowed, added to their neighbours; the last piece meets the first (across the idle
-    // samples when idle is not 0).
-    // The same on a frame of STF, LTF, count symbols of symbol samples and idle samples.
-    fp64 _window_laid_out_frame(std::complex<fp64>* frame, std::size_t count, std::size_t symbol, std::size_t idle);
-    // Returns the largest |I| or |Q| it wrote.
+    // samples when idle is not 0). Returns the largest |I| or |Q| it wrote.
     fp64 _window_frame(std::complex<fp64>* frame, const std::vector<frame_piece_t>& pieces, std::size_t idle);
     void _window_junction(const std::complex<fp64>* frame, const frame_piece_t* earlier,
                           const frame_piece_t* later, std::complex<fp64>* sum) const;
-    // Extends a piece cyclically by W/2 on each side (the appended half negated for the STF)
-    // and puts the window's edges on it.
-    void _extend_and_window(lib_iq_data_arr_t& piece, uint32 w, uint32 prefix, bool negate_tail);
     void _refresh_window(uint32 w);
     // One body of an STF or LTF table; false, reported, for an option without one.
     bool _modulate_preamble(const lib_iq_data_arr_t& sequence, lib_iq_data_arr_t& body) const;

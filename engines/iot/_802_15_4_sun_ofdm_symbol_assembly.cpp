@@ -29,6 +29,15 @@ void append(lib_iq_data_arr_t& out, const lib_iq_data_arr_t& piece)
 
 const char* const k_class = "_802_15_4_sun_ofdm_modulation_parameters_t";
 
+// N centred subcarrier values into the N x R bins of a body's transform, which stay zero
+// elsewhere: DC first, then the positive subcarriers, the zeros of the oversampled band, the
+// negative ones.
+void place_bins(const std::complex<fp64>* spectrum, std::size_t n, lib_iq_data_arr_t& bins)
+{
+    std::copy(spectrum + n / 2, spectrum + n, bins.begin());
+    std::copy(spectrum, spectrum + n / 2, bins.end() - std::ptrdiff_t(n / 2));
+}
+
 } // namespace
 
 bool _802_15_4_sun_ofdm_modulation_parameters_t::generate_waveform_data(lib_iq_data_arr_t& iq)
@@ -246,7 +255,6 @@ std::size_t _802_15_4_sun_ofdm_modulation_parameters_t::_map_frame_spectra()
 
 bool _802_15_4_sun_ofdm_modulation_parameters_t::_transform_body(const std::complex<fp64>* spectrum, bool& scaled)
 {
-    // DC first, then the positive subcarriers, the zeros of the oversampled band, the negative ones.
     const std::size_t n = fft_size;
     const std::size_t length = n * std::max<uint32>(get_oversampling_ratio(), 1);
     if (work.bins.size() != length || work.bins_subcarriers != n) {
@@ -254,8 +262,7 @@ bool _802_15_4_sun_ofdm_modulation_parameters_t::_transform_body(const std::comp
         work.bins_subcarriers = n;
     }
     work.body.resize(length);
-    std::copy(spectrum + n / 2, spectrum + n, work.bins.begin());
-    std::copy(spectrum, spectrum + n / 2, work.bins.end() - std::ptrdiff_t(n / 2));
+    place_bins(spectrum, n, work.bins);
     scaled = false;
     if (common_lib::lib_fft_plan_manager_t::get_instance().deal_unscaled_transform(uint32(length), work.bins.data(),
                                                                                    work.body.data(), true))
@@ -279,33 +286,12 @@ bool _802_15_4_sun_ofdm_modulation_parameters_t::_modulate_symbols(std::size_t c
         // Scaled and measured while the body is in the cache, then written once with its prefix.
         std::complex<fp64>* body = work.body.data();
         if (!scaled)
-            common_lib::copy_fftw_backward_scaled(body, body, length, uint32(length));
+            common_lib::scale_fftw_backward(body, uint32(length));
         largest = std::max(largest, common_lib::lib_normalization_t::get_max_component(body, length));
         out.insert(out.end(), body + (length - prefix), body + length);
         out.insert(out.end(), body, body + length);
     }
     return true;
-}
-
-void _802_15_4_sun_ofdm_modulation_parameters_t::map_symbols(std::vector<ofdm_symbol_t>& symbols) const
-{
-    const std::vector<sun_ofdm_pilot_set_t>& sets = sun_ofdm_pilot_sets(ofdm_option.value);
-    if (sets.empty())
-        return;
-    const auto p = uint32(sets.front().size());
-    lib_iq_data_arr_t values;
-    for (std::size_t i = 0; i < symbols.size(); ++i) {
-        get_pilot_values(values, uint32((i * p) % 511), p);
-        map_subcarriers(symbols[i], sets[i % sets.size()], values);
-    }
-}
-
-void _802_15_4_sun_ofdm_modulation_parameters_t::map_subcarriers(ofdm_symbol_t& symbol, const sun_ofdm_pilot_set_t& set,
-                                                                 const lib_iq_data_arr_t& values) const
-{
-    ofdm_symbol_t mapped(fft_size);
-    map_subcarriers_into(symbol, set, values, mapped.data());
-    symbol = std::move(mapped);
 }
 
 void _802_15_4_sun_ofdm_modulation_parameters_t::map_subcarriers_into(const ofdm_symbol_t& symbol,
@@ -337,55 +323,14 @@ void _802_15_4_sun_ofdm_modulation_parameters_t::get_pilot_values(lib_iq_data_ar
         out.push_back(sequence[(std::size_t(start) + k) % sequence.size()]);
 }
 
-void _802_15_4_sun_ofdm_modulation_parameters_t::swap_spectrum_halves(lib_iq_data_arr_t& values)
-{
-    std::rotate(values.begin(), values.begin() + std::ptrdiff_t(values.size() / 2), values.end());
-}
-
 void _802_15_4_sun_ofdm_modulation_parameters_t::modulate_symbol(const lib_iq_data_arr_t& spectrum,
                                                                  lib_iq_data_arr_t& out) const
 {
-    // DC first, then the positive subcarriers, the zeros of the oversampled band, the negative ones.
     const std::size_t n = spectrum.size();
     const std::size_t r = std::max<uint32>(get_oversampling_ratio(), 1);
     lib_iq_data_arr_t bins(n * r);
-    std::copy(spectrum.begin() + std::ptrdiff_t(n / 2), spectrum.end(), bins.begin());
-    std::copy(spectrum.begin(), spectrum.begin() + std::ptrdiff_t(n / 2), bins.end() - std::ptrdiff_t(n / 2));
+    place_bins(spectrum.data(), n, bins);
     common_lib::lib_fourier_transform_t::deal_ifft(bins, out, 0);
-}
-
-void _802_15_4_sun_ofdm_modulation_parameters_t::apply_windowing(lib_iq_data_arr_t& stf, lib_iq_data_arr_t& ltf,
-                                                                 std::vector<ofdm_symbol_t>& symbols)
-{
-    const uint32 w = windowing_length.value;
-    if (w == 0 || symbols.empty())
-        return;
-    // The pieces laid out as a frame whose idle part, when there is one, is W samples long; the
-    // windowed frame is cut back into them (that idle part as a last piece).
-    const std::size_t idle = get_idle_sample_count() >= 1 ? w : 0;
-    lib_iq_data_arr_t frame(stf.begin(), stf.end());
-    std::vector<frame_piece_t> pieces{{0, stf.size(), stf.size() / 5, true}};
-    const auto add = [&](const lib_iq_data_arr_t& piece, std::size_t prefix) {
-        pieces.push_back({frame.size(), piece.size(), prefix, false});
-        append(frame, piece);
-    };
-    add(ltf, ltf.size() / 5);
-    const auto prefix = std::size_t(get_oversampling_ratio()) * fft_size / 4;
-    for (const ofdm_symbol_t& symbol : symbols)
-        add(symbol, prefix);
-    frame.resize(frame.size() + idle);
-    _window_frame(frame.data(), pieces, idle);
-    if (idle != 0)
-        symbols.emplace_back(idle);
-    const auto cut = [&frame](lib_iq_data_arr_t& piece, std::size_t start) {
-        std::copy(frame.begin() + std::ptrdiff_t(start), frame.begin() + std::ptrdiff_t(start + piece.size()),
-                  piece.begin());
-    };
-    cut(stf, 0);
-    for (std::size_t k = 1; k < pieces.size(); ++k)
-        cut(k == 1 ? ltf : symbols[k - 2], pieces[k].start);
-    if (idle != 0)
-        cut(symbols.back(), frame.size() - idle);
 }
 
 fp64 _802_15_4_sun_ofdm_modulation_parameters_t::_window_frame(std::complex<fp64>* frame,
@@ -463,56 +408,6 @@ void _802_15_4_sun_ofdm_modulation_parameters_t::_refresh_window(uint32 w)
         return;
     window_half_length = w;
     common_lib::lib_window_function_t::get_hanning_window(window, 2 * w, false);
-}
-
-void _802_15_4_sun_ofdm_modulation_parameters_t::window_symbol(lib_iq_data_arr_t& piece, uint32 w, uint32 prefix)
-{
-    _extend_and_window(piece, w, prefix, false);
-}
-
-void _802_15_4_sun_ofdm_modulation_parameters_t::window_stf(lib_iq_data_arr_t& stf, uint32 w, uint32 prefix)
-{
-    _extend_and_window(stf, w, prefix, true);
-}
-
-void _802_15_4_sun_ofdm_modulation_parameters_t::_extend_and_window(lib_iq_data_arr_t& piece, uint32 w, uint32 prefix,
-                                                                    bool negate_tail)
-{
-    const std::size_t half = w / 2;
-    const std::size_t size = piece.size();
-    if (size < prefix + half)
-        return; // the symbol arithmetic never makes a piece this short
-    // The cyclic continuation before the prefix and after the body.
-    lib_iq_data_arr_t extended;
-    extended.reserve(size + w);
-    extended.insert(extended.end(), piece.end() - std::ptrdiff_t(prefix + half), piece.end() - std::ptrdiff_t(prefix));
-    append(extended, piece);
-    extended.insert(extended.end(), piece.begin() + std::ptrdiff_t(prefix), piece.begin() + std::ptrdiff_t(prefix + half));
-    if (negate_tail) // the STF ends in its negated half: the continuation stays negated
-        for (std::size_t i = extended.size() - half; i < extended.size(); ++i)
-            extended[i] = -extended[i];
-    if (window.size() >= 2 && window.size() == 2 * std::size_t(w) && extended.size() >= w) {
-        for (std::size_t i = 0; i < w; ++i) {
-            extended[i] *= window[i];
-            extended[extended.size() - w + i] *= window[w + i];
-        }
-    }
-    piece = std::move(extended);
-}
-
-void _802_15_4_sun_ofdm_modulation_parameters_t::overlap_add(lib_iq_data_arr_t& earlier, lib_iq_data_arr_t& later,
-                                                             uint32 w)
-{
-    if (earlier.size() < w || later.size() < w)
-        return; // every piece is longer than W
-    const std::size_t half = w / 2;
-    lib_iq_data_arr_t sum(w);
-    for (std::size_t i = 0; i < w; ++i)
-        sum[i] = earlier[earlier.size() - w + i] + later[i];
-    earlier.resize(earlier.size() - w);
-    earlier.insert(earlier.end(), sum.begin(), sum.begin() + std::ptrdiff_t(half));
-    std::copy(sum.begin() + std::ptrdiff_t(half), sum.end(), later.begin() + std::ptrdiff_t(half));
-    later.erase(later.begin(), later.begin() + std::ptrdiff_t(half));
 }
 
 bool _802_15_4_sun_ofdm_modulation_parameters_t::apply_frame_filter(lib_iq_data_arr_t& frame) const

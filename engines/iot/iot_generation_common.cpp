@@ -2,6 +2,7 @@
 
 #include "lib_impairments.h"
 #include "lib_iot_prbs_code.h"
+#include "lib_normalization.h"
 #include "lib_report.h"
 #include "lib_sample_limit.h"
 
@@ -19,6 +20,14 @@ bool apply_iot_impairments(lib_iq_data_arr_t& frame, fp64 frequency_offset, int3
     if (!common_lib::add_frequency_offset(frame, int32(frequency_offset), sample_rate))
         return false;
     return timing_error_ppm == 0 || common_lib::add_symbol_timing_error(frame, sample_rate, timing_error_ppm);
+}
+
+bool normalize_iot_frame(std::complex<fp64>* frame, std::size_t count, const fp64* known_top)
+{
+    using common_lib::lib_normalization_t;
+    if (known_top)
+        return lib_normalization_t::max_normalize_range(frame, count, *known_top);
+    return lib_normalization_t::max_normalize_range(frame, count) || count == 0;
 }
 
 void append_pn_payload_octets(const common_lib::lib_iot_prbs_code_t& source, int32 pn_type, uint32 count,

@@ -5,6 +5,9 @@
 
 namespace dsq {
 
+// Either component of a QPSK point, 1/sqrt 2: the mapper and the O-QPSK block writer agree on it.
+constexpr fp64 k_qpsk_level = 0.7071067811865476;
+
 // Where a marker is put (stored and shown only: no generator writes marker data).
 enum iot_marker_source_t : int32 { k_marker_waveform_start = 0, k_marker_frame_start = 1 };
 

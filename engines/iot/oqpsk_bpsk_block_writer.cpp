@@ -13,10 +13,8 @@ namespace {
 
 using common_lib::lib_filter_t;
 
-// The QPSK level of a chip, as the constellation maps it.
-constexpr fp64 k_level = 0.7071067811865476;
 // The BPSK pulse spans 8 chips: a sample sums the taps over the 9 chips its phase 0 reaches.
-constexpr std::size_t k_bpsk_span = 8;
+constexpr std::size_t k_bpsk_span = oqpsk_bpsk_block_writer_t::k_raised_cosine_span;
 constexpr std::size_t k_bpsk_window = k_bpsk_span + 1;
 constexpr std::size_t k_bpsk_patterns = std::size_t(1) << k_bpsk_window;
 // The first samples kept: the pulse's delay of half its span is dropped.
@@ -24,7 +22,7 @@ constexpr std::size_t k_bpsk_delay = k_bpsk_span / 2;
 
 fp64 qpsk_level(unsigned chip)
 {
-    return chip ? k_level : -k_level;
+    return chip ? k_qpsk_level : -k_qpsk_level;
 }
 
 // Appends the chips of word (c0 the top one of width) as 0 and 1.
@@ -87,7 +85,7 @@ void oqpsk_bpsk_block_writer_t::build_oqpsk_blocks(uint32 ratio)
         peak_tap = std::max(peak_tap, tap.real());
     }
     // Every chip carries every tap, so the frame's largest |I| or |Q| is the level times the top tap.
-    const fp64 d = k_level * peak_tap;
+    const fp64 d = k_qpsk_level * peak_tap;
     // Block b: I chip bit 0, Q chip bit 1, the previous Q chip bit 2.
     blocks_.resize(8 * s);
     for (unsigned b = 0; b < 8; ++b)
@@ -104,7 +102,7 @@ void oqpsk_bpsk_block_writer_t::build_oqpsk_blocks(uint32 ratio)
 void oqpsk_bpsk_block_writer_t::build_bpsk_table(uint32 ratio)
 {
     lib_iq_data_arr_t taps;
-    lib_filter_t::_raised_consine_filter(1.0, k_bpsk_span, ratio, taps, false);
+    lib_filter_t::_raised_consine_filter(k_bpsk_roll_off, k_bpsk_span, ratio, taps, false);
     taps_.clear();
     for (const auto& tap : taps)
         taps_.push_back(tap.real());
@@ -186,7 +184,7 @@ bool oqpsk_bpsk_block_writer_t::write_bpsk(const std::vector<std::uint8_t>& enco
     fp64 top = 0.0;
     visit_bpsk_edges([&](std::size_t, std::size_t, fp64 v) { top = std::max(top, std::fabs(v)); });
     visit_bpsk_patterns([&](std::size_t, std::size_t p) { top = std::max(top, pattern_peak_[p]); });
-    if (!(top >= 1e-12))
+    if (!(top >= k_zero_floor))
         return false;
     if (top != scaled_peak_) {
         scaled_.resize(table_.size());

@@ -5,6 +5,7 @@
 // 512 tabled patterns of the 9 chips its pulse sums. The values are those of the general path
 // (pulse shaping, quadrature delay, normalisation by the largest |I| or |Q|) to the bit: the
 // same products and sums in the same order, divided by the same peak.
+#include "iot_types.h"
 #include "lib_types.h"
 
 #include <complex>
@@ -15,6 +16,10 @@ namespace dsq {
 
 class oqpsk_bpsk_block_writer_t {
 public:
+    // The raised-cosine pulse of the general path: its span in chips and the BPSK roll-off.
+    static constexpr uint32 k_raised_cosine_span = 8;
+    static constexpr fp64 k_bpsk_roll_off = 1.0;
+
     // The chip words of the 16 data symbols, width chips each (c0 the top bit), for the PPDU's
     // nibbles (low first); Q one chip later, wrapped round within the frame when circular,
     // otherwise delayed into R extra samples. idle_samples zeros follow. False, out unchanged,

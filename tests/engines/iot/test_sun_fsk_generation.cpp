@@ -339,8 +339,11 @@ TEST(SunFskGeneration, ModulatorEqualsTheLiteralChain)
         std::vector<fp64> phases = dsq::common_lib::get_cumulative_sum(shaped);
         for (fp64& p : phases)
             p *= M_PI * 0.7 * 1.3 / 5.0;
-        if (idle == 0)
-            g.close_phase(phases);
+        if (idle == 0) {
+            const auto closure = g.phase_closure(phases.back(), phases.size());
+            for (std::size_t i = 0; i < phases.size(); ++i)
+                phases[i] += closure.correction(i);
+        }
         lib_iq_data_arr_t out = {{7.0, 7.0}};
         ASSERT_TRUE(g.fsk_modulate(levels, out));
         ASSERT_EQ(phases.size() + 1, out.size());
