@@ -55,15 +55,19 @@ std::uint64_t usable_memory_bytes()
     return std::min(available_memory_bytes(), address_space_room());
 }
 
-bool is_within_memory(std::uint64_t count, std::uint64_t bytes_per_sample)
+bool is_within_memory(std::uint64_t count, std::uint64_t bytes_per_sample, std::uint64_t held_bytes)
 {
-    return bytes_per_sample == 0 || count <= usable_memory_bytes() / bytes_per_sample;
+    const std::uint64_t usable = usable_memory_bytes();
+    const std::uint64_t room = usable > std::numeric_limits<std::uint64_t>::max() - held_bytes
+                                   ? std::numeric_limits<std::uint64_t>::max()
+                                   : usable + held_bytes;
+    return bytes_per_sample == 0 || count <= room / bytes_per_sample;
 }
 
 bool check_generation_memory(std::uint64_t count, std::uint64_t bytes_per_sample, const char* class_name,
-                             const char* function)
+                             const char* function, std::uint64_t held_bytes)
 {
-    if (is_within_memory(count, bytes_per_sample))
+    if (is_within_memory(count, bytes_per_sample, held_bytes))
         return true;
     report(class_name, function, memory_refusal_text(count));
     return false;

@@ -27,8 +27,9 @@ bool is_within_sample_limit(std::uint64_t count);
 std::uint64_t usable_memory_bytes();
 
 // True when a generator whose peak is bytes_per_sample per output sample may make count samples
-// in the memory available now; a generator checks this before it allocates.
-bool is_within_memory(std::uint64_t count, std::uint64_t bytes_per_sample);
+// in the memory available now; a generator checks this before it allocates. held_bytes: storage
+// the generator already holds and uses again for them (its last output), which counts as free.
+bool is_within_memory(std::uint64_t count, std::uint64_t bytes_per_sample, std::uint64_t held_bytes = 0);
 
 // "Waveform of <count> samples needs more than the <bytes> bytes of memory available!"
 std::string memory_refusal_text(std::uint64_t count);
@@ -36,6 +37,6 @@ std::string memory_refusal_text(std::uint64_t count);
 // is_within_memory; when not, reports "Waveform of <count> samples needs more than the <bytes>
 // bytes of memory available!" for class_name::function (the reason the page shows).
 bool check_generation_memory(std::uint64_t count, std::uint64_t bytes_per_sample, const char* class_name,
-                             const char* function);
+                             const char* function, std::uint64_t held_bytes = 0);
 
 } // namespace dsq

@@ -95,8 +95,13 @@ bool run_iot_frames(lib_iq_data_arr_t& out, const iot_run_texts_t& texts, std::u
         report(texts.class_name, "generate", "The waveform is too large to generate. please reduce the Sampling Rate.");
         return false;
     }
-    out.shrink_to_fit(); // the last waveform's storage would count against this one
-    if (!check_generation_memory(frame_samples * frames, texts.peak_bytes_per_sample, texts.class_name, "generate"))
+    // The last waveform's storage is used again when it is large enough (no fresh pages to fault
+    // in at every Update) and then counts as free; a larger waveform lets it go first.
+    if (out.capacity() < frame_samples * frames)
+        out.shrink_to_fit();
+    const std::uint64_t held = std::uint64_t(out.capacity()) * sizeof(lib_iq_data_arr_t::value_type);
+    if (!check_generation_memory(frame_samples * frames, texts.peak_bytes_per_sample, texts.class_name, "generate",
+                                 held))
         return false;
     bool ok = false;
     try {

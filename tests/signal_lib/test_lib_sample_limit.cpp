@@ -24,7 +24,9 @@ TEST(lib_sample_limit, memory_check_sees_an_address_space_limit)
     const brimvale_test::child_outcome_t outcome = brimvale_test::run_with_address_space_headroom(64ull << 20, [] {
         return dsq::usable_memory_bytes() <= (64ull << 20) && dsq::is_within_memory(1u << 20, 16) &&
                !dsq::check_generation_memory(16u << 20, 16, "probe_t", "generate") &&
-               dsq::check_generation_memory(1u << 20, 16, "probe_t", "generate");
+               dsq::check_generation_memory(1u << 20, 16, "probe_t", "generate") &&
+               // storage already held for the output and used again counts as free
+               dsq::is_within_memory(16u << 20, 16, 256ull << 20);
     });
     EXPECT_TRUE(outcome.exited);
     EXPECT_TRUE(outcome.result) << outcome.output;

@@ -692,4 +692,20 @@ TEST(iot_sample_fingerprints, g9959_samples_stay_as_recorded)
     check_cases(cases);
 }
 
+// A regeneration writes into the storage of the last waveform when it is large enough: no fresh
+// pages to fault in at every Update (which tripled the O-QPSK generation's time), same samples.
+TEST(iot_sample_fingerprints, a_regeneration_keeps_the_output_storage)
+{
+    oqpsk_t g;
+    chips(g, k_phy_oqpsk, k_band_2450, 4);
+    lib_iq_data_arr_t fresh;
+    ASSERT_TRUE(g.get_iq_data(fresh));
+    lib_iq_data_arr_t reused;
+    reused.reserve(2 * fresh.size());
+    const std::size_t held = reused.capacity();
+    ASSERT_TRUE(g.get_iq_data(reused));
+    EXPECT_EQ(reused.capacity(), held);
+    EXPECT_TRUE(reused == fresh);
+}
+
 } // namespace
