@@ -9,7 +9,9 @@ namespace dsq {
 
 // Needs a live current session (the instrument answers "*IDN?"); nothing is sent, and no line
 // is written, without one. Writes "md5_value = <check code>" and sends the message in one write.
-// True when the whole message was written.
+// True when the whole message was written. The write waits as long as the message's size needs,
+// and the current resource's information record says why a download failed (a failed "*IDN?"
+// included), or nothing after a success.
 bool download_arb_waveform(const std::string& header, const lib_iq_data_arr_t& iq);
 
 } // namespace dsq

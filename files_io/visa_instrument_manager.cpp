@@ -70,26 +70,35 @@ bool visa_instrument_manager_t::lan_resource_name(const QString& address, QStrin
     return true;
 }
 
-void visa_instrument_manager_t::drop_resource(visa_resource_t* resource)
+visa_instrument_manager_t::resource_ptr visa_instrument_manager_t::make_resource(const QString& resource_name)
+{
+    return resource_ptr(visa_resource_t::create(manager_.get(), resource_name));
+}
+
+void visa_instrument_manager_t::drop_resource_locked(const resource_ptr& resource)
 {
     if (resource == current_)
-        current_ = nullptr;
-    resource->deleteLater();
+        current_.reset();
 }
 
 void visa_instrument_manager_t::refresh_resources()
 {
     const QStringList names = manager_->find_resources(QStringLiteral("?*::INSTR"));
-    QMap<QString, visa_resource_t*> found;
-    for (const QString& name : names) {
-        visa_resource_t* existing = discovered_.value(name, nullptr);
-        found.insert(name, existing ? existing : visa_resource_t::create(manager_.get(), name));
+    // After the swap, found holds the old map: resources dropped here close when it goes, after
+    // the lock, since closing may wait for the instrument.
+    QMap<QString, resource_ptr> found;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (const QString& name : names) {
+            resource_ptr existing = discovered_.value(name);
+            found.insert(name, existing ? existing : make_resource(name));
+        }
+        for (auto at = discovered_.cbegin(); at != discovered_.cend(); ++at) {
+            if (!found.contains(at.key()))
+                drop_resource_locked(at.value());
+        }
+        discovered_.swap(found);
     }
-    for (auto at = discovered_.cbegin(); at != discovered_.cend(); ++at) {
-        if (!found.contains(at.key()))
-            drop_resource(at.value());
-    }
-    discovered_ = found;
 }
 
 void visa_instrument_manager_t::add_lan_resource(const QString& address)
@@ -100,36 +109,60 @@ void visa_instrument_manager_t::add_lan_resource(const QString& address)
                "' is no host name, IPv4 or IPv6 address");
         return;
     }
+    std::lock_guard<std::mutex> lock(mutex_);
     if (lan_.contains(name))
         return;
-    lan_.insert(name, visa_resource_t::create(manager_.get(), name));
+    lan_.insert(name, make_resource(name));
     info_.insert(name, default_info_);
 }
 
 void visa_instrument_manager_t::remove_lan_resource(const QString& resource_name)
 {
+    resource_ptr dropped; // closes after the lock is released
+    std::lock_guard<std::mutex> lock(mutex_);
     auto found = lan_.find(resource_name);
     if (found == lan_.end())
         return;
-    drop_resource(found.value());
+    dropped = found.value();
+    drop_resource_locked(dropped);
     lan_.erase(found);
     info_.remove(resource_name);
 }
 
+visa_instrument_manager_t::resource_ptr visa_instrument_manager_t::find_locked(const QString& resource_name) const
+{
+    if (resource_ptr resource = lan_.value(resource_name))
+        return resource;
+    return discovered_.value(resource_name);
+}
+
 visa_resource_t* visa_instrument_manager_t::find_resource(const QString& resource_name) const
 {
-    if (visa_resource_t* resource = lan_.value(resource_name, nullptr))
-        return resource;
-    return discovered_.value(resource_name, nullptr);
+    std::lock_guard<std::mutex> lock(mutex_);
+    return find_locked(resource_name).get();
+}
+
+QStringList visa_instrument_manager_t::get_discovered_names() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return discovered_.keys();
+}
+
+QStringList visa_instrument_manager_t::get_lan_names() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return lan_.keys();
 }
 
 visa_resource_info_t visa_instrument_manager_t::get_resource_info(const QString& resource_name) const
 {
+    std::lock_guard<std::mutex> lock(mutex_);
     return info_.value(resource_name, default_info_);
 }
 
 bool visa_instrument_manager_t::set_symbolic_name(const QString& resource_name, const QString& symbolic_name)
 {
+    std::lock_guard<std::mutex> lock(mutex_);
     auto found = info_.find(resource_name);
     if (found == info_.end())
         return false;
@@ -139,73 +172,117 @@ bool visa_instrument_manager_t::set_symbolic_name(const QString& resource_name, 
 
 bool visa_instrument_manager_t::connect_resource(const QString& resource_name)
 {
-    visa_resource_t* resource = find_resource(resource_name);
-    if (!resource) {
-        current_ = nullptr;
-        return false;
+    resource_ptr resource;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        resource = find_locked(resource_name);
+        if (!resource) {
+            current_.reset();
+            return false;
+        }
     }
-    bool ok = resource->reopen();
-    visa_resource_info_t info = get_resource_info(resource_name);
+    const bool ok = resource->reopen();
+    const QString identity = resource->identity();
+    const QString error = ok ? QString() : visa_status_text(resource->last_status());
+    std::lock_guard<std::mutex> lock(mutex_);
+    visa_resource_info_t info = info_.value(resource_name, default_info_);
     info.resource_name = resource_name;
-    info.identity = resource->identity();
-    info.error = ok ? QString() : visa_status_text(resource->last_status());
+    info.identity = identity;
+    info.error = error;
     info_.insert(resource_name, info);
     current_ = ok ? resource : nullptr;
     return ok;
 }
 
+std::shared_ptr<visa_resource_t> visa_instrument_manager_t::current_resource() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return current_;
+}
+
 bool visa_instrument_manager_t::check_alive()
 {
-    return current_ && current_->check_alive();
+    const resource_ptr current = current_resource();
+    return current && current->check_alive();
 }
 
 ViUInt32 visa_instrument_manager_t::write_bytes(const QByteArray& bytes)
 {
-    return current_ ? current_->write_bytes(bytes) : 0;
+    const resource_ptr current = current_resource();
+    return current ? current->write_bytes(bytes) : 0;
 }
 
 ViUInt32 visa_instrument_manager_t::write_command(const QString& command)
 {
-    return current_ ? current_->write(command) : 0;
+    const resource_ptr current = current_resource();
+    return current ? current->write(command) : 0;
 }
 
 QByteArray visa_instrument_manager_t::read_answer()
 {
-    return current_ ? current_->read() : QByteArray();
+    const resource_ptr current = current_resource();
+    return current ? current->read() : QByteArray();
 }
 
 QByteArray visa_instrument_manager_t::query(const QString& command)
 {
-    return current_ ? current_->query(command) : QByteArray();
+    const resource_ptr current = current_resource();
+    return current ? current->query(command) : QByteArray();
 }
 
-bool visa_instrument_manager_t::send_waveform_bytes(const char* bytes, uint32 count, const std::string& header)
+void visa_instrument_manager_t::record_download_error(const visa_resource_t& resource, const QString& error)
 {
-    if (!current_ || (count > 0 && !bytes))
-        return false;
-    const bool sent = _send_waveform_bytes(bytes, count, header);
     // The row of the instrument says why a download failed, and forgets it after a success.
-    visa_resource_info_t info = get_resource_info(current_->resource_name());
-    info.resource_name = current_->resource_name();
-    info.error = sent ? QString() : download_error_;
-    info_.insert(current_->resource_name(), info);
-    return sent;
+    const QString& name = resource.resource_name();
+    std::lock_guard<std::mutex> lock(mutex_);
+    visa_resource_info_t info = info_.value(name, default_info_);
+    info.resource_name = name;
+    info.error = error;
+    info_.insert(name, info);
 }
 
-bool visa_instrument_manager_t::_send_waveform_bytes(const char* bytes, uint32 count, const std::string& header)
+bool visa_instrument_manager_t::ready_for_download(visa_resource_t& resource, bool reopen)
 {
-    download_error_.clear();
-    if (!current_->check_alive() && !current_->reopen()) {
-        download_error_ = visa_status_text(current_->last_status());
+    if (resource.check_alive())
+        return true;
+    if (reopen) {
+        if (resource.reopen())
+            return true;
+        record_download_error(resource, visa_status_text(resource.last_status()));
         return false;
     }
+    // A session that answered with nothing has no failed status to name.
+    const ViStatus status = resource.last_status();
+    QString error = QStringLiteral("the instrument did not answer \"*IDN?\"");
+    if (status < VI_SUCCESS)
+        error += QStringLiteral(": ") + visa_status_text(status);
+    record_download_error(resource, error);
+    return false;
+}
+
+bool visa_instrument_manager_t::write_waveform_message(visa_resource_t& resource, const QByteArray& message)
+{
+    const ViUInt32 written = resource.write_message(message);
+    const ViStatus status = resource.last_status();
+    QString error;
+    if (status < VI_SUCCESS)
+        error = visa_status_text(status);
+    else if (written != static_cast<ViUInt32>(message.size()))
+        error = QStringLiteral("only %1 of %2 bytes were written").arg(written).arg(message.size());
+    record_download_error(resource, error);
+    return error.isEmpty();
+}
+
+QByteArray visa_instrument_manager_t::waveform_message(const char* bytes, uint32 count, const std::string& header,
+                                                       QString& error)
+{
     // The message travels as one byte array with a 32-bit count, so it stays below 2 GiB.
     const std::uint64_t length = std::uint64_t{5} + header.size() + count;
     if (length > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) {
         report("visa_instrument_manager_t", "send_waveform_bytes", "the message of ", length,
                " bytes is too large to send");
-        download_error_ = QStringLiteral("the waveform is too large to send");
-        return false;
+        error = QStringLiteral("the waveform is too large to send");
+        return QByteArray();
     }
     QByteArray message;
     try {
@@ -215,16 +292,26 @@ bool visa_instrument_manager_t::_send_waveform_bytes(const char* bytes, uint32 c
         message.append(bytes, static_cast<int>(count));
     } catch (const std::bad_alloc&) {
         report("visa_instrument_manager_t", "send_waveform_bytes", "not enough memory for the message");
-        download_error_ = QStringLiteral("not enough memory for the message");
+        error = QStringLiteral("not enough memory for the message");
+        return QByteArray();
+    }
+    return message;
+}
+
+bool visa_instrument_manager_t::send_waveform_bytes(const char* bytes, uint32 count, const std::string& header)
+{
+    const resource_ptr current = current_resource();
+    if (!current || (count > 0 && !bytes))
+        return false;
+    if (!ready_for_download(*current, true))
+        return false;
+    QString error;
+    const QByteArray message = waveform_message(bytes, count, header, error);
+    if (message.isEmpty()) {
+        record_download_error(*current, error);
         return false;
     }
-    const ViUInt32 written = current_->write_bytes(message);
-    if (written == static_cast<ViUInt32>(length))
-        return true;
-    download_error_ = current_->last_status() != VI_SUCCESS
-                          ? visa_status_text(current_->last_status())
-                          : QStringLiteral("only %1 of %2 bytes were written").arg(written).arg(length);
-    return false;
+    return write_waveform_message(*current, message);
 }
 
 } // namespace dsq

@@ -6,20 +6,33 @@
 
 #include <QDebug>
 
+#include <limits>
+
 namespace dsq {
 
 namespace {
 constexpr ViUInt32 k_read_chunk = 256;
+constexpr std::uint64_t k_mib = 1024 * 1024;
 }
 
-visa_resource_t* visa_resource_t::create(QObject* parent, const QString& resource_name)
+visa_resource_t* visa_resource_t::create(visa_resource_manager_t* manager, const QString& resource_name)
 {
-    return new visa_resource_t(parent, resource_name);
+    return new visa_resource_t(manager, resource_name);
 }
 
-visa_resource_t::visa_resource_t(QObject* parent, const QString& resource_name)
-    : QObject(parent), resource_name_(resource_name)
+visa_resource_t::visa_resource_t(visa_resource_manager_t* manager, const QString& resource_name)
+    : manager_(manager), resource_name_(resource_name)
 {
+}
+
+ViUInt32 visa_resource_t::message_timeout_ms(ViUInt32 base_ms, std::uint64_t message_bytes)
+{
+    if (base_ms == VI_TMO_INFINITE)
+        return base_ms;
+    const std::uint64_t started_mib = (message_bytes + k_mib - 1) / k_mib;
+    const std::uint64_t total = base_ms + started_mib * k_io_timeout_per_mib_ms;
+    // VI_TMO_INFINITE itself means "no limit", so the largest finite wait stays below it.
+    return static_cast<ViUInt32>(std::min<std::uint64_t>(total, VI_TMO_INFINITE - 1));
 }
 
 QString visa_status_text(ViStatus status)
@@ -61,13 +74,13 @@ visa_resource_t::~visa_resource_t()
 
 bool visa_resource_t::open(ViAccessMode mode, ViUInt32 timeout_ms)
 {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
     if (is_open())
         return true;
-    auto* manager = qobject_cast<visa_resource_manager_t*>(parent());
-    if (!manager)
+    if (!manager_)
         return false;
     ViSession session = VI_NULL;
-    ViStatus status = viOpen(manager->session(), resource_name_.toUtf8().constData(), mode, timeout_ms, &session);
+    ViStatus status = viOpen(manager_->session(), resource_name_.toUtf8().constData(), mode, timeout_ms, &session);
     last_status_ = status;
     if (status != VI_SUCCESS) {
         qDebug() << "Open resource" << resource_name_ << "failed:" << status;
@@ -77,12 +90,16 @@ bool visa_resource_t::open(ViAccessMode mode, ViUInt32 timeout_ms)
         return false;
     }
     session_ = session;
+    if (io_timeout_ms_ != k_default_io_timeout_ms)
+        viSetAttribute(session_, VI_ATTR_TMO_VALUE, io_timeout_ms_);
     store_identity(query(QStringLiteral("*IDN?")));
+    last_status_ = VI_SUCCESS; // the session opened, whatever the identity query met
     return true;
 }
 
 bool visa_resource_t::close()
 {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
     if (!is_open()) {
         identity_.clear();
         return true;
@@ -96,12 +113,14 @@ bool visa_resource_t::close()
 
 bool visa_resource_t::reopen()
 {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
     close();
     return open(VI_NO_LOCK, k_open_timeout_ms);
 }
 
 ViUInt32 visa_resource_t::write(const QString& command)
 {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
     if (!is_open())
         return 0;
     // All the bytes of the UTF-8 text, so a command with a non-ASCII character is not cut short.
@@ -109,6 +128,7 @@ ViUInt32 visa_resource_t::write(const QString& command)
     ViUInt32 written = 0;
     ViStatus status = viWrite(session_, reinterpret_cast<ViConstBuf>(text.constData()),
                               static_cast<ViUInt32>(text.size()), &written);
+    last_status_ = status;
     if (status == VI_SUCCESS)
         return written;
     report_line("cmd: '", command.toStdString(), "' exec error -> ", status);
@@ -117,6 +137,7 @@ ViUInt32 visa_resource_t::write(const QString& command)
 
 ViUInt32 visa_resource_t::write_bytes(const QByteArray& bytes)
 {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
     if (!is_open())
         return 0;
     ViUInt32 written = 0;
@@ -126,8 +147,24 @@ ViUInt32 visa_resource_t::write_bytes(const QByteArray& bytes)
     return status == VI_SUCCESS ? written : 0;
 }
 
+ViUInt32 visa_resource_t::write_message(const QByteArray& bytes)
+{
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    if (!is_open())
+        return 0;
+    // Through the attribute, so an installed VISA library waits as long as the built-in backend.
+    const ViUInt32 own = io_timeout_ms_;
+    const ViStatus raised = viSetAttribute(session_, VI_ATTR_TMO_VALUE,
+                                           message_timeout_ms(own, static_cast<std::uint64_t>(bytes.size())));
+    const ViUInt32 written = write_bytes(bytes);
+    if (raised >= VI_SUCCESS)
+        viSetAttribute(session_, VI_ATTR_TMO_VALUE, own);
+    return written;
+}
+
 QByteArray visa_resource_t::read()
 {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
     QByteArray answer;
     if (!is_open())
         return answer;
@@ -135,6 +172,7 @@ QByteArray visa_resource_t::read()
         ViByte chunk[k_read_chunk] = {};
         ViUInt32 got = 0;
         ViStatus status = viRead(session_, chunk, k_read_chunk, &got);
+        last_status_ = status;
         if (status != VI_SUCCESS && status != VI_SUCCESS_TERM_CHAR && status != VI_SUCCESS_MAX_CNT)
             return QByteArray();
         // A count beyond the buffer would read past it, and a piece that neither ends the message
@@ -159,6 +197,7 @@ QByteArray visa_resource_t::read()
 
 QByteArray visa_resource_t::query(const QString& command)
 {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
     if (write(command) == 0)
         return QByteArray();
     return read();
@@ -166,18 +205,36 @@ QByteArray visa_resource_t::query(const QString& command)
 
 QString visa_resource_t::identity() const
 {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
     return is_open() ? identity_ : QString();
 }
 
 bool visa_resource_t::check_alive()
 {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
     store_identity(query(QStringLiteral("*IDN?")));
     return !identity_.isEmpty();
 }
 
 ViStatus visa_resource_t::set_attribute(ViAttr attribute, ViAttrState value)
 {
-    return viSetAttribute(session_, attribute, value);
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    const ViStatus status = viSetAttribute(session_, attribute, value);
+    if (attribute == VI_ATTR_TMO_VALUE && status >= VI_SUCCESS)
+        io_timeout_ms_ = static_cast<ViUInt32>(value);
+    return status;
+}
+
+bool visa_resource_t::is_open() const
+{
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    return session_ != VI_NULL;
+}
+
+ViStatus visa_resource_t::last_status() const
+{
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    return last_status_;
 }
 
 void visa_resource_t::store_identity(const QByteArray& answer)

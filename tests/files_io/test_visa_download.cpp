@@ -150,9 +150,102 @@ TEST_F(VisaDownload, FileSendReopensASessionWhoseInstrumentRestarted)
     bool sent = true;
     EXPECT_EQ(download(header_for("wave.ARB"), test_waveform(10), sent), k_lost_liveness_check); // no reconnection
     EXPECT_FALSE(sent);
+    EXPECT_FALSE(facade_.get_resource_info(k_lan_name).error.isEmpty());
     EXPECT_TRUE(facade_.send_waveform_file("abc", 3)); // one reopening, then the write
     ASSERT_EQ(restarted.stored_files().size(), 1u);
     EXPECT_EQ(restarted.stored_message(0), "IQDA abc");
+    EXPECT_TRUE(facade_.get_resource_info(k_lan_name).error.isEmpty()) << "a success forgets the last failure";
+}
+
+// The two ways a page downloads: the configuration's waveform ("Current Setting") and a file's
+// bytes ("From File").
+enum class download_path_t { current_setting, from_file };
+
+std::string path_name(const ::testing::TestParamInfo<download_path_t>& info)
+{
+    return info.param == download_path_t::current_setting ? "CurrentSetting" : "FromFile";
+}
+
+class VisaDownloadPath : public VisaDownload, public ::testing::WithParamInterface<download_path_t> {
+protected:
+    // Downloads the waveform the path's way; message receives what the instrument must store.
+    bool download_waveform(const dsq::lib_iq_data_arr_t& iq, std::string& message)
+    {
+        const std::string file = files_.file("wave.ARB");
+        if (!dsq::save_arb_file(header_for("wave.ARB"), iq, file))
+            return false;
+        const std::string file_bytes = brimvale_test::read_file_text(file);
+        message = "IQDA " + file_bytes;
+        if (GetParam() == download_path_t::from_file)
+            return facade_.send_waveform_file(file_bytes.data(), static_cast<dsq::uint32>(file_bytes.size()));
+        bool sent = false;
+        download(header_for("wave.ARB"), iq, sent);
+        return sent;
+    }
+};
+
+// An instrument that answers the message's last piece only after 2.4 s (more than the default
+// 2 s I/O timeout): a 12 MB message may wait 3.2 s, so it arrives and is reported sent.
+TEST_P(VisaDownloadPath, SlowInstrumentTakesALargeWaveform)
+{
+    connect();
+    ASSERT_TRUE(instrument_->command("delay 2400"));
+    std::string message;
+    EXPECT_TRUE(download_waveform(test_waveform(3000000), message));
+    EXPECT_EQ(facade_.get_resource_info(k_lan_name).error, "");
+    ASSERT_EQ(instrument_->stored_files().size(), 1u);
+    EXPECT_TRUE(instrument_->stored_message(0) == message) << "the stored message differs";
+    EXPECT_TRUE(registry().check_alive()) << "short commands still work";
+}
+
+// A stopped instrument: the record names the real reason. "From File" reopens the session and
+// is refused; "Current Setting" does not reconnect, so its "*IDN?" check meets the lost link.
+TEST_P(VisaDownloadPath, StoppedInstrumentRecordsTheRealReason)
+{
+    connect();
+    instrument_->kill_now();
+    std::string message;
+    EXPECT_FALSE(download_waveform(test_waveform(1000), message));
+    const QString error = facade_.get_resource_info(k_lan_name).error;
+    if (GetParam() == download_path_t::from_file) {
+        EXPECT_EQ(error, dsq::visa_status_text(VI_ERROR_RSRC_BUSY));
+        EXPECT_TRUE(error.contains("refused")) << error.toStdString();
+    } else {
+        EXPECT_EQ(error, "the instrument did not answer \"*IDN?\": " + dsq::visa_status_text(VI_ERROR_CONN_LOST));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPaths, VisaDownloadPath,
+                         ::testing::Values(download_path_t::current_setting, download_path_t::from_file), path_name);
+
+// Connect A, download, connect B, download: each instrument stores exactly what a ".ARB" file
+// of the same header and samples holds, after the prefix.
+TEST_F(VisaDownload, TwoInstrumentsOneAfterTheOther)
+{
+    brimvale_test::loopback_instrument_t second({"--identity", "Brimvale,Second Unit,0002,1.0"});
+    ASSERT_TRUE(second.ready());
+    const dsq::lib_iq_data_arr_t iq = test_waveform(700000);
+    const std::string file = files_.file("wave.ARB");
+    ASSERT_TRUE(dsq::save_arb_file(header_for("wave.ARB"), iq, file));
+    const std::string expected = "IQDA " + brimvale_test::read_file_text(file);
+
+    connect();
+    bool sent = false;
+    download(header_for("wave.ARB"), iq, sent);
+    EXPECT_TRUE(sent);
+    {
+        brimvale_test::scoped_env_t to_second("BRIMVALE_VXI11_PORTMAPPER_PORT", std::to_string(second.portmapper_port));
+        facade_.add_lan_resource("localhost");
+        ASSERT_TRUE(facade_.connect_resource("LOCALHOST"));
+    }
+    EXPECT_EQ(facade_.get_resource_info("LOCALHOST").identity, "Brimvale,Second Unit,0002,1.0");
+    download(header_for("wave.ARB"), iq, sent);
+    EXPECT_TRUE(sent);
+
+    ASSERT_EQ(instrument_->stored_files().size(), 1u);
+    ASSERT_EQ(second.stored_files().size(), 1u);
+    EXPECT_TRUE(instrument_->stored_message(0) == expected) << "the first instrument's store differs";
+    EXPECT_TRUE(second.stored_message(0) == expected) << "the second instrument's store differs";
 }
 
 } // namespace

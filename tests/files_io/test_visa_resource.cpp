@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QObject>
 
 #include <memory>
 
@@ -58,9 +57,8 @@ TEST(VisaResource, UnopenedResourceWritesAndReadsNothing)
     });
     EXPECT_EQ(out, "");
 
-    // Without a resource manager as its parent a resource cannot open.
-    QObject stranger;
-    std::unique_ptr<visa_resource_t> orphan(visa_resource_t::create(&stranger, "LOCALHOST"));
+    // Without a resource manager a resource cannot open.
+    std::unique_ptr<visa_resource_t> orphan(visa_resource_t::create(nullptr, "LOCALHOST"));
     EXPECT_FALSE(orphan->open(VI_NO_LOCK, 2000));
 }
 
@@ -111,15 +109,18 @@ protected:
         manager_ = std::make_unique<visa_resource_manager_t>();
         QString name = GetParam() == transport_t::vxi11 ? QStringLiteral("TCPIP0::127.0.0.1::inst0::INSTR")
                                                          : QString::fromStdString(instrument_->socket_resource());
-        resource_ = visa_resource_t::create(manager_.get(), name);
+        owned_.reset(visa_resource_t::create(manager_.get(), name));
+        resource_ = owned_.get();
     }
     void TearDown() override
     {
-        manager_.reset(); // deletes the resource, which closes its session
+        owned_.reset(); // closes its session, before the manager's session goes
+        manager_.reset();
         visa_instrument_test_t::TearDown();
     }
 
     std::unique_ptr<visa_resource_manager_t> manager_;
+    std::unique_ptr<visa_resource_t> owned_;
     visa_resource_t* resource_ = nullptr;
 };
 
@@ -202,5 +203,54 @@ TEST_P(VisaResourceSession, SilentInstrumentFailsTheLivenessCheck)
 
 INSTANTIATE_TEST_SUITE_P(Transports, VisaResourceSession, ::testing::Values(transport_t::vxi11, transport_t::socket),
                          [](const auto& info) { return info.param == transport_t::vxi11 ? "Vxi11" : "Socket"; });
+
+} // namespace
+
+namespace {
+
+// A waveform write waits the session's own timeout and 100 ms for each started MiB of the message.
+TEST(VisaResource, MessageTimeoutGrowsWithEveryStartedMebibyte)
+{
+    constexpr std::uint64_t mib = 1024 * 1024;
+    const struct {
+        ViUInt32 base;
+        std::uint64_t bytes;
+        ViUInt32 expected;
+    } cases[] = {
+        {2000, 0, 2000},
+        {2000, 1, 2100},
+        {2000, mib, 2100},
+        {2000, mib + 1, 2200},
+        {2000, 368000000, 2000 + 351 * 100}, // 92 M samples of 4 bytes: 351 started MiB
+        {2000, 2 * 1024 * mib - 1, 2000 + 2048 * 100},
+        {500, 3 * mib, 800},
+        {VI_TMO_INFINITE, 5 * mib, VI_TMO_INFINITE},
+        {VI_TMO_INFINITE - 10, 5 * mib, VI_TMO_INFINITE - 1}, // stays finite
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.base) + " ms, " + std::to_string(c.bytes) + " bytes");
+        EXPECT_EQ(visa_resource_t::message_timeout_ms(c.base, c.bytes), c.expected);
+    }
+}
+
+// Through an installed VISA library: a waveform write leaves the session with its own timeout,
+// the default or the one set on it, so short commands wait no longer than before.
+TEST(VisaResource, WaveformWriteSetsTheSessionsTimeoutBack)
+{
+    scoped_env_t library("BRIMVALE_VISA_LIBRARY",
+                         std::string(BRIMVALE_BINARY_DIR "/tools/visa_echo_library/libbrimvale_visa_echo.so"));
+    visa_resource_manager_t manager;
+    std::unique_ptr<visa_resource_t> resource(visa_resource_t::create(&manager, "ECHO0::2::INSTR"));
+    ASSERT_TRUE(resource->open(VI_NO_LOCK, 2000));
+    const QByteArray message(3 * 1024 * 1024 + 1, 'w');
+    EXPECT_EQ(resource->write_message(message), static_cast<ViUInt32>(message.size()));
+    EXPECT_EQ(resource->query("TMO?"), QByteArray("2000\n"));
+
+    ASSERT_EQ(resource->set_attribute(VI_ATTR_TMO_VALUE, 700), VI_SUCCESS);
+    EXPECT_EQ(resource->write_message(message), static_cast<ViUInt32>(message.size()));
+    EXPECT_EQ(resource->query("TMO?"), QByteArray("700\n"));
+    ASSERT_TRUE(resource->reopen()); // a new session keeps the timeout set on the resource
+    EXPECT_EQ(resource->query("TMO?"), QByteArray("700\n"));
+}
 
 } // namespace

@@ -13,6 +13,9 @@ public:
     bool silent = false;               // receives everything, answers nothing
     std::uint64_t drop_after = 0;      // drops the link once an "IQDA " message passes this size (0: never)
     std::string store_dir;             // where messages are stored ("": not stored)
+    // How long the answer to the last piece of an "IQDA " message (VXI-11 device_write with END)
+    // waits after the message is stored: a slow instrument still taking in a waveform.
+    unsigned answer_delay_ms = 0;
 
     // Handles one complete message: an "IQDA " message is stored, text is read as SCPI commands
     // (separated by ';' or line ends). Returns the answer text to queue, possibly empty.

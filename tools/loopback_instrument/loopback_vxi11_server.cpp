@@ -5,8 +5,10 @@
 #include "files_io/vxi11_protocol.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <iostream>
+#include <thread>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -141,8 +143,13 @@ void loopback_vxi11_server_t::device_write(SVCXPRT* transport)
             return;
         }
         if (parms.flags & VXI11_FLAG_END) {
+            const bool waveform = loopback_instrument_t::is_waveform_message(input);
             link->second.output += instrument_.handle_message(input);
             input.clear();
+            // A plain sleep: the one-threaded loop serves nobody meanwhile, as a busy instrument
+            // would not (see --help).
+            if (waveform && instrument_.answer_delay_ms > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(instrument_.answer_delay_ms));
         }
     }
     svc_freeargs(transport, as_xdrproc(xdr_vxi11_write_parms), reinterpret_cast<char*>(&parms));

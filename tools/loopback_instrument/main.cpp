@@ -38,13 +38,20 @@ const char* const k_usage =
     "  --store-dir DIR         store every \"IQDA \" message as DIR/iqda_NNNN.bin\n"
     "  --max-recv-size BYTES   largest VXI-11 write piece accepted (default 1048576)\n"
     "  --drop-after BYTES      drop the link once an \"IQDA \" message passes BYTES\n"
+    "  --answer-delay MS       answer the last piece of an \"IQDA \" message (VXI-11 device_write\n"
+    "                          with END) MS milliseconds after storing it, as a slow instrument\n"
+    "                          does; the program sleeps meanwhile and serves no other client\n"
     "  --silent                receive everything, answer nothing\n"
     "  --control               read commands from standard input, one per line, each answered\n"
     "                          with \"ok\" on standard output; the end of the input ends the\n"
     "                          program. Commands: identity TEXT | silent on|off |\n"
-    "                          drop BYTES|off | stored (answers \"stored N\") | quit\n"
+    "                          drop BYTES|off | delay MS | stored (answers \"stored N\") |\n"
+    "                          quit\n"
     "Prints \"ready portmapper=P vxi11=P socket=P\" once it listens. Brimvale finds the\n"
     "portmapper through BRIMVALE_VXI11_PORTMAPPER_PORT.\n";
+
+// An hour: longer delays are surely typing mistakes.
+constexpr unsigned long k_max_answer_delay_ms = 3600ul * 1000;
 
 struct options_t {
     std::string bind = "127.0.0.1";
@@ -91,6 +98,9 @@ bool parse_options(int argc, char** argv, options_t& options, loopback_instrumen
             ok = parse_number(value, 65535, options.socket_port);
         else if (name == "--max-recv-size")
             ok = parse_number(value, 1ul << 30, options.max_recv_size);
+        else if (name == "--answer-delay")
+            ok = parse_number(value, k_max_answer_delay_ms, number),
+            instrument.answer_delay_ms = static_cast<unsigned>(number);
         else if (name == "--drop-after")
             ok = parse_number(value, ~0ul, number), instrument.drop_after = number;
         else
@@ -115,6 +125,8 @@ bool run_command(const std::string& line, loopback_instrument_t& instrument)
         instrument.silent = argument == "on";
     } else if (word == "drop" && (argument == "off" || parse_number(argument.c_str(), ~0ul, number))) {
         instrument.drop_after = number;
+    } else if (word == "delay" && parse_number(argument.c_str(), k_max_answer_delay_ms, number)) {
+        instrument.answer_delay_ms = static_cast<unsigned>(number);
     } else if (word == "stored") {
         std::cout << "stored " << instrument.stored_count() << std::endl;
         return true;
