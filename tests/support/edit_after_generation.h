@@ -34,15 +34,20 @@ void expect_edits_regenerate(const std::function<void(config_t&)>& base,
 {
     for (const setting_edit_t<config_t>& row : edits) {
         SCOPED_TRACE(row.name);
-        // On the heap: some generators are large, and two of them live here at once.
-        const auto kept = std::make_unique<config_t>();
-        capture_stdout([&] { base(*kept); }); // setters may report, as the rates they derive
+        // On the heap: some generators are large, and two of them live here at once. Made and
+        // edited quietly: constructors and setters may report (the rates they derive, say).
+        std::unique_ptr<config_t> kept;
+        capture_stdout([&] {
+            kept = std::make_unique<config_t>();
+            base(*kept);
+        });
         const samples_t before = generate(*kept);
         capture_stdout([&] { row.edit(*kept); });
         const samples_t after = generate(*kept);
 
-        const auto fresh = std::make_unique<config_t>();
+        std::unique_ptr<config_t> fresh;
         capture_stdout([&] {
+            fresh = std::make_unique<config_t>();
             base(*fresh);
             row.edit(*fresh);
         });
