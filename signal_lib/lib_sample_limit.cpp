@@ -25,14 +25,7 @@ std::uint64_t physical_memory_bytes()
 std::uint64_t available_memory_bytes()
 {
     std::ifstream meminfo("/proc/meminfo");
-    std::string key;
-    std::uint64_t kib = 0;
-    while (meminfo >> key >> kib) {
-        if (key == "MemAvailable:")
-            return kib * 1024;
-        meminfo.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
-    }
-    return physical_memory_bytes();
+    return meminfo_available_bytes(meminfo, physical_memory_bytes());
 }
 
 // What an address-space limit of the process leaves beyond what it maps now.
@@ -49,6 +42,18 @@ std::uint64_t address_space_room()
 }
 
 } // namespace
+
+std::uint64_t meminfo_available_bytes(std::istream& meminfo, std::uint64_t fallback)
+{
+    std::string key;
+    std::uint64_t kib = 0;
+    while (meminfo >> key >> kib) {
+        if (key == "MemAvailable:")
+            return kib * 1024;
+        meminfo.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+    }
+    return fallback;
+}
 
 std::uint64_t usable_memory_bytes()
 {

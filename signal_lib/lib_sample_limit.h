@@ -1,6 +1,7 @@
 #pragma once
 // The largest waveform any generator may produce.
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 
 namespace dsq {
@@ -25,6 +26,11 @@ bool is_within_sample_limit(std::uint64_t count);
 // The memory a generation may take now: what the system reports available (MemAvailable, or the
 // physical memory where it reports nothing), within what an address-space limit leaves.
 std::uint64_t usable_memory_bytes();
+
+// The "MemAvailable:" value (kB) of a /proc/meminfo text in bytes: memory that can be had without
+// swapping, the page cache included, where "MemFree:" counts only pages nobody uses. fallback
+// when the text has no such line (kernels before 3.14). usable_memory_bytes reads it so.
+std::uint64_t meminfo_available_bytes(std::istream& meminfo, std::uint64_t fallback);
 
 // True when a generator whose peak is bytes_per_sample per output sample may make count samples
 // in the memory available now; a generator checks this before it allocates. held_bytes: storage

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -34,6 +36,35 @@ TEST(lib_sample_limit, memory_check_sees_an_address_space_limit)
               std::string::npos)
         << outcome.output;
     EXPECT_NE(outcome.output.find(" bytes of memory available!\n"), std::string::npos) << outcome.output;
+}
+
+// The memory counted as available is MemAvailable, which includes the page cache the kernel
+// gives back on demand: a machine that has read many files shows little MemFree, and waveforms
+// that fit must not be refused there. Without the line (older kernels) the fallback holds.
+TEST(lib_sample_limit, available_memory_is_mem_available_of_meminfo)
+{
+    const std::uint64_t fallback = 777;
+    const struct {
+        const char* name;
+        const char* meminfo;
+        std::uint64_t bytes;
+    } cases[] = {
+        {"memory in the page cache",
+         "MemTotal:       16303368 kB\nMemFree:          204800 kB\nMemAvailable:   12582912 kB\n"
+         "Buffers:          524288 kB\nCached:         11534336 kB\n",
+         12582912ull * 1024},
+        {"little available, much free",
+         "MemTotal:        8000000 kB\nMemFree:         6000000 kB\nMemAvailable:    1000000 kB\n",
+         1000000ull * 1024},
+        {"no MemAvailable line", "MemTotal:        8000000 kB\nMemFree:          100000 kB\nCached: 5000000 kB\n",
+         fallback},
+        {"counts without a unit before it", "HugePages_Total:       0\nMemAvailable:       2048 kB\n", 2048ull * 1024},
+        {"empty", "", fallback},
+    };
+    for (const auto& c : cases) {
+        std::istringstream meminfo(c.meminfo);
+        EXPECT_EQ(dsq::meminfo_available_bytes(meminfo, fallback), c.bytes) << c.name;
+    }
 }
 
 TEST(lib_sample_limit, refusal_text_names_the_count_and_the_memory)

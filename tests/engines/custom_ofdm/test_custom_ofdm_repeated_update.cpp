@@ -124,6 +124,20 @@ const change_case_t k_changes[] = {
     {"FFT length", [](custom_ofdm_setting_t& s) { s.set_fft_length(256); }},
     {"frames", [](custom_ofdm_setting_t& s) { s.set_waveform_frame_number(2); }},
     {"mirror", [](custom_ofdm_setting_t& s) { s.set_mirror_spectrum_enable(true); }},
+    {"oversampling ratio", [](custom_ofdm_setting_t& s) { s.set_oversampling_ratio(3); }},
+    {"filter off", [](custom_ofdm_setting_t& s) { s.get_basic_setting().baseband_filter_enable = false; }},
+    {"filter cutoff", [](custom_ofdm_setting_t& s) { s.get_basic_setting().set_baseband_filter_cutoff_frequency(3e5); }},
+    {"cyclic prefix", [](custom_ofdm_setting_t& s) { s.get_basic_setting().set_cyclic_prefix_default_length(0.25); }},
+    {"window", [](custom_ofdm_setting_t& s) { s.get_basic_setting().set_window_beta(0.05); }},
+    {"idle interval", [](custom_ofdm_setting_t& s) { s.get_basic_setting().set_frame_idle_interval(2e-5); }},
+    {"initial phase", [](custom_ofdm_setting_t& s) { s.get_basic_setting().set_initial_phase(30.0); }},
+    {"half subcarrier shift",
+     [](custom_ofdm_setting_t& s) { s.get_basic_setting().half_subcarrier_shift_enable = true; }},
+    {"crest factor reduction",
+     [](custom_ofdm_setting_t& s) {
+         s.set_cfr_enable(true);
+         s.set_cfr_target(6.0);
+     }},
 };
 
 TEST(CustomOfdmRepeatedUpdate, UnchangedUpdateKeepsTheRecordedSamples)

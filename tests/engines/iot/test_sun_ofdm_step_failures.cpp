@@ -1,7 +1,9 @@
 // A SUN OFDM generation whose filter step fails fails as a whole, with the step's reason: the
 // convolution is made to run out of memory through its test seam. With all memory the same
-// settings give the recorded samples again.
+// settings give the recorded samples again. So does one whose symbol transforms fail.
 #include "_802_15_4_sun_ofdm_waveform_parameters.h"
+#include "cfg_802_15_4_sun_ofdm.h"
+#include "failing_transforms.h"
 #include "lib_convolution.h"
 #include "sample_fingerprint.h"
 #include "sun_ofdm_test_support.h"
@@ -10,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
+#include <memory>
 #include <string>
 
 namespace {
@@ -83,6 +87,52 @@ TEST(SunOfdmStepFailures, AFailedFrameFilterFailsTheGeneration)
     expect_samples(w, row.digest);
     expect_failure(w, k_frame_filter_line);
     expect_samples(w, row.digest);
+}
+
+// The data symbols' transforms fail (as when their buffers cannot be allocated): no symbol may
+// be dropped, the generation fails with that reason and nothing passes for a waveform, neither
+// as samples nor as a file. The preamble was made by an earlier Update and is kept, so only the
+// data symbols meet the failing transforms.
+TEST(SunOfdmStepFailures, AFailedSymbolTransformFailsTheGeneration)
+{
+    std::unique_ptr<dsq::cfg_802_15_4_sun_ofdm_t> made;
+    brimvale_test::capture_stdout([&] {
+        made = std::make_unique<dsq::cfg_802_15_4_sun_ofdm_t>();
+        made->set_number_of_frames(2);
+        made->set_data_length(40);
+    });
+    dsq::cfg_802_15_4_sun_ofdm_t& c = *made;
+    dsq::lib_iq_data_arr_t good;
+    bool ok = false;
+    brimvale_test::capture_stdout([&] { ok = c.generate_iq_data(good); });
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(good.size(), c.get_total_sample_points());
+
+    brimvale_test::temp_dir_t files;
+    const std::string path = files.file("failed.ARB");
+    dsq::lib_iq_data_arr_t iq(5);
+    bool saved = true;
+    std::string out;
+    {
+        const brimvale_test::failing_transforms_t failing(false, true); // the symbols' are backward
+        out = brimvale_test::capture_stdout([&] {
+            ok = c.generate_iq_data(iq);
+            saved = c.save_waveform_file(path);
+        });
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(iq.empty());
+    EXPECT_EQ(c.get_last_failure(), "The symbol transform failed!");
+    EXPECT_NE(out.find("_802_15_4_sun_ofdm_modulation_parameters_t::generate_data_symbols Report: "
+                       "The symbol transform failed!\n"),
+              std::string::npos)
+        << out;
+    EXPECT_FALSE(saved);
+    EXPECT_FALSE(std::ifstream(path).good());
+
+    brimvale_test::capture_stdout([&] { ok = c.generate_iq_data(iq); });
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(iq == good);
 }
 
 } // namespace

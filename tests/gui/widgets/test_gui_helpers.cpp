@@ -59,6 +59,40 @@ TEST(gui_helpers, bit_pattern_files)
     }
 }
 
+// Recall takes an existing file whose name ends in ".project" or ".state" (lower case), whatever
+// dots come before: only the last suffix counts, not all that follow the first dot.
+TEST(gui_helpers, recall_names_end_in_project_or_state)
+{
+    const QString no_file = "the file does not exist";
+    const QString bad_suffix = "its name does not end in \".project\" or \".state\"";
+    const struct {
+        const char* name;
+        bool exists;
+        QString refusal; // empty: taken
+    } cases[] = {
+        {"run.project", true, {}},
+        {"run.state", true, {}},
+        {"run.v2.project", true, {}},
+        {"a.b.state", true, {}},
+        {"folder.v1/session.state", true, {}},
+        {"session", true, bad_suffix},
+        {"session.STATE", true, bad_suffix},
+        {"run.project.bak", true, bad_suffix},
+        {"run.projects", true, bad_suffix},
+        {"folder.state/session", true, bad_suffix},
+        {"missing.project", false, no_file},
+    };
+    temp_dir_t dir;
+    ASSERT_TRUE(QDir(QString::fromStdString(dir.path())).mkpath("folder.v1"));
+    ASSERT_TRUE(QDir(QString::fromStdString(dir.path())).mkpath("folder.state"));
+    for (const auto& c : cases) {
+        const QString path = path_in(dir, c.name);
+        if (c.exists)
+            write_bytes(path, "x");
+        EXPECT_EQ(recall_name_refusal(path), c.refusal) << c.name;
+    }
+}
+
 TEST(gui_helpers, unreadable_files_are_not_patterns_and_read_empty)
 {
     temp_dir_t dir;
