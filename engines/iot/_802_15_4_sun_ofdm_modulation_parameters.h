@@ -173,8 +173,8 @@ public:
                               const lib_iq_data_arr_t& values, std::complex<fp64>* mapped) const;
     // count pilot values from start on, wrapping around the 511.
     static void get_pilot_values(lib_iq_data_arr_t& out, uint32 start, uint32 count);
-    // N subcarrier values (centred order) to one body of N x R samples.
-    void modulate_symbol(const lib_iq_data_arr_t& spectrum, lib_iq_data_arr_t& out) const;
+    // N subcarrier values (centred order) to one body of N x R samples; false when the transform failed.
+    bool modulate_symbol(const lib_iq_data_arr_t& spectrum, lib_iq_data_arr_t& out) const;
     // False, frame unchanged, when the filter could not be applied.
     bool apply_frame_filter(lib_iq_data_arr_t& frame) const;
     // The idle interval in whole samples.

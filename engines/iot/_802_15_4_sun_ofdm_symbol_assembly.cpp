@@ -207,8 +207,11 @@ bool _802_15_4_sun_ofdm_modulation_parameters_t::_modulate_preamble(const lib_iq
         report_line(" unknow OFDM PHY option ");
         return false;
     }
-    modulate_symbol(sequence, body);
-    return true;
+    if (modulate_symbol(sequence, body))
+        return true;
+    report(k_class, "_modulate_preamble", "The preamble transform failed!");
+    body.clear();
+    return false;
 }
 
 void _802_15_4_sun_ofdm_modulation_parameters_t::generate_data_symbols(std::vector<ofdm_symbol_t>& out)
@@ -323,14 +326,14 @@ void _802_15_4_sun_ofdm_modulation_parameters_t::get_pilot_values(lib_iq_data_ar
         out.push_back(sequence[(std::size_t(start) + k) % sequence.size()]);
 }
 
-void _802_15_4_sun_ofdm_modulation_parameters_t::modulate_symbol(const lib_iq_data_arr_t& spectrum,
+bool _802_15_4_sun_ofdm_modulation_parameters_t::modulate_symbol(const lib_iq_data_arr_t& spectrum,
                                                                  lib_iq_data_arr_t& out) const
 {
     const std::size_t n = spectrum.size();
     const std::size_t r = std::max<uint32>(get_oversampling_ratio(), 1);
     lib_iq_data_arr_t bins(n * r);
     place_bins(spectrum.data(), n, bins);
-    common_lib::lib_fourier_transform_t::deal_ifft(bins, out, 0);
+    return common_lib::lib_fourier_transform_t::deal_ifft(bins, out, 0);
 }
 
 fp64 _802_15_4_sun_ofdm_modulation_parameters_t::_window_frame(std::complex<fp64>* frame,

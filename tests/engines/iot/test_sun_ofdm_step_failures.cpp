@@ -135,4 +135,34 @@ TEST(SunOfdmStepFailures, AFailedSymbolTransformFailsTheGeneration)
     EXPECT_TRUE(iq == good);
 }
 
+// A fresh configuration makes its preamble at the first Update: a failed preamble transform fails
+// the generation with that step named, instead of passing an empty preamble on to later steps.
+TEST(SunOfdmStepFailures, AFailedPreambleTransformFailsTheGeneration)
+{
+    for (const bool stf_filter : {true, false}) {
+        SCOPED_TRACE(stf_filter ? "STF filter on" : "STF filter off");
+        std::unique_ptr<dsq::cfg_802_15_4_sun_ofdm_t> made;
+        brimvale_test::capture_stdout([&] {
+            made = std::make_unique<dsq::cfg_802_15_4_sun_ofdm_t>();
+            made->set_number_of_frames(1);
+            made->set_data_length(20);
+            made->set_stf_filter_state(stf_filter);
+        });
+        dsq::lib_iq_data_arr_t iq(5);
+        bool ok = true;
+        std::string out;
+        {
+            const brimvale_test::failing_transforms_t failing(false, true);
+            out = brimvale_test::capture_stdout([&] { ok = made->generate_iq_data(iq); });
+        }
+        EXPECT_FALSE(ok);
+        EXPECT_TRUE(iq.empty());
+        EXPECT_EQ(made->get_last_failure(), "The preamble transform failed!");
+        EXPECT_NE(out.find("_802_15_4_sun_ofdm_modulation_parameters_t::_modulate_preamble Report: "
+                           "The preamble transform failed!\n"),
+                  std::string::npos)
+            << out;
+    }
+}
+
 } // namespace
