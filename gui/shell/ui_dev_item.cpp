@@ -98,7 +98,8 @@ void ui_dev_item_t::_show_identity(const QString& text, bool failure)
 void ui_dev_item_t::update_dev_info(const ui_device_model_t& devInfo)
 {
     name_label_->set_text(devInfo.res_name);
-    // A failure says why in the row, in place of the identity line; the whole text as tooltip.
+    // While a connect runs the row says so; a failure says why in place of the identity line, the
+    // whole text as tooltip.
     if (devInfo.connecting)
         _show_identity(k_connecting_identity, false);
     else if (!devInfo.failure.isEmpty())

@@ -78,7 +78,8 @@ void ui_dialog_download_waveform_data_t::_init_connections()
     connect(add_new_button_, &QPushButton::clicked, this, &ui_dialog_download_waveform_data_t::_on_add_new_clicked);
     connect(dev_list_, &ui_dev_list_widget_t::sig_connect_resource, this,
             &ui_dialog_download_waveform_data_t::_on_connect_requested);
-    connect(bridge, &comm_deal_t::sig_connect_finished, this, &ui_dialog_download_waveform_data_t::_on_connect_finished);
+    connect(bridge, &comm_deal_t::sig_connect_finished, this,
+            &ui_dialog_download_waveform_data_t::_on_connect_finished);
     if (QWidget* page = parentWidget()) {
         page_linked_ = connect(this, SIGNAL(sig_download_curr_waveform_to_inst(QString)), page,
                                SLOT(download_waveform_to_instrument(QString))) &&
@@ -210,7 +211,8 @@ void ui_dialog_download_waveform_data_t::_on_page_result(QString resName, bool o
     // A page's job reports later, from its finishing step: a failure reported while its slot
     // still runs is a job the page did not start, not an instrument that failed.
     if (asking_page_ && !ok)
-        comm_deal_t::instance()->fail_download(resName, QStringLiteral("the page was busy and did not start the download"));
+        comm_deal_t::instance()->fail_download(resName,
+                                               QStringLiteral("the page was busy and did not start the download"));
     else
         emit comm_deal_t::instance()->sig_download_data_to_inst_callback(resName, ok);
 }
