@@ -4,6 +4,7 @@
 
 #include "signal_lib/lib_report.h"
 
+#include <QtCore/QRegularExpression>
 #include <QtCore/QRunnable>
 #include <QtCore/QThreadPool>
 
@@ -44,21 +45,63 @@ void comm_deal_t::_publish_resources()
         emit sig_update_resource_info(name, facade_->get_resource_info(name).identity);
 }
 
+void comm_deal_t::_run_in_background(std::function<void()> task)
+{
+    QThreadPool::globalInstance()->start(QRunnable::create(std::move(task)));
+}
+
+void comm_deal_t::_post(std::function<void()> call)
+{
+    // The bridge is never destroyed, so the call always finds it.
+    QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
+}
+
 bool comm_deal_t::connect_resource(QString resName)
 {
     own_reasons_.remove(resName);
     const bool ok = facade_->connect_resource(resName);
+    _report_connect(resName, ok);
+    return ok;
+}
+
+void comm_deal_t::connect_in_background(QString resName)
+{
+    own_reasons_.remove(resName);
+    dsq::visa_comm_facade_t* facade = facade_;
+    _run_in_background([this, facade, resName] {
+        const bool ok = facade->connect_resource(resName);
+        _post([this, resName, ok] { _report_connect(resName, ok); });
+    });
+}
+
+void comm_deal_t::_report_connect(const QString& resName, bool ok)
+{
     emit sig_update_resource_info(resName, facade_->get_resource_info(resName).identity);
     if (!ok)
         emit sig_connect_failed(resName, failure_reason(resName));
-    return ok;
+    emit sig_connect_finished(resName, ok);
 }
 
 QString comm_deal_t::failure_reason(const QString& resName) const
 {
     const QString reason = own_reasons_.contains(resName) ? own_reasons_.value(resName)
                                                           : facade_->get_resource_info(resName).error;
-    return reason.isEmpty() ? QStringLiteral("the instrument did not answer") : reason;
+    return reason.isEmpty() ? QStringLiteral("the instrument did not answer") : plain_words_first(reason);
+}
+
+QString comm_deal_t::plain_words_first(const QString& status_text)
+{
+    // The status name, its standard text, and what our own layer adds after a second ": ".
+    static const QRegularExpression status(QStringLiteral("^(VI_[A-Z0-9_]+): ([^:]+?)(?:: (.+))?$"));
+    const QRegularExpressionMatch match = status.match(status_text);
+    if (!match.hasMatch())
+        return status_text;
+    const QString name = match.captured(1);
+    const QString standard = match.captured(2);
+    const QString plain = match.captured(3);
+    if (plain.isEmpty())
+        return standard + QStringLiteral(" [") + name + QLatin1Char(']');
+    return plain + QStringLiteral(" [") + name + QStringLiteral(": ") + standard + QLatin1Char(']');
 }
 
 void comm_deal_t::download_waveform_data_to_inst(QString resName, QByteArray waveformData)
@@ -68,31 +111,35 @@ void comm_deal_t::download_waveform_data_to_inst(QString resName, QByteArray wav
 
 void comm_deal_t::download_in_background(QString resName, std::function<QByteArray()> load)
 {
-    if (!connect_resource(resName)) {
-        emit sig_download_data_to_inst_callback(resName, false);
-        return;
-    }
+    own_reasons_.remove(resName);
     dsq::visa_comm_facade_t* facade = facade_;
-    QThreadPool::globalInstance()->start(QRunnable::create([this, facade, resName, load = std::move(load)] {
+    _run_in_background([this, facade, resName, load = std::move(load)] {
+        const bool connected = facade->connect_resource(resName);
+        // The row tells the connection's outcome while the bytes are read and sent.
+        _post([this, resName, connected] { _report_connect(resName, connected); });
         bool loaded = false;
         bool sent = false;
-        try {
-            const QByteArray data = load();
-            loaded = !data.isEmpty();
-            sent = loaded && facade->send_waveform_file(data.constData(), static_cast<std::uint32_t>(data.size()));
-        } catch (const std::bad_alloc&) {
-            dsq::report_line("comm_deal_t::download_in_background Report: out of memory");
+        if (connected) {
+            try {
+                const QByteArray data = load();
+                loaded = !data.isEmpty();
+                sent = loaded &&
+                       facade->send_waveform_file(data.constData(), static_cast<std::uint32_t>(data.size()));
+            } catch (const std::bad_alloc&) {
+                dsq::report_line("comm_deal_t::download_in_background Report: out of memory");
+            }
         }
-        // The bridge is never destroyed, so the result always finds it.
-        QMetaObject::invokeMethod(
-            this, [this, resName, loaded, sent] { _finish_download(resName, loaded, sent); }, Qt::QueuedConnection);
-    }));
+        _post([this, resName, connected, loaded, sent] {
+            if (connected && !loaded)
+                fail_download(resName, QStringLiteral("the waveform file could not be read"));
+            else
+                emit sig_download_data_to_inst_callback(resName, sent);
+        });
+    });
 }
 
-void comm_deal_t::_finish_download(const QString& resName, bool loaded, bool sent)
+void comm_deal_t::fail_download(const QString& resName, const QString& reason)
 {
-    // A file that could not be read has no VISA status to tell.
-    if (!loaded)
-        own_reasons_.insert(resName, QStringLiteral("the waveform file could not be read"));
-    emit sig_download_data_to_inst_callback(resName, sent);
+    own_reasons_.insert(resName, reason);
+    emit sig_download_data_to_inst_callback(resName, false);
 }

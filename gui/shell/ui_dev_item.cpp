@@ -1,6 +1,5 @@
 #include "ui_dev_item.h"
 
-#include "comm_deal.h"
 #include "ui_devices_model.h"
 
 #include "gui/widgets/ui_check_box.h"
@@ -60,7 +59,6 @@ ui_dev_item_t::ui_dev_item_t(ui_devices_model_t* model, QWidget* parent) : QFram
 void ui_dev_item_t::_init_connections()
 {
     connect(model_, &ui_devices_model_t::sig_update_dev_info, this, &ui_dev_item_t::_on_dev_info_changed);
-    connect(this, &ui_dev_item_t::sig_connect_resource, comm_deal_t::instance(), &comm_deal_t::connect_resource);
     connect(check_box_, &QCheckBox::clicked, this, &ui_dev_item_t::_on_check_clicked);
 }
 
@@ -100,8 +98,11 @@ void ui_dev_item_t::_show_identity(const QString& text, bool failure)
 void ui_dev_item_t::update_dev_info(const ui_device_model_t& devInfo)
 {
     name_label_->set_text(devInfo.res_name);
-    // A failure says why in the row, in place of the identity line; the whole text as tooltip.
-    if (!devInfo.failure.isEmpty())
+    // While a connect runs the row says so; a failure says why in place of the identity line, the
+    // whole text as tooltip.
+    if (devInfo.connecting)
+        _show_identity(k_connecting_identity, false);
+    else if (!devInfo.failure.isEmpty())
         _show_identity(failure_text(devInfo.failure), true);
     else
         _show_identity(devInfo.idn.isEmpty() ? k_unknown_identity : identity_text(devInfo.idn), false);
@@ -125,6 +126,5 @@ void ui_dev_item_t::_on_check_clicked(bool checked)
 void ui_dev_item_t::mouseDoubleClickEvent(QMouseEvent* event)
 {
     QFrame::mouseDoubleClickEvent(event);
-    _show_identity(k_connecting_identity, false);
     emit sig_connect_resource(name_label_->get_full_text());
 }

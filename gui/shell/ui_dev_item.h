@@ -28,10 +28,10 @@ public:
     static QString status_text(int download_status);
 
 signals:
+    // A double-click asks for the instrument to be connected; the list passes it on.
     void sig_connect_resource(QString resName);
 
 protected:
-    // Shows the connecting line and asks the bridge to connect the instrument.
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private slots:

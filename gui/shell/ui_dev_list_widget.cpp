@@ -52,6 +52,7 @@ void ui_dev_list_widget_t::append_dev_item(ui_dev_item_t* item)
     auto* list_item = new QListWidgetItem(this);
     setItemWidget(list_item, item);
     dev_items_.append(item);
+    connect(item, &ui_dev_item_t::sig_connect_resource, this, &ui_dev_list_widget_t::sig_connect_resource);
 }
 
 void ui_dev_list_widget_t::_append_split_line()

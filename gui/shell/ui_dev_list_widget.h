@@ -22,6 +22,10 @@ public:
     void set_split_line_enabled(bool enabled) { split_line_ = enabled; }
     const QList<ui_dev_item_t*>& get_dev_items() const { return dev_items_; }
 
+signals:
+    // A row asks for its instrument to be connected.
+    void sig_connect_resource(QString resName);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 

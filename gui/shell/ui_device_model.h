@@ -9,6 +9,7 @@ struct ui_device_model_t {
     QString res_name;         // the resource name as the bridge lists it
     QString idn;              // the instrument's identity; empty while it has not answered
     bool checked = false;     // ticked for download
+    bool connecting = false;  // a connection attempt runs; its outcome is not known yet
     int download_status = status_none;
     QString failure;          // why the last connect or download failed; empty otherwise
 };

@@ -44,7 +44,8 @@ void ui_devices_model_t::_on_list_resources(QVector<QString> names)
     }
     for (const QString& name : names) {
         if (!dev_map_.contains(name))
-            dev_map_.insert(name, ui_device_model_t{name, QString(), false, ui_device_model_t::status_none, QString()});
+            dev_map_.insert(name, ui_device_model_t{name, QString(), false, false, ui_device_model_t::status_none,
+                                                    QString()});
     }
     emit sig_update_ui();
 }
@@ -54,6 +55,7 @@ void ui_devices_model_t::_on_update_resource_info(QString resName, QString idn)
     ui_device_model_t& entry = dev_map_[resName];
     entry.res_name = resName;
     entry.idn = idn;
+    entry.connecting = false; // every attempt ends with its identity, empty when it failed
     if (!idn.isEmpty())
         entry.failure.clear(); // connected: an earlier failure is over
     emit sig_update_dev_info(entry);
@@ -91,5 +93,15 @@ void ui_devices_model_t::set_dev_downloading(const QString& resName)
     // The last result goes as the next download starts.
     entry->download_status = ui_device_model_t::status_downloading;
     entry->failure.clear();
+    emit sig_update_dev_info(*entry);
+}
+
+void ui_devices_model_t::set_dev_connecting(const QString& resName)
+{
+    auto entry = dev_map_.find(resName);
+    if (entry == dev_map_.end())
+        return;
+    entry->connecting = true;
+    entry->failure.clear(); // the attempt tells its own outcome
     emit sig_update_dev_info(*entry);
 }

@@ -12,9 +12,11 @@ class ui_devices_model_t : public QObject {
 public:
     explicit ui_devices_model_t(QObject* parent = nullptr);
 
-    // Both act only on names in the map.
+    // These act only on names in the map.
     void set_dev_checked(const QString& resName, bool checked);
     void set_dev_downloading(const QString& resName);
+    // Until the bridge reports the attempt's identity.
+    void set_dev_connecting(const QString& resName);
     const QMap<QString, ui_device_model_t>& get_dev_map() const { return dev_map_; }
 
 signals:

@@ -76,12 +76,15 @@ void ui_dialog_download_waveform_data_t::_init_connections()
             &comm_deal_t::download_waveform_data_to_inst);
     connect(bridge, &comm_deal_t::sig_list_resources, this, &ui_dialog_download_waveform_data_t::on_dev_list_changed);
     connect(add_new_button_, &QPushButton::clicked, this, &ui_dialog_download_waveform_data_t::_on_add_new_clicked);
+    connect(dev_list_, &ui_dev_list_widget_t::sig_connect_resource, this,
+            &ui_dialog_download_waveform_data_t::_on_connect_requested);
+    connect(bridge, &comm_deal_t::sig_connect_finished, this,
+            &ui_dialog_download_waveform_data_t::_on_connect_finished);
     if (QWidget* page = parentWidget()) {
-        connect(this, SIGNAL(sig_download_curr_waveform_to_inst(QString)), page,
-                SLOT(download_waveform_to_instrument(QString)));
-        // Once per page, however often its dialog is built: one result per download.
-        connect(page, SIGNAL(sig_download_data_callback(QString, bool)), bridge,
-                SIGNAL(sig_download_data_to_inst_callback(QString, bool)), Qt::UniqueConnection);
+        page_linked_ = connect(this, SIGNAL(sig_download_curr_waveform_to_inst(QString)), page,
+                               SLOT(download_waveform_to_instrument(QString))) &&
+                       connect(page, SIGNAL(sig_download_data_callback(QString, bool)), this,
+                               SLOT(_on_page_result(QString, bool)));
     }
     connect(download_button_, &QPushButton::clicked, this, &ui_dialog_download_waveform_data_t::_on_download_clicked);
     // After the model's own connection: the row holds the result when the next download starts.
@@ -92,7 +95,7 @@ void ui_dialog_download_waveform_data_t::_init_connections()
 void ui_dialog_download_waveform_data_t::update_download_enabled()
 {
     bool enabled = false;
-    if (downloading_) {
+    if (downloading_ || is_connecting()) {
         download_button_->setEnabled(false);
         return;
     }
@@ -119,9 +122,38 @@ QString ui_dialog_download_waveform_data_t::_choose_waveform_file() const
                               QStringLiteral("Waveform Files (*.ARB);;Waveform Files (*.bin);;Raw IQ Data (*.txt)"));
 }
 
+void ui_dialog_download_waveform_data_t::_on_connect_requested(QString resName)
+{
+    if (downloading_ || is_connecting())
+        return;
+    connecting_ = resName;
+    model_->set_dev_connecting(resName);
+    _update_held();
+    comm_deal_t::instance()->connect_in_background(resName);
+}
+
+void ui_dialog_download_waveform_data_t::_on_connect_finished(QString resName, bool ok)
+{
+    if (is_connecting() && resName == connecting_) {
+        connecting_.clear();
+        _update_held();
+        if (!ok)
+            _show_failures(QStringLiteral("The instrument was not connected."),
+                           {resName + ": " + comm_deal_t::instance()->failure_reason(resName)});
+        return;
+    }
+    // "From File" connects and sends in one task, which reports the result itself.
+    if (!downloading_ || from_file_ || resName != in_flight_)
+        return;
+    if (ok)
+        _ask_page(resName);
+    else
+        emit comm_deal_t::instance()->sig_download_data_to_inst_callback(resName, false);
+}
+
 void ui_dialog_download_waveform_data_t::_on_download_clicked()
 {
-    if (downloading_)
+    if (downloading_ || is_connecting())
         return;
     from_file_ = from_file_button_->isChecked();
     file_path_ = from_file_ ? _choose_waveform_file() : QString();
@@ -134,35 +166,55 @@ void ui_dialog_download_waveform_data_t::_on_download_clicked()
     served_ = pending_;
     for (const QString& name : served_)
         model_->set_dev_downloading(name);
-    _set_downloading(true);
+    downloading_ = true;
+    _update_held();
     _download_next();
 }
 
 void ui_dialog_download_waveform_data_t::_download_next()
 {
-    comm_deal_t* bridge = comm_deal_t::instance();
-    starting_ = true;
-    while (in_flight_.isEmpty() && !pending_.isEmpty()) {
-        in_flight_ = pending_.takeFirst();
-        const QString name = in_flight_;
-        if (from_file_) {
-            // Read in the background, like the send: a file may be as large as a message allows.
-            const QString path = file_path_;
-            bridge->download_in_background(name, [path] {
-                return path.isEmpty() ? QByteArray() : read_binary_file(path, k_max_file_bytes);
-            });
-        } else if (bridge->connect_resource(name)) {
-            // The connection made this instrument the one the page's download writes to.
-            emit sig_download_curr_waveform_to_inst(name);
-        } else {
-            emit bridge->sig_download_data_to_inst_callback(name, false);
-        }
-    }
-    starting_ = false;
-    if (in_flight_.isEmpty() && downloading_) {
-        _set_downloading(false);
+    if (pending_.isEmpty()) {
+        downloading_ = false;
+        _update_held();
         _report_failures();
+        return;
     }
+    in_flight_ = pending_.takeFirst();
+    model_->set_dev_connecting(in_flight_);
+    comm_deal_t* bridge = comm_deal_t::instance();
+    if (from_file_) {
+        // Read in the background, like the send: a file may be as large as a message allows.
+        const QString path = file_path_;
+        bridge->download_in_background(in_flight_, [path] {
+            return path.isEmpty() ? QByteArray() : read_binary_file(path, k_max_file_bytes);
+        });
+    } else {
+        // The page is asked once the connection made this instrument the one it writes to.
+        bridge->connect_in_background(in_flight_);
+    }
+}
+
+void ui_dialog_download_waveform_data_t::_ask_page(const QString& resName)
+{
+    comm_deal_t* bridge = comm_deal_t::instance();
+    if (!page_linked_) {
+        bridge->fail_download(resName, QStringLiteral("no page offers its waveform"));
+        return;
+    }
+    asking_page_ = true;
+    emit sig_download_curr_waveform_to_inst(resName);
+    asking_page_ = false;
+}
+
+void ui_dialog_download_waveform_data_t::_on_page_result(QString resName, bool ok)
+{
+    // A page's job reports later, from its finishing step: a failure reported while its slot
+    // still runs is a job the page did not start, not an instrument that failed.
+    if (asking_page_ && !ok)
+        comm_deal_t::instance()->fail_download(resName,
+                                               QStringLiteral("the page was busy and did not start the download"));
+    else
+        emit comm_deal_t::instance()->sig_download_data_to_inst_callback(resName, ok);
 }
 
 void ui_dialog_download_waveform_data_t::_on_download_result(const QString& resName)
@@ -170,22 +222,20 @@ void ui_dialog_download_waveform_data_t::_on_download_result(const QString& resN
     if (!downloading_ || resName != in_flight_)
         return;
     in_flight_.clear();
-    if (!starting_)
-        _download_next();
+    // The result may come from inside the page's job's finishing step: the page takes the next
+    // job only once that step, and so this emission, has returned.
+    QMetaObject::invokeMethod(this, [this] { _download_next(); }, Qt::QueuedConnection);
 }
 
-void ui_dialog_download_waveform_data_t::_set_downloading(bool downloading)
+void ui_dialog_download_waveform_data_t::_update_held()
 {
-    downloading_ = downloading;
-    // Connecting or listing meanwhile would change the instrument a download writes to.
+    // Connecting, listing or a source changed meanwhile would change what a download writes to.
+    const bool held = downloading_ || is_connecting();
     for (QWidget* widget : std::initializer_list<QWidget*>{dev_list_, add_new_button_, current_setting_button_,
                                                            from_file_button_})
-        widget->setEnabled(!downloading);
-    set_busy_cursor(this, downloading);
-    if (downloading)
-        download_button_->setEnabled(false);
-    else
-        update_download_enabled();
+        widget->setEnabled(!held);
+    set_busy_cursor(this, held);
+    update_download_enabled();
 }
 
 void ui_dialog_download_waveform_data_t::_report_failures() const
@@ -198,13 +248,17 @@ void ui_dialog_download_waveform_data_t::_report_failures() const
                                                              : record.failure);
     }
     if (!lines.isEmpty())
-        show_message_box(nullptr, QMessageBox::Warning, QStringLiteral("Error"),
-                         QStringLiteral("The waveform was not downloaded.\n\n") + lines.join('\n'));
+        _show_failures(QStringLiteral("The waveform was not downloaded."), lines);
+}
+
+void ui_dialog_download_waveform_data_t::_show_failures(const QString& headline, const QStringList& lines)
+{
+    show_message_box(nullptr, QMessageBox::Warning, QStringLiteral("Error"), headline + "\n\n" + lines.join('\n'));
 }
 
 void ui_dialog_download_waveform_data_t::closeEvent(QCloseEvent* event)
 {
-    if (downloading_) {
+    if (downloading_ || is_connecting()) {
         event->ignore();
         return;
     }
@@ -213,6 +267,6 @@ void ui_dialog_download_waveform_data_t::closeEvent(QCloseEvent* event)
 
 void ui_dialog_download_waveform_data_t::reject()
 {
-    if (!downloading_)
+    if (!downloading_ && !is_connecting())
         ui_dialog_base_t::reject();
 }

@@ -172,7 +172,8 @@ protected:
                 return;
             }
             if (ui_dev_item_t* row = device_row(*dialog, k_lan_name)) {
-                QTest::mouseDClick(row, Qt::LeftButton); // connects: the identity arrives
+                QTest::mouseDClick(row, Qt::LeftButton); // connects beside the window
+                EXPECT_TRUE(brimvale_test::wait_for_connect(*dialog)); // the identity arrives
                 row->findChild<ui_check_box_t*>()->click();
             }
             dialog->get_from_file_button()->setChecked(from_file);

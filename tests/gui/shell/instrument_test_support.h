@@ -1,14 +1,21 @@
 #pragma once
 // Helpers of the bridge and download-dialog tests: the registry fixture that also forgets the
-// identities of earlier connections, and a log of everything the bridge reports, in order.
+// identities of earlier connections, a log of everything the bridge reports, in order, and the
+// dialog's rows as a user sees and clicks them.
 #include "comm_deal.h"
+#include "ui_dev_item.h"
+#include "ui_dev_list_widget.h"
 #include "ui_dialog_download_waveform_data.h"
 #include "gui_test_support.h"
 #include "visa_test_support.h"
 
+#include "gui/widgets/ui_check_box.h"
+#include "gui/widgets/ui_label.h"
+
 #include <QtCore/QObject>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <QtTest/QTest>
 
 namespace brimvale_test {
 
@@ -36,10 +43,13 @@ protected:
     static constexpr const char* k_localhost = "LOCALHOST";
 };
 
-// What a row says of an instrument whose host turned the connection away (it is stopped).
-inline const QString k_refused_connection =
-    "Connection failed: VI_ERROR_RSRC_BUSY: The resource is valid, but VISA cannot currently access it: the "
-    "instrument refused the connection (it may be stopped or serving another client).";
+// Why a connection to an instrument whose host turned it away (it is stopped) failed: the
+// plain words, then the VISA status.
+inline const QString k_refused_reason =
+    "the instrument refused the connection (it may be stopped or serving another client). [VI_ERROR_RSRC_BUSY: The "
+    "resource is valid, but VISA cannot currently access it]";
+// What a row says of that instrument.
+inline const QString k_refused_connection = "Connection failed: " + k_refused_reason;
 
 // Everything the bridge emits while it lives, as "list:a,b", "idn:name=identity" and
 // "done:name=1" (or =0).
@@ -67,6 +77,54 @@ private:
 inline bool wait_for_downloads(const ui_dialog_download_waveform_data_t& dialog)
 {
     return wait_until([&] { return !dialog.is_downloading(); });
+}
+
+// Until the connection that a row's double-click started has its outcome shown.
+inline bool wait_for_connect(const ui_dialog_download_waveform_data_t& dialog)
+{
+    return wait_until([&] { return !dialog.is_connecting(); });
+}
+
+// A row's three lines (name, download state, identity or failure) and its tick.
+struct row_view_t {
+    QString name, status, idn;
+    bool checked;
+};
+
+inline QList<ui_dev_item_t*> rows(const ui_dialog_download_waveform_data_t& dialog)
+{
+    return dialog.get_dev_list()->get_dev_items();
+}
+
+inline row_view_t view(const ui_dev_item_t* row)
+{
+    const QList<ui_label_t*> labels = row->findChildren<ui_label_t*>(QString(), Qt::FindDirectChildrenOnly);
+    return {labels.at(0)->get_full_text(), labels.at(1)->get_full_text(), labels.at(2)->get_full_text(),
+            row->findChild<ui_check_box_t*>()->isChecked()};
+}
+
+// The row of the instrument; a test failure (and null) when there is none.
+inline ui_dev_item_t* row_of(const ui_dialog_download_waveform_data_t& dialog, const QString& name)
+{
+    for (ui_dev_item_t* row : rows(dialog))
+        if (view(row).name == name)
+            return row;
+    ADD_FAILURE() << "no row " << name.toStdString();
+    return nullptr;
+}
+
+inline void tick(const ui_dialog_download_waveform_data_t& dialog, const QString& name)
+{
+    if (ui_dev_item_t* row = row_of(dialog, name))
+        row->findChild<ui_check_box_t*>()->click();
+}
+
+// Double-clicks the row and waits until the connection's outcome is shown.
+inline void double_click(const ui_dialog_download_waveform_data_t& dialog, const QString& name)
+{
+    if (ui_dev_item_t* row = row_of(dialog, name))
+        QTest::mouseDClick(row, Qt::LeftButton);
+    EXPECT_TRUE(wait_for_connect(dialog));
 }
 
 } // namespace brimvale_test

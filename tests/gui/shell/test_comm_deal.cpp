@@ -123,6 +123,63 @@ TEST_F(comm_deal, downloads_connect_first_and_send_the_bytes_unchanged)
     EXPECT_EQ(instrument_->stored_message(0), "IQDA " + bytes.toStdString());
 }
 
+// A connect in the background returns at once; its outcome comes later in this thread, the
+// identity first, then the reason of a failure, then the end of the attempt.
+TEST_F(comm_deal, connects_in_the_background_and_reports_in_order)
+{
+    comm_deal_t* bridge = comm_deal_t::instance();
+    bridge->add_tcpip_inst_res("localhost");
+    const QString unknown = "TCPIP0::unknown::inst0::INSTR";
+    const struct {
+        QString name;
+        QStringList events;
+    } cases[] = {
+        {k_localhost, {idn_event(k_localhost), "finished:LOCALHOST=1"}},
+        {unknown, {idn_event(unknown, ""), "failed:" + unknown, "finished:" + unknown + "=0"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        bridge_log_t log;
+        QObject context;
+        QObject::connect(bridge, &comm_deal_t::sig_connect_failed, &context,
+                         [&](const QString& name, const QString& reason) {
+                             log.add("failed:" + name);
+                             EXPECT_EQ(reason, bridge->failure_reason(name));
+                             EXPECT_FALSE(reason.isEmpty());
+                         });
+        QObject::connect(bridge, &comm_deal_t::sig_connect_finished, &context,
+                         [&](const QString& name, bool ok) { log.add("finished:" + name + (ok ? "=1" : "=0")); });
+        bridge->connect_in_background(c.name);
+        EXPECT_TRUE(log.events.isEmpty()); // nothing waited for the instrument
+        EXPECT_TRUE(brimvale_test::wait_until([&] { return log.events.size() >= c.events.size(); }));
+        EXPECT_EQ(log.events, c.events);
+    }
+}
+
+TEST(comm_deal_words, a_visa_status_reads_plain_words_first)
+{
+    const struct {
+        const char* status_text;
+        const char* shown;
+    } cases[] = {
+        {"VI_ERROR_RSRC_BUSY: The resource is valid, but VISA cannot currently access it: the instrument refused "
+         "the connection (it may be stopped or serving another client).",
+         "the instrument refused the connection (it may be stopped or serving another client). [VI_ERROR_RSRC_BUSY: "
+         "The resource is valid, but VISA cannot currently access it]"},
+        {"VI_ERROR_TMO: Timeout expired before operation completed.",
+         "Timeout expired before operation completed. [VI_ERROR_TMO]"},
+        // Texts that are no status text stay as they are.
+        {"VISA status 0xbfff0001.", "VISA status 0xbfff0001."},
+        {"the waveform file could not be read", "the waveform file could not be read"},
+        {"only 3 of 9 bytes were written", "only 3 of 9 bytes were written"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status_text);
+        EXPECT_EQ(comm_deal_t::plain_words_first(c.status_text), c.shown);
+    }
+}
+
 // The device model follows the bridge's signals; it needs no instrument and no widget.
 class devices_model : public ::testing::Test {
 protected:

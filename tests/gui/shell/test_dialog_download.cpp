@@ -1,8 +1,9 @@
 // The download dialog against the loopback instrument: rows in key order and reused, the exact
-// status and identity lines, the Download rule, downloads of the page's waveform and of files to
-// every ticked instrument, a silent instrument, refused files, the address dialog, and one
-// result per download however often the dialog was built. With BRIMVALE_SCREENSHOTS=1 the
-// dialog with two instruments is saved.
+// status and identity lines, connects beside the window and their failure box, the Download rule,
+// downloads of the page's waveform and of files to every ticked instrument, a silent instrument,
+// refused files, a page that started nothing, the address dialog, and one result per download
+// however often the dialog was built. With BRIMVALE_SCREENSHOTS=1 the dialog with two
+// instruments, the dialog while it connects and the box of a failed connect are saved.
 #include "gui_test_support.h"
 #include "instrument_test_support.h"
 #include "ui_dev_item.h"
@@ -28,13 +29,20 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QPointer>
+#include <QtCore/QTimer>
 #include <QtGui/QTextDocument>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 
 using brimvale_test::bridge_log_t;
+using brimvale_test::double_click;
 using brimvale_test::message_box_recorder_t;
+using brimvale_test::row_of;
+using brimvale_test::row_view_t;
+using brimvale_test::rows;
 using brimvale_test::scoped_env_t;
+using brimvale_test::tick;
+using brimvale_test::view;
 
 // A page as the dialog sees it: the slot that downloads the current waveform and the signal
 // that reports it. The waveform it sends is the resource name, so the instrument's store shows
@@ -48,9 +56,16 @@ public slots:
     void download_waveform_to_instrument(QString resName)
     {
         log_->add("page:" + resName);
+        if (refuse) {
+            emit sig_download_data_callback(resName, false); // as a page whose job is still finishing
+            return;
+        }
         const QByteArray waveform = resName.toUtf8();
         emit sig_download_data_callback(resName, facade_.send_waveform_file(waveform.constData(), waveform.size()));
     }
+
+public:
+    bool refuse = false;
 
 signals:
     void sig_download_data_callback(QString resName, bool successed);
@@ -76,11 +91,6 @@ QString plain_text_of(const QString& rich_text)
     return document.toPlainText();
 }
 
-struct row_view_t {
-    QString name, status, idn;
-    bool checked;
-};
-
 class dialog_download : public brimvale_test::instrument_registry_test_t {
 protected:
     // The dialog of a page, with the LAN instrument "LOCALHOST" and, when asked, the discovered
@@ -91,34 +101,6 @@ protected:
     }
     void add_localhost() { registry().add_lan_resource("localhost"); }
 
-    static QList<ui_dev_item_t*> rows(ui_dialog_download_waveform_data_t& dialog)
-    {
-        return dialog.get_dev_list()->get_dev_items();
-    }
-    static row_view_t view(ui_dev_item_t* row)
-    {
-        const QList<ui_label_t*> labels = row->findChildren<ui_label_t*>(QString(), Qt::FindDirectChildrenOnly);
-        return {labels.at(0)->get_full_text(), labels.at(1)->get_full_text(), labels.at(2)->get_full_text(),
-                row->findChild<ui_check_box_t*>()->isChecked()};
-    }
-    static ui_dev_item_t* row_of(ui_dialog_download_waveform_data_t& dialog, const QString& name)
-    {
-        for (ui_dev_item_t* row : rows(dialog))
-            if (view(row).name == name)
-                return row;
-        ADD_FAILURE() << "no row " << name.toStdString();
-        return nullptr;
-    }
-    static void tick(ui_dialog_download_waveform_data_t& dialog, const QString& name)
-    {
-        if (ui_dev_item_t* row = row_of(dialog, name))
-            row->findChild<ui_check_box_t*>()->click();
-    }
-    static void double_click(ui_dialog_download_waveform_data_t& dialog, const QString& name)
-    {
-        if (ui_dev_item_t* row = row_of(dialog, name))
-            QTest::mouseDClick(row, Qt::LeftButton);
-    }
     static QString identity_line() { return ui_dev_item_t::identity_text(k_identity); }
 
     bridge_log_t log_;
@@ -252,6 +234,7 @@ TEST_F(dialog_download, a_double_click_shows_the_connecting_line_until_the_answe
     double_click(*dialog, k_localhost);
     EXPECT_EQ(seen, QStringList{ui_dev_item_t::k_connecting_identity});
     EXPECT_EQ(view(rows(*dialog)[0]).idn, identity_line());
+    EXPECT_TRUE(dialog->get_dev_list()->isEnabled()); // let go once the outcome is shown
 }
 
 TEST_F(dialog_download, download_needs_a_ticked_instrument_with_an_identity)
@@ -277,11 +260,13 @@ TEST_F(dialog_download, download_needs_a_ticked_instrument_with_an_identity)
          },
          false},
     };
+    message_box_recorder_t boxes;
     for (const auto& step : steps) {
         SCOPED_TRACE(step.step);
         step.act();
         EXPECT_EQ(download->isEnabled(), step.enabled);
     }
+    EXPECT_EQ(boxes.records.size(), 1); // the failed connect's
     // The failed connect says why in the row (the VISA status text), as plain text.
     EXPECT_EQ(view(row_of(*dialog, k_lan_name)).idn,
               ui_dev_item_t::failure_text(k_refused_connection));
@@ -289,6 +274,122 @@ TEST_F(dialog_download, download_needs_a_ticked_instrument_with_an_identity)
     dialog->show();
     QApplication::processEvents();
     brimvale_test::save_screenshot(dialog.get(), "download_dialog_connect_failed");
+}
+
+// A connect that fails on a double-click says why in a box over the main window, as a failed
+// download does: the plain words first, the VISA status after them.
+TEST_F(dialog_download, a_failed_double_click_connect_shows_its_reason_in_a_box)
+{
+    add_localhost();
+    auto dialog = open_dialog();
+    dialog->show();
+    instrument_->kill_now();
+    QVector<message_box_request_t> boxes;
+    const message_box_hook_t previous = set_message_box_hook([&](const message_box_request_t& request) {
+        boxes << request;
+        QMessageBox box(request.icon, request.title, request.text, request.buttons, dialog.get());
+        box.show();
+        QCoreApplication::processEvents();
+        brimvale_test::save_screenshot(&box, "download_dialog_connect_failed_box");
+        return QMessageBox::Ok;
+    });
+    double_click(*dialog, k_localhost);
+    set_message_box_hook(previous);
+
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].parent, nullptr); // the main window's, when there is one
+    EXPECT_EQ(boxes[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(boxes[0].title, "Error");
+    EXPECT_EQ(boxes[0].text, "The instrument was not connected.\n\nLOCALHOST: " + brimvale_test::k_refused_reason);
+    const int words = boxes[0].text.indexOf("the instrument refused the connection");
+    EXPECT_GE(words, 0);
+    EXPECT_GT(boxes[0].text.indexOf("VI_ERROR_RSRC_BUSY"), words);
+    // The row shows the same reason, its plain words before the row's edge.
+    EXPECT_EQ(view(rows(*dialog)[0]).idn, ui_dev_item_t::failure_text(brimvale_test::k_refused_connection));
+    EXPECT_EQ(view(rows(*dialog)[0]).status, "");
+    EXPECT_TRUE(dialog->get_dev_list()->isEnabled());
+}
+
+// The longest time the GUI thread served no event from start() on until done() held: the largest
+// gap of a 10 ms timer, start()'s own time included.
+qint64 longest_gui_stall_ms(const std::function<void()>& start, const std::function<bool()>& done)
+{
+    QElapsedTimer since_tick;
+    qint64 longest = 0;
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&ticker, &QTimer::timeout, [&] { longest = std::max(longest, since_tick.restart()); });
+    ticker.start(10);
+    since_tick.start();
+    start();
+    EXPECT_TRUE(brimvale_test::wait_until(done));
+    return std::max(longest, since_tick.elapsed());
+}
+
+// An instrument that does not answer holds a connect for the whole open time-out (2000 ms); the
+// connect runs beside the window, which stays held, busy and responsive meanwhile.
+TEST_F(dialog_download, connects_to_a_silent_instrument_leave_the_gui_thread_free)
+{
+    add_localhost();
+    auto dialog = open_dialog();
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    double_click(*dialog, k_localhost);
+    tick(*dialog, k_localhost);
+    ASSERT_TRUE(dialog->get_download_button()->isEnabled());
+    ASSERT_TRUE(instrument_->command("silent on"));
+    message_box_recorder_t boxes;
+
+    // Download first: its connect closes the open session, then opens a new one.
+    const qint64 download_stall = longest_gui_stall_ms([&] { dialog->get_download_button()->click(); },
+                                                       [&] { return !dialog->is_downloading(); });
+    const QString timed_out = "Connection failed: Timeout expired before operation completed. [VI_ERROR_TMO]";
+    EXPECT_EQ(view(rows(*dialog)[0]).idn, ui_dev_item_t::failure_text(timed_out));
+
+    bool seen_held = false;
+    const qint64 double_click_stall = longest_gui_stall_ms(
+        [&] { QTest::mouseDClick(row_of(*dialog, k_localhost), Qt::LeftButton); },
+        [&] {
+            if (!seen_held && dialog->is_connecting()) {
+                seen_held = true;
+                EXPECT_EQ(view(rows(*dialog)[0]).idn, ui_dev_item_t::k_connecting_identity);
+                for (QWidget* held : std::initializer_list<QWidget*>{
+                         dialog->get_dev_list(), dialog->get_add_new_button(), dialog->get_current_setting_button(),
+                         dialog->get_from_file_button(), dialog->get_download_button()})
+                    EXPECT_FALSE(held->isEnabled()) << held->metaObject()->className();
+                EXPECT_EQ(dialog->cursor().shape(), Qt::BusyCursor);
+                brimvale_test::save_screenshot(dialog.get(), "download_dialog_connecting");
+            }
+            return !dialog->is_connecting();
+        });
+    EXPECT_TRUE(seen_held);
+    EXPECT_EQ(view(rows(*dialog)[0]).idn, ui_dev_item_t::failure_text(timed_out));
+    EXPECT_NE(dialog->cursor().shape(), Qt::BusyCursor);
+    EXPECT_EQ(boxes.records.size(), 2); // the download's failure, then the connect's
+    RecordProperty("download_stall_ms", int(download_stall));
+    RecordProperty("double_click_stall_ms", int(double_click_stall));
+    EXPECT_LT(download_stall, 500) << "ms without an event served, Download";
+    EXPECT_LT(double_click_stall, 500) << "ms without an event served, double-click";
+}
+
+// A page that answers while its slot still runs started no job: the row says so, not that the
+// instrument failed.
+TEST_F(dialog_download, a_download_the_page_did_not_start_says_so)
+{
+    add_localhost();
+    auto dialog = open_dialog();
+    double_click(*dialog, k_localhost);
+    tick(*dialog, k_localhost);
+    page_.refuse = true;
+    message_box_recorder_t boxes;
+    dialog->get_download_button()->click();
+    ASSERT_TRUE(brimvale_test::wait_for_downloads(*dialog));
+    const QString reason = "the page was busy and did not start the download";
+    EXPECT_EQ(view(rows(*dialog)[0]).status, k_download_failed);
+    EXPECT_EQ(view(rows(*dialog)[0]).idn, ui_dev_item_t::failure_text(reason));
+    ASSERT_EQ(boxes.records.size(), 1);
+    EXPECT_EQ(boxes.records[0].text, "The waveform was not downloaded.\n\nLOCALHOST: " + reason);
+    EXPECT_TRUE(instrument_->stored_files().empty());
 }
 
 TEST_F(dialog_download, every_ticked_instrument_is_served_in_name_order)
@@ -397,7 +498,7 @@ TEST_F(dialog_download, an_instrument_gone_silent_ends_its_row_as_failed)
     EXPECT_EQ(log_.events, QStringList({"idn:LOCALHOST=", "done:LOCALHOST=0"}));
     EXPECT_EQ(view(rows(*dialog)[0]).status, k_download_failed);
     EXPECT_EQ(view(rows(*dialog)[0]).idn,
-              ui_dev_item_t::failure_text("Connection failed: VI_ERROR_TMO: Timeout expired before operation completed."));
+              ui_dev_item_t::failure_text("Connection failed: Timeout expired before operation completed. [VI_ERROR_TMO]"));
     EXPECT_FALSE(dialog->get_download_button()->isEnabled());
     EXPECT_TRUE(silent.stored_files().empty());
 }
@@ -451,6 +552,7 @@ TEST_F(dialog_download, one_result_per_download_however_often_the_dialog_was_bui
                      [&](const ui_device_model_t& record) { updates += record.download_status == 2; });
     log_.events.clear();
     dialog->get_download_button()->click();
+    ASSERT_TRUE(brimvale_test::wait_for_downloads(*dialog));
     EXPECT_EQ(log_.events, QStringList({"idn:LOCALHOST=" + QString(k_identity), "page:LOCALHOST", "done:LOCALHOST=1"}));
     EXPECT_EQ(updates, 1);
 }

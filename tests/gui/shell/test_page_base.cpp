@@ -565,7 +565,8 @@ TEST_F(page_download, current_setting_from_the_toolbar_reaches_the_instrument)
         EXPECT_EQ(dialog->parentWidget(), page_.get());
         ASSERT_EQ(dialog->get_dev_list()->get_dev_items().size(), 1);
         ui_dev_item_t* row = dialog->get_dev_list()->get_dev_items()[0];
-        QTest::mouseDClick(row, Qt::LeftButton); // connects and asks the identity
+        QTest::mouseDClick(row, Qt::LeftButton); // connects and asks the identity, beside the window
+        EXPECT_TRUE(brimvale_test::wait_for_connect(*dialog));
         row->findChild<ui_check_box_t*>()->click();
         EXPECT_TRUE(dialog->get_current_setting_button()->isChecked());
         dialog->get_download_button()->click();
@@ -680,7 +681,8 @@ TEST_F(page_download, screenshot_of_a_download_running_and_of_its_failure_box)
         gate.close();
         const int entered = gate.entered();
         dialog->get_download_button()->click();
-        EXPECT_TRUE(gate.wait_entered(entered + 1));
+        // The page's job starts once the connect beside the window has come back.
+        EXPECT_TRUE(brimvale_test::wait_until([&] { return gate.entered() > entered; }));
         QCoreApplication::processEvents();
         EXPECT_FALSE(dialog->get_download_button()->isEnabled());
         EXPECT_FALSE(dialog->get_dev_list()->isEnabled());
