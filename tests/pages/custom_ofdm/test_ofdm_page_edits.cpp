@@ -43,7 +43,12 @@ protected:
         page.reset();
         QThreadPool::globalInstance()->waitForDone();
     }
-    void settle() const { EXPECT_TRUE(page_view_test::wait_for_pictures(*page, k_settle_ms)); }
+    // Calls queued by the end of a job (an edit waiting for its field) run first.
+    void settle() const
+    {
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(page_view_test::wait_for_pictures(*page, k_settle_ms));
+    }
     cfg_t* cfg() const { return page->get_ofdm_cfg(); }
     ui_ofdm_basic_setup_tree_t* tree() const { return page->get_basic_tree(); }
 
