@@ -36,10 +36,8 @@ void ui_field_edits_t::_watch(QWidget* widget, std::function<void()> commit)
 
 void ui_field_edits_t::remember_shown()
 {
-    for (field_t& field : fields_) {
+    for (field_t& field : fields_)
         field.shown = _state_of(field.widget);
-        field.pending = false;
-    }
 }
 
 void ui_field_edits_t::_finish(std::size_t index)
@@ -72,7 +70,8 @@ bool ui_field_edits_t::eventFilter(QObject* watched, QEvent* event)
             QMetaObject::invokeMethod(
                 this,
                 [this, index] {
-                    if (fields_[index].pending)
+                    // Still an edit: a refresh meanwhile shows the configuration again.
+                    if (std::exchange(fields_[index].pending, false))
                         _finish(index);
                 },
                 Qt::QueuedConnection);

@@ -26,8 +26,8 @@ public:
     // commit runs when the field finishes an edit (editingFinished) holding a value of its own.
     void add(QLineEdit* field, std::function<void()> commit);
     void add(QAbstractSpinBox* field, std::function<void()> commit);
-    // The owner has shown its values: what each field holds now is no edit. A refresh re-reads
-    // every field, so an edit left pending by a disabled field is over too.
+    // The owner has shown its values: what each field holds now is no edit (nor is an edit left
+    // pending by a disabled field that the owner has shown its value in again).
     void remember_shown();
 
 protected:
