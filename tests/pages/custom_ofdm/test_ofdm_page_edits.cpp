@@ -1,4 +1,5 @@
-// Edits typed into the Custom OFDM page's basic setup tree with the keyboard, as a user makes them:
+// Edits typed into the Custom OFDM page's basic setup tree (and its block panel) with the keyboard,
+// as a user makes them:
 // the page holds its setup while the resource pictures' job runs and gives the field its focus
 // back, and one edit still commits once, asks for one refresh and runs one pictures job. An edit
 // that the hold interrupts is neither lost nor committed under the job, and commits once after.
@@ -6,6 +7,7 @@
 #include "page_view_test_support.h"
 #include "ui_ofdm_basic_setup_tree.h"
 #include "ui_ofdm_page.h"
+#include "ui_ofdm_resource_mapping_widget.h"
 
 #include "gui/widgets/ui_tree_setup.h"
 
@@ -129,6 +131,29 @@ TEST_F(ofdm_page_edits, one_edit_finished_with_return_asks_for_one_refresh_and_o
         EXPECT_EQ(refreshes.count(), 1) << "leaving the field committed the edit again";
         EXPECT_EQ(page->get_pictures_jobs(), jobs + 1);
     }
+}
+
+// The block panel's typed fields take the same path: one edit, one refresh, one pictures job.
+TEST_F(ofdm_page_edits, a_block_field_edit_asks_for_one_pictures_job)
+{
+    emit page->get_navigation_tree()->itemClicked(
+        page->get_navigation_tree()->topLevelItem(0)->child(0)->child(0), 0);
+    ui_ofdm_resource_mapping_widget_t* widget = page->get_mapping_widget();
+    auto* boost = dynamic_cast<ui_line_widget_t*>(widget->get_field("Boost Level"));
+    ASSERT_NE(boost, nullptr);
+    ASSERT_TRUE(boost->isVisible());
+    QSignalSpy refreshes(widget, &ui_ofdm_resource_mapping_widget_t::sig_update_resource_mapping_view);
+    const int jobs = page->get_pictures_jobs();
+    capture_stdout([&] {
+        type_over(boost->line_edit, "2");
+        QTest::keyClick(boost->line_edit, Qt::Key_Return);
+        settle();
+        page->get_navigation_tree()->setFocus(Qt::TabFocusReason);
+        settle();
+    });
+    EXPECT_DOUBLE_EQ(cfg()->resources.get_block_boost_level(widget->get_current_block()), 2.0);
+    EXPECT_EQ(refreshes.count(), 1);
+    EXPECT_EQ(page->get_pictures_jobs(), jobs + 1);
 }
 
 // Typed, not finished, when Update holds the page: nothing reaches the configuration under the
