@@ -1,8 +1,8 @@
 // Edits typed into the Custom OFDM page's basic setup tree (and its block panel) with the keyboard,
-// as a user makes them:
-// the page holds its setup while the resource pictures' job runs and gives the field its focus
-// back, and one edit still commits once, asks for one refresh and runs one pictures job. An edit
-// that the hold interrupts is neither lost nor committed under the job, and commits once after.
+// as a user makes them: the page holds its setup while the resource pictures' job runs and gives
+// the field its focus back, and one edit still commits once, asks for one refresh and runs one
+// pictures job. An edit that the hold interrupts is neither lost nor committed under the job, and
+// commits once after.
 #include "ofdm_test_support.h"
 #include "page_view_test_support.h"
 #include "ui_ofdm_basic_setup_tree.h"
