@@ -193,9 +193,11 @@ void ui_line_edit_t::_keep_value_across(run_t run)
     const quint64 finished = finished_count_;
     const quint64 shown = shown_count_;
     run();
-    // The handlers answer an accepted value by showing it; silence means the old value stays.
+    // The handlers answer an accepted value by showing it; silence means the old value stays. A
+    // field disabled meanwhile (its page held for a job) was interrupted, not refused: what was
+    // typed stays for when it is back.
     if (finished_count_ != finished && shown_count_ == shown && text_changes_ == text_changes_at_finish_ &&
-        shows_value_)
+        shows_value_ && isEnabled())
         set_value(last_value_, last_decimals_, last_suffix_);
 }
 

@@ -61,7 +61,8 @@ public:
     // value shows Qt's text alone ("nan", "inf", "-inf").
     // A field showing a value shows it again after an edit it finished (Return or leaving it)
     // unless the handlers of editingFinished showed another: a refused or unchanged value never
-    // leaves the typed text on screen.
+    // leaves the typed text on screen. A field disabled by then keeps the typed text: its edit was
+    // interrupted (the page is held for a job), and its owner may take it once it is back.
     void set_value(double value, int decimals = 6, const QString& suffix = QString());
     // The number at the start of the text (an exponent included) times the type's multiplier
     // letter; the value last given to set_value when the text holds no number there.

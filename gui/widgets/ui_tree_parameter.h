@@ -33,11 +33,18 @@ public:
     bool is_refreshing() const { return refresh_depth_ > 0; }
 
 protected:
+    // After the outermost refresh: every row shows the configuration.
+    virtual void refreshed() {}
+
     // Marks a refresh for its lifetime; refreshes may nest.
     class refresh_scope_t {
     public:
         explicit refresh_scope_t(ui_tree_parameter_t& tree) : tree_(tree) { ++tree_.refresh_depth_; }
-        ~refresh_scope_t() { --tree_.refresh_depth_; }
+        ~refresh_scope_t()
+        {
+            if (--tree_.refresh_depth_ == 0)
+                tree_.refreshed();
+        }
         refresh_scope_t(const refresh_scope_t&) = delete;
         refresh_scope_t& operator=(const refresh_scope_t&) = delete;
 

@@ -191,6 +191,7 @@ void ui_ofdm_page_t::_start_pictures_job()
         return;
     const quint64 serial = get_cfg_serial();
     std::shared_ptr<pictures_t> pictures = _prepare_pictures(std::exchange(wanted_pictures_, 0u));
+    ++pictures_jobs_;
     run_job([this, cfg, serial, pictures]() -> gui_step_t {
         try {
             pictures->build(*cfg);

@@ -41,6 +41,8 @@ public:
     QToolButton* get_quick_setups() const { return quick_setups_; }
     // How often the resource map was rebuilt: once per change of the configuration at most.
     int get_map_builds() const { return map_builds_; }
+    // How many jobs built resource pictures: one per edit at most, whatever the grids' size.
+    int get_pictures_jobs() const { return pictures_jobs_; }
     // True from a picture request until the page's job has shown the pictures it asked for.
     bool are_pictures_pending() const { return wanted_pictures_ != 0 || start_posted_ || is_job_running(); }
 
@@ -83,6 +85,7 @@ private:
     quint64 map_serial_ = ~quint64(0);
     std::uint64_t map_count_ = 0;
     int map_builds_ = 0;
+    int pictures_jobs_ = 0;
     // Pictures asked for and not yet in a job; whether a start is already on its way.
     unsigned wanted_pictures_ = 0;
     bool start_posted_ = false;

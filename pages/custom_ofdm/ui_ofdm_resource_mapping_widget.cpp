@@ -6,6 +6,7 @@
 #include "engines/custom_ofdm/custom_ofdm_common.h"
 #include "gui/widgets/gui_helpers.h"
 #include "gui/widgets/tree_rows.h"
+#include "gui/widgets/ui_field_edits.h"
 #include "gui/widgets/ui_dialog_custom_bit_pattern_editor.h"
 #include "gui/widgets/ui_line_edit.h"
 #include "gui/widgets/ui_line_widget.h"
@@ -56,7 +57,7 @@ void append_number(QString& text, double value)
 } // namespace
 
 ui_ofdm_resource_mapping_widget_t::ui_ofdm_resource_mapping_widget_t(cfg_t* cfg, QWidget* parent)
-    : QWidget(parent), cfg_(cfg)
+    : QWidget(parent), cfg_(cfg), field_edits_(new ui_field_edits_t(this))
 {
     switch_texts_ = {{false, tr("Off")}, {true, tr("On")}};
     mapping_order_texts_ = {{0, tr("Given Order")}, {1, tr("Resource Order")}};
@@ -212,7 +213,7 @@ void ui_ofdm_resource_mapping_widget_t::_connect_fields()
 {
     const auto text_field = [this](ui_line_widget_t* row,
                                    std::function<void(cfg_t&, int, const std::string&)> setter) {
-        connect(row->line_edit, &QLineEdit::editingFinished, this, [this, row, setter] {
+        field_edits_->add(row->line_edit, [this, row, setter] {
             _edit([this, row, setter] {
                 setter(*cfg_, current_block_, row->line_edit->text().toUtf8().toStdString());
             });
@@ -224,7 +225,7 @@ void ui_ofdm_resource_mapping_widget_t::_connect_fields()
     text_field(subcarrier_index_,
                [](cfg_t& cfg, int b, const std::string& v) { cfg.resources.set_block_subcarrier_index_list(b, v); });
     const auto value_field = [this](ui_line_widget_t* row, std::function<void(cfg_t&, int, double)> setter) {
-        connect(row->line_edit, &QLineEdit::editingFinished, this, [this, row, setter] {
+        field_edits_->add(row->line_edit, [this, row, setter] {
             _edit([this, row, setter] { setter(*cfg_, current_block_, row->line_edit->get_value()); });
         });
     };
@@ -310,6 +311,7 @@ void ui_ofdm_resource_mapping_widget_t::refresh_from_cfg()
     refreshing_ = true;
     update_table();
     update_block_panel();
+    field_edits_->remember_shown();
     refreshing_ = false;
     emit sig_update_resource_mapping_view();
 }

@@ -19,6 +19,7 @@ class QStandardItemModel;
 class QToolBar;
 class QToolButton;
 class ui_combo_widget_t;
+class ui_field_edits_t;
 class ui_line_widget_t;
 class ui_table_view_t;
 class ui_tree_parameter_t;
@@ -80,6 +81,8 @@ private:
     cfg_t* cfg_;
     int current_block_ = 1;
     bool refreshing_ = false;
+    // The panel's typed fields: each edit of the user commits once.
+    ui_field_edits_t* field_edits_ = nullptr;
 
     QMap<bool, QString> switch_texts_;
     QMap<int, QString> mapping_order_texts_;

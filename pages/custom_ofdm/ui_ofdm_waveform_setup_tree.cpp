@@ -95,8 +95,8 @@ void ui_ofdm_waveform_setup_tree_t::_connect_switch(ui_combo_widget_t* row, cons
 
 void ui_ofdm_waveform_setup_tree_t::_connect_editors()
 {
-    connect(waveform_name_->line_edit, &QLineEdit::editingFinished, this, [this] {
-        apply_edit([this] { cfg_->files.set_waveform_name(waveform_name_->line_edit->text().toUtf8().toStdString()); });
+    connect_text(waveform_name_->line_edit, [this] {
+        cfg_->files.set_waveform_name(waveform_name_->line_edit->text().toUtf8().toStdString());
     });
     connect_spin(frame_number_, [this](int v) { cfg_->baseband.set_waveform_frame_number(v); });
     connect_spin(oversampling_, [this](int v) { cfg_->baseband.set_oversampling_ratio(v); });

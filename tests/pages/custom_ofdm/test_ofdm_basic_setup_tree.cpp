@@ -190,7 +190,11 @@ TEST_F(basic_tree, every_refresh_updates_the_resource_views_once)
 {
     type(tree->get_sample_frequency(), "no digits");  // refused
     EXPECT_EQ(page.mapping, 1);
-    spin(tree->get_fft_length(), 64);  // unchanged
+    spin(tree->get_fft_length(), 100);  // rounded to 128
+    EXPECT_EQ(page.mapping, 2);
+    // Finished again (the field loses the focus) with nothing typed: no edit, no refresh.
+    emit tree->get_fft_length()->spin_box->editingFinished();
+    emit tree->get_sample_frequency()->line_edit->editingFinished();
     EXPECT_EQ(page.mapping, 2);
     choose(tree->get_window_method(), 1);
     EXPECT_EQ(page.mapping, 3);
