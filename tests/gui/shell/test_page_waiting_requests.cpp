@@ -208,3 +208,21 @@ TEST_F(page_requests_download, downloads_asked_for_while_a_job_runs_or_finishes_
     EXPECT_EQ(instrument_->stored_message(stored_before), "IQDA waveform after the generation");
     EXPECT_EQ(instrument_->stored_message(stored_before + 1), "IQDA waveform after the generation");
 }
+
+// A download asked for while the window's project save holds the configuration runs once the
+// configuration is given back.
+TEST_F(page_requests_download, a_download_asked_for_during_a_loan_runs_after_it)
+{
+    registry().add_lan_resource("localhost");
+    ASSERT_TRUE(registry().connect_resource(k_localhost));
+    QStringList results;
+    QObject::connect(page_.get(), &ui_page_base_t::sig_download_data_callback, page_.get(),
+                     [&](const QString& name, bool ok) { results << name + (ok ? "=1" : "=0"); });
+    const ui_page_base_t::cfg_loan_t loan = page_->lend_cfg();
+    page_->download_waveform_to_instrument(k_localhost);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(results.isEmpty()) << "the download waits for the loan";
+    loan.release();
+    ASSERT_TRUE(brimvale_test::wait_until([&] { return !results.isEmpty() && !page_->is_job_running(); }));
+    EXPECT_EQ(results, QStringList({QString(k_localhost) + "=1"}));
+}
