@@ -278,25 +278,19 @@ void ui_page_base_t::showEvent(QShowEvent* event)
 
 void ui_page_base_t::_generate_adopted()
 {
-    if (job_active_) {
-        // The last job's results are still queued: start after them, unless yet another
-        // configuration came meanwhile (it starts its own).
-        const quint64 serial = cfg_serial_;
-        QMetaObject::invokeMethod(
-            this,
-            [this, serial] {
-                if (serial == cfg_serial_)
-                    _generate_adopted();
-            },
-            Qt::QueuedConnection);
-        return;
-    }
-    callback_pending_ = true;
-    // A page may generate without a job (nothing to import): the callback goes in at once then.
-    if (!start_generation_job() || !job_active_) {
-        callback_pending_ = false;
-        register_blink_callback();
-    }
+    // After the last job's results still queued (and any request before it), unless yet another
+    // configuration came meanwhile (it starts its own).
+    const quint64 serial = cfg_serial_;
+    run_when_free([this, serial] {
+        if (serial != cfg_serial_)
+            return;
+        callback_pending_ = true;
+        // A page may generate without a job (nothing to import): the callback goes in at once then.
+        if (!start_generation_job() || !job_active_) {
+            callback_pending_ = false;
+            register_blink_callback();
+        }
+    });
 }
 
 ui_page_base_t::generation_t ui_page_base_t::_generate(dsq::cfg_protocol_base_t& cfg, const cfg_access_t& access,

@@ -237,7 +237,7 @@ private:
                                   previews_t recycled = {});
     void _show_generation(generation_t& result);
     void _finish_job(const gui_step_t& step);
-    // Generates an adopted configuration as a job once the page's last job has finished.
+    // Generates an adopted configuration as a job once the page is free (run_when_free).
     void _generate_adopted();
     // Disables the page while a job runs or its configuration is lent, enables it after.
     void _refresh_busy();
