@@ -172,20 +172,23 @@ void ui_main_window_t::_save()
     auto record = std::make_shared<dsq::protocol_state_file_t>();
     record->file_name = QFile::encodeName(path).toStdString();
     // The window's job: each page lends its configuration and stays held (no edit, no job; its
-    // closing waits) until the file is written.
-    std::vector<std::function<void()>> releases;
+    // closing waits) until the file is written. A page's job still running goes on meanwhile:
+    // the worker waits for it, never the GUI thread.
+    std::vector<ui_page_base_t::cfg_loan_t> loans;
     for (int i = 0; i < tab_widget_->get_count(); ++i) {
         auto* page = qobject_cast<ui_page_base_t*>(tab_widget_->get_page(i));
-        const ui_page_base_t::cfg_loan_t loan = page ? page->lend_cfg() : ui_page_base_t::cfg_loan_t();
-        record->cfg_list.push_back(loan.cfg);
-        if (loan.release)
-            releases.push_back(loan.release);
+        loans.push_back(page ? page->lend_cfg() : ui_page_base_t::cfg_loan_t());
+        record->cfg_list.push_back(loans.back().cfg);
     }
     record->current_tab_index = std::uint32_t(std::max(0, tab_widget_->get_current_index()));
     _set_saving(true);
     auto done = std::make_shared<std::promise<void>>();
     save_done_ = done->get_future();
-    QThreadPool::globalInstance()->start(QRunnable::create([this, record, path, done, releases] {
+    // On the pool, behind the jobs it waits for: they were queued before it, so they run first.
+    QThreadPool::globalInstance()->start(QRunnable::create([this, record, path, done, loans] {
+        for (const auto& loan : loans)
+            if (loan.wait_for_job)
+                loan.wait_for_job();
         const bool saved = record->save_state_file();
         QMetaObject::invokeMethod(
             this,
@@ -197,8 +200,9 @@ void ui_main_window_t::_save()
             },
             Qt::QueuedConnection);
         record->cfg_list.clear();
-        for (const auto& release : releases)
-            release();
+        for (const auto& loan : loans)
+            if (loan.release)
+                loan.release();
         done->set_value();
     }));
 }

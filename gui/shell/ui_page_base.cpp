@@ -30,28 +30,34 @@
 #include <mutex>
 #include <new>
 
-// Whether a job still uses the configuration. Shared with the job, so the worker's last touch
-// never reaches a page that is already gone.
+// Whether a job or a loan still uses the configuration. Shared with them, so the worker's last
+// touch never reaches a page that is already gone. Jobs and loans count apart: a borrower waits
+// for the job alone, the page's end for both.
 struct ui_page_base_t::job_sync_t {
     std::mutex mutex;
     std::condition_variable done;
-    int running = 0; // the page's job and loans of its configuration
+    int jobs = 0;  // the page's job on its worker
+    int loans = 0; // lent configurations not given back
     // Held while another thread posts a call to the page and taken again before the page runs
     // one: Qt's event queue orders the two already, this makes the order visible to race checkers
     // (ThreadSanitizer does not see inside Qt's own lock).
     std::mutex post_mutex;
 
-    void set_running(bool state)
+    void count(bool loan, int step)
     {
         std::lock_guard<std::mutex> lock(mutex);
-        running += state ? 1 : -1;
-        if (running == 0)
-            done.notify_all();
+        (loan ? loans : jobs) += step;
+        done.notify_all();
+    }
+    void wait_for_jobs()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        done.wait(lock, [this] { return jobs == 0; });
     }
     void wait()
     {
         std::unique_lock<std::mutex> lock(mutex);
-        done.wait(lock, [this] { return running == 0; });
+        done.wait(lock, [this] { return jobs == 0 && loans == 0; });
     }
 };
 
@@ -272,25 +278,19 @@ void ui_page_base_t::showEvent(QShowEvent* event)
 
 void ui_page_base_t::_generate_adopted()
 {
-    if (job_active_) {
-        // The last job's results are still queued: start after them, unless yet another
-        // configuration came meanwhile (it starts its own).
-        const quint64 serial = cfg_serial_;
-        QMetaObject::invokeMethod(
-            this,
-            [this, serial] {
-                if (serial == cfg_serial_)
-                    _generate_adopted();
-            },
-            Qt::QueuedConnection);
-        return;
-    }
-    callback_pending_ = true;
-    // A page may generate without a job (nothing to import): the callback goes in at once then.
-    if (!start_generation_job() || !job_active_) {
-        callback_pending_ = false;
-        register_blink_callback();
-    }
+    // After the last job's results still queued (and any request before it), unless yet another
+    // configuration came meanwhile (it starts its own).
+    const quint64 serial = cfg_serial_;
+    run_when_free([this, serial] {
+        if (serial != cfg_serial_)
+            return;
+        callback_pending_ = true;
+        // A page may generate without a job (nothing to import): the callback goes in at once then.
+        if (!start_generation_job() || !job_active_) {
+            callback_pending_ = false;
+            register_blink_callback();
+        }
+    });
 }
 
 ui_page_base_t::generation_t ui_page_base_t::_generate(dsq::cfg_protocol_base_t& cfg, const cfg_access_t& access,
@@ -392,7 +392,7 @@ bool ui_page_base_t::run_job(std::function<gui_step_t()> work)
         return false;
     job_active_ = true;
     _refresh_busy();
-    sync_->set_running(true);
+    sync_->count(false, 1);
     QPointer<ui_page_base_t> guard(this);
     ui_page_base_t* page = this;
     std::shared_ptr<job_sync_t> sync = sync_;
@@ -405,7 +405,7 @@ bool ui_page_base_t::run_job(std::function<gui_step_t()> work)
             dsq::report_line("ui_page_base_t::run_job Report: out of memory");
         }
         // The step owns the results.
-        _post_and_release(page, sync, [guard, step = std::move(step)] {
+        _post_and_release(page, sync, false, [guard, step = std::move(step)] {
             if (guard)
                 guard->_finish_job(step);
         });
@@ -413,34 +413,58 @@ bool ui_page_base_t::run_job(std::function<gui_step_t()> work)
     return true;
 }
 
-void ui_page_base_t::_post_and_release(ui_page_base_t* page, const std::shared_ptr<job_sync_t>& sync,
+void ui_page_base_t::_post_and_release(ui_page_base_t* page, const std::shared_ptr<job_sync_t>& sync, bool loan,
                                        std::function<void()> call)
 {
     // Posted first, then the page, which waits for its job and loans before it goes, may go.
     std::unique_lock<std::mutex> posting(sync->post_mutex);
     QMetaObject::invokeMethod(page, std::move(call), Qt::QueuedConnection);
     posting.unlock();
-    sync->set_running(false);
+    sync->count(loan, -1);
 }
 
 ui_page_base_t::cfg_loan_t ui_page_base_t::lend_cfg()
 {
-    wait_for_job();
+    // No wait for a running job here: it ends on its worker while the borrower waits on its own.
     ++loans_;
     _refresh_busy();
-    sync_->set_running(true);
+    sync_->count(true, 1);
     QPointer<ui_page_base_t> guard(this);
     ui_page_base_t* page = this;
     std::shared_ptr<job_sync_t> sync = sync_;
     auto release = [guard, page, sync] {
-        _post_and_release(page, sync, [guard] {
-            if (guard) {
-                --guard->loans_;
-                guard->_refresh_busy();
-            }
+        _post_and_release(page, sync, true, [guard] {
+            if (!guard)
+                return;
+            --guard->loans_;
+            guard->_run_waiting();
+            guard->_refresh_busy();
         });
     };
-    return {cfg_.get(), release};
+    return {cfg_.get(), [sync] { sync->wait_for_jobs(); }, release};
+}
+
+void ui_page_base_t::run_when_free(std::function<void()> request)
+{
+    waiting_.push_back(std::move(request));
+    _run_waiting();
+}
+
+void ui_page_base_t::_run_waiting()
+{
+    // A request that shows a box runs the event loop: an end of a job meanwhile leaves the rest to
+    // this loop, which goes on once the box has closed.
+    if (running_waiting_)
+        return;
+    running_waiting_ = true;
+    while (!waiting_.empty() && !is_job_running() && !closed_) {
+        const std::function<void()> next = std::move(waiting_.front());
+        waiting_.pop_front();
+        next();
+    }
+    if (closed_)
+        waiting_.clear();
+    running_waiting_ = false;
 }
 
 void ui_page_base_t::closeEvent(QCloseEvent* event)
@@ -454,12 +478,15 @@ void ui_page_base_t::_finish_job(const gui_step_t& step)
     if (step && !closed_)
         step();
     job_active_ = false;
-    _refresh_busy();
     if (callback_pending_) {
         // The adopted configuration's first generation is over: edits from now on pulse.
         callback_pending_ = false;
         register_blink_callback();
     }
+    // What was asked for meanwhile starts before the page shows itself free: no flicker, and no
+    // Update slips in before it.
+    _run_waiting();
+    _refresh_busy();
 }
 
 void ui_page_base_t::wait_for_job() const
@@ -511,7 +538,13 @@ void ui_page_base_t::_on_save_triggered()
                                               "App State Files (*.state);;Waveform Files (*.ARB)");
     if (chosen.isEmpty())
         return;
-    const QString path = QFileInfo(chosen).absoluteFilePath();
+    // A job may have started while the dialog was open (an edit just before Save): the save
+    // waits for it.
+    run_when_free([this, path = QFileInfo(chosen).absoluteFilePath()] { _save_to(path); });
+}
+
+void ui_page_base_t::_save_to(const QString& path)
+{
     const bool arb = QFileInfo(path).suffix().compare("ARB", Qt::CaseInsensitive) == 0;
     if (arb && !has_waveform_to_save()) {
         warn_no_waveform_to_save();
@@ -568,6 +601,11 @@ void ui_page_base_t::_on_recall_triggered()
     const QString chosen = get_open_file_name(find_main_window(), "Recall", QString(), "App State Files (*.state)");
     if (chosen.isEmpty())
         return;
+    run_when_free([this, chosen] { _recall_from(chosen); });
+}
+
+void ui_page_base_t::_recall_from(const QString& chosen)
+{
     QString reason = recall_name_refusal(chosen);
     if (reason.isEmpty() &&
         recall_from_state_file(QFile::encodeName(QFileInfo(chosen).absoluteFilePath()).toStdString(), &reason))
@@ -610,6 +648,13 @@ void ui_page_base_t::_on_download_triggered()
 }
 
 void ui_page_base_t::download_waveform_to_instrument(QString resName)
+{
+    // The dialog asks for its next instrument from inside the last one's result, while that job
+    // is still finishing: the download waits for it.
+    run_when_free([this, resName] { _download_to(resName); });
+}
+
+void ui_page_base_t::_download_to(const QString& resName)
 {
     // The dialog connected the instrument; generating and sending run as the page's job.
     dsq::cfg_protocol_base_t* cfg = cfg_.get();

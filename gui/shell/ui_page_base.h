@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -77,10 +78,13 @@ public:
     bool is_job_running() const { return job_active_ || loans_ > 0; }
 
     // Lends the configuration to work of another owner (the window's project save) on another
-    // thread: the page is held as during its own job, and its destruction waits, until release
-    // has run (on any thread, once).
+    // thread: the page is held at once, as during its own job (no new job starts, its
+    // destruction waits), until release has run (on any thread, once). A job running at lending
+    // may still use the configuration: the borrower calls wait_for_job on its own thread before
+    // it touches cfg, so the GUI thread never waits for it.
     struct cfg_loan_t {
         dsq::cfg_protocol_base_t* cfg = nullptr;
+        std::function<void()> wait_for_job;
         std::function<void()> release;
     };
     cfg_loan_t lend_cfg();
@@ -201,6 +205,10 @@ protected:
     // step ran. False, nothing started, while a job runs.
     using gui_step_t = std::function<void()>;
     bool run_job(std::function<gui_step_t()> work);
+    // Runs request in the GUI thread once no job runs and no loan is out, after the requests kept
+    // before it (at once when the page is free): a save, recall or download asked for while a job
+    // runs or finishes waits for it instead of failing. A closed page drops what still waits.
+    void run_when_free(std::function<void()> request);
     // Returns once no job uses the configuration any more (its results may still be pending).
     void wait_for_job() const;
     // Runs call in the GUI thread: at once from it, otherwise queued on the page (dropped when the
@@ -229,14 +237,20 @@ private:
                                   previews_t recycled = {});
     void _show_generation(generation_t& result);
     void _finish_job(const gui_step_t& step);
-    // Generates an adopted configuration as a job once the page's last job has finished.
+    // Generates an adopted configuration as a job once the page is free (run_when_free).
     void _generate_adopted();
     // Disables the page while a job runs or its configuration is lent, enables it after.
     void _refresh_busy();
     static bool _write_state_file(const std::string& file, dsq::cfg_protocol_base_t& cfg);
     // The end of a job or a loan on its thread: posts call to the page, then lets the page go.
-    static void _post_and_release(ui_page_base_t* page, const std::shared_ptr<job_sync_t>& sync,
+    static void _post_and_release(ui_page_base_t* page, const std::shared_ptr<job_sync_t>& sync, bool loan,
                                   std::function<void()> call);
+    // Starts the requests kept by run_when_free while the page is free, in order.
+    void _run_waiting();
+    // What Save, Recall and Download do with the user's choice once the page is free.
+    void _save_to(const QString& path);
+    void _recall_from(const QString& chosen);
+    void _download_to(const QString& resName);
 
     std::unique_ptr<dsq::cfg_protocol_base_t> cfg_;
     cfg_access_t access_;
@@ -257,6 +271,8 @@ private:
     std::shared_ptr<job_sync_t> sync_;
     bool job_active_ = false;
     int loans_ = 0; // lent configurations not yet given back in the GUI thread
+    std::deque<std::function<void()>> waiting_; // requests of run_when_free, oldest first
+    bool running_waiting_ = false;
     // The keyboard focus in the page when a job disabled it, and where disabling put it.
     QPointer<QWidget> focus_before_busy_;
     QPointer<QWidget> focus_while_busy_;

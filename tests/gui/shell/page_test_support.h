@@ -105,8 +105,11 @@ public:
         ++generated;
         // Jobs only: the GUI thread, held, could never open the gate.
         gate_t* gate = current_gate();
-        if (gate && QThread::currentThread() != QCoreApplication::instance()->thread())
+        if (gate && QThread::currentThread() != QCoreApplication::instance()->thread()) {
             gate->pass();
+            if (!name_after_job.empty())
+                name = name_after_job;
+        }
         if (notify_while_generating && callback)
             callback(true);
         iq.clear();
@@ -171,6 +174,8 @@ public:
     bool succeed = true;
     bool arb_result = true;
     bool notify_while_generating = false;
+    // Taken by a job's generation once it passed the gate: what work that waited for it sees.
+    std::string name_after_job;
     std::atomic<bool> generating{false};
     std::atomic<int> generated{0}; // by this configuration alone
     std::atomic<QThread*> generation_thread{nullptr};
