@@ -104,6 +104,7 @@ TEST(main_window_recalled_tabs, one_job_at_recall_and_one_per_tab_when_first_sho
     page_test::current_gate() = &gate;
     gate.close(); // the first job holds, so a second one would run beside it
     window->recall(path);
+    ASSERT_TRUE(wait_for_recall(*window));
     ASSERT_EQ(window->get_tab_widget()->get_count(), k_tabs);
     ASSERT_EQ(window->get_tab_widget()->get_current_index(), k_saved_current);
     ASSERT_TRUE(gate.wait_entered(1));
@@ -161,6 +162,7 @@ TEST(main_window_recalled_tabs, a_hidden_window_generates_the_selected_tab_alone
     ui_main_window_t window(fake_page_table());
     window.set_config_creator(page_test::create_fake_config);
     window.recall(path);
+    ASSERT_TRUE(wait_for_recall(window));
     ASSERT_TRUE(wait_for_job(*fake_at(window, k_saved_current)));
     settle();
     EXPECT_EQ(recalled_jobs(window), 1);
@@ -187,6 +189,7 @@ TEST(main_window_recalled_tabs, saved_again_unshown_the_project_is_the_same)
 
     auto window = make_window(fake_page_table());
     window->recall(first);
+    ASSERT_TRUE(wait_for_recall(*window));
     ASSERT_TRUE(wait_for_job(*fake_at(*window, k_saved_current)));
     brimvale_test::file_dialog_stub_t dialogs(again);
     window->_save();

@@ -88,7 +88,7 @@ protected:
 
     // Tab i and page i belong together: as many pages as tabs, the page shown is the selected
     // tab's, and only the selected button carries "selected".
-    void expect_in_step() const
+    void expect_in_step()
     {
         ASSERT_EQ(tabs.get_count(), bar()->get_count());
         const int current = bar()->get_current_index();
