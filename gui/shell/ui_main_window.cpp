@@ -41,6 +41,13 @@ namespace {
 const char* const k_home_icon = ":/image/Home.png";
 const char* const k_project_filter = "Project Files (*.project)";
 
+// A recalled record with the configurations the window never took over (it went meanwhile).
+void destroy_record(dsq::protocol_state_file_t* record)
+{
+    record->clear_cfg_list();
+    delete record;
+}
+
 } // namespace
 
 ui_main_window_t::ui_main_window_t(const page_table_t& pages, QWidget* parent)
@@ -227,17 +234,14 @@ void ui_main_window_t::recall(QString fileName)
             warn_recall_failed(fileName, refusal);
         return;
     }
-    // Whatever the GUI thread never took over (a window gone meanwhile) is destroyed with it.
-    const auto record = std::shared_ptr<dsq::protocol_state_file_t>(new dsq::protocol_state_file_t,
-                                                                   [](dsq::protocol_state_file_t* left) {
-                                                                       left->clear_cfg_list();
-                                                                       delete left;
-                                                                   });
+    const std::shared_ptr<dsq::protocol_state_file_t> record(new dsq::protocol_state_file_t, destroy_record);
     record->file_name = QFile::encodeName(info.absoluteFilePath()).toStdString();
+    // The window's job: held meanwhile, as during a project save.
     _set_saving(true);
     auto done = std::make_shared<std::promise<void>>();
     recall_done_ = done->get_future();
-    QThreadPool::globalInstance()->start(QRunnable::create([this, record, creator = config_creator_, fileName, done] {
+    const dsq::protocol_config_creator_t creator = config_creator_;
+    QThreadPool::globalInstance()->start(QRunnable::create([this, record, creator, fileName, done] {
         const bool loaded = record->load_state_file(creator);
         QMetaObject::invokeMethod(
             this, [this, record, loaded, fileName] { _finish_recall(*record, loaded, fileName); },
@@ -254,6 +258,7 @@ void ui_main_window_t::_finish_recall(dsq::protocol_state_file_t& record, bool l
         warn_recall_failed(fileName, QString::fromStdString(record.load_error));
         return;
     }
+    // The old pages' waveforms may be large: each page built frees its own on a worker.
     for (int i = 0; i < tab_widget_->get_count(); ++i)
         if (!tab_widget_->is_deferred(i))
             if (auto* page = qobject_cast<ui_page_base_t*>(tab_widget_->get_page(i)))

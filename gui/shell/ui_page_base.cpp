@@ -75,11 +75,12 @@ ui_page_base_t::~ui_page_base_t()
     if (!free_beside_)
         return;
     // No job uses them any more and no widget reaches them now; the worker holds the only owners.
-    std::shared_ptr<dsq::cfg_protocol_base_t> owned(std::move(cfg_));
-    QThreadPool::globalInstance()->start(QRunnable::create([cfg = std::move(owned), previews = std::move(previews)]() mutable {
-        cfg.reset();
-        previews.reset();
-    }));
+    std::shared_ptr<dsq::cfg_protocol_base_t> cfg(std::move(cfg_));
+    QThreadPool::globalInstance()->start(
+        QRunnable::create([cfg = std::move(cfg), previews = std::move(previews)]() mutable {
+            cfg.reset();
+            previews.reset();
+        }));
 }
 
 void ui_page_base_t::build_page(std::unique_ptr<dsq::cfg_protocol_base_t> cfg, cfg_access_t access,

@@ -102,11 +102,12 @@ bool sleep_until_recalled(ui_main_window_t& window, const std::vector<QPointer<Q
     wake.start(5);
     return page_view_test::sleep_until([&] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (window.is_recalling() || window.get_tab_widget()->get_count() != k_tabs)
+        ui_tab_widget_t* tabs = window.get_tab_widget();
+        if (window.is_recalling() || tabs->get_count() != k_tabs)
             return false;
-        auto* shown = qobject_cast<ui_page_base_t*>(window.get_tab_widget()->get_page(window.get_tab_widget()->get_current_index()));
-        return shown && !shown->is_job_running() &&
-               std::all_of(old_pages.begin(), old_pages.end(), [](const QPointer<QWidget>& page) { return page.isNull(); });
+        auto* shown = qobject_cast<ui_page_base_t*>(tabs->get_page(tabs->get_current_index()));
+        const auto gone = [](const QPointer<QWidget>& page) { return page.isNull(); };
+        return shown && !shown->is_job_running() && std::all_of(old_pages.begin(), old_pages.end(), gone);
     });
 }
 
