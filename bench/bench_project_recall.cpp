@@ -54,7 +54,6 @@ namespace {
 constexpr int k_tabs = page_table_t::k_last_key;
 constexpr int k_current_tab = 4;
 constexpr dsq::uint32 k_symbols = 100000;
-constexpr dsq::uint32 k_oversampling = 2;
 int repetitions = 3;
 double old_samples = 2e7;
 
@@ -121,6 +120,8 @@ std::unique_ptr<ui_main_window_t> make_nine_tab_window()
     return window;
 }
 
+std::size_t held_samples = 0; // by the Custom IQ tab of the last large old tabs
+
 // The Custom IQ tab generates a QPSK waveform of about old_samples samples.
 void hold_large_waveform(ui_main_window_t& window)
 {
@@ -129,13 +130,17 @@ void hold_large_waveform(ui_main_window_t& window)
     dsq::custom_iq_t& engine = *page->get_custom_iq_cfg()->get_engine();
     engine.set_modulation_type(dsq::custom_iq_t::k_mode_apsk_qam);
     engine.set_apsk_qam_modulation(3); // QPSK
-    engine.set_symbol_length(k_symbols);
-    engine.set_waveform_frame_number(dsq::uint32(old_samples / (k_symbols * k_oversampling)));
+    // Up to the engine's 100000 symbols and 300 frames, at oversampling 2 or, beyond, 4.
+    const double oversampling = old_samples > double(k_symbols) * 300 * 2 ? 4 : 2;
+    const double frames = std::min(300.0, std::max(1.0, old_samples / (k_symbols * oversampling)));
+    engine.set_symbol_length(dsq::uint32(old_samples / (frames * oversampling)));
+    engine.set_waveform_frame_number(dsq::uint32(frames));
     engine.set_filter_type(dsq::custom_iq_t::k_filter_root_cosine);
-    engine.set_oversampling(k_oversampling);
+    engine.set_oversampling(dsq::uint32(oversampling));
     window.get_tab_widget()->set_current_index(tab);
     page->get_update_action()->trigger();
     sleep_until([&] { return !page->is_job_running(); });
+    held_samples = engine.get_iq_data().size();
 }
 
 // The nine default pages' project, written by the program's writer, tab k_current_tab selected.
@@ -212,8 +217,10 @@ void bm_recall(benchmark::State& state, const std::string& project, bool large)
         state.counters["gui_cpu_ms"] = median(cpu);
         state.counters["longest_gap_ms"] = median(gap);
         state.counters["wall_ms"] = median(wall);
-        std::printf("recall over %s old tabs: GUI thread %.0f ms, longest gap %.0f ms, usable after %.0f ms\n",
-                    large ? "large" : "small", median(cpu), median(gap), median(wall));
+        std::printf("recall over %s old tabs (%.3g samples): GUI thread %.0f ms, longest gap %.0f ms, usable after "
+                    "%.0f ms\n",
+                    large ? "large" : "small", large ? double(held_samples) : 0.0, median(cpu), median(gap),
+                    median(wall));
     }
 }
 
@@ -279,7 +286,7 @@ void take_own_arguments(int& argc, char** argv)
         if (arg.rfind("--repetitions=", 0) == 0)
             repetitions = std::max(1, std::stoi(arg.substr(14)));
         else if (arg.rfind("--old-samples=", 0) == 0)
-            old_samples = std::max(double(k_symbols * k_oversampling), std::stod(arg.substr(14)));
+            old_samples = std::max(1e4, std::stod(arg.substr(14)));
         else
             continue;
         std::copy(argv + i + 1, argv + argc, argv + i);
