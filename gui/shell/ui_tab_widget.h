@@ -17,8 +17,8 @@ public:
 
     // Appends the page with a new tab and selects it.
     void add_page(QWidget* page, const QString& title, const QIcon& icon = QIcon());
-    // Appends a tab (selected like add_page) whose page build makes only when the tab is first
-    // selected or its page asked for: many tabs then open for the price of one page.
+    // Appends a tab (selected like add_page) whose page `build` makes when the tab is first
+    // selected or its page is asked for: many tabs then open for the price of one page.
     void add_deferred_page(std::function<QWidget*()> build, const QString& title);
     // Puts the page in place of the current one, in the same tab, retitled and without icon. With
     // no page at all the page is added as a new tab instead.
