@@ -41,6 +41,13 @@ namespace {
 const char* const k_home_icon = ":/image/Home.png";
 const char* const k_project_filter = "Project Files (*.project)";
 
+// A recalled record with the configurations the window never took over (it went meanwhile).
+void destroy_record(dsq::protocol_state_file_t* record)
+{
+    record->clear_cfg_list();
+    delete record;
+}
+
 } // namespace
 
 ui_main_window_t::ui_main_window_t(const page_table_t& pages, QWidget* parent)
@@ -159,6 +166,9 @@ ui_main_window_t::~ui_main_window_t()
     // The pages' configurations go with the window: a project save still writing them ends first.
     if (save_done_.valid())
         save_done_.wait();
+    // A recall still reading posts to the window: it ends first, and its tabs are never opened.
+    if (recall_done_.valid())
+        recall_done_.wait();
 }
 
 void ui_main_window_t::_save()
@@ -216,7 +226,7 @@ void ui_main_window_t::_set_saving(bool saving)
 
 void ui_main_window_t::recall(QString fileName)
 {
-    if (is_saving())
+    if (is_saving() || is_recalling())
         return;
     if (fileName.isEmpty())
         fileName = get_open_file_name(find_main_window(), "Recall", QString(), k_project_filter);
@@ -228,13 +238,35 @@ void ui_main_window_t::recall(QString fileName)
             warn_recall_failed(fileName, refusal);
         return;
     }
-    dsq::protocol_state_file_t record;
-    record.file_name = QFile::encodeName(info.absoluteFilePath()).toStdString();
-    if (!record.load_state_file(config_creator_)) {
+    const std::shared_ptr<dsq::protocol_state_file_t> record(new dsq::protocol_state_file_t, destroy_record);
+    record->file_name = QFile::encodeName(info.absoluteFilePath()).toStdString();
+    // The window's job: held meanwhile, as during a project save.
+    _set_saving(true);
+    auto done = std::make_shared<std::promise<void>>();
+    recall_done_ = done->get_future();
+    const dsq::protocol_config_creator_t creator = config_creator_;
+    QThreadPool::globalInstance()->start(QRunnable::create([this, record, creator, fileName, done] {
+        const bool loaded = record->load_state_file(creator);
+        QMetaObject::invokeMethod(
+            this, [this, record, loaded, fileName] { _finish_recall(*record, loaded, fileName); },
+            Qt::QueuedConnection);
+        done->set_value();
+    }));
+}
+
+void ui_main_window_t::_finish_recall(dsq::protocol_state_file_t& record, bool loaded, const QString& fileName)
+{
+    recall_done_ = std::future<void>();
+    _set_saving(false);
+    if (!loaded) {
         warn_recall_failed(fileName, QString::fromStdString(record.load_error));
         return;
     }
-
+    // The old pages' waveforms may be large: each page built frees its own on a worker.
+    for (int i = 0; i < tab_widget_->get_count(); ++i)
+        if (!tab_widget_->is_deferred(i))
+            if (auto* page = qobject_cast<ui_page_base_t*>(tab_widget_->get_page(i)))
+                page->free_waveform_beside();
     tab_widget_->remove_all_pages();
     const std::vector<int> tabs = _open_recalled(record);
     if (tab_widget_->get_count() == 0) {
@@ -269,10 +301,16 @@ std::vector<int> ui_main_window_t::_open_recalled(dsq::protocol_state_file_t& re
             tabs.push_back(-1); // no page takes it: it goes with cfg
             continue;
         }
-        ui_page_base_t* page = pages_.find(key)->create();
+        // Building a page costs far more than its tab: it waits until the tab is needed.
+        auto held = std::make_shared<std::unique_ptr<dsq::cfg_protocol_base_t>>(std::move(cfg));
         tabs.push_back(tab_widget_->get_count());
-        tab_widget_->add_page(page, page_names.value(key));
-        page->set_cfg(std::move(cfg), false);
+        tab_widget_->add_deferred_page(
+            [create = pages_.find(key)->create, held]() -> QWidget* {
+                ui_page_base_t* page = create();
+                page->set_cfg(std::move(*held), false);
+                return page;
+            },
+            page_names.value(key));
     }
     record.cfg_list.clear();
     return tabs;

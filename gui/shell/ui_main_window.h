@@ -34,12 +34,16 @@ public:
     ui_window_resize_filter_t* get_resize_filter() const { return resize_filter_; }
     // True from the start of a project save until its outcome has been shown.
     bool is_saving() const { return save_done_.valid(); }
+    // True from the start of a recall until its tabs or its failure have been shown.
+    bool is_recalling() const { return recall_done_.valid(); }
 
 public slots:
     // Puts a new page of the kind titled tabName in place of the current page; a title without a
     // registered page does nothing.
     void addTabPage(QString tabName);
     // Rebuilds all tabs from a ".project" or ".state" file; with an empty name asks for it first.
+    // The file is read beside the window, held meanwhile; nothing happens during a save or another
+    // recall. Each tab's page is built when the tab is first shown (or its page asked for).
     void recall(QString fileName = QString());
     // Asks for a file and writes every page into a ".project" file.
     void _save();
@@ -57,9 +61,13 @@ private:
     void _add_toolkit_page();
     void _maximise();
     void _restore();
+    // Holds the window (no tab, no menu, busy cursor) while its own work runs beside it: a project
+    // save or a recall.
     void _set_saving(bool saving);
-    // Tabs for the recalled configurations, none generated yet; returns the tab of each entry (-1
-    // for none).
+    // In the GUI thread once the recalled file has been read: its failure, or the new tabs.
+    void _finish_recall(dsq::protocol_state_file_t& record, bool loaded, const QString& fileName);
+    // Tabs for the recalled configurations, none generated and none with its page built yet;
+    // returns the tab of each entry (-1 for none).
     std::vector<int> _open_recalled(dsq::protocol_state_file_t& record);
 
     page_table_t pages_;
@@ -69,4 +77,5 @@ private:
     ui_tab_widget_t* tab_widget_ = nullptr;
     ui_window_resize_filter_t* resize_filter_ = nullptr;
     std::future<void> save_done_; // valid while a project save runs
+    std::future<void> recall_done_; // valid while a recall runs
 };

@@ -75,8 +75,18 @@ ui_page_base_t::ui_page_base_t(QWidget* parent)
 ui_page_base_t::~ui_page_base_t()
 {
     wait_for_job();
+    std::shared_ptr<previews_t> previews = free_beside_ ? park_previews() : nullptr;
     // The editors hold the configuration: they go while it still exists.
     delete vertical_splitter_;
+    if (!free_beside_)
+        return;
+    // No job uses them any more and no widget reaches them now; the worker holds the only owners.
+    std::shared_ptr<dsq::cfg_protocol_base_t> cfg(std::move(cfg_));
+    QThreadPool::globalInstance()->start(
+        QRunnable::create([cfg = std::move(cfg), previews = std::move(previews)]() mutable {
+            cfg.reset();
+            previews.reset();
+        }));
 }
 
 void ui_page_base_t::build_page(std::unique_ptr<dsq::cfg_protocol_base_t> cfg, cfg_access_t access,

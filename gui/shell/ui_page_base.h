@@ -50,6 +50,11 @@ public:
     // Lends the configuration (after any running job has let go of it).
     dsq::cfg_protocol_base_t* get_cfg() const;
 
+    // From now on the page's configuration (with its waveform) and the previews' samples are freed
+    // on a worker when the page is destroyed: a large waveform takes long to free, and the window
+    // replacing its tabs (a recall) must not wait for that.
+    void free_waveform_beside() { free_beside_ = true; }
+
     // Pulses the Update button (or stops it fully opaque); from another thread the call is
     // queued to the GUI thread.
     void set_toolbar_update_action_blink(bool state);
@@ -282,6 +287,7 @@ private:
     // An adopted configuration not generated yet: it generates when the page is first shown.
     bool generation_pending_ = false;
     bool closed_ = false;
+    bool free_beside_ = false; // see free_waveform_beside
     // Counts adopted configurations: a job's results for an earlier one are not shown.
     quint64 cfg_serial_ = 0;
 };

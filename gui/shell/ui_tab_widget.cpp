@@ -21,8 +21,11 @@ ui_tab_widget_t::ui_tab_widget_t(QWidget* parent) : QFrame(parent)
     layout->addWidget(tab_bar_, 7);
     layout->addWidget(page_area_, 93);
 
-    connect(tab_bar_, &ui_tab_bar_t::sig_current_tab_changed, this,
-            [this] { stack_->setCurrentIndex(tab_bar_->get_current_index()); });
+    connect(tab_bar_, &ui_tab_bar_t::sig_current_tab_changed, this, [this] {
+        const int index = tab_bar_->get_current_index();
+        _build_deferred(index);
+        stack_->setCurrentIndex(index);
+    });
     connect(tab_bar_, &ui_tab_bar_t::sig_tab_closed, this, &ui_tab_widget_t::remove_page);
     connect(tab_bar_->get_add_button(), &QPushButton::clicked, this, &ui_tab_widget_t::sig_add_home);
 }
@@ -33,6 +36,36 @@ void ui_tab_widget_t::add_page(QWidget* page, const QString& title, const QIcon&
         return;
     stack_->addWidget(page);
     tab_bar_->add_tab(title, icon);
+}
+
+void ui_tab_widget_t::add_deferred_page(std::function<QWidget*()> build, const QString& title)
+{
+    auto* stand_in = new QWidget;
+    stand_in->setAttribute(Qt::WA_DeleteOnClose);
+    add_page(stand_in, title);
+    // Known as deferred only now: the selection of the new tab does not build it.
+    deferred_.emplace(stand_in, std::move(build));
+}
+
+QWidget* ui_tab_widget_t::_build_deferred(int index)
+{
+    QWidget* stand_in = stack_->widget(index);
+    const auto found = deferred_.find(stand_in);
+    if (found == deferred_.end())
+        return stand_in;
+    const std::function<QWidget*()> build = std::move(found->second);
+    deferred_.erase(found);
+    QWidget* page = build();
+    if (!page)
+        return stand_in;
+    stack_->insertWidget(index, page);
+    // The page takes over before the stand-in goes: removing the shown widget would show another
+    // page for a moment, and a page first shown starts its work.
+    if (stack_->currentWidget() == stand_in)
+        stack_->setCurrentWidget(page);
+    stack_->removeWidget(stand_in);
+    delete stand_in;
+    return page;
 }
 
 void ui_tab_widget_t::replace_current_page(QWidget* page, const QString& title)
@@ -51,9 +84,10 @@ void ui_tab_widget_t::replace_current_page(QWidget* page, const QString& title)
 
 void ui_tab_widget_t::remove_page(int index)
 {
-    QWidget* page = get_page(index);
-    if (!page)
+    if (index < 0 || index >= stack_->count())
         return;
+    QWidget* page = stack_->widget(index);
+    deferred_.erase(page); // a page never built is never built now
     page->close();
     stack_->removeWidget(page);
 }
@@ -81,9 +115,14 @@ int ui_tab_widget_t::get_count() const
     return stack_->count();
 }
 
-QWidget* ui_tab_widget_t::get_page(int index) const
+QWidget* ui_tab_widget_t::get_page(int index)
 {
     if (index < 0 || index >= stack_->count())
         return nullptr;
-    return stack_->widget(index);
+    return _build_deferred(index);
+}
+
+bool ui_tab_widget_t::is_deferred(int index) const
+{
+    return index >= 0 && index < stack_->count() && deferred_.count(stack_->widget(index)) > 0;
 }

@@ -116,7 +116,10 @@ protected:
     {
         brimvale_test::file_dialog_stub_t dialog(path);
         brimvale_test::message_box_recorder_t boxes;
-        brimvale_test::capture_stdout([&] { menu_action(*window_, "&File", "Recall...")->trigger(); });
+        brimvale_test::capture_stdout([&] {
+            menu_action(*window_, "&File", "Recall...")->trigger();
+            EXPECT_TRUE(window_test::wait_for_recall(*window_));
+        });
         EXPECT_TRUE(boxes.records.isEmpty());
         run_deferred_deletes();
         for (int i = 0; i < window_->get_tab_widget()->get_count(); ++i)

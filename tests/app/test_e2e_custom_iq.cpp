@@ -61,7 +61,10 @@ protected:
     {
         QPointer<ui_page_base_t> before = current_page();
         file_dialog_stub_t dialog(path);
-        brimvale_test::capture_stdout([&] { menu_action(*window_, "&File", "Recall...")->trigger(); });
+        brimvale_test::capture_stdout([&] {
+            menu_action(*window_, "&File", "Recall...")->trigger();
+            EXPECT_TRUE(window_test::wait_for_recall(*window_));
+        });
         EXPECT_EQ(dialog.requests.size(), 1);
         e2e::run_deferred_deletes();
         EXPECT_TRUE(before.isNull()) << "the recalled file did not replace the tab";

@@ -59,7 +59,10 @@ TEST_F(e2e_recalled_project, each_tab_generates_when_first_shown)
     {
         file_dialog_stub_t dialog(project_path);
         message_box_recorder_t boxes;
-        brimvale_test::capture_stdout([&] { menu_action(*window_, "&File", "Recall...")->trigger(); });
+        brimvale_test::capture_stdout([&] {
+            menu_action(*window_, "&File", "Recall...")->trigger();
+            EXPECT_TRUE(window_test::wait_for_recall(*window_));
+        });
         EXPECT_TRUE(boxes.records.isEmpty());
     }
     ASSERT_EQ(window_->get_tab_widget()->get_count(), k_tabs);

@@ -156,6 +156,7 @@ TEST(e2e_toolkit, home_opens_the_page_and_its_state_file_recalls_into_a_new_one)
 
     // The recall replaces the tabs by a Toolkit page that imports the recalled settings.
     window->recall(QString::fromStdString(state));
+    ASSERT_TRUE(window_test::wait_for_recall(*window));
     auto* recalled = current_page<ui_toolkit_page_t>(*window);
     ASSERT_NE(recalled, nullptr);
     ASSERT_TRUE(wait_for_job(*recalled));

@@ -58,7 +58,10 @@ TEST(register_pages, home_and_recall_open_the_custom_iq_page)
     record.file_name = dir.file("one.state");
     record.cfg_list = {&stored};
     ASSERT_TRUE(record.save_state_file());
-    brimvale_test::capture_stdout([&] { window.recall(QString::fromStdString(record.file_name)); });
+    brimvale_test::capture_stdout([&] {
+        window.recall(QString::fromStdString(record.file_name));
+        EXPECT_TRUE(window_test::wait_for_recall(window));
+    });
     ui_custom_iq_page_t* recalled = custom_iq_page_at(window, 0);
     ASSERT_NE(recalled, nullptr);
     EXPECT_EQ(recalled->get_custom_iq_cfg()->get_engine()->get_waveform_name(), "from a file");
@@ -88,7 +91,10 @@ TEST(register_pages, project_with_iot_sections_opens_a_tab_for_each_in_order)
     brimvale_test::message_box_recorder_t boxes;
     ui_main_window_t window(pages);
     window.show();
-    brimvale_test::capture_stdout([&] { window.recall(QString::fromStdString(record.file_name)); });
+    brimvale_test::capture_stdout([&] {
+        window.recall(QString::fromStdString(record.file_name));
+        EXPECT_TRUE(window_test::wait_for_recall(window));
+    });
     EXPECT_EQ(window_test::tab_titles(window),
               QStringList({"Custom IQ", "802.105.4 O-QPSK BPSK", "802.15.4 SUN FSK", "802.15.4 SUN OFDM",
                            "ITU-T G.9959"}));

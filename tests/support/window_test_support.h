@@ -52,6 +52,12 @@ inline bool wait_for_project_save(const ui_main_window_t& window, int timeout_ms
     return brimvale_test::wait_until([&] { return !window.is_saving(); }, timeout_ms);
 }
 
+// Processes events until the window's recall has shown its tabs or its failure (bounded).
+inline bool wait_for_recall(const ui_main_window_t& window, int timeout_ms = 20000)
+{
+    return brimvale_test::wait_until([&] { return !window.is_recalling(); }, timeout_ms);
+}
+
 // Processes events until the page's job has shown its results (bounded).
 inline bool wait_for_job(const ui_page_base_t& page, int timeout_ms = 20000)
 {

@@ -212,7 +212,10 @@ TEST(main_window, recall_refuses_names_and_files)
         menu_action(*window, "&Tools", "Toolkit")->trigger();
         const std::string line = "error: fileName = " + c.name.toStdString() + "\n";
         brimvale_test::message_box_recorder_t boxes;
-        EXPECT_EQ(recall_errors([&] { window->recall(c.name); }), c.error_line ? line : std::string());
+        EXPECT_EQ(recall_errors([&] {
+            window->recall(c.name);
+            EXPECT_TRUE(wait_for_recall(*window));
+        }), c.error_line ? line : std::string());
         EXPECT_EQ(tab_titles(*window), (QStringList{"Home", "Toolkit"})) << c.name.toStdString();
         EXPECT_EQ(boxes.records.size(), 1) << c.name.toStdString();
     }
@@ -266,6 +269,7 @@ TEST(main_window, a_failed_recall_shows_the_reason)
         brimvale_test::message_box_recorder_t boxes;
         brimvale_test::file_dialog_stub_t dialogs(path);
         recall_errors([&] { menu_action(*window, "&File", "Recall...")->trigger(); });
+        ASSERT_TRUE(wait_for_recall(*window));
         EXPECT_EQ(tab_titles(*window), (QStringList{"Home", "Toolkit"})) << c.name;
         ASSERT_EQ(boxes.records.size(), 1) << c.name;
         EXPECT_EQ(boxes.records[0].parent, window.get());
@@ -299,6 +303,7 @@ TEST(main_window, project_round_trip)
     auto window = make_window(fake_page_table());
     brimvale_test::file_dialog_stub_t dialogs(path);
     EXPECT_EQ(recall_errors([&] { menu_action(*window, "&File", "Recall...")->trigger(); }), "");
+    ASSERT_TRUE(wait_for_recall(*window));
     run_deferred_deletes();
     EXPECT_EQ(tab_titles(*window), (QStringList{"802.105.4 O-QPSK BPSK", "Home", "Toolkit", "Home"}));
     EXPECT_EQ(window->get_tab_widget()->get_current_index(), 2);
@@ -338,11 +343,13 @@ TEST(main_window, recalled_configurations_without_page_are_dropped)
 
     auto window = make_window(fake_page_table(false));
     window->recall(mixed);
+    ASSERT_TRUE(wait_for_recall(*window));
     run_deferred_deletes();
     EXPECT_EQ(tab_titles(*window), QStringList{"802.105.4 O-QPSK BPSK"});
     EXPECT_EQ(window->get_tab_widget()->get_current_index(), 0);
 
     window->recall(only_other);
+    ASSERT_TRUE(wait_for_recall(*window));
     run_deferred_deletes();
     EXPECT_EQ(tab_titles(*window), QStringList{"Home"});
     EXPECT_TRUE(tab_has_icon(*window, 0));
@@ -364,6 +371,7 @@ TEST(main_window, recall_of_a_relative_state_file)
     auto window = make_window(fake_page_table());
     window->recall("one.state");
     QDir::setCurrent(before);
+    ASSERT_TRUE(wait_for_recall(*window));
     run_deferred_deletes();
     EXPECT_EQ(tab_titles(*window), QStringList{"802.105.4 O-QPSK BPSK"});
     EXPECT_TRUE(window->get_tab_widget()->get_tab_bar()->get_tab_button(0)->property("selected").toBool());
@@ -407,6 +415,7 @@ TEST(main_window, file_recall_and_page_recall_follow_one_name_rule)
         page->cfg()->name = "Edited";
         EXPECT_EQ(recall_errors([&] { menu_action(*window, "&File", "Recall...")->trigger(); }),
                   taken ? std::string() : "error: fileName = " + path.toStdString() + "\n");
+        ASSERT_TRUE(wait_for_recall(*window));
         run_deferred_deletes();
         ASSERT_EQ(boxes.records.size(), taken ? 0 : 1);
         if (!taken) {
@@ -459,6 +468,7 @@ TEST(main_window, save_as_adds_the_project_suffix)
     auto window = make_window(fake_page_table());
     brimvale_test::message_box_recorder_t boxes;
     window->recall(typed + ".project");
+    ASSERT_TRUE(wait_for_recall(*window));
     run_deferred_deletes();
     EXPECT_TRUE(boxes.records.isEmpty());
     EXPECT_EQ(tab_titles(*window), QStringList{"802.105.4 O-QPSK BPSK"});

@@ -10,6 +10,7 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QThread>
 #include <QtCore/QThreadPool>
+#include <QtWidgets/QStackedLayout>
 
 #include <vector>
 
@@ -104,6 +105,7 @@ TEST(main_window_recalled_tabs, one_job_at_recall_and_one_per_tab_when_first_sho
     page_test::current_gate() = &gate;
     gate.close(); // the first job holds, so a second one would run beside it
     window->recall(path);
+    ASSERT_TRUE(wait_for_recall(*window));
     ASSERT_EQ(window->get_tab_widget()->get_count(), k_tabs);
     ASSERT_EQ(window->get_tab_widget()->get_current_index(), k_saved_current);
     ASSERT_TRUE(gate.wait_entered(1));
@@ -149,6 +151,48 @@ TEST(main_window_recalled_tabs, one_job_at_recall_and_one_per_tab_when_first_sho
     page_test::current_gate() = nullptr;
 }
 
+// Only the tab on show has its page built at recall; every other tab's page is built when the tab
+// is first shown, or when its page is asked for (a project save), with its recalled values and its
+// generation still waiting.
+TEST(main_window_recalled_tabs, only_the_tab_on_show_builds_its_page)
+{
+    brimvale_test::temp_dir_t dir;
+    const QString path = QString::fromStdString(dir.file("many tabs.project"));
+    save_many_tabs(path);
+    run_deferred_deletes();
+
+    auto window = make_window(fake_page_table());
+    window->recall(path);
+    ASSERT_TRUE(wait_for_recall(*window));
+    ui_tab_widget_t* tabs = window->get_tab_widget();
+    ASSERT_EQ(tabs->get_count(), k_tabs);
+    for (int i = 0; i < k_tabs; ++i)
+        EXPECT_EQ(tabs->is_deferred(i), i != k_saved_current) << i;
+    EXPECT_EQ(tab_titles(*window), QStringList(QVector<QString>(k_tabs, "802.105.4 O-QPSK BPSK").toList()));
+    EXPECT_TRUE(tabs->get_page(k_saved_current)->isVisible());
+
+    // Shown through the tab bar: built, shown, generating.
+    tabs->get_tab_bar()->get_tab_button(2)->click();
+    EXPECT_FALSE(tabs->is_deferred(2));
+    ASSERT_NE(fake_at(*window, 2), nullptr);
+    EXPECT_TRUE(fake_at(*window, 2)->isVisible());
+    EXPECT_EQ(tabs->get_stack()->currentWidget(), fake_at(*window, 2));
+    ASSERT_TRUE(wait_for_job(*fake_at(*window, 2)));
+    EXPECT_EQ(cfg_of(fake_at(*window, 2))->generated, 1);
+
+    // Asked for: built with its values, not shown, its generation waiting.
+    EXPECT_TRUE(tabs->is_deferred(4));
+    fake_page_t* asked = fake_at(*window, 4);
+    ASSERT_NE(asked, nullptr);
+    EXPECT_FALSE(tabs->is_deferred(4));
+    EXPECT_FALSE(asked->isVisible());
+    EXPECT_EQ(asked->waveform_tree->shown(), "tab 4");
+    EXPECT_TRUE(asked->is_generation_pending());
+    EXPECT_EQ(tabs->get_stack()->currentWidget(), fake_at(*window, 2));
+    settle();
+    EXPECT_EQ(recalled_jobs(*window), 2);
+}
+
 // A window that is not on screen yet (a project given on the command line): the selected tab
 // generates at once all the same, the others wait for the window.
 TEST(main_window_recalled_tabs, a_hidden_window_generates_the_selected_tab_alone)
@@ -161,6 +205,7 @@ TEST(main_window_recalled_tabs, a_hidden_window_generates_the_selected_tab_alone
     ui_main_window_t window(fake_page_table());
     window.set_config_creator(page_test::create_fake_config);
     window.recall(path);
+    ASSERT_TRUE(wait_for_recall(window));
     ASSERT_TRUE(wait_for_job(*fake_at(window, k_saved_current)));
     settle();
     EXPECT_EQ(recalled_jobs(window), 1);
@@ -187,6 +232,7 @@ TEST(main_window_recalled_tabs, saved_again_unshown_the_project_is_the_same)
 
     auto window = make_window(fake_page_table());
     window->recall(first);
+    ASSERT_TRUE(wait_for_recall(*window));
     ASSERT_TRUE(wait_for_job(*fake_at(*window, k_saved_current)));
     brimvale_test::file_dialog_stub_t dialogs(again);
     window->_save();

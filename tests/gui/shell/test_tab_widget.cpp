@@ -88,7 +88,7 @@ protected:
 
     // Tab i and page i belong together: as many pages as tabs, the page shown is the selected
     // tab's, and only the selected button carries "selected".
-    void expect_in_step() const
+    void expect_in_step()
     {
         ASSERT_EQ(tabs.get_count(), bar()->get_count());
         const int current = bar()->get_current_index();
@@ -361,4 +361,51 @@ TEST(tab_screenshot, a_strip_of_three_tabs)
     ui_push_button_t* selected = tabs.get_tab_bar()->get_tab_button(1);
     EXPECT_EQ(brimvale_test::grabbed_pixel(selected, QPoint(selected->width() / 2, 2)), k_selected_colour);
     brimvale_test::save_screenshot(&tabs, "tab_strip");
+}
+
+// A deferred tab builds its page once: when it is selected or its page is asked for (shown in
+// place of its stand-in when that was on show, built unseen otherwise); one removed unbuilt is
+// never built. The stack stays in step.
+TEST_F(tab_fixture_t, a_deferred_page_is_built_once_when_first_needed)
+{
+    add("Built");
+    std::vector<QString> built;
+    for (const char* title : {"Shown", "Asked", "Dropped", "Last"})
+        tabs.add_deferred_page(
+            [&built, title = QString(title)]() -> QWidget* {
+                built.push_back(title);
+                auto* page = new QLabel(title);
+                page->setObjectName(title);
+                return page;
+            },
+            title);
+    EXPECT_TRUE(built.empty()) << "adding builds nothing, though each new tab was selected";
+    EXPECT_EQ(titles(), (QStringList{"Built", "Shown", "Asked", "Dropped", "Last"}));
+    EXPECT_FALSE(tabs.is_deferred(0));
+    EXPECT_TRUE(tabs.is_deferred(4));
+
+    // The selected tab's page asked for: it takes the stand-in's place on show.
+    ASSERT_EQ(bar()->get_current_index(), 4);
+    EXPECT_EQ(tabs.get_page(4)->objectName(), "Last");
+    EXPECT_EQ(tabs.get_stack()->currentWidget()->objectName(), "Last");
+    EXPECT_TRUE(tabs.get_page(4)->isVisible());
+
+    press_tab(1);
+    EXPECT_FALSE(tabs.is_deferred(1));
+    EXPECT_EQ(tabs.get_stack()->currentWidget()->objectName(), "Shown");
+    EXPECT_TRUE(tabs.get_stack()->currentWidget()->isVisible());
+
+    QWidget* asked = tabs.get_page(2);
+    ASSERT_NE(asked, nullptr);
+    EXPECT_EQ(asked->objectName(), "Asked");
+    EXPECT_FALSE(asked->isVisible());
+    EXPECT_EQ(tabs.get_stack()->currentIndex(), 1);
+
+    tabs.remove_page(3);
+    bar()->remove_tab(3);
+    flush_deletions();
+    for (int i = 0; i < tabs.get_count(); ++i)
+        tabs.get_page(i);
+    EXPECT_EQ(built, (std::vector<QString>{"Last", "Shown", "Asked"}));
+    expect_in_step();
 }
