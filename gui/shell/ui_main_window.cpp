@@ -173,7 +173,7 @@ ui_main_window_t::~ui_main_window_t()
 
 void ui_main_window_t::_save()
 {
-    if (is_saving())
+    if (is_saving() || is_recalling())
         return;
     const QString chosen = get_save_file_name(find_main_window(), "Save", QString(), k_project_filter);
     if (chosen.isEmpty())
@@ -186,8 +186,7 @@ void ui_main_window_t::_save()
     // the worker waits for it, never the GUI thread.
     std::vector<ui_page_base_t::cfg_loan_t> loans;
     for (int i = 0; i < tab_widget_->get_count(); ++i) {
-        auto* page = qobject_cast<ui_page_base_t*>(tab_widget_->get_page(i));
-        loans.push_back(page ? page->lend_cfg() : ui_page_base_t::cfg_loan_t());
+        loans.push_back(_lend_tab_cfg(i));
         record->cfg_list.push_back(loans.back().cfg);
     }
     record->current_tab_index = std::uint32_t(std::max(0, tab_widget_->get_current_index()));
@@ -215,6 +214,20 @@ void ui_main_window_t::_save()
                 loan.release();
         done->set_value();
     }));
+}
+
+ui_page_base_t::cfg_loan_t ui_main_window_t::_lend_tab_cfg(int index)
+{
+    // A recalled tab never shown has no page yet, and building one costs far more than writing
+    // its configuration: that is lent as it is. The window stays held until the loan ends, so no
+    // tab is shown (and built) meanwhile.
+    if (tab_widget_->is_deferred(index)) {
+        const auto found = unbuilt_cfgs_.find(tab_widget_->get_widget(index));
+        if (found != unbuilt_cfgs_.end() && *found->second)
+            return {found->second->get(), nullptr, [held = found->second] {}};
+    }
+    auto* page = qobject_cast<ui_page_base_t*>(tab_widget_->get_page(index));
+    return page ? page->lend_cfg() : ui_page_base_t::cfg_loan_t();
 }
 
 void ui_main_window_t::_set_saving(bool saving)
@@ -304,13 +317,15 @@ std::vector<int> ui_main_window_t::_open_recalled(dsq::protocol_state_file_t& re
         // Building a page costs far more than its tab: it waits until the tab is needed.
         auto held = std::make_shared<std::unique_ptr<dsq::cfg_protocol_base_t>>(std::move(cfg));
         tabs.push_back(tab_widget_->get_count());
-        tab_widget_->add_deferred_page(
+        QWidget* stand_in = tab_widget_->add_deferred_page(
             [create = pages_.find(key)->create, held]() -> QWidget* {
                 ui_page_base_t* page = create();
                 page->set_cfg(std::move(*held), false);
                 return page;
             },
             page_names.value(key));
+        unbuilt_cfgs_[stand_in] = held;
+        connect(stand_in, &QObject::destroyed, this, [this, stand_in] { unbuilt_cfgs_.erase(stand_in); });
     }
     record.cfg_list.clear();
     return tabs;

@@ -3,15 +3,17 @@
 // tabs. It builds pages through the page table it is given, and saves all of them into one
 // ".project" file or rebuilds the tabs from a ".project" or ".state" file.
 #include "page_table.h"
+#include "ui_page_base.h"
 
 #include "files_io/protocol_state_file.h"
 
 #include <QtWidgets/QWidget>
 
 #include <future>
+#include <map>
+#include <memory>
 
 class QMenuBar;
-class ui_page_base_t;
 class ui_tab_widget_t;
 class ui_title_bar_t;
 class ui_window_resize_filter_t;
@@ -64,6 +66,9 @@ private:
     // Holds the window (no tab, no menu, busy cursor) while its own work runs beside it: a project
     // save or a recall.
     void _set_saving(bool saving);
+    // The configuration of tab index for a project save: lent by its page, or held by the window
+    // for a recalled tab whose page is not built yet.
+    ui_page_base_t::cfg_loan_t _lend_tab_cfg(int index);
     // In the GUI thread once the recalled file has been read: its failure, or the new tabs.
     void _finish_recall(dsq::protocol_state_file_t& record, bool loaded, const QString& fileName);
     // Tabs for the recalled configurations, none generated and none with its page built yet;
@@ -78,4 +83,7 @@ private:
     ui_window_resize_filter_t* resize_filter_ = nullptr;
     std::future<void> save_done_; // valid while a project save runs
     std::future<void> recall_done_; // valid while a recall runs
+    // The configuration of each recalled tab whose page is not built yet, by its stand-in: a
+    // project save writes it without building the page.
+    std::map<QWidget*, std::shared_ptr<std::unique_ptr<dsq::cfg_protocol_base_t>>> unbuilt_cfgs_;
 };

@@ -38,13 +38,14 @@ void ui_tab_widget_t::add_page(QWidget* page, const QString& title, const QIcon&
     tab_bar_->add_tab(title, icon);
 }
 
-void ui_tab_widget_t::add_deferred_page(std::function<QWidget*()> build, const QString& title)
+QWidget* ui_tab_widget_t::add_deferred_page(std::function<QWidget*()> build, const QString& title)
 {
     auto* stand_in = new QWidget;
     stand_in->setAttribute(Qt::WA_DeleteOnClose);
     add_page(stand_in, title);
     // Known as deferred only now: the selection of the new tab does not build it.
     deferred_.emplace(stand_in, std::move(build));
+    return stand_in;
 }
 
 QWidget* ui_tab_widget_t::_build_deferred(int index)
@@ -120,6 +121,11 @@ QWidget* ui_tab_widget_t::get_page(int index)
     if (index < 0 || index >= stack_->count())
         return nullptr;
     return _build_deferred(index);
+}
+
+QWidget* ui_tab_widget_t::get_widget(int index) const
+{
+    return index >= 0 && index < stack_->count() ? stack_->widget(index) : nullptr;
 }
 
 bool ui_tab_widget_t::is_deferred(int index) const

@@ -18,8 +18,9 @@ public:
     // Appends the page with a new tab and selects it.
     void add_page(QWidget* page, const QString& title, const QIcon& icon = QIcon());
     // Appends a tab (selected like add_page) whose page `build` makes when the tab is first
-    // selected or its page is asked for: many tabs then open for the price of one page.
-    void add_deferred_page(std::function<QWidget*()> build, const QString& title);
+    // selected or its page is asked for: many tabs then open for the price of one page. Returns
+    // the stand-in that holds the tab's place until then.
+    QWidget* add_deferred_page(std::function<QWidget*()> build, const QString& title);
     // Puts the page in place of the current one, in the same tab, retitled and without icon. With
     // no page at all the page is added as a new tab instead.
     void replace_current_page(QWidget* page, const QString& title);
@@ -33,6 +34,8 @@ public:
     int get_count() const;
     // The page of tab index, built first when it was deferred.
     QWidget* get_page(int index);
+    // What tab index holds now, without building it: its page, or the stand-in of a deferred tab.
+    QWidget* get_widget(int index) const;
     // Whether tab index still waits for its page to be built.
     bool is_deferred(int index) const;
     ui_tab_bar_t* get_tab_bar() const { return tab_bar_; }

@@ -237,6 +237,9 @@ TEST(main_window_recalled_tabs, saved_again_unshown_the_project_is_the_same)
     brimvale_test::file_dialog_stub_t dialogs(again);
     window->_save();
     ASSERT_TRUE(wait_for_project_save(*window));
+    // Written from the recalled configurations: no page was built for it.
+    for (int i = 0; i < k_tabs; ++i)
+        EXPECT_EQ(window->get_tab_widget()->is_deferred(i), i != k_saved_current) << i;
 
     std::uint32_t first_current = 0;
     std::uint32_t again_current = 0;
@@ -246,4 +249,7 @@ TEST(main_window_recalled_tabs, saved_again_unshown_the_project_is_the_same)
     EXPECT_EQ(first_current, std::uint32_t(k_saved_current));
     EXPECT_EQ(again_current, first_current);
     EXPECT_EQ(recalled_jobs(*window), 1);
+    // The pages built afterwards still get their configurations.
+    for (int i = 0; i < k_tabs; ++i)
+        EXPECT_EQ(fake_at(*window, i)->waveform_tree->shown(), QString("tab %1").arg(i)) << i;
 }
