@@ -7,6 +7,9 @@
 #include "files_io/state_xml.h"
 #include "signal_lib/lib_report.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 #include <cstring>
 #include <locale>
 #include <sstream>
@@ -142,7 +145,14 @@ void read_filter(pugi::xml_node section, custom_iq_values_t& v)
 
 } // namespace
 
-cfg_custom_iq_t::cfg_custom_iq_t() : engine_(new custom_iq_t) {}
+cfg_custom_iq_t::cfg_custom_iq_t() : engine_(new custom_iq_t)
+{
+    // A recall reads its file, and makes its configurations, on a worker; the engine's page lives
+    // in the main thread, so the engine belongs there too, whichever thread made it.
+    if (QCoreApplication* application = QCoreApplication::instance())
+        if (engine_->thread() != application->thread())
+            engine_->moveToThread(application->thread());
+}
 
 cfg_custom_iq_t::~cfg_custom_iq_t() = default;
 

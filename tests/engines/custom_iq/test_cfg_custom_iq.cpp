@@ -5,6 +5,8 @@
 #include "signal_lib/plib.h"
 #include "test_support.h"
 
+#include <QCoreApplication>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +15,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 using dsq::cfg_custom_iq_t;
@@ -467,4 +470,21 @@ TEST_F(CfgCustomIq, SamplesAreHandedOutSavedAndDownloadedAsGenerated)
     EXPECT_TRUE(iq.empty());
     quiet([&] { EXPECT_FALSE(cfg.save_waveform_file(dir.file("empty.ARB"))); });
     EXPECT_FALSE(std::filesystem::exists(dir.file("empty.ARB")));
+}
+
+// A recall makes its configurations on a worker thread: the engine still belongs to the main
+// thread, where its page is and where anything posted to it must arrive.
+TEST(CfgCustomIqThread, AnEngineMadeOnAWorkerBelongsToTheMainThread)
+{
+    int argc = 1;
+    char name[] = "engines_custom_iq_tests";
+    char* argv[] = {name, nullptr};
+    std::unique_ptr<QCoreApplication> application;
+    if (!QCoreApplication::instance())
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    std::unique_ptr<cfg_custom_iq_t> made;
+    brimvale_test::capture_stdout([&] { std::thread([&made] { made = std::make_unique<cfg_custom_iq_t>(); }).join(); });
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->get_engine()->thread(), QCoreApplication::instance()->thread());
+    made.reset();
 }
