@@ -222,9 +222,13 @@ ui_page_base_t::cfg_loan_t ui_main_window_t::_lend_tab_cfg(int index)
     // its configuration: that is lent as it is. The window stays held until the loan ends, so no
     // tab is shown (and built) meanwhile.
     if (tab_widget_->is_deferred(index)) {
-        const auto found = unbuilt_cfgs_.find(tab_widget_->get_widget(index));
-        if (found != unbuilt_cfgs_.end() && *found->second)
-            return {found->second->get(), nullptr, [held = found->second] {}};
+        unbuilt_cfgs_.erase(std::remove_if(unbuilt_cfgs_.begin(), unbuilt_cfgs_.end(),
+                                           [](const auto& entry) { return entry.first.isNull(); }),
+                            unbuilt_cfgs_.end());
+        QWidget* stand_in = tab_widget_->get_widget(index);
+        for (const auto& entry : unbuilt_cfgs_)
+            if (entry.first == stand_in && *entry.second)
+                return {entry.second->get(), nullptr, [held = entry.second] {}};
     }
     auto* page = qobject_cast<ui_page_base_t*>(tab_widget_->get_page(index));
     return page ? page->lend_cfg() : ui_page_base_t::cfg_loan_t();
@@ -300,6 +304,7 @@ void ui_main_window_t::_finish_recall(dsq::protocol_state_file_t& record, bool l
 
 std::vector<int> ui_main_window_t::_open_recalled(dsq::protocol_state_file_t& record)
 {
+    unbuilt_cfgs_.clear(); // the tabs they belonged to are gone
     std::vector<int> tabs;
     for (dsq::cfg_protocol_base_t*& entry : record.cfg_list) {
         std::unique_ptr<dsq::cfg_protocol_base_t> cfg(entry);
@@ -324,8 +329,7 @@ std::vector<int> ui_main_window_t::_open_recalled(dsq::protocol_state_file_t& re
                 return page;
             },
             page_names.value(key));
-        unbuilt_cfgs_[stand_in] = held;
-        connect(stand_in, &QObject::destroyed, this, [this, stand_in] { unbuilt_cfgs_.erase(stand_in); });
+        unbuilt_cfgs_.emplace_back(stand_in, held);
     }
     record.cfg_list.clear();
     return tabs;

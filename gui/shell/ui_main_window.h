@@ -7,10 +7,12 @@
 
 #include "files_io/protocol_state_file.h"
 
+#include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 
 #include <future>
-#include <map>
+#include <utility>
+#include <vector>
 #include <memory>
 
 class QMenuBar;
@@ -85,5 +87,8 @@ private:
     std::future<void> recall_done_; // valid while a recall runs
     // The configuration of each recalled tab whose page is not built yet, by its stand-in: a
     // project save writes it without building the page.
-    std::map<QWidget*, std::shared_ptr<std::unique_ptr<dsq::cfg_protocol_base_t>>> unbuilt_cfgs_;
+    // A stand-in that went (its page built, its tab closed) leaves a null pointer behind, dropped
+    // at the next look-up.
+    using held_cfg_t = std::shared_ptr<std::unique_ptr<dsq::cfg_protocol_base_t>>;
+    std::vector<std::pair<QPointer<QWidget>, held_cfg_t>> unbuilt_cfgs_;
 };
