@@ -16,6 +16,18 @@ namespace brimvale_test {
 
 using samples_t = std::vector<std::complex<double>>;
 
+// The samples of one generation through get_iq_data, which must succeed; its report lines
+// swallowed.
+template <typename generator_t>
+samples_t generate_samples(generator_t& g)
+{
+    samples_t iq;
+    bool ok = false;
+    capture_stdout([&] { ok = g.get_iq_data(iq); });
+    EXPECT_TRUE(ok);
+    return iq;
+}
+
 // One row of a table: a name and an edit of one setting.
 template <typename config_t>
 struct setting_edit_t {

@@ -13,28 +13,18 @@ namespace {
 
 using namespace dsq;
 using brimvale_test::expect_edits_regenerate;
+using brimvale_test::generate_samples;
 using brimvale_test::samples_t;
 using brimvale_test::setting_edit_t;
 
 using le_t = bluetooth_le_waveform_t;
 using br_edr_t = bluetooth_br_edr_waveform_t;
 
-// The samples of one generation, which must succeed; its report lines swallowed.
-template <typename generator_t>
-samples_t generate(generator_t& g)
-{
-    samples_t iq;
-    bool ok = false;
-    brimvale_test::capture_stdout([&] { ok = g.get_iq_data(iq); });
-    EXPECT_TRUE(ok);
-    return iq;
-}
-
 TEST(BluetoothEditAfterGeneration, LeTakesEveryEdit)
 {
     const auto base = [](le_t&) {};
     expect_edits_regenerate<le_t>(
-        base, generate<le_t>,
+        base, generate_samples<le_t>,
         {
             {"LE 2M", [](le_t& g) { g.set_packet_format(k_le_2m); }},
             {"LE Coded", [](le_t& g) { g.set_packet_format(k_le_coded); }},
@@ -59,7 +49,7 @@ TEST(BluetoothEditAfterGeneration, LeTakesEveryEdit)
 TEST(BluetoothEditAfterGeneration, LeCodedTakesEveryEdit)
 {
     const auto base = [](le_t& g) { g.set_packet_format(k_le_coded); };
-    expect_edits_regenerate<le_t>(base, generate<le_t>,
+    expect_edits_regenerate<le_t>(base, generate_samples<le_t>,
                                   {
                                       {"modulation index", [](le_t& g) { g.set_modulation_index(0.55); }},
                                       {"oversampling ratio", [](le_t& g) { g.set_oversampling_ratio(3); }},
@@ -71,7 +61,7 @@ TEST(BluetoothEditAfterGeneration, BrEdrTakesEveryEdit)
 {
     const auto base = [](br_edr_t&) {};
     expect_edits_regenerate<br_edr_t>(
-        base, generate<br_edr_t>,
+        base, generate_samples<br_edr_t>,
         {
             {"EDR", [](br_edr_t& g) { g.set_bluetooth_mode(br_edr_t::k_enhanced_data_rate); }},
             {"oversampling ratio", [](br_edr_t& g) { g.set_oversampling_ratio(6); }},

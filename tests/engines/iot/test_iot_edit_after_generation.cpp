@@ -15,6 +15,7 @@ namespace {
 
 using namespace dsq;
 using brimvale_test::expect_edits_regenerate;
+using brimvale_test::generate_samples;
 using brimvale_test::samples_t;
 using brimvale_test::setting_edit_t;
 
@@ -22,17 +23,6 @@ using oqpsk_t = _802_15_4_oqpsk_bpsk_waveform_parameters_t;
 using sun_fsk_t = _802_15_4_sun_fsk_waveform_parameters_t;
 using sun_ofdm_t = _802_15_4_sun_ofdm_waveform_parameters_t;
 using g9959_t = ITU_T_G_9959_waveform_t;
-
-// The samples of one generation, which must succeed; its report lines swallowed.
-template <typename generator_t>
-samples_t generate(generator_t& g)
-{
-    samples_t iq;
-    bool ok = false;
-    brimvale_test::capture_stdout([&] { ok = g.get_iq_data(iq); });
-    EXPECT_TRUE(ok);
-    return iq;
-}
 
 // Two short frames, generated anew (continuous), so that what a frame leaves behind is used too.
 template <typename generator_t>
@@ -51,7 +41,7 @@ TEST(IotEditAfterGeneration, OqpskTakesEveryEdit)
         g.set_oversampling_ratio(4);
         g.set_data_length(8);
     };
-    expect_edits_regenerate<oqpsk_t>(base, generate<oqpsk_t>,
+    expect_edits_regenerate<oqpsk_t>(base, generate_samples<oqpsk_t>,
                                      {
                                          {"oversampling ratio", [](oqpsk_t& g) { g.set_oversampling_ratio(6); }},
                                          {"band 915 MHz", [](oqpsk_t& g) { g.set_frequency_band(k_band_915); }},
@@ -73,7 +63,7 @@ TEST(IotEditAfterGeneration, BpskTakesEveryEdit)
         g.set_oversampling_ratio(4);
         g.set_data_length(8);
     };
-    expect_edits_regenerate<oqpsk_t>(base, generate<oqpsk_t>,
+    expect_edits_regenerate<oqpsk_t>(base, generate_samples<oqpsk_t>,
                                      {
                                          {"oversampling ratio", [](oqpsk_t& g) { g.set_oversampling_ratio(5); }},
                                          {"band 915 MHz", [](oqpsk_t& g) { g.set_frequency_band(k_band_915); }},
@@ -90,7 +80,7 @@ TEST(IotEditAfterGeneration, SunFskTakesEveryEdit)
         g.set_data_length(12);
     };
     expect_edits_regenerate<sun_fsk_t>(
-        base, generate<sun_fsk_t>,
+        base, generate_samples<sun_fsk_t>,
         {
             {"Gaussian BT", [](sun_fsk_t& g) { g.set_gaussian_bt(0.8); }},
             {"modulation index", [](sun_fsk_t& g) { g.set_modulation_index(0.5); }},
@@ -117,7 +107,7 @@ TEST(IotEditAfterGeneration, SunOfdmTakesEveryEdit)
         g.set_idle_interval(20);
     };
     expect_edits_regenerate<sun_ofdm_t>(
-        base, generate<sun_ofdm_t>,
+        base, generate_samples<sun_ofdm_t>,
         {
             {"STF filter off", [](sun_ofdm_t& g) { g.set_stf_filter_state(false); }},
             {"option 4", [](sun_ofdm_t& g) { g.set_option(k_ofdm_option_4); }},
@@ -142,7 +132,7 @@ TEST(IotEditAfterGeneration, SunOfdmFilterAlphaAfterAFilteredGeneration)
         g.set_data_length(10);
         g.set_filter_type(k_ofdm_filter_nyquist);
     };
-    expect_edits_regenerate<sun_ofdm_t>(base, generate<sun_ofdm_t>,
+    expect_edits_regenerate<sun_ofdm_t>(base, generate_samples<sun_ofdm_t>,
                                         {
                                             {"roll-off", [](sun_ofdm_t& g) { g.set_filter_alpha(0.2); }},
                                             {"no filter", [](sun_ofdm_t& g) { g.set_filter_type(k_ofdm_filter_none); }},
@@ -158,7 +148,7 @@ TEST(IotEditAfterGeneration, G9959TakesEveryEdit)
         g.set_modulation_type(k_g9959_gfsk);
     };
     expect_edits_regenerate<g9959_t>(
-        base, generate<g9959_t>,
+        base, generate_samples<g9959_t>,
         {
             {"Gaussian BT", [](g9959_t& g) { g.set_gaussian_bt(0.3); }},
             {"FSK", [](g9959_t& g) { g.set_modulation_type(k_g9959_fsk); }},
