@@ -86,7 +86,10 @@ QString comm_deal_t::failure_reason(const QString& resName) const
 {
     const QString reason = own_reasons_.contains(resName) ? own_reasons_.value(resName)
                                                           : facade_->get_resource_info(resName).error;
-    return reason.isEmpty() ? QStringLiteral("the instrument did not answer") : plain_words_first(reason);
+    // The instrument layer records every failure it meets, so a download that failed without one
+    // never reached it: its waveform could not be made.
+    return reason.isEmpty() ? QStringLiteral("the waveform could not be generated for the download")
+                            : plain_words_first(reason);
 }
 
 QString comm_deal_t::plain_words_first(const QString& status_text)

@@ -60,12 +60,18 @@ public slots:
             emit sig_download_data_callback(resName, false); // as a page whose job is still finishing
             return;
         }
+        if (fail_generation) { // as a page whose job could not make the waveform
+            QMetaObject::invokeMethod(
+                this, [this, resName] { emit sig_download_data_callback(resName, false); }, Qt::QueuedConnection);
+            return;
+        }
         const QByteArray waveform = resName.toUtf8();
         emit sig_download_data_callback(resName, facade_.send_waveform_file(waveform.constData(), waveform.size()));
     }
 
 public:
     bool refuse = false;
+    bool fail_generation = false;
 
 signals:
     void sig_download_data_callback(QString resName, bool successed);
@@ -385,6 +391,26 @@ TEST_F(dialog_download, a_download_the_page_did_not_start_says_so)
     dialog->get_download_button()->click();
     ASSERT_TRUE(brimvale_test::wait_for_downloads(*dialog));
     const QString reason = "the page was busy and did not start the download";
+    EXPECT_EQ(view(rows(*dialog)[0]).status, k_download_failed);
+    EXPECT_EQ(view(rows(*dialog)[0]).idn, ui_dev_item_t::failure_text(reason));
+    ASSERT_EQ(boxes.records.size(), 1);
+    EXPECT_EQ(boxes.records[0].text, "The waveform was not downloaded.\n\nLOCALHOST: " + reason);
+    EXPECT_TRUE(instrument_->stored_files().empty());
+}
+
+// The instrument layer was never reached: the row and the box blame the waveform, not the
+// instrument, which stays connected and unharmed.
+TEST_F(dialog_download, a_download_whose_waveform_was_not_made_says_so)
+{
+    add_localhost();
+    auto dialog = open_dialog();
+    double_click(*dialog, k_localhost);
+    tick(*dialog, k_localhost);
+    page_.fail_generation = true;
+    message_box_recorder_t boxes;
+    dialog->get_download_button()->click();
+    ASSERT_TRUE(brimvale_test::wait_for_downloads(*dialog));
+    const QString reason = "the waveform could not be generated for the download";
     EXPECT_EQ(view(rows(*dialog)[0]).status, k_download_failed);
     EXPECT_EQ(view(rows(*dialog)[0]).idn, ui_dev_item_t::failure_text(reason));
     ASSERT_EQ(boxes.records.size(), 1);
