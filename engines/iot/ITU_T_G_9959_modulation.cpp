@@ -159,8 +159,7 @@ bool ITU_T_G_9959_parameters_t::generate_frame(lib_iq_data_arr_t& out)
     if (impaired && !apply_iot_impairments(frame, offset, symbol_timing_error.value, sample_rate))
         return false;
     // The largest |I| or |Q| found while the samples were written holds unless impaired.
-    const std::size_t count = frame.size() - start;
-    if (!normalize_iot_frame(frame.data() + start, count, impaired || count == 0 ? nullptr : &top))
+    if (!normalize_iot_frame(frame.data() + start, frame.size() - start, impaired ? nullptr : &top))
         return false;
     if (idle_interval_us.value != 0) {
         const fp64 ramp = fp64(get_oversampling_ratio()) * ramp_symbols.value;

@@ -147,7 +147,7 @@ bool _802_15_4_sun_ofdm_modulation_parameters_t::_refresh_preamble()
     if (key == preamble_key)
         return true;
     preamble_key = 0;
-    if (!generate_stf(stf_cache) || !generate_ltf(ltf_cache) || stf_cache.empty() || ltf_cache.empty())
+    if (!generate_stf(stf_cache) || !generate_ltf(ltf_cache))
         return false;
     preamble_key = key;
     return true;

@@ -25,9 +25,8 @@ bool apply_iot_impairments(lib_iq_data_arr_t& frame, fp64 frequency_offset, int3
 bool normalize_iot_frame(std::complex<fp64>* frame, std::size_t count, const fp64* known_top)
 {
     using common_lib::lib_normalization_t;
-    if (known_top)
-        return lib_normalization_t::max_normalize_range(frame, count, *known_top);
-    return lib_normalization_t::max_normalize_range(frame, count) || count == 0;
+    const fp64 top = known_top ? *known_top : lib_normalization_t::get_max_component(frame, count);
+    return lib_normalization_t::max_normalize_range(frame, count, top) || count == 0;
 }
 
 void append_pn_payload_octets(const common_lib::lib_iot_prbs_code_t& source, int32 pn_type, uint32 count,

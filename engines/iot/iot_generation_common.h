@@ -37,8 +37,8 @@ inline std::complex<fp64> unit_phasor(fp64 phase)
 }
 
 // The count samples of one frame normalised to a largest |I| or |Q| of 1. known_top: that
-// largest, found while the samples were written; null measures it here, and then an empty frame
-// is reported but passes. False when the frame could not be normalised.
+// largest, found while the samples were written; null measures it here. An empty frame is
+// reported but passes. False when the frame could not be normalised.
 bool normalize_iot_frame(std::complex<fp64>* frame, std::size_t count, const fp64* known_top);
 
 // The lines a generator writes when its frame run fails; a null out_of_range_line reports a range

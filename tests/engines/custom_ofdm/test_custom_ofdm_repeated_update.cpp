@@ -3,6 +3,7 @@
 // edited in place) gives exactly the samples of a new generator configured with that change. The
 // digest of the unchanged frame was taken from the generator that rebuilt the grid every time.
 #include "custom_ofdm_baseband_signal_process.h"
+#include "edit_after_generation.h"
 #include "failing_transforms.h"
 #include "test_support.h"
 
@@ -153,19 +154,12 @@ TEST(CustomOfdmRepeatedUpdate, UnchangedUpdateKeepsTheRecordedSamples)
 
 TEST(CustomOfdmRepeatedUpdate, ChangeBetweenUpdatesGivesTheSamplesOfANewGenerator)
 {
-    for (const change_case_t& c : k_changes) {
-        custom_ofdm_baseband_signal_process_t warm;
-        configure(warm.get_setting());
-        const lib_iq_data_arr_t before = generate(warm);
-        c.change(warm.get_setting());
-        const lib_iq_data_arr_t after = generate(warm);
-
-        custom_ofdm_baseband_signal_process_t fresh;
-        configure(fresh.get_setting());
-        c.change(fresh.get_setting());
-        EXPECT_TRUE(after == generate(fresh)) << c.name;
-        EXPECT_FALSE(after == before) << c.name;
-    }
+    using generator_t = custom_ofdm_baseband_signal_process_t;
+    std::vector<brimvale_test::setting_edit_t<generator_t>> edits;
+    for (const change_case_t& c : k_changes)
+        edits.push_back({c.name, [change = c.change](generator_t& g) { change(g.get_setting()); }});
+    brimvale_test::expect_edits_regenerate<generator_t>([](generator_t& g) { configure(g.get_setting()); }, generate,
+                                                        edits);
 }
 
 // A step whose transform fails (the baseband filter's convolution, the data block's DFT

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -89,19 +90,53 @@ TEST(SunOfdmStepFailures, AFailedFrameFilterFailsTheGeneration)
     expect_samples(w, row.digest);
 }
 
+using cfg_t = dsq::cfg_802_15_4_sun_ofdm_t;
+
+// A configuration made and set up quietly (its constructor and setters report what they derive).
+std::unique_ptr<cfg_t> quiet_configuration(const std::function<void(cfg_t&)>& setup)
+{
+    std::unique_ptr<cfg_t> made;
+    brimvale_test::capture_stdout([&] {
+        made = std::make_unique<cfg_t>();
+        setup(*made);
+    });
+    return made;
+}
+
+// A generation with the backward transforms (the symbols' and the preamble's) failing, and then
+// also, still failing: false, nothing produced, reason the last failure and reported by function.
+void expect_transform_failure(cfg_t& c, const std::string& function, const std::string& reason,
+                              const std::function<void()>& also = [] {})
+{
+    dsq::lib_iq_data_arr_t iq(5);
+    bool ok = true;
+    std::string out;
+    {
+        const brimvale_test::failing_transforms_t failing(false, true);
+        out = brimvale_test::capture_stdout([&] {
+            ok = c.generate_iq_data(iq);
+            also();
+        });
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(iq.empty());
+    EXPECT_EQ(c.get_last_failure(), reason);
+    EXPECT_NE(out.find("_802_15_4_sun_ofdm_modulation_parameters_t::" + function + " Report: " + reason + "\n"),
+              std::string::npos)
+        << out;
+}
+
 // The data symbols' transforms fail (as when their buffers cannot be allocated): no symbol may
 // be dropped, the generation fails with that reason and nothing passes for a waveform, neither
 // as samples nor as a file. The preamble was made by an earlier Update and is kept, so only the
 // data symbols meet the failing transforms.
 TEST(SunOfdmStepFailures, AFailedSymbolTransformFailsTheGeneration)
 {
-    std::unique_ptr<dsq::cfg_802_15_4_sun_ofdm_t> made;
-    brimvale_test::capture_stdout([&] {
-        made = std::make_unique<dsq::cfg_802_15_4_sun_ofdm_t>();
-        made->set_number_of_frames(2);
-        made->set_data_length(40);
+    const std::unique_ptr<cfg_t> made = quiet_configuration([](cfg_t& c) {
+        c.set_number_of_frames(2);
+        c.set_data_length(40);
     });
-    dsq::cfg_802_15_4_sun_ofdm_t& c = *made;
+    cfg_t& c = *made;
     dsq::lib_iq_data_arr_t good;
     bool ok = false;
     brimvale_test::capture_stdout([&] { ok = c.generate_iq_data(good); });
@@ -110,26 +145,13 @@ TEST(SunOfdmStepFailures, AFailedSymbolTransformFailsTheGeneration)
 
     brimvale_test::temp_dir_t files;
     const std::string path = files.file("failed.ARB");
-    dsq::lib_iq_data_arr_t iq(5);
     bool saved = true;
-    std::string out;
-    {
-        const brimvale_test::failing_transforms_t failing(false, true); // the symbols' are backward
-        out = brimvale_test::capture_stdout([&] {
-            ok = c.generate_iq_data(iq);
-            saved = c.save_waveform_file(path);
-        });
-    }
-    EXPECT_FALSE(ok);
-    EXPECT_TRUE(iq.empty());
-    EXPECT_EQ(c.get_last_failure(), "The symbol transform failed!");
-    EXPECT_NE(out.find("_802_15_4_sun_ofdm_modulation_parameters_t::generate_data_symbols Report: "
-                       "The symbol transform failed!\n"),
-              std::string::npos)
-        << out;
+    expect_transform_failure(c, "generate_data_symbols", "The symbol transform failed!",
+                             [&] { saved = c.save_waveform_file(path); });
     EXPECT_FALSE(saved);
     EXPECT_FALSE(std::ifstream(path).good());
 
+    dsq::lib_iq_data_arr_t iq;
     brimvale_test::capture_stdout([&] { ok = c.generate_iq_data(iq); });
     EXPECT_TRUE(ok);
     EXPECT_TRUE(iq == good);
@@ -141,27 +163,12 @@ TEST(SunOfdmStepFailures, AFailedPreambleTransformFailsTheGeneration)
 {
     for (const bool stf_filter : {true, false}) {
         SCOPED_TRACE(stf_filter ? "STF filter on" : "STF filter off");
-        std::unique_ptr<dsq::cfg_802_15_4_sun_ofdm_t> made;
-        brimvale_test::capture_stdout([&] {
-            made = std::make_unique<dsq::cfg_802_15_4_sun_ofdm_t>();
-            made->set_number_of_frames(1);
-            made->set_data_length(20);
-            made->set_stf_filter_state(stf_filter);
+        const std::unique_ptr<cfg_t> made = quiet_configuration([stf_filter](cfg_t& c) {
+            c.set_number_of_frames(1);
+            c.set_data_length(20);
+            c.set_stf_filter_state(stf_filter);
         });
-        dsq::lib_iq_data_arr_t iq(5);
-        bool ok = true;
-        std::string out;
-        {
-            const brimvale_test::failing_transforms_t failing(false, true);
-            out = brimvale_test::capture_stdout([&] { ok = made->generate_iq_data(iq); });
-        }
-        EXPECT_FALSE(ok);
-        EXPECT_TRUE(iq.empty());
-        EXPECT_EQ(made->get_last_failure(), "The preamble transform failed!");
-        EXPECT_NE(out.find("_802_15_4_sun_ofdm_modulation_parameters_t::_modulate_preamble Report: "
-                           "The preamble transform failed!\n"),
-                  std::string::npos)
-            << out;
+        expect_transform_failure(*made, "_modulate_preamble", "The preamble transform failed!");
     }
 }
 
