@@ -154,6 +154,15 @@ QStringList visa_instrument_manager_t::get_lan_names() const
     return lan_.keys();
 }
 
+visa_resource_info_t& visa_instrument_manager_t::record_locked(const QString& resource_name)
+{
+    auto found = info_.find(resource_name);
+    if (found == info_.end())
+        found = info_.insert(resource_name, default_info_);
+    found->resource_name = resource_name;
+    return *found;
+}
+
 visa_resource_info_t visa_instrument_manager_t::get_resource_info(const QString& resource_name) const
 {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -185,11 +194,9 @@ bool visa_instrument_manager_t::connect_resource(const QString& resource_name)
     const QString identity = resource->identity();
     const QString error = ok ? QString() : visa_status_text(resource->last_status());
     std::lock_guard<std::mutex> lock(mutex_);
-    visa_resource_info_t info = info_.value(resource_name, default_info_);
-    info.resource_name = resource_name;
+    visa_resource_info_t& info = record_locked(resource_name);
     info.identity = identity;
     info.error = error;
-    info_.insert(resource_name, info);
     current_ = ok ? resource : nullptr;
     return ok;
 }
@@ -233,12 +240,8 @@ QByteArray visa_instrument_manager_t::query(const QString& command)
 void visa_instrument_manager_t::record_download_error(const visa_resource_t& resource, const QString& error)
 {
     // The row of the instrument says why a download failed, and forgets it after a success.
-    const QString& name = resource.resource_name();
     std::lock_guard<std::mutex> lock(mutex_);
-    visa_resource_info_t info = info_.value(name, default_info_);
-    info.resource_name = name;
-    info.error = error;
-    info_.insert(name, info);
+    record_locked(resource.resource_name()).error = error;
 }
 
 bool visa_instrument_manager_t::ready_for_download(visa_resource_t& resource, bool reopen)

@@ -76,6 +76,8 @@ private:
     // With mutex_ held: forgets resource as the current one.
     void drop_resource_locked(const resource_ptr& resource);
     resource_ptr find_locked(const QString& resource_name) const;
+    // With mutex_ held: the resource's information record, made on first use.
+    visa_resource_info_t& record_locked(const QString& resource_name);
     // The message "IQDA " + header + bytes, or empty with the reason in error.
     static QByteArray waveform_message(const char* bytes, uint32 count, const std::string& header, QString& error);
 

@@ -67,11 +67,14 @@ bool comm_deal_t::connect_resource(QString resName)
 void comm_deal_t::connect_in_background(QString resName)
 {
     own_reasons_.remove(resName);
-    dsq::visa_comm_facade_t* facade = facade_;
-    _run_in_background([this, facade, resName] {
-        const bool ok = facade->connect_resource(resName);
-        _post([this, resName, ok] { _report_connect(resName, ok); });
-    });
+    _run_in_background([this, resName] { _connect_on_worker(resName); });
+}
+
+bool comm_deal_t::_connect_on_worker(const QString& resName)
+{
+    const bool ok = facade_->connect_resource(resName);
+    _post([this, resName, ok] { _report_connect(resName, ok); });
+    return ok;
 }
 
 void comm_deal_t::_report_connect(const QString& resName, bool ok)
@@ -115,11 +118,9 @@ void comm_deal_t::download_waveform_data_to_inst(QString resName, QByteArray wav
 void comm_deal_t::download_in_background(QString resName, std::function<QByteArray()> load)
 {
     own_reasons_.remove(resName);
-    dsq::visa_comm_facade_t* facade = facade_;
-    _run_in_background([this, facade, resName, load = std::move(load)] {
-        const bool connected = facade->connect_resource(resName);
+    _run_in_background([this, resName, load = std::move(load)] {
         // The row tells the connection's outcome while the bytes are read and sent.
-        _post([this, resName, connected] { _report_connect(resName, connected); });
+        const bool connected = _connect_on_worker(resName);
         bool loaded = false;
         bool sent = false;
         if (connected) {
@@ -127,7 +128,7 @@ void comm_deal_t::download_in_background(QString resName, std::function<QByteArr
                 const QByteArray data = load();
                 loaded = !data.isEmpty();
                 sent = loaded &&
-                       facade->send_waveform_file(data.constData(), static_cast<std::uint32_t>(data.size()));
+                       facade_->send_waveform_file(data.constData(), static_cast<std::uint32_t>(data.size()));
             } catch (const std::bad_alloc&) {
                 dsq::report_line("comm_deal_t::download_in_background Report: out of memory");
             }

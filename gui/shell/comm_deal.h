@@ -69,6 +69,8 @@ private:
     // Runs task on the global thread pool; post brings its outcome back to the GUI thread.
     void _run_in_background(std::function<void()> task);
     void _post(std::function<void()> call);
+    // On a worker: connects, and posts the outcome's report; true when connected.
+    bool _connect_on_worker(const QString& resName);
     void _report_connect(const QString& resName, bool ok);
 
     dsq::visa_comm_facade_t* facade_;

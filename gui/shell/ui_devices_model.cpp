@@ -25,11 +25,7 @@ void ui_devices_model_t::_init_connections()
     connect(bridge, &comm_deal_t::sig_download_data_to_inst_callback, this,
             &ui_devices_model_t::_on_download_callback);
     connect(bridge, &comm_deal_t::sig_connect_failed, this, [this](QString resName, QString reason) {
-        auto entry = dev_map_.find(resName);
-        if (entry == dev_map_.end())
-            return;
-        entry->failure = k_connect_failure + reason;
-        emit sig_update_dev_info(*entry);
+        _change(resName, [&](ui_device_model_t& entry) { entry.failure = k_connect_failure + reason; });
     });
 }
 
@@ -44,8 +40,7 @@ void ui_devices_model_t::_on_list_resources(QVector<QString> names)
     }
     for (const QString& name : names) {
         if (!dev_map_.contains(name))
-            dev_map_.insert(name, ui_device_model_t{name, QString(), false, false, ui_device_model_t::status_none,
-                                                    QString()});
+            dev_map_[name].res_name = name;
     }
     emit sig_update_ui();
 }
@@ -63,45 +58,45 @@ void ui_devices_model_t::_on_update_resource_info(QString resName, QString idn)
 
 void ui_devices_model_t::_on_download_callback(QString resName, bool successed)
 {
-    auto entry = dev_map_.find(resName);
-    if (entry == dev_map_.end())
-        return;
-    entry->download_status = successed ? ui_device_model_t::status_ok : ui_device_model_t::status_failed;
-    // A connect failure already said why; a failed download says its own reason.
-    if (successed)
-        entry->failure.clear();
-    else if (!entry->failure.startsWith(k_connect_failure))
-        entry->failure = comm_deal_t::instance()->failure_reason(resName);
-    emit sig_update_dev_info(*entry);
+    _change(resName, [&](ui_device_model_t& entry) {
+        entry.download_status = successed ? ui_device_model_t::status_ok : ui_device_model_t::status_failed;
+        // A connect failure already said why; a failed download says its own reason.
+        if (successed)
+            entry.failure.clear();
+        else if (!entry.failure.startsWith(k_connect_failure))
+            entry.failure = comm_deal_t::instance()->failure_reason(resName);
+    });
 }
 
 void ui_devices_model_t::set_dev_checked(const QString& resName, bool checked)
 {
-    auto entry = dev_map_.find(resName);
-    if (entry == dev_map_.end())
-        return;
-    entry->checked = checked;
-    emit sig_update_dev_info(*entry);
-    emit sig_update_download_status();
+    if (_change(resName, [&](ui_device_model_t& entry) { entry.checked = checked; }))
+        emit sig_update_download_status();
 }
 
 void ui_devices_model_t::set_dev_downloading(const QString& resName)
 {
-    auto entry = dev_map_.find(resName);
-    if (entry == dev_map_.end())
-        return;
-    // The last result goes as the next download starts.
-    entry->download_status = ui_device_model_t::status_downloading;
-    entry->failure.clear();
-    emit sig_update_dev_info(*entry);
+    _change(resName, [](ui_device_model_t& entry) {
+        // The last result goes as the next download starts.
+        entry.download_status = ui_device_model_t::status_downloading;
+        entry.failure.clear();
+    });
 }
 
 void ui_devices_model_t::set_dev_connecting(const QString& resName)
 {
+    _change(resName, [](ui_device_model_t& entry) {
+        entry.connecting = true;
+        entry.failure.clear(); // the attempt tells its own outcome
+    });
+}
+
+bool ui_devices_model_t::_change(const QString& resName, const std::function<void(ui_device_model_t&)>& change)
+{
     auto entry = dev_map_.find(resName);
     if (entry == dev_map_.end())
-        return;
-    entry->connecting = true;
-    entry->failure.clear(); // the attempt tells its own outcome
+        return false;
+    change(*entry);
     emit sig_update_dev_info(*entry);
+    return true;
 }

@@ -5,6 +5,8 @@
 #include <QtCore/QObject>
 #include <QtCore/QVector>
 
+#include <functional>
+
 // The download dialog's copy of the bridge's instrument list, keyed by resource name; the key
 // order is the order of the rows. Follows the bridge's signals from construction on.
 class ui_devices_model_t : public QObject {
@@ -34,6 +36,8 @@ private slots:
 
 private:
     void _init_connections();
+    // Changes the record of a listed name and reports it; false for a name not in the map.
+    bool _change(const QString& resName, const std::function<void(ui_device_model_t&)>& change);
 
     QMap<QString, ui_device_model_t> dev_map_;
 };

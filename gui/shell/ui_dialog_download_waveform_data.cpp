@@ -95,7 +95,7 @@ void ui_dialog_download_waveform_data_t::_init_connections()
 void ui_dialog_download_waveform_data_t::update_download_enabled()
 {
     bool enabled = false;
-    if (downloading_ || is_connecting()) {
+    if (_is_held()) {
         download_button_->setEnabled(false);
         return;
     }
@@ -124,7 +124,7 @@ QString ui_dialog_download_waveform_data_t::_choose_waveform_file() const
 
 void ui_dialog_download_waveform_data_t::_on_connect_requested(QString resName)
 {
-    if (downloading_ || is_connecting())
+    if (_is_held())
         return;
     connecting_ = resName;
     model_->set_dev_connecting(resName);
@@ -153,7 +153,7 @@ void ui_dialog_download_waveform_data_t::_on_connect_finished(QString resName, b
 
 void ui_dialog_download_waveform_data_t::_on_download_clicked()
 {
-    if (downloading_ || is_connecting())
+    if (_is_held())
         return;
     from_file_ = from_file_button_->isChecked();
     file_path_ = from_file_ ? _choose_waveform_file() : QString();
@@ -230,7 +230,7 @@ void ui_dialog_download_waveform_data_t::_on_download_result(const QString& resN
 void ui_dialog_download_waveform_data_t::_update_held()
 {
     // Connecting, listing or a source changed meanwhile would change what a download writes to.
-    const bool held = downloading_ || is_connecting();
+    const bool held = _is_held();
     for (QWidget* widget : std::initializer_list<QWidget*>{dev_list_, add_new_button_, current_setting_button_,
                                                            from_file_button_})
         widget->setEnabled(!held);
@@ -258,7 +258,7 @@ void ui_dialog_download_waveform_data_t::_show_failures(const QString& headline,
 
 void ui_dialog_download_waveform_data_t::closeEvent(QCloseEvent* event)
 {
-    if (downloading_ || is_connecting()) {
+    if (_is_held()) {
         event->ignore();
         return;
     }
@@ -267,6 +267,6 @@ void ui_dialog_download_waveform_data_t::closeEvent(QCloseEvent* event)
 
 void ui_dialog_download_waveform_data_t::reject()
 {
-    if (!downloading_ && !is_connecting())
+    if (!_is_held())
         ui_dialog_base_t::reject();
 }

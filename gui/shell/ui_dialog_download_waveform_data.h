@@ -70,6 +70,8 @@ private:
     void _download_next();
     void _ask_page(const QString& resName);
     void _on_download_result(const QString& resName);
+    // A connect or a download runs: the dialog takes no other request and stays open.
+    bool _is_held() const { return downloading_ || is_connecting(); }
     // Holds the dialog while a connect or a download runs, and lets it go after.
     void _update_held();
     void _report_failures() const;

@@ -46,6 +46,14 @@ protected:
         return split_lines(capture_stdout([&] { result = dsq::download_arb_waveform(header, iq); }));
     }
 
+    // What save_arb_file writes for iq as "wave.ARB"; empty when the save failed.
+    std::string arb_file_bytes(const dsq::lib_iq_data_arr_t& iq)
+    {
+        const std::string file = files_.file("wave.ARB");
+        return dsq::save_arb_file(header_for("wave.ARB"), iq, file) ? brimvale_test::read_file_text(file)
+                                                                     : std::string();
+    }
+
     dsq::visa_comm_facade_t facade_;
     temp_dir_t files_;
 };
@@ -56,9 +64,8 @@ TEST_F(VisaDownload, MessageIsThePrefixAndTheBytesOfTheFile)
     for (std::size_t count : {std::size_t{0}, std::size_t{1000}, std::size_t{700000}}) { // the last: several pieces
         SCOPED_TRACE(count);
         const dsq::lib_iq_data_arr_t iq = test_waveform(count);
-        const std::string file = files_.file("wave.ARB");
-        ASSERT_TRUE(dsq::save_arb_file(header_for("wave.ARB"), iq, file));
-        const std::string file_bytes = brimvale_test::read_file_text(file);
+        const std::string file_bytes = arb_file_bytes(iq);
+        ASSERT_FALSE(file_bytes.empty());
 
         bool sent = false;
         const auto lines = download(header_for("wave.ARB"), iq, sent);
@@ -171,10 +178,9 @@ protected:
     // Downloads the waveform the path's way; message receives what the instrument must store.
     bool download_waveform(const dsq::lib_iq_data_arr_t& iq, std::string& message)
     {
-        const std::string file = files_.file("wave.ARB");
-        if (!dsq::save_arb_file(header_for("wave.ARB"), iq, file))
+        const std::string file_bytes = arb_file_bytes(iq);
+        if (file_bytes.empty())
             return false;
-        const std::string file_bytes = brimvale_test::read_file_text(file);
         message = "IQDA " + file_bytes;
         if (GetParam() == download_path_t::from_file)
             return facade_.send_waveform_file(file_bytes.data(), static_cast<dsq::uint32>(file_bytes.size()));
@@ -225,9 +231,9 @@ TEST_F(VisaDownload, TwoInstrumentsOneAfterTheOther)
     brimvale_test::loopback_instrument_t second({"--identity", "Brimvale,Second Unit,0002,1.0"});
     ASSERT_TRUE(second.ready());
     const dsq::lib_iq_data_arr_t iq = test_waveform(700000);
-    const std::string file = files_.file("wave.ARB");
-    ASSERT_TRUE(dsq::save_arb_file(header_for("wave.ARB"), iq, file));
-    const std::string expected = "IQDA " + brimvale_test::read_file_text(file);
+    const std::string file_bytes = arb_file_bytes(iq);
+    ASSERT_FALSE(file_bytes.empty());
+    const std::string expected = "IQDA " + file_bytes;
 
     connect();
     bool sent = false;

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include <memory>
 
 using brimvale_test::capture_stdout;
@@ -62,37 +61,38 @@ TEST(VisaResource, UnopenedResourceWritesAndReadsNothing)
     EXPECT_FALSE(orphan->open(VI_NO_LOCK, 2000));
 }
 
+// A session of the stand-in VISA library, opened.
+class VisaEchoResource : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(resource_->open(VI_NO_LOCK, 2000)); }
+
+    scoped_env_t library_{"BRIMVALE_VISA_LIBRARY",
+                          std::string(BRIMVALE_BINARY_DIR "/tools/visa_echo_library/libbrimvale_visa_echo.so")};
+    visa_resource_manager_t manager_;
+    std::unique_ptr<visa_resource_t> resource_{visa_resource_t::create(&manager_, "ECHO0::1::INSTR")};
+};
+
 // A library that stops each read at the termination character hands a multi-line answer over in
 // pieces: the answer goes on until the instrument ends its message.
-TEST(VisaResource, AnswerGoesOnAfterATerminationCharacterPiece)
+TEST_F(VisaEchoResource, AnswerGoesOnAfterATerminationCharacterPiece)
 {
-    scoped_env_t library("BRIMVALE_VISA_LIBRARY",
-                         std::string(BRIMVALE_BINARY_DIR "/tools/visa_echo_library/libbrimvale_visa_echo.so"));
-    visa_resource_manager_t manager;
-    std::unique_ptr<visa_resource_t> resource(visa_resource_t::create(&manager, "ECHO0::1::INSTR"));
-    ASSERT_TRUE(resource->open(VI_NO_LOCK, 2000));
-    EXPECT_EQ(resource->query("LINES?").toStdString(), "first line\nsecond line\n");
+    EXPECT_EQ(resource_->query("LINES?").toStdString(), "first line\nsecond line\n");
 }
 
 // Reads that claim more bytes than the buffer holds, or go on without bringing a byte, end the
 // answer instead of overrunning the buffer or spinning for ever.
-TEST(VisaResource, BrokenReadPiecesDropTheAnswer)
+TEST_F(VisaEchoResource, BrokenReadPiecesDropTheAnswer)
 {
-    scoped_env_t library("BRIMVALE_VISA_LIBRARY",
-                         std::string(BRIMVALE_BINARY_DIR "/tools/visa_echo_library/libbrimvale_visa_echo.so"));
-    visa_resource_manager_t manager;
-    std::unique_ptr<visa_resource_t> resource(visa_resource_t::create(&manager, "ECHO0::1::INSTR"));
-    ASSERT_TRUE(resource->open(VI_NO_LOCK, 2000));
-    EXPECT_EQ(resource->identity(), "Brimvale,VISA echo library,ECHO0::1::INSTR,1");
+    EXPECT_EQ(resource_->identity(), "Brimvale,VISA echo library,ECHO0::1::INSTR,1");
     for (const char* command : {"STALL?", "OVER?"}) {
         SCOPED_TRACE(command);
         QByteArray answer = "stale";
-        const auto lines = split_lines(capture_stdout([&] { answer = resource->query(command); }));
+        const auto lines = split_lines(capture_stdout([&] { answer = resource_->query(command); }));
         EXPECT_TRUE(answer.isEmpty()) << answer.size() << " bytes";
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_EQ(lines[0].rfind("visa_resource_t::read Report: invalid answer piece from ECHO0::1::INSTR", 0), 0u)
             << lines[0];
-        EXPECT_TRUE(resource->check_alive()) << "the session answers normally again";
+        EXPECT_TRUE(resource_->check_alive()) << "the session answers normally again";
     }
 }
 
@@ -204,10 +204,6 @@ TEST_P(VisaResourceSession, SilentInstrumentFailsTheLivenessCheck)
 INSTANTIATE_TEST_SUITE_P(Transports, VisaResourceSession, ::testing::Values(transport_t::vxi11, transport_t::socket),
                          [](const auto& info) { return info.param == transport_t::vxi11 ? "Vxi11" : "Socket"; });
 
-} // namespace
-
-namespace {
-
 // A waveform write waits the session's own timeout and 100 ms for each started MiB of the message.
 TEST(VisaResource, MessageTimeoutGrowsWithEveryStartedMebibyte)
 {
@@ -235,22 +231,17 @@ TEST(VisaResource, MessageTimeoutGrowsWithEveryStartedMebibyte)
 
 // Through an installed VISA library: a waveform write leaves the session with its own timeout,
 // the default or the one set on it, so short commands wait no longer than before.
-TEST(VisaResource, WaveformWriteSetsTheSessionsTimeoutBack)
+TEST_F(VisaEchoResource, WaveformWriteSetsTheSessionsTimeoutBack)
 {
-    scoped_env_t library("BRIMVALE_VISA_LIBRARY",
-                         std::string(BRIMVALE_BINARY_DIR "/tools/visa_echo_library/libbrimvale_visa_echo.so"));
-    visa_resource_manager_t manager;
-    std::unique_ptr<visa_resource_t> resource(visa_resource_t::create(&manager, "ECHO0::2::INSTR"));
-    ASSERT_TRUE(resource->open(VI_NO_LOCK, 2000));
     const QByteArray message(3 * 1024 * 1024 + 1, 'w');
-    EXPECT_EQ(resource->write_message(message), static_cast<ViUInt32>(message.size()));
-    EXPECT_EQ(resource->query("TMO?"), QByteArray("2000\n"));
+    EXPECT_EQ(resource_->write_message(message), static_cast<ViUInt32>(message.size()));
+    EXPECT_EQ(resource_->query("TMO?"), QByteArray("2000\n"));
 
-    ASSERT_EQ(resource->set_attribute(VI_ATTR_TMO_VALUE, 700), VI_SUCCESS);
-    EXPECT_EQ(resource->write_message(message), static_cast<ViUInt32>(message.size()));
-    EXPECT_EQ(resource->query("TMO?"), QByteArray("700\n"));
-    ASSERT_TRUE(resource->reopen()); // a new session keeps the timeout set on the resource
-    EXPECT_EQ(resource->query("TMO?"), QByteArray("700\n"));
+    ASSERT_EQ(resource_->set_attribute(VI_ATTR_TMO_VALUE, 700), VI_SUCCESS);
+    EXPECT_EQ(resource_->write_message(message), static_cast<ViUInt32>(message.size()));
+    EXPECT_EQ(resource_->query("TMO?"), QByteArray("700\n"));
+    ASSERT_TRUE(resource_->reopen()); // a new session keeps the timeout set on the resource
+    EXPECT_EQ(resource_->query("TMO?"), QByteArray("700\n"));
 }
 
 } // namespace

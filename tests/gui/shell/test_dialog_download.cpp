@@ -4,6 +4,7 @@
 // refused files, a page that started nothing, the address dialog, and one result per download
 // however often the dialog was built. With BRIMVALE_SCREENSHOTS=1 the dialog with two
 // instruments, the dialog while it connects and the box of a failed connect are saved.
+#include "gui_stall_test_support.h"
 #include "gui_test_support.h"
 #include "instrument_test_support.h"
 #include "ui_dev_item.h"
@@ -29,7 +30,6 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QPointer>
-#include <QtCore/QTimer>
 #include <QtGui/QTextDocument>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
@@ -316,20 +316,14 @@ TEST_F(dialog_download, a_failed_double_click_connect_shows_its_reason_in_a_box)
     EXPECT_TRUE(dialog->get_dev_list()->isEnabled());
 }
 
-// The longest time the GUI thread served no event from start() on until done() held: the largest
-// gap of a 10 ms timer, start()'s own time included.
+// The longest time the GUI thread served no event from start() on until done() held,
+// start()'s own time included.
 qint64 longest_gui_stall_ms(const std::function<void()>& start, const std::function<bool()>& done)
 {
-    QElapsedTimer since_tick;
-    qint64 longest = 0;
-    QTimer ticker;
-    ticker.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&ticker, &QTimer::timeout, [&] { longest = std::max(longest, since_tick.restart()); });
-    ticker.start(10);
-    since_tick.start();
+    page_test::heartbeat_t heartbeat;
     start();
     EXPECT_TRUE(brimvale_test::wait_until(done));
-    return std::max(longest, since_tick.elapsed());
+    return heartbeat.longest_gap_ms();
 }
 
 // An instrument that does not answer holds a connect for the whole open time-out (2000 ms); the
