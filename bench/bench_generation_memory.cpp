@@ -18,6 +18,7 @@
 #include "engines/toolkit/toolkit_import_model.h"
 
 #include "bench_heap_counter.h"
+#include "bench_options.h"
 #include "bench_rounds.h"
 
 #include <fcntl.h>
@@ -263,20 +264,6 @@ const measured_case_t k_cases[] = {
 
 int repetitions = 3;
 
-// Takes --repetitions=N out of the arguments; false for an argument it does not know.
-bool take_own_arguments(int argc, char** argv)
-{
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg.rfind("--repetitions=", 0) != 0) {
-            std::fprintf(stderr, "unknown argument %s (only --repetitions=N)\n", arg.c_str());
-            return false;
-        }
-        repetitions = std::max(1, std::stoi(arg.substr(14)));
-    }
-    return true;
-}
-
 // One line per case: the samples and the medians of the counted rounds, or "failed" when any
 // round's generation failed.
 void print_medians(const std::vector<std::vector<peak_t>>& rounds_of_case)
@@ -302,8 +289,11 @@ void print_medians(const std::vector<std::vector<peak_t>>& rounds_of_case)
 
 int main(int argc, char** argv)
 {
-    if (!take_own_arguments(argc, argv))
+    take_own_options(argc, argv, {repetitions_option(repetitions)});
+    if (argc > 1) {
+        std::fprintf(stderr, "unknown argument %s (only --repetitions=N)\n", argv[1]);
         return 1;
+    }
     const std::size_t cases = std::size(k_cases);
     std::vector<std::vector<peak_t>> rounds_of_case(cases);
     for_each_in_rounds(cases, repetitions, [&](std::size_t i, bool warm_up) {

@@ -17,6 +17,7 @@
 // --repetitions rounds (default 3) in each of which every side runs once, the order rotated by one
 // side from round to round, so that the load of a shared machine falls on all sides alike. The
 // table has one row per run; the lines printed after it give each figure's median of the rounds.
+#include "bench_options.h"
 #include "bench_page_update.h"
 #include "bench_ratio_reporter.h"
 #include "register_pages.h"
@@ -284,29 +285,14 @@ void print_medians(const bench_ratio_reporter_t& reporter)
     }
 }
 
-// Takes --name=value for the benchmark's own options out of the arguments.
-void take_own_arguments(int& argc, char** argv)
-{
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg.rfind("--repetitions=", 0) == 0)
-            repetitions = std::max(1, std::stoi(arg.substr(14)));
-        else if (arg.rfind("--old-samples=", 0) == 0)
-            old_samples = std::max(1e4, std::stod(arg.substr(14)));
-        else
-            continue;
-        std::copy(argv + i + 1, argv + argc, argv + i);
-        --argc;
-        --i;
-    }
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     use_offscreen_platform();
-    take_own_arguments(argc, argv);
+    take_own_options(argc, argv,
+                     {repetitions_option(repetitions),
+                      {"--old-samples=", [](const std::string& n) { old_samples = std::max(1e4, std::stod(n)); }}});
     QApplication app(argc, argv);
     if (!init_page_benchmark(&argc, argv))
         return 1;
