@@ -1,5 +1,5 @@
 // The resource grid views of the custom OFDM page on the offscreen platform, each beside a floor
-// in the same run (one run each; --benchmark_repetitions=N gives medians):
+// in the same run (interleaved rounds; the ratios are medians of the per-round ratios):
 //   grid_build:  the largest frame's map (2000 symbols x 16384 subcarriers, eight blocks) walked
 //                into a grid with counts, extents and pyramid, against one plain pass that reads
 //                each map cell and writes one byte (goal <= 1.5);
@@ -204,7 +204,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    std::printf("\nRatios (median of repetitions when --benchmark_repetitions=N is given):\n");
+    std::printf("\nRatios (medians of the per-round ratios over interleaved rounds):\n");
     print_ratio_line(reporter, "grid_build", "build_floor", "goal <= 1.5");
     for (int view = 0; view < 3; ++view) {
         print_ratio_line(reporter, with_arg("grid_paint", k_large, view), "paint_floor", "goal <= 3");

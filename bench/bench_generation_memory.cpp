@@ -3,6 +3,11 @@
 // operator new holds at the peak (address space, touched or not), the peak resident set (reset
 // through /proc/self/clear_refs) what FFTW, mappings and malloc add. Both are printed per output
 // sample; a generator's constant is the larger with a margin.
+// The generators run their loops on several threads, so a peak depends on how the threads met, and
+// that on the machine's load. The cases therefore run in interleaved rounds (for_each_in_rounds):
+// one uncounted warm-up run of each, then --repetitions rounds (default 3) in each of which every
+// case runs once, the order rotated by one case from round to round; each figure printed is the
+// median of the rounds.
 #include "ITU_T_G_9959_waveform.h"
 #include "_802_15_4_oqpsk_bpsk_waveform_parameters.h"
 #include "_802_15_4_sun_fsk_waveform_parameters.h"
@@ -13,15 +18,20 @@
 #include "engines/toolkit/toolkit_import_model.h"
 
 #include "bench_heap_counter.h"
+#include "bench_options.h"
+#include "bench_rounds.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -48,13 +58,24 @@ struct measured_case_t {
     std::function<std::function<std::size_t()>()> prepare;
 };
 
-void measure(const measured_case_t& c)
+// One run's figures; samples is 0 when the generation failed or the child did not report.
+struct peak_t {
+    std::size_t samples = 0;
+    fp64 heap_per_sample = 0;
+    fp64 rss_per_sample = 0;
+};
+
+// Runs c in a child process, its own output to /dev/null; the figures come back through a pipe.
+peak_t measure(const measured_case_t& c)
 {
+    int channel[2];
+    if (pipe(channel) != 0)
+        return {};
     std::fflush(stdout);
     const pid_t child = fork();
     if (child == 0) {
+        close(channel[0]);
         const int null = open("/dev/null", O_WRONLY);
-        const int saved = dup(STDOUT_FILENO);
         dup2(null, STDOUT_FILENO);
         const std::function<std::size_t()> run = c.prepare();
         std::ofstream("/proc/self/clear_refs") << "5";
@@ -65,17 +86,20 @@ void measure(const measured_case_t& c)
         const std::size_t heap = g_peak_bytes.load() - before;
         const std::uint64_t rss = (status_kib("VmHWM:") - rss_before) * 1024;
         std::fflush(stdout);
-        dup2(saved, STDOUT_FILENO);
-        if (samples == 0)
-            std::printf("%-40s failed\n", c.name);
-        else
-            std::printf("%-40s %10zu samples  heap %6.2f  rss %6.2f bytes/sample\n", c.name, samples,
-                        fp64(heap) / fp64(samples), fp64(rss) / fp64(samples));
-        std::fflush(stdout);
-        _exit(0);
+        peak_t peak;
+        if (samples > 0)
+            peak = {samples, fp64(heap) / fp64(samples), fp64(rss) / fp64(samples)};
+        const bool sent = write(channel[1], &peak, sizeof peak) == ssize_t(sizeof peak);
+        _exit(sent ? 0 : 1);
     }
-    int status = 0;
-    waitpid(child, &status, 0);
+    close(channel[1]);
+    peak_t peak;
+    if (child < 0 || read(channel[0], &peak, sizeof peak) != ssize_t(sizeof peak))
+        peak = {};
+    close(channel[0]);
+    if (child > 0)
+        waitpid(child, nullptr, 0);
+    return peak;
 }
 
 template <typename generator_t>
@@ -238,11 +262,47 @@ const measured_case_t k_cases[] = {
      }},
 };
 
+int repetitions = 3;
+
+// One line per case: the samples and the medians of the counted rounds, or "failed" when any
+// round's generation failed.
+void print_medians(const std::vector<std::vector<peak_t>>& rounds_of_case)
+{
+    for (std::size_t i = 0; i < rounds_of_case.size(); ++i) {
+        const std::vector<peak_t>& rounds = rounds_of_case[i];
+        std::vector<double> heap, rss;
+        bool failed = rounds.empty();
+        for (const peak_t& peak : rounds) {
+            failed = failed || peak.samples == 0;
+            heap.push_back(peak.heap_per_sample);
+            rss.push_back(peak.rss_per_sample);
+        }
+        if (failed)
+            std::printf("%-40s failed\n", k_cases[i].name);
+        else
+            std::printf("%-40s %10zu samples  heap %6.2f  rss %6.2f bytes/sample\n", k_cases[i].name,
+                        rounds.front().samples, bench_median(heap), bench_median(rss));
+    }
+}
+
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
-    for (const measured_case_t& c : k_cases)
-        measure(c);
+    take_own_options(argc, argv, {repetitions_option(repetitions)});
+    if (argc > 1) {
+        std::fprintf(stderr, "unknown argument %s (only --repetitions=N)\n", argv[1]);
+        return 1;
+    }
+    const std::size_t cases = std::size(k_cases);
+    std::vector<std::vector<peak_t>> rounds_of_case(cases);
+    for_each_in_rounds(cases, repetitions, [&](std::size_t i, bool warm_up) {
+        const peak_t peak = measure(k_cases[i]);
+        if (!warm_up)
+            rounds_of_case[i].push_back(peak);
+    });
+    std::printf("medians of %d rounds (every case in each, order rotated, after an uncounted warm-up run):\n",
+                repetitions);
+    print_medians(rounds_of_case);
     return 0;
 }

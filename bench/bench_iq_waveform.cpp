@@ -307,8 +307,8 @@ int main(int argc, char** argv)
     bench_rounds_t rounds;
     print_cold_warm_table();
     std::printf("Differences: ours computes in double precision and normalises the peak to 0.9 (one extra\n"
-                "pass); liquid-dsp computes in single precision without normalisation. Ratios use the\n"
-                "median repetition (run with --benchmark_repetitions=3 or more).\n");
+                "pass); liquid-dsp computes in single precision without normalisation. Ratios are the\n"
+                "medians of the per-round ratios over interleaved rounds.\n");
 
     for (const auto& c : k_cases) {
         for (const int threads : thread_counts()) {
@@ -349,7 +349,7 @@ int main(int argc, char** argv)
                 std::printf("%s %s warm%s, ratio ours/liquid at %d thread(s) (%u workers): %.3f  (%.1f ms / %.1f ms)\n",
                             path, c.name, reporter.from_median[ours->first] ? " (median)" : "", threads,
                             unsigned(dsq::common_lib::plib_t::thread_number_for(threads)),
-                            ours->second / liquid->second, ours->second, liquid->second);
+                            reporter.ratio(ours->first, liquid->first), ours->second, liquid->second);
             }
         }
     }

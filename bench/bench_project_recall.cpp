@@ -12,8 +12,14 @@
 //                       its configuration), show_ms (the tab on show generating and showing).
 // The old tabs hold either the pages' default waveforms ("small") or, in the Custom IQ tab, a QPSK
 // waveform of --old-samples samples (default 2e7; "large"). The project is written by the program's
-// own writer from nine default pages. Each figure is the median of --repetitions runs (default 3).
+// own writer from nine default pages.
+// The four sides run in interleaved rounds (bench_rounds_t): one uncounted warm-up run of each, then
+// --repetitions rounds (default 3) in each of which every side runs once, the order rotated by one
+// side from round to round, so that the load of a shared machine falls on all sides alike. The
+// table has one row per run; the lines printed after it give each figure's median of the rounds.
+#include "bench_options.h"
 #include "bench_page_update.h"
+#include "bench_ratio_reporter.h"
 #include "register_pages.h"
 
 #include "engines/custom_iq/cfg_custom_iq.h"
@@ -62,12 +68,6 @@ double thread_cpu_ms()
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
 }
 
 const page_table_t& program_pages()
@@ -190,37 +190,28 @@ bool recalled(const ui_main_window_t& window)
     return shown && !shown->is_job_running() && !shown->is_generation_pending();
 }
 
+// One recall per run: the rounds repeat it.
 void bm_recall(benchmark::State& state, const std::string& project, bool large)
 {
     for (auto _ : state) {
-        std::vector<double> cpu, gap, wall;
-        for (int r = 0; r < repetitions; ++r) {
-            auto window = make_old_tabs(large);
-            const std::vector<QPointer<QWidget>> old_pages = pages_of(*window);
-            QElapsedTimer since_tick;
-            qint64 longest = 0;
-            QTimer ticker;
-            QObject::connect(&ticker, &QTimer::timeout, [&] { longest = std::max(longest, since_tick.restart()); });
-            QElapsedTimer clock;
-            clock.start();
-            since_tick.start();
-            ticker.start(10);
-            const double before = thread_cpu_ms();
-            window->recall(QString::fromStdString(project));
-            sleep_until([&] { return recalled(*window) && all_gone(old_pages); });
-            cpu.push_back(thread_cpu_ms() - before);
-            wall.push_back(double(clock.nsecsElapsed()) / 1e6);
-            gap.push_back(double(std::max(longest, since_tick.elapsed())));
-            ticker.stop();
-            QThreadPool::globalInstance()->waitForDone();
-        }
-        state.counters["gui_cpu_ms"] = median(cpu);
-        state.counters["longest_gap_ms"] = median(gap);
-        state.counters["wall_ms"] = median(wall);
-        std::printf("recall over %s old tabs (%.3g samples): GUI thread %.0f ms, longest gap %.0f ms, usable after "
-                    "%.0f ms\n",
-                    large ? "large" : "small", large ? double(held_samples) : 0.0, median(cpu), median(gap),
-                    median(wall));
+        auto window = make_old_tabs(large);
+        const std::vector<QPointer<QWidget>> old_pages = pages_of(*window);
+        QElapsedTimer since_tick;
+        qint64 longest = 0;
+        QTimer ticker;
+        QObject::connect(&ticker, &QTimer::timeout, [&] { longest = std::max(longest, since_tick.restart()); });
+        QElapsedTimer clock;
+        clock.start();
+        since_tick.start();
+        ticker.start(10);
+        const double before = thread_cpu_ms();
+        window->recall(QString::fromStdString(project));
+        sleep_until([&] { return recalled(*window) && all_gone(old_pages); });
+        state.counters["gui_cpu_ms"] = thread_cpu_ms() - before;
+        state.counters["wall_ms"] = double(clock.nsecsElapsed()) / 1e6;
+        state.counters["longest_gap_ms"] = double(std::max(longest, since_tick.elapsed()));
+        ticker.stop();
+        QThreadPool::globalInstance()->waitForDone();
     }
 }
 
@@ -232,66 +223,65 @@ double cpu_of(const std::function<void()>& step)
     return thread_cpu_ms() - before;
 }
 
+// The steps of one recall per run: the rounds repeat it.
 void bm_steps(benchmark::State& state, const std::string& project, bool large)
 {
     for (auto _ : state) {
-        std::vector<double> parse, drop, build, show;
-        for (int r = 0; r < repetitions; ++r) {
-            auto window = make_old_tabs(large);
-            ui_tab_widget_t& tabs = *window->get_tab_widget();
-            dsq::protocol_state_file_t record;
-            record.file_name = project;
-            parse.push_back(cpu_of([&] { record.load_state_file(dsq::create_protocol_config); }));
-            const std::vector<QPointer<QWidget>> old_pages = pages_of(*window);
-            drop.push_back(cpu_of([&] {
-                tabs.remove_all_pages();
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            }));
-            if (!all_gone(old_pages))
-                std::fprintf(stderr, "old pages left\n");
-            build.push_back(cpu_of([&] {
-                for (dsq::cfg_protocol_base_t*& entry : record.cfg_list) {
-                    std::unique_ptr<dsq::cfg_protocol_base_t> cfg(entry);
-                    entry = nullptr;
-                    const int key = program_pages().key_of(cfg.get());
-                    ui_page_base_t* page = program_pages().find(key)->create();
-                    tabs.add_page(page, page_names.value(key));
-                    page->set_cfg(std::move(cfg), false);
-                }
-                record.cfg_list.clear();
-            }));
-            show.push_back(cpu_of([&] {
-                tabs.set_current_index(k_current_tab);
-                ui_page_base_t* shown = page_at(*window, k_current_tab);
-                shown->generate_if_pending();
-                sleep_until([&] { return !shown->is_job_running(); });
-            }));
-            QThreadPool::globalInstance()->waitForDone();
-        }
-        state.counters["parse_ms"] = median(parse);
-        state.counters["drop_ms"] = median(drop);
-        state.counters["build_ms"] = median(build);
-        state.counters["show_ms"] = median(show);
-        std::printf("recall steps over %s old tabs (GUI thread): parse %.0f ms, old tabs dropped %.0f ms, "
-                    "nine pages built %.0f ms, tab on show generated and shown %.0f ms\n",
-                    large ? "large" : "small", median(parse), median(drop), median(build), median(show));
+        auto window = make_old_tabs(large);
+        ui_tab_widget_t& tabs = *window->get_tab_widget();
+        dsq::protocol_state_file_t record;
+        record.file_name = project;
+        state.counters["parse_ms"] = cpu_of([&] { record.load_state_file(dsq::create_protocol_config); });
+        const std::vector<QPointer<QWidget>> old_pages = pages_of(*window);
+        state.counters["drop_ms"] = cpu_of([&] {
+            tabs.remove_all_pages();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        });
+        if (!all_gone(old_pages))
+            std::fprintf(stderr, "old pages left\n");
+        state.counters["build_ms"] = cpu_of([&] {
+            for (dsq::cfg_protocol_base_t*& entry : record.cfg_list) {
+                std::unique_ptr<dsq::cfg_protocol_base_t> cfg(entry);
+                entry = nullptr;
+                const int key = program_pages().key_of(cfg.get());
+                ui_page_base_t* page = program_pages().find(key)->create();
+                tabs.add_page(page, page_names.value(key));
+                page->set_cfg(std::move(cfg), false);
+            }
+            record.cfg_list.clear();
+        });
+        state.counters["show_ms"] = cpu_of([&] {
+            tabs.set_current_index(k_current_tab);
+            ui_page_base_t* shown = page_at(*window, k_current_tab);
+            shown->generate_if_pending();
+            sleep_until([&] { return !shown->is_job_running(); });
+        });
+        QThreadPool::globalInstance()->waitForDone();
     }
 }
 
-// Takes --name=value for the benchmark's own options out of the arguments.
-void take_own_arguments(int& argc, char** argv)
+// The medians of the counted rounds, one line per side that ran.
+void print_medians(const bench_ratio_reporter_t& reporter)
 {
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg.rfind("--repetitions=", 0) == 0)
-            repetitions = std::max(1, std::stoi(arg.substr(14)));
-        else if (arg.rfind("--old-samples=", 0) == 0)
-            old_samples = std::max(1e4, std::stod(arg.substr(14)));
-        else
-            continue;
-        std::copy(argv + i + 1, argv + argc, argv + i);
-        --argc;
-        --i;
+    std::printf("medians of %d rounds (every side in each, order rotated, after an uncounted warm-up run):\n",
+                repetitions);
+    const auto figure = [&reporter](const std::string& name, const char* counter) {
+        return reporter.counter_median(name, counter);
+    };
+    for (const bool large : {false, true}) {
+        const std::string old_tabs = large ? "large" : "small";
+        const std::string recall = "recall/" + old_tabs;
+        if (reporter.round_counters.count(recall))
+            std::printf("recall over %s old tabs (%.3g samples): GUI thread %.0f ms, longest gap %.0f ms, usable "
+                        "after %.0f ms\n",
+                        old_tabs.c_str(), large ? double(held_samples) : 0.0, figure(recall, "gui_cpu_ms"),
+                        figure(recall, "longest_gap_ms"), figure(recall, "wall_ms"));
+        const std::string steps = "steps/" + old_tabs;
+        if (reporter.round_counters.count(steps))
+            std::printf("recall steps over %s old tabs (GUI thread): parse %.0f ms, old tabs dropped %.0f ms, "
+                        "nine pages built %.0f ms, tab on show generated and shown %.0f ms\n",
+                        old_tabs.c_str(), figure(steps, "parse_ms"), figure(steps, "drop_ms"),
+                        figure(steps, "build_ms"), figure(steps, "show_ms"));
     }
 }
 
@@ -300,25 +290,31 @@ void take_own_arguments(int& argc, char** argv)
 int main(int argc, char** argv)
 {
     use_offscreen_platform();
-    take_own_arguments(argc, argv);
+    take_own_options(argc, argv,
+                     {repetitions_option(repetitions),
+                      {"--old-samples=", [](const std::string& n) { old_samples = std::max(1e4, std::stod(n)); }}});
     QApplication app(argc, argv);
     if (!init_page_benchmark(&argc, argv))
         return 1;
     QTemporaryDir folder;
     const std::string project = write_project(folder.path());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    bench_rounds_t rounds;
     for (const bool large : {false, true}) {
         const std::string old_tabs = large ? "large" : "small";
-        benchmark::RegisterBenchmark(("recall/" + old_tabs).c_str(), bm_recall, project, large)
-            ->Iterations(1)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
-        benchmark::RegisterBenchmark(("steps/" + old_tabs).c_str(), bm_steps, project, large)
-            ->Iterations(1)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
+        rounds.add("recall/" + old_tabs, bm_recall, project, large)
+            .Iterations(1)
+            .Unit(benchmark::kMillisecond)
+            .UseRealTime();
+        rounds.add("steps/" + old_tabs, bm_steps, project, large)
+            .Iterations(1)
+            .Unit(benchmark::kMillisecond)
+            .UseRealTime();
     }
-    benchmark::RunSpecifiedBenchmarks();
+    rounds.register_rounds(repetitions);
+    bench_ratio_reporter_t reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    print_medians(reporter);
     return 0;
 }

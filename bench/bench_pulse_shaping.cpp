@@ -129,7 +129,7 @@ int main(int argc, char** argv)
         .UseRealTime();
 #endif
     std::printf("Differences: ours in double precision with 65 taps; liquid-dsp in single precision with\n"
-                "65 taps. Ratios use the median repetition (--benchmark_repetitions=3 or more).\n");
+                "65 taps. Ratios are the medians of the per-round ratios over interleaved rounds.\n");
     rounds.register_rounds();
     bench_ratio_reporter_t reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -148,7 +148,7 @@ int main(int argc, char** argv)
                 continue;
             std::printf("ratio %s/liquid at %d thread(s) (%u workers)%s: %.3f  (%.2f ms / %.2f ms)\n", path, threads,
                         unsigned(dsq::common_lib::plib_t::thread_number_for(threads)),
-                        reporter.from_median[name] ? " median" : "", ours->second / liquid->second, ours->second,
+                        reporter.from_median[name] ? " median" : "", reporter.ratio(name, liquid->first), ours->second,
                         liquid->second);
         }
     }

@@ -3,11 +3,11 @@
 // that a benchmark program can print the ratio of our time to a peer's after the runs. A name
 // registered once per round (bench_rounds_t) keeps the median of its rounds; the warm-up round's
 // runs and Google Benchmark's aggregates (mean, stddev, cv are not times of a run) are left out.
+// The runs' user counters are kept round by round the same way, for figures a run measures itself.
 #include "bench_rounds.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -24,14 +24,27 @@ public:
                 continue;
             std::vector<double>& times = round_ms[name];
             times.push_back(1e3 * run.real_accumulated_time / double(run.iterations));
-            real_ms[name] = median(times);
+            real_ms[name] = bench_median(times);
             from_median[name] = times.size() >= 3;
+            for (const auto& counter : run.counters)
+                round_counters[name][counter.first].push_back(counter.second.value);
         }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> real_ms;                // milliseconds per iteration, median of the rounds
     std::map<std::string, bool> from_median;              // real_ms is the median of three rounds or more
     std::map<std::string, std::vector<double>> round_ms;  // every counted round, in run order
+    std::map<std::string, std::map<std::string, std::vector<double>>> round_counters; // name, counter: rounds
+
+    // The median of a counter over the counted rounds of name; 0 when it was never reported.
+    double counter_median(const std::string& name, const std::string& counter) const
+    {
+        const auto found = round_counters.find(name);
+        if (found == round_counters.end())
+            return 0.0;
+        const auto values = found->second.find(counter);
+        return values == found->second.end() ? 0.0 : bench_median(values->second);
+    }
 
     // Median of the ratios round by round (the two ran side by side in each round), or the ratio of
     // the medians when the round counts differ; 0 when either is missing.
@@ -42,20 +55,12 @@ public:
         if (a == round_ms.end() || b == round_ms.end() || a->second.empty() || b->second.empty())
             return 0.0;
         if (a->second.size() != b->second.size())
-            return median(b->second) > 0 ? median(a->second) / median(b->second) : 0.0;
+            return bench_median(b->second) > 0 ? bench_median(a->second) / bench_median(b->second) : 0.0;
         std::vector<double> ratios;
         for (std::size_t i = 0; i < a->second.size(); ++i)
             if (b->second[i] > 0)
                 ratios.push_back(a->second[i] / b->second[i]);
-        return ratios.empty() ? 0.0 : median(ratios);
-    }
-
-private:
-    static double median(std::vector<double> times)
-    {
-        std::sort(times.begin(), times.end());
-        const std::size_t n = times.size();
-        return n % 2 ? times[n / 2] : 0.5 * (times[n / 2 - 1] + times[n / 2]);
+        return ratios.empty() ? 0.0 : bench_median(ratios);
     }
 };
 

@@ -4,11 +4,14 @@
 // machine drifts over seconds; a ratio of two variants measured minutes apart shows that drift,
 // measured side by side in every round it does not. The rounds default to 7 (at least 7 for a
 // goal); BRIMVALE_BENCH_ROUNDS chooses another count. bench_ratio_reporter_t keeps the median.
+// A program that does not run through Google Benchmark takes the same order from for_each_in_rounds
+// and its medians from bench_median.
 //
 // Registration reads like Google Benchmark's:
 //   rounds.add("ours", bm_ours, arg).Unit(benchmark::kMillisecond).MinTime(0.5).UseRealTime();
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
@@ -16,6 +19,28 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+// The median of values, the mean of the middle two for an even count; 0 for none.
+inline double bench_median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+}
+
+// run(side, warm_up) for each of `sides` sides: the warm-up round in the order 0, 1, ..., then
+// `rounds` counted rounds, round r starting with side r % sides and going on in order.
+template <class F>
+void for_each_in_rounds(std::size_t sides, int rounds, F run)
+{
+    for (int round = -1; round < rounds; ++round) {
+        const std::size_t first = round < 0 || sides == 0 ? 0 : std::size_t(round) % sides;
+        for (std::size_t i = 0; i < sides; ++i)
+            run((first + i) % sides, round < 0);
+    }
+}
 
 class bench_rounds_t {
 public:
@@ -62,22 +87,16 @@ public:
     // The warm-up round in the order added, then the counted rounds, each starting one variant later.
     void register_rounds(int rounds = round_count()) const
     {
-        const std::size_t n = variants.size();
-        register_round(0, k_warm_up);
-        for (int round = 0; round < rounds; ++round)
-            register_round(n ? std::size_t(round) % n : 0, "");
+        for_each_in_rounds(variants.size(), rounds, [this](std::size_t side, bool warm_up) {
+            const variant_t& variant = variants[side];
+            const std::string name = (warm_up ? k_warm_up : "") + variant.name;
+            auto* benchmark = benchmark::RegisterBenchmark(name.c_str(), variant.run);
+            for (const auto& modifier : variant.modifiers)
+                modifier(benchmark);
+        });
     }
 
 private:
-    void register_round(std::size_t first, const std::string& prefix) const
-    {
-        for (std::size_t i = 0; i < variants.size(); ++i) {
-            const variant_t& variant = variants[(first + i) % variants.size()];
-            auto* benchmark = benchmark::RegisterBenchmark((prefix + variant.name).c_str(), variant.run);
-            for (const auto& modifier : variant.modifiers)
-                modifier(benchmark);
-        }
-    }
 
     std::deque<variant_t> variants; // add() hands out references that later adds keep valid
 };

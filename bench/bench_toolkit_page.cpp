@@ -3,9 +3,9 @@
 // import (build_iq_data), the two views' updates and the same grabs called directly. The ratio
 // page / floor is what the page adds (job, progress popup, queued calls); the goal is <= 1.10.
 // Offscreen (QT_QPA_PLATFORM=offscreen is set here when unset). Each run takes seconds and a shared
-// machine drifts, so compare medians of interleaved runs:
-//   OMP_WAIT_POLICY=passive bench_toolkit_page --benchmark_repetitions=7
-//       --benchmark_enable_random_interleaving=true   (one command line)
+// machine drifts, so the two run side by side in interleaved rounds (bench_rounds_t) and the ratio
+// is the median of the per-round ratios:
+//   OMP_WAIT_POLICY=passive bench_toolkit_page
 #include "bench_page_update.h"
 #include "bench_ratio_reporter.h"
 
@@ -126,7 +126,7 @@ int main(int argc, char** argv)
         return 0;
     }
     std::printf("toolkit page Update of %zu lines%s: page / floor = %.3f  (%.1f ms / %.1f ms; goal <= 1.10)\n",
-                k_lines, reporter.from_median[ours->first] ? " (median)" : "", ours->second / floor->second,
+                k_lines, reporter.from_median[ours->first] ? " (median)" : "", reporter.ratio(k_page, k_floor),
                 ours->second, floor->second);
     page.reset();
     return 0;

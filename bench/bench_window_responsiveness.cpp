@@ -9,8 +9,11 @@
 //                   Update and after it (goals <= 64 and <= 40), beside what the engine alone keeps
 //                   after a generation.
 // Each figure is the median of the repetitions (--repetitions=N, default 3), after an uncounted
-// Update. The ratio update/generation has the goal <= 1.3 at 2e7 samples.
+// Update and an uncounted generation; the ratio update/generation is the median of the
+// repetitions' ratios (the two sides ran side by side in each), goal <= 1.3 at 2e7 samples.
+#include "bench_options.h"
 #include "bench_page_update.h"
+#include "bench_rounds.h"
 
 #include "engines/custom_iq/cfg_custom_iq.h"
 #include "engines/custom_iq/custom_iq.h"
@@ -60,12 +63,6 @@ std::size_t status_bytes(const char* key)
 void reset_peak()
 {
     std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
 }
 
 struct update_figures_t {
@@ -130,7 +127,7 @@ void bm_update(benchmark::State& state, dsq::uint32 frames)
         malloc_trim(0);
         const double engine_kept = (double(status_bytes("VmRSS")) - double(start_rss)) / samples;
         timed_update(page); // warm-up: the page's first buffers and plans are not counted
-        std::vector<double> update_ms, generation_ms, gaps, peak, kept;
+        std::vector<double> update_ms, generation_ms, ratios, gaps, peak, kept;
         for (int r = 0; r < repetitions; ++r) {
             // Rotated order: neither side always meets the machine first.
             const bool page_first = r % 2 == 0;
@@ -140,6 +137,7 @@ void bm_update(benchmark::State& state, dsq::uint32 frames)
             if (page_first)
                 generation_ms.push_back(timed_generation(engine));
             update_ms.push_back(figures.update_ms);
+            ratios.push_back(figures.update_ms / generation_ms.back());
             gaps.push_back(figures.longest_gap_ms);
             peak.push_back((double(figures.peak_rss) - double(start_rss)) / samples);
             kept.push_back((double(figures.kept_rss) - double(start_rss)) / samples);
@@ -148,17 +146,18 @@ void bm_update(benchmark::State& state, dsq::uint32 frames)
             state.SkipWithError("the page generated another length");
             return;
         }
-        state.counters["update_ms"] = median(update_ms);
-        state.counters["generation_ms"] = median(generation_ms);
-        state.counters["ratio"] = median(update_ms) / median(generation_ms);
-        state.counters["longest_gap_ms"] = median(gaps);
-        state.counters["peak_bytes/sample"] = median(peak);
-        state.counters["kept_bytes/sample"] = median(kept);
+        const double ratio = bench_median(ratios);
+        state.counters["update_ms"] = bench_median(update_ms);
+        state.counters["generation_ms"] = bench_median(generation_ms);
+        state.counters["ratio"] = ratio;
+        state.counters["longest_gap_ms"] = bench_median(gaps);
+        state.counters["peak_bytes/sample"] = bench_median(peak);
+        state.counters["kept_bytes/sample"] = bench_median(kept);
         state.counters["engine_kept_bytes/sample"] = engine_kept;
         std::printf("%.0e samples: Update %.0f ms, generation alone %.0f ms (ratio %.2f), longest GUI gap %.0f ms, "
                     "RSS per sample: peak %.1f, kept %.1f bytes (the engine alone keeps %.1f)\n",
-                    samples, median(update_ms), median(generation_ms), median(update_ms) / median(generation_ms),
-                    median(gaps), median(peak), median(kept), engine_kept);
+                    samples, bench_median(update_ms), bench_median(generation_ms), ratio, bench_median(gaps),
+                    bench_median(peak), bench_median(kept), engine_kept);
         QThreadPool::globalInstance()->waitForDone();
     }
 }
@@ -168,15 +167,7 @@ void bm_update(benchmark::State& state, dsq::uint32 frames)
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg.rfind("--repetitions=", 0) == 0) {
-            repetitions = std::max(1, std::stoi(arg.substr(14)));
-            std::copy(argv + i + 1, argv + argc, argv + i);
-            --argc;
-            --i;
-        }
-    }
+    take_own_options(argc, argv, {repetitions_option(repetitions)});
     QApplication app(argc, argv);
     load_application_font();
     apply_application_style_sheet();
