@@ -85,26 +85,7 @@ double update_opacity(ui_page_base_t& page)
     return effect ? effect->opacity() : -1.0;
 }
 
-class page_base : public testing::Test {
-protected:
-    void SetUp() override { current_gate() = &gate_; }
-    void TearDown() override
-    {
-        gate_.open();
-        page_.reset();
-        QThreadPool::globalInstance()->waitForDone();
-        current_gate() = nullptr;
-    }
-    fake_page_t& page()
-    {
-        if (!page_)
-            page_ = std::make_unique<fake_page_t>();
-        return *page_;
-    }
-
-    gate_t gate_;
-    std::unique_ptr<fake_page_t> page_;
-};
+using page_base = gated_page_test_t<>;
 
 TEST_F(page_base, builds_toolbar_navigation_and_shows_the_default_waveform_still)
 {
@@ -233,10 +214,7 @@ TEST_F(page_base, a_loan_over_a_job_keeps_the_page_held_and_the_focus_kept_at_it
     QWidget* field = p.waveform_tree->field->line_edit;
     field->setFocus();
     ASSERT_EQ(QApplication::focusWidget(), field);
-    gate_.close();
-    const int entered = gate_.entered();
-    p.get_update_action()->trigger();
-    ASSERT_TRUE(gate_.wait_entered(entered + 1));
+    ASSERT_TRUE(start_held_update(p, gate_));
     EXPECT_NE(QApplication::focusWidget(), field);
     gate_.open();
     QThreadPool::globalInstance()->waitForDone(); // the job's results are still queued
