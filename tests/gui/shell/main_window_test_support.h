@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QThreadPool>
 #include <QtTest/QTest>
 
 #include <memory>
@@ -57,5 +58,30 @@ inline std::unique_ptr<ui_main_window_t> make_window(const page_table_t& table)
     EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     return window;
 }
+
+// A shown window of the fake pages with one fake tab, whose jobs pass the gate (open until a
+// test closes it). The window goes, after the jobs it waits for, before the gate does.
+struct gated_window_t {
+    gated_window_t()
+    {
+        page_test::current_gate() = &gate;
+        window = make_window(fake_page_table());
+        window->addTabPage("802.105.4 O-QPSK BPSK");
+        page = dynamic_cast<page_test::fake_page_t*>(window->get_tab_widget()->get_page(0));
+    }
+    ~gated_window_t()
+    {
+        gate.open();
+        window.reset();
+        QThreadPool::globalInstance()->waitForDone();
+        page_test::current_gate() = nullptr;
+    }
+    gated_window_t(const gated_window_t&) = delete;
+    gated_window_t& operator=(const gated_window_t&) = delete;
+
+    page_test::gate_t gate;
+    std::unique_ptr<ui_main_window_t> window;
+    page_test::fake_page_t* page = nullptr;
+};
 
 } // namespace window_test

@@ -175,10 +175,9 @@ TEST_F(main_window_recall_job, the_file_is_read_beside_the_held_window)
 // A recall asked for while the project is being saved does nothing: the tabs the save writes stay.
 TEST_F(main_window_recall_job, a_recall_during_a_project_save_does_nothing)
 {
-    page_test::gate_t gate;
-    page_test::current_gate() = &gate;
-    auto window = make_window(fake_page_table());
-    window->addTabPage(k_title);
+    gated_window_t held;
+    std::unique_ptr<ui_main_window_t>& window = held.window;
+    page_test::gate_t& gate = held.gate;
     brimvale_test::file_dialog_stub_t dialogs(QString::fromStdString(dir_.file("held.project")));
     gate.close();
     window->_save();
@@ -188,7 +187,6 @@ TEST_F(main_window_recall_job, a_recall_during_a_project_save_does_nothing)
     gate.open();
     ASSERT_TRUE(wait_for_project_save(*window));
     EXPECT_EQ(tab_titles(*window), QStringList{k_title});
-    page_test::current_gate() = nullptr;
 }
 
 // The old tabs' configurations, with their waveforms, are destroyed on a worker.
