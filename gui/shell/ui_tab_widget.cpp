@@ -23,7 +23,7 @@ ui_tab_widget_t::ui_tab_widget_t(QWidget* parent) : QFrame(parent)
 
     connect(tab_bar_, &ui_tab_bar_t::sig_current_tab_changed, this, [this] {
         const int index = tab_bar_->get_current_index();
-        _build_deferred(index);
+        get_page(index); // a deferred tab's page is built before it shows
         stack_->setCurrentIndex(index);
     });
     connect(tab_bar_, &ui_tab_bar_t::sig_tab_closed, this, &ui_tab_widget_t::remove_page);
@@ -48,12 +48,12 @@ QWidget* ui_tab_widget_t::add_deferred_page(std::function<QWidget*()> build, con
     return stand_in;
 }
 
-QWidget* ui_tab_widget_t::_build_deferred(int index)
+QWidget* ui_tab_widget_t::get_page(int index)
 {
-    QWidget* stand_in = stack_->widget(index);
+    QWidget* stand_in = get_widget(index);
     const auto found = deferred_.find(stand_in);
     if (found == deferred_.end())
-        return stand_in;
+        return stand_in; // no stand-in: the tab's page itself, or null
     const std::function<QWidget*()> build = std::move(found->second);
     deferred_.erase(found);
     QWidget* page = build();
@@ -85,9 +85,9 @@ void ui_tab_widget_t::replace_current_page(QWidget* page, const QString& title)
 
 void ui_tab_widget_t::remove_page(int index)
 {
-    if (index < 0 || index >= stack_->count())
+    QWidget* page = get_widget(index);
+    if (!page)
         return;
-    QWidget* page = stack_->widget(index);
     deferred_.erase(page); // a page never built is never built now
     page->close();
     stack_->removeWidget(page);
@@ -116,13 +116,6 @@ int ui_tab_widget_t::get_count() const
     return stack_->count();
 }
 
-QWidget* ui_tab_widget_t::get_page(int index)
-{
-    if (index < 0 || index >= stack_->count())
-        return nullptr;
-    return _build_deferred(index);
-}
-
 QWidget* ui_tab_widget_t::get_widget(int index) const
 {
     return index >= 0 && index < stack_->count() ? stack_->widget(index) : nullptr;
@@ -130,5 +123,5 @@ QWidget* ui_tab_widget_t::get_widget(int index) const
 
 bool ui_tab_widget_t::is_deferred(int index) const
 {
-    return index >= 0 && index < stack_->count() && deferred_.count(stack_->widget(index)) > 0;
+    return deferred_.count(get_widget(index)) > 0; // no tab (null) is no stand-in
 }

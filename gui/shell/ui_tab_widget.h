@@ -32,7 +32,8 @@ public:
     void set_current_index(int index);
     int get_current_index() const;
     int get_count() const;
-    // The page of tab index, built first when it was deferred.
+    // The page of tab index (null outside the tabs), built first in place of its stand-in when it
+    // was deferred.
     QWidget* get_page(int index);
     // What tab index holds now, without building it: its page, or the stand-in of a deferred tab.
     QWidget* get_widget(int index) const;
@@ -45,9 +46,6 @@ signals:
     void sig_add_home();
 
 private:
-    // Puts the page built for a deferred tab in place of its stand-in.
-    QWidget* _build_deferred(int index);
-
     ui_tab_bar_t* tab_bar_ = nullptr;
     QFrame* page_area_ = nullptr;
     QStackedLayout* stack_ = nullptr;

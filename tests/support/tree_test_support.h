@@ -17,6 +17,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QStringList>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QDoubleSpinBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSpinBox>
@@ -59,6 +60,28 @@ inline void spin(ui_spin_widget_t* row, int value)
 {
     row->spin_box->setValue(value);
     emit row->spin_box->editingFinished();
+}
+
+// Types over a field with the keyboard as the user does, the edit left unfinished: the field takes
+// the focus, Ctrl+A selects its text and the keys replace it. False, nothing typed, when the field
+// did not take the focus.
+inline bool type_over(QWidget* field, const QString& text)
+{
+    field->setFocus(Qt::TabFocusReason);
+    if (QApplication::focusWidget() != field)
+        return false;
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, text);
+    return true;
+}
+
+// What a value field shows: a spin box's value, a line edit's text.
+inline QString field_text(const QWidget* field)
+{
+    if (auto* spin_box = qobject_cast<const QSpinBox*>(field))
+        return QString::number(spin_box->value());
+    auto* line = qobject_cast<const QLineEdit*>(field);
+    return line ? line->text() : QString();
 }
 
 inline QString current(ui_combo_widget_t* row)

@@ -11,8 +11,12 @@
 #include "gui/widgets/ui_line_widget.h"
 #include "gui/widgets/ui_tree_parameter.h"
 
+#include <gtest/gtest.h>
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QThread>
+#include <QtCore/QThreadPool>
+#include <QtWidgets/QAction>
 
 #include <atomic>
 #include <cmath>
@@ -265,6 +269,45 @@ public:
 
     fake_tree_t* waveform_tree;
     fake_tree_t* packet_tree;
+};
+
+// Starts the page's Update as a job held on the gate, closed first; true once the job reached it.
+inline bool start_held_update(ui_page_base_t& page, gate_t& gate)
+{
+    gate.close();
+    const int entered = gate.entered();
+    page.get_update_action()->trigger();
+    return gate.wait_entered(entered + 1);
+}
+
+// A suite whose fake page's jobs pass a gate of its own (open until a test closes it), on top
+// of base_t, the suite's own setup. The page, built at its first use, goes with its last job
+// before the gate does.
+template <class base_t = testing::Test>
+class gated_page_test_t : public base_t {
+protected:
+    void SetUp() override
+    {
+        base_t::SetUp();
+        current_gate() = &gate_;
+    }
+    void TearDown() override
+    {
+        gate_.open();
+        page_.reset();
+        QThreadPool::globalInstance()->waitForDone();
+        current_gate() = nullptr;
+        base_t::TearDown();
+    }
+    fake_page_t& page()
+    {
+        if (!page_)
+            page_ = std::make_unique<fake_page_t>();
+        return *page_;
+    }
+
+    gate_t gate_;
+    std::unique_ptr<fake_page_t> page_;
 };
 
 } // namespace page_test

@@ -737,18 +737,13 @@ TEST(main_window, many_tabs_scroll_and_leave_the_minimum_width_alone)
 // nobody, and the window's end waits for the job (the process ends when the job ends).
 TEST(main_window, closing_during_a_job_hides_at_once_and_waits_for_the_job_at_its_end)
 {
-    page_test::gate_t gate;
-    page_test::current_gate() = &gate;
-    auto window = make_window(fake_page_table());
-    window->show();
-    window->addTabPage("802.105.4 O-QPSK BPSK");
-    auto* page = dynamic_cast<fake_page_t*>(window->get_tab_widget()->get_page(0));
+    gated_window_t held;
+    std::unique_ptr<ui_main_window_t>& window = held.window;
+    page_test::gate_t& gate = held.gate;
+    fake_page_t* page = held.page;
     ASSERT_NE(page, nullptr);
     page->cfg()->points = 1234;
-    gate.close();
-    const int entered = gate.entered();
-    page->get_update_action()->trigger();
-    ASSERT_TRUE(gate.wait_entered(entered + 1));
+    ASSERT_TRUE(page_test::start_held_update(*page, gate));
 
     // A box a page shows while the window exists sits over the window.
     brimvale_test::message_box_recorder_t boxes;
@@ -770,7 +765,6 @@ TEST(main_window, closing_during_a_job_hides_at_once_and_waits_for_the_job_at_it
     EXPECT_GE(counters().destroyed.load(), destroyed + 1);
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents(); // the results posted to the gone page go nowhere
-    page_test::current_gate() = nullptr;
 }
 
 // "Save As..." writes the project as the window's job: the pages and the menu are held, the
@@ -779,11 +773,10 @@ TEST(main_window, closing_during_a_job_hides_at_once_and_waits_for_the_job_at_it
 TEST(main_window, a_project_save_runs_as_the_windows_job)
 {
     brimvale_test::temp_dir_t dir;
-    page_test::gate_t gate;
-    page_test::current_gate() = &gate;
-    auto window = make_window(fake_page_table());
-    window->addTabPage("802.105.4 O-QPSK BPSK");
-    page_test::own_cfg_t* cfg = static_cast<fake_page_t*>(window->get_tab_widget()->get_page(0))->cfg();
+    gated_window_t held;
+    std::unique_ptr<ui_main_window_t>& window = held.window;
+    page_test::gate_t& gate = held.gate;
+    page_test::own_cfg_t* cfg = held.page->cfg();
     brimvale_test::file_dialog_stub_t dialogs(QString::fromStdString(dir.file("first.project")));
     brimvale_test::message_box_recorder_t boxes;
     menu_action(*window, "&File", "Save As...")->trigger();
@@ -836,5 +829,4 @@ TEST(main_window, a_project_save_runs_as_the_windows_job)
     EXPECT_EQ(page_test::counters().destroyed_while_generating, 0);
     EXPECT_TRUE(QFile::exists(dialogs.answer));
     QCoreApplication::processEvents();
-    page_test::current_gate() = nullptr;
 }

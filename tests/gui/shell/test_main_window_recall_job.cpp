@@ -24,22 +24,6 @@ using page_test::fake_page_t;
 namespace {
 
 constexpr int k_tabs = 3;
-const QString k_title = "802.105.4 O-QPSK BPSK";
-
-// Saves a project of k_tabs fake tabs named "saved <i>".
-void save_project(const QString& path)
-{
-    auto window = make_window(fake_page_table());
-    for (int i = 0; i < k_tabs; ++i) {
-        if (i > 0)
-            window->get_tab_widget()->get_tab_bar()->get_add_button()->click();
-        window->addTabPage(k_title);
-        static_cast<fake_page_t*>(window->get_tab_widget()->get_page(i))->cfg()->name = "saved " + std::to_string(i);
-    }
-    brimvale_test::file_dialog_stub_t dialogs(path);
-    window->_save();
-    EXPECT_TRUE(wait_for_project_save(*window));
-}
 
 // The reader's configuration creator, held on a gate while one is set; notes its thread.
 page_test::gate_t* creator_gate = nullptr;
@@ -75,10 +59,7 @@ struct destruction_note_t {
 void fill_old_tabs(ui_main_window_t& window, double busy_ms, std::atomic<QThread*>* freed_on = nullptr)
 {
     for (int i = 0; i < k_tabs; ++i) {
-        if (i > 0)
-            window.get_tab_widget()->get_tab_bar()->get_add_button()->click();
-        window.addTabPage(k_title);
-        auto* page = static_cast<fake_page_t*>(window.get_tab_widget()->get_page(i));
+        fake_page_t* page = open_fake_tab(window, i);
         ASSERT_TRUE(wait_for_job(*page));
         auto note = std::make_shared<destruction_note_t>(destruction_note_t{freed_on, busy_ms});
         page->cfg()->callback = [note](bool) {};
@@ -113,11 +94,11 @@ bool sleep_until_recalled(ui_main_window_t& window, const std::vector<QPointer<Q
 
 class main_window_recall_job : public testing::Test {
 protected:
+    // A project of k_tabs fake tabs named "saved <i>".
     void SetUp() override
     {
         path_ = QString::fromStdString(dir_.file("three.project"));
-        save_project(path_);
-        run_deferred_deletes();
+        save_fake_project(path_, k_tabs, "saved ", k_tabs - 1);
     }
     void TearDown() override
     {
@@ -136,7 +117,7 @@ TEST_F(main_window_recall_job, the_file_is_read_beside_the_held_window)
 {
     auto window = make_window(fake_page_table());
     window->set_config_creator(gated_creator);
-    window->addTabPage(k_title);
+    window->addTabPage(k_fake_title);
     page_test::gate_t gate;
     creator_gate = &gate;
     gate.close();
@@ -148,7 +129,7 @@ TEST_F(main_window_recall_job, the_file_is_read_beside_the_held_window)
     EXPECT_FALSE(window->get_tab_widget()->isEnabled());
     EXPECT_FALSE(window->get_menu_bar()->isEnabled());
     EXPECT_EQ(window->cursor().shape(), Qt::BusyCursor);
-    EXPECT_EQ(tab_titles(*window), QStringList{k_title}) << "the old tabs stay until the file is read";
+    EXPECT_EQ(tab_titles(*window), QStringList{k_fake_title}) << "the old tabs stay until the file is read";
     // The window keeps taking events meanwhile.
     bool ticked = false;
     QTimer::singleShot(0, window.get(), [&] { ticked = true; });
@@ -162,7 +143,7 @@ TEST_F(main_window_recall_job, the_file_is_read_beside_the_held_window)
     EXPECT_NE(creator_thread.load(), QThread::currentThread());
     QStringList titles;
     for (int i = 0; i < k_tabs; ++i)
-        titles << k_title;
+        titles << k_fake_title;
     EXPECT_EQ(tab_titles(*window), titles);
     EXPECT_TRUE(window->get_tab_widget()->isEnabled());
     EXPECT_TRUE(window->get_menu_bar()->isEnabled());
@@ -175,10 +156,9 @@ TEST_F(main_window_recall_job, the_file_is_read_beside_the_held_window)
 // A recall asked for while the project is being saved does nothing: the tabs the save writes stay.
 TEST_F(main_window_recall_job, a_recall_during_a_project_save_does_nothing)
 {
-    page_test::gate_t gate;
-    page_test::current_gate() = &gate;
-    auto window = make_window(fake_page_table());
-    window->addTabPage(k_title);
+    gated_window_t held;
+    std::unique_ptr<ui_main_window_t>& window = held.window;
+    page_test::gate_t& gate = held.gate;
     brimvale_test::file_dialog_stub_t dialogs(QString::fromStdString(dir_.file("held.project")));
     gate.close();
     window->_save();
@@ -187,8 +167,7 @@ TEST_F(main_window_recall_job, a_recall_during_a_project_save_does_nothing)
     EXPECT_FALSE(window->is_recalling());
     gate.open();
     ASSERT_TRUE(wait_for_project_save(*window));
-    EXPECT_EQ(tab_titles(*window), QStringList{k_title});
-    page_test::current_gate() = nullptr;
+    EXPECT_EQ(tab_titles(*window), QStringList{k_fake_title});
 }
 
 // The old tabs' configurations, with their waveforms, are destroyed on a worker.

@@ -23,26 +23,6 @@ namespace {
 constexpr int k_tabs = 12;
 constexpr int k_saved_current = 7;
 
-// Saves a project of k_tabs fake tabs, each with a name and cycle count of its own, with tab
-// k_saved_current selected.
-void save_many_tabs(const QString& path)
-{
-    auto window = make_window(fake_page_table());
-    for (int i = 0; i < k_tabs; ++i) {
-        if (i > 0)
-            window->get_tab_widget()->get_tab_bar()->get_add_button()->click();
-        window->addTabPage("802.105.4 O-QPSK BPSK");
-        auto* page = static_cast<fake_page_t*>(window->get_tab_widget()->get_page(i));
-        page->cfg()->name = "tab " + std::to_string(i);
-        page->cfg()->cycles = i + 2;
-    }
-    run_deferred_deletes();
-    window->get_tab_widget()->set_current_index(k_saved_current);
-    brimvale_test::file_dialog_stub_t dialogs(path);
-    window->_save();
-    EXPECT_TRUE(wait_for_project_save(*window));
-}
-
 fake_page_t* fake_at(const ui_main_window_t& window, int index)
 {
     return dynamic_cast<fake_page_t*>(window.get_tab_widget()->get_page(index));
@@ -91,15 +71,20 @@ std::vector<std::tuple<int, std::string, int>> project_content(const QString& pa
     return tabs;
 }
 
-} // namespace
+// Each test starts from a project of k_tabs fake tabs, each with a name ("tab <i>") and cycle
+// count of its own, with tab k_saved_current selected.
+class main_window_recalled_tabs : public testing::Test {
+protected:
+    void SetUp() override { save_fake_project(path, k_tabs, "tab ", k_saved_current); }
 
-TEST(main_window_recalled_tabs, one_job_at_recall_and_one_per_tab_when_first_shown)
-{
     brimvale_test::temp_dir_t dir;
     const QString path = QString::fromStdString(dir.file("many tabs.project"));
-    save_many_tabs(path);
-    run_deferred_deletes();
+};
 
+} // namespace
+
+TEST_F(main_window_recalled_tabs, one_job_at_recall_and_one_per_tab_when_first_shown)
+{
     auto window = make_window(fake_page_table());
     page_test::gate_t gate;
     page_test::current_gate() = &gate;
@@ -154,13 +139,8 @@ TEST(main_window_recalled_tabs, one_job_at_recall_and_one_per_tab_when_first_sho
 // Only the tab on show has its page built at recall; every other tab's page is built when the tab
 // is first shown, or when its page is asked for (a project save), with its recalled values and its
 // generation still waiting.
-TEST(main_window_recalled_tabs, only_the_tab_on_show_builds_its_page)
+TEST_F(main_window_recalled_tabs, only_the_tab_on_show_builds_its_page)
 {
-    brimvale_test::temp_dir_t dir;
-    const QString path = QString::fromStdString(dir.file("many tabs.project"));
-    save_many_tabs(path);
-    run_deferred_deletes();
-
     auto window = make_window(fake_page_table());
     window->recall(path);
     ASSERT_TRUE(wait_for_recall(*window));
@@ -195,13 +175,8 @@ TEST(main_window_recalled_tabs, only_the_tab_on_show_builds_its_page)
 
 // A window that is not on screen yet (a project given on the command line): the selected tab
 // generates at once all the same, the others wait for the window.
-TEST(main_window_recalled_tabs, a_hidden_window_generates_the_selected_tab_alone)
+TEST_F(main_window_recalled_tabs, a_hidden_window_generates_the_selected_tab_alone)
 {
-    brimvale_test::temp_dir_t dir;
-    const QString path = QString::fromStdString(dir.file("many tabs.project"));
-    save_many_tabs(path);
-    run_deferred_deletes();
-
     ui_main_window_t window(fake_page_table());
     window.set_config_creator(page_test::create_fake_config);
     window.recall(path);
@@ -222,13 +197,10 @@ TEST(main_window_recalled_tabs, a_hidden_window_generates_the_selected_tab_alone
 
 // The program's own project, recalled and saved again before any other tab was shown: the same
 // tabs, current tab and values.
-TEST(main_window_recalled_tabs, saved_again_unshown_the_project_is_the_same)
+TEST_F(main_window_recalled_tabs, saved_again_unshown_the_project_is_the_same)
 {
-    brimvale_test::temp_dir_t dir;
-    const QString first = QString::fromStdString(dir.file("first.project"));
+    const QString& first = path;
     const QString again = QString::fromStdString(dir.file("again.project"));
-    save_many_tabs(first);
-    run_deferred_deletes();
 
     auto window = make_window(fake_page_table());
     window->recall(first);

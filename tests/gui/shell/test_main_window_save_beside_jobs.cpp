@@ -8,7 +8,6 @@
 #include "test_support.h"
 
 #include <QtCore/QFile>
-#include <QtCore/QThreadPool>
 
 #include <chrono>
 
@@ -39,16 +38,13 @@ std::vector<std::string> stored_names(const QString& path)
 TEST(main_window_save, a_project_save_while_a_page_generates_waits_beside_the_window)
 {
     brimvale_test::temp_dir_t dir;
-    page_test::gate_t gate;
-    page_test::current_gate() = &gate;
-    auto window = make_window(fake_page_table());
-    window->addTabPage("802.105.4 O-QPSK BPSK");
-    auto* page = static_cast<fake_page_t*>(window->get_tab_widget()->get_page(0));
+    gated_window_t held;
+    std::unique_ptr<ui_main_window_t>& window = held.window;
+    page_test::gate_t& gate = held.gate;
+    fake_page_t* page = held.page;
     page->cfg()->name_after_job = "as generated";
-    gate.close();
     const int entered = gate.entered();
-    page->get_update_action()->trigger();
-    ASSERT_TRUE(gate.wait_entered(entered + 1));
+    ASSERT_TRUE(page_test::start_held_update(*page, gate));
 
     const QString path = QString::fromStdString(dir.file("generating.project"));
     brimvale_test::file_dialog_stub_t dialogs(path);
@@ -77,7 +73,4 @@ TEST(main_window_save, a_project_save_while_a_page_generates_waits_beside_the_wi
     EXPECT_TRUE(window->get_menu_bar()->isEnabled());
     EXPECT_NE(window->cursor().shape(), Qt::BusyCursor);
     EXPECT_TRUE(wait_for_job(*page));
-    window.reset();
-    QThreadPool::globalInstance()->waitForDone();
-    page_test::current_gate() = nullptr;
 }

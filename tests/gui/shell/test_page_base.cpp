@@ -85,26 +85,7 @@ double update_opacity(ui_page_base_t& page)
     return effect ? effect->opacity() : -1.0;
 }
 
-class page_base : public testing::Test {
-protected:
-    void SetUp() override { current_gate() = &gate_; }
-    void TearDown() override
-    {
-        gate_.open();
-        page_.reset();
-        QThreadPool::globalInstance()->waitForDone();
-        current_gate() = nullptr;
-    }
-    fake_page_t& page()
-    {
-        if (!page_)
-            page_ = std::make_unique<fake_page_t>();
-        return *page_;
-    }
-
-    gate_t gate_;
-    std::unique_ptr<fake_page_t> page_;
-};
+using page_base = gated_page_test_t<>;
 
 TEST_F(page_base, builds_toolbar_navigation_and_shows_the_default_waveform_still)
 {
@@ -233,10 +214,7 @@ TEST_F(page_base, a_loan_over_a_job_keeps_the_page_held_and_the_focus_kept_at_it
     QWidget* field = p.waveform_tree->field->line_edit;
     field->setFocus();
     ASSERT_EQ(QApplication::focusWidget(), field);
-    gate_.close();
-    const int entered = gate_.entered();
-    p.get_update_action()->trigger();
-    ASSERT_TRUE(gate_.wait_entered(entered + 1));
+    ASSERT_TRUE(start_held_update(p, gate_));
     EXPECT_NE(QApplication::focusWidget(), field);
     gate_.open();
     QThreadPool::globalInstance()->waitForDone(); // the job's results are still queued
@@ -541,28 +519,20 @@ TEST_F(page_base, recall_adopts_only_an_own_first_configuration)
     EXPECT_EQ(counters().destroyed, destroyed + 1);
 }
 
-class page_download : public brimvale_test::instrument_registry_test_t {
-protected:
-    void TearDown() override
-    {
-        page_.reset();
-        instrument_registry_test_t::TearDown();
-    }
-    std::unique_ptr<fake_page_t> page_ = std::make_unique<fake_page_t>();
-};
+using page_download = gated_page_test_t<brimvale_test::instrument_registry_test_t>;
 
 TEST_F(page_download, current_setting_from_the_toolbar_reaches_the_instrument)
 {
     registry().add_lan_resource("localhost");
-    page_->cfg()->name = "from the page";
+    page().cfg()->name = "from the page";
     QStringList results;
-    QObject::connect(page_.get(), &ui_page_base_t::sig_download_data_callback, page_.get(),
+    QObject::connect(&page(), &ui_page_base_t::sig_download_data_callback, &page(),
                      [&](const QString& name, bool ok) { results << name + (ok ? "=1" : "=0"); });
     const std::size_t stored_before = instrument_->stored_files().size();
     brimvale_test::modal_dialog_handler_t handler([this](QWidget* widget) {
         auto* dialog = qobject_cast<ui_dialog_download_waveform_data_t*>(widget);
         ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(dialog->parentWidget(), page_.get());
+        EXPECT_EQ(dialog->parentWidget(), &page());
         ASSERT_EQ(dialog->get_dev_list()->get_dev_items().size(), 1);
         ui_dev_item_t* row = dialog->get_dev_list()->get_dev_items()[0];
         QTest::mouseDClick(row, Qt::LeftButton); // connects and asks the identity, beside the window
@@ -575,12 +545,12 @@ TEST_F(page_download, current_setting_from_the_toolbar_reaches_the_instrument)
         EXPECT_TRUE(brimvale_test::wait_for_downloads(*dialog));
         dialog->reject();
     });
-    action(*page_, "Download")->trigger();
+    action(page(), "Download")->trigger();
     EXPECT_TRUE(handler.done());
     EXPECT_EQ(results, QStringList({QString(k_localhost) + "=1"}));
     ASSERT_EQ(instrument_->stored_files().size(), stored_before + 1);
     EXPECT_EQ(instrument_->stored_message(stored_before), "IQDA waveform from the page");
-    EXPECT_TRUE(page_->findChildren<ui_dialog_download_waveform_data_t*>().isEmpty()); // gone after exec
+    EXPECT_TRUE(page().findChildren<ui_dialog_download_waveform_data_t*>().isEmpty()); // gone after exec
 }
 
 // Save and Download write from the page's job, so the GUI thread's processor time per save or
@@ -591,21 +561,21 @@ TEST_F(page_download, saves_and_downloads_leave_the_gui_thread_free)
     brimvale_test::temp_dir_t dir;
     registry().add_lan_resource("localhost");
     ASSERT_TRUE(registry().connect_resource(k_localhost));
-    own_cfg_t* cfg = page_->cfg();
+    own_cfg_t* cfg = page().cfg();
     cfg->held_header = dsq::get_arb_file_header("held", fake_cfg_t::k_code);
     const QString arb = QString::fromStdString(dir.file("held.ARB"));
     brimvale_test::file_dialog_stub_t dialog(arb);
     QStringList results;
-    QObject::connect(page_.get(), &ui_page_base_t::sig_download_data_callback, page_.get(),
+    QObject::connect(&page(), &ui_page_base_t::sig_download_data_callback, &page(),
                      [&](const QString& name, bool ok) { results << name + (ok ? "=1" : "=0"); });
     qint64 large_file = 0;
     const auto measure = [&](std::size_t points, bool save) {
         cfg->held_iq.assign(points, std::complex<double>(0.5, -0.25));
-        const double ms = least_gui_cpu_ms(*page_, [&] {
+        const double ms = least_gui_cpu_ms(page(), [&] {
             if (save)
-                action(*page_, "Save")->trigger();
+                action(page(), "Save")->trigger();
             else
-                page_->download_waveform_to_instrument(k_localhost);
+                page().download_waveform_to_instrument(k_localhost);
         });
         large_file = QFileInfo(arb).size();
         for (const std::string& stored : instrument_->stored_files())
@@ -649,7 +619,7 @@ TEST_F(page_download, a_failed_download_shows_its_reason_whole_and_in_a_box)
         EXPECT_EQ(labels[1]->get_full_text(), ui_dev_item_t::status_text(ui_device_model_t::status_failed));
         dialog->reject();
     });
-    action(*page_, "Download")->trigger();
+    action(page(), "Download")->trigger();
     EXPECT_TRUE(handler.done());
     ASSERT_EQ(boxes.records.size(), 1);
     EXPECT_EQ(boxes.records[0].title, "Error");
@@ -660,8 +630,6 @@ TEST_F(page_download, a_failed_download_shows_its_reason_whole_and_in_a_box)
 // Download and the list held) and the box of a download that failed.
 TEST_F(page_download, screenshot_of_a_download_running_and_of_its_failure_box)
 {
-    page_test::gate_t gate;
-    current_gate() = &gate;
     registry().add_lan_resource("localhost");
     ASSERT_TRUE(registry().connect_resource(k_localhost));
     QStringList texts;
@@ -678,11 +646,11 @@ TEST_F(page_download, screenshot_of_a_download_running_and_of_its_failure_box)
         ASSERT_NE(dialog, nullptr);
         ui_dev_item_t* row = check_first_row(*dialog);
         ASSERT_NE(row, nullptr);
-        gate.close();
-        const int entered = gate.entered();
+        gate_.close();
+        const int entered = gate_.entered();
         dialog->get_download_button()->click();
         // The page's job starts once the connect beside the window has come back.
-        EXPECT_TRUE(brimvale_test::wait_until([&] { return gate.entered() > entered; }));
+        EXPECT_TRUE(brimvale_test::wait_until([&] { return gate_.entered() > entered; }));
         QCoreApplication::processEvents();
         EXPECT_FALSE(dialog->get_download_button()->isEnabled());
         EXPECT_FALSE(dialog->get_dev_list()->isEnabled());
@@ -694,7 +662,7 @@ TEST_F(page_download, screenshot_of_a_download_running_and_of_its_failure_box)
         const QList<ui_label_t*> labels = row->findChildren<ui_label_t*>(QString(), Qt::FindDirectChildrenOnly);
         EXPECT_EQ(labels.value(1)->get_full_text(), ui_dev_item_t::status_text(ui_device_model_t::status_downloading));
         brimvale_test::save_screenshot(dialog, "download_running");
-        gate.open();
+        gate_.open();
         EXPECT_TRUE(brimvale_test::wait_for_downloads(*dialog));
         instrument_->stop(); // the next one fails: refused
         dialog->get_download_button()->click();
@@ -702,10 +670,9 @@ TEST_F(page_download, screenshot_of_a_download_running_and_of_its_failure_box)
         brimvale_test::save_screenshot(dialog, "download_failed_row");
         dialog->reject();
     });
-    action(*page_, "Download")->trigger();
+    action(page(), "Download")->trigger();
     EXPECT_TRUE(handler.done());
     set_message_box_hook(previous);
-    current_gate() = nullptr;
     ASSERT_EQ(texts.size(), 1);
     EXPECT_TRUE(texts[0].contains("refused the connection")) << texts[0].toStdString();
 }

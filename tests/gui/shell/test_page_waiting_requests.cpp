@@ -16,7 +16,6 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QThreadPool>
 #include <QtWidgets/QAction>
 
 #include <chrono>
@@ -34,10 +33,7 @@ public:
     dialog_starting_a_job_t(ui_page_base_t& page, gate_t& gate, const QString& answer)
     {
         previous_ = set_file_dialog_hook([this, &page, &gate, answer](file_dialog_request_t&) {
-            gate.close();
-            const int entered = gate.entered();
-            page.get_update_action()->trigger();
-            job_held = gate.wait_entered(entered + 1);
+            job_held = start_held_update(page, gate);
             return answer;
         });
     }
@@ -64,20 +60,7 @@ std::string stored_name(const QString& path)
     return name;
 }
 
-class page_requests : public testing::Test {
-protected:
-    void SetUp() override { current_gate() = &gate_; }
-    void TearDown() override
-    {
-        gate_.open();
-        page_.reset();
-        QThreadPool::globalInstance()->waitForDone();
-        current_gate() = nullptr;
-    }
-
-    gate_t gate_;
-    std::unique_ptr<fake_page_t> page_ = std::make_unique<fake_page_t>();
-};
+using page_requests = gated_page_test_t<>;
 
 } // namespace
 
@@ -86,7 +69,7 @@ protected:
 TEST_F(page_requests, a_save_chosen_while_a_job_starts_waits_for_it_and_then_writes)
 {
     brimvale_test::temp_dir_t dir;
-    fake_page_t& p = *page_;
+    fake_page_t& p = page();
     own_cfg_t* cfg = p.cfg(); // get_cfg waits for a running job, so it is taken before
     cfg->held_header = dsq::get_arb_file_header("held", fake_cfg_t::k_code);
     cfg->held_iq.assign(100, std::complex<double>(0.5, -0.25));
@@ -130,7 +113,7 @@ TEST_F(page_requests, a_recall_chosen_while_a_job_starts_waits_for_it_beside_the
         source.cfg()->name = "Recalled";
         ASSERT_TRUE(source.save_state_to_file(path));
     }
-    fake_page_t& p = *page_;
+    fake_page_t& p = page();
     own_cfg_t* before = p.cfg();
     brimvale_test::message_box_recorder_t boxes;
     heartbeat_t heartbeat;
@@ -152,29 +135,7 @@ TEST_F(page_requests, a_recall_chosen_while_a_job_starts_waits_for_it_beside_the
     EXPECT_EQ(p.waveform_tree->shown(), "Recalled");
 }
 
-namespace {
-
-class page_requests_download : public brimvale_test::instrument_registry_test_t {
-protected:
-    void SetUp() override
-    {
-        instrument_registry_test_t::SetUp();
-        current_gate() = &gate_;
-    }
-    void TearDown() override
-    {
-        gate_.open();
-        page_.reset();
-        QThreadPool::globalInstance()->waitForDone();
-        current_gate() = nullptr;
-        instrument_registry_test_t::TearDown();
-    }
-
-    gate_t gate_;
-    std::unique_ptr<fake_page_t> page_ = std::make_unique<fake_page_t>();
-};
-
-} // namespace
+using page_requests_download = gated_page_test_t<brimvale_test::instrument_registry_test_t>;
 
 // The download slot called while a generation runs, and again from inside the first download's
 // result (as the dialog does for its second instrument, while that job is finishing): both wait
@@ -183,26 +144,23 @@ TEST_F(page_requests_download, downloads_asked_for_while_a_job_runs_or_finishes_
 {
     registry().add_lan_resource("localhost");
     ASSERT_TRUE(registry().connect_resource(k_localhost));
-    own_cfg_t* cfg = page_->cfg();
+    own_cfg_t* cfg = page().cfg();
     cfg->name_after_job = "after the generation";
     QStringList results;
-    QObject::connect(page_.get(), &ui_page_base_t::sig_download_data_callback, page_.get(),
+    QObject::connect(&page(), &ui_page_base_t::sig_download_data_callback, &page(),
                      [&](const QString& name, bool ok) {
                          results << name + (ok ? "=1" : "=0");
                          if (results.size() == 1)
-                             page_->download_waveform_to_instrument(name);
+                             page().download_waveform_to_instrument(name);
                      });
     const std::size_t stored_before = instrument_->stored_files().size();
-    gate_.close();
-    const int entered = gate_.entered();
-    page_->get_update_action()->trigger();
-    ASSERT_TRUE(gate_.wait_entered(entered + 1));
-    page_->download_waveform_to_instrument(k_localhost);
+    ASSERT_TRUE(start_held_update(page(), gate_));
+    page().download_waveform_to_instrument(k_localhost);
     QCoreApplication::processEvents();
     EXPECT_TRUE(results.isEmpty()) << "the download waits for the generation";
-    EXPECT_TRUE(page_->is_job_running());
+    EXPECT_TRUE(page().is_job_running());
     gate_.open();
-    ASSERT_TRUE(brimvale_test::wait_until([&] { return results.size() == 2 && !page_->is_job_running(); }));
+    ASSERT_TRUE(brimvale_test::wait_until([&] { return results.size() == 2 && !page().is_job_running(); }));
     EXPECT_EQ(results, QStringList({QString(k_localhost) + "=1", QString(k_localhost) + "=1"}));
     ASSERT_TRUE(instrument_->wait_for_stored(stored_before + 2));
     EXPECT_EQ(instrument_->stored_message(stored_before), "IQDA waveform after the generation");
@@ -216,13 +174,13 @@ TEST_F(page_requests_download, a_download_asked_for_during_a_loan_runs_after_it)
     registry().add_lan_resource("localhost");
     ASSERT_TRUE(registry().connect_resource(k_localhost));
     QStringList results;
-    QObject::connect(page_.get(), &ui_page_base_t::sig_download_data_callback, page_.get(),
+    QObject::connect(&page(), &ui_page_base_t::sig_download_data_callback, &page(),
                      [&](const QString& name, bool ok) { results << name + (ok ? "=1" : "=0"); });
-    const ui_page_base_t::cfg_loan_t loan = page_->lend_cfg();
-    page_->download_waveform_to_instrument(k_localhost);
+    const ui_page_base_t::cfg_loan_t loan = page().lend_cfg();
+    page().download_waveform_to_instrument(k_localhost);
     QCoreApplication::processEvents();
     EXPECT_TRUE(results.isEmpty()) << "the download waits for the loan";
     loan.release();
-    ASSERT_TRUE(brimvale_test::wait_until([&] { return !results.isEmpty() && !page_->is_job_running(); }));
+    ASSERT_TRUE(brimvale_test::wait_until([&] { return !results.isEmpty() && !page().is_job_running(); }));
     EXPECT_EQ(results, QStringList({QString(k_localhost) + "=1"}));
 }

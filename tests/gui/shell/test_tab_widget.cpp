@@ -87,18 +87,18 @@ protected:
     }
 
     // Tab i and page i belong together: as many pages as tabs, the page shown is the selected
-    // tab's, and only the selected button carries "selected".
-    void expect_in_step()
+    // tab's, and only the selected button carries "selected". Looks without building a page.
+    void expect_in_step() const
     {
         ASSERT_EQ(tabs.get_count(), bar()->get_count());
         const int current = bar()->get_current_index();
         EXPECT_EQ(tabs.get_stack()->currentIndex(), current);
         for (int i = 0; i < bar()->get_count(); ++i) {
-            EXPECT_EQ(tabs.get_page(i)->objectName(), title(i)) << "page " << i;
+            EXPECT_EQ(tabs.get_widget(i)->objectName(), title(i)) << "page " << i;
             EXPECT_EQ(bar()->get_tab_button(i)->property("selected").toBool(), i == current) << "tab " << i;
         }
         if (current >= 0) {
-            EXPECT_TRUE(tabs.get_page(current)->isVisible());
+            EXPECT_TRUE(tabs.get_widget(current)->isVisible());
         }
     }
 

@@ -1,6 +1,7 @@
 // When the value fields of an editor commit: once per edit the user made, whether Return or the
 // loss of the focus finishes it, and an edit interrupted by disabling the field once it is back.
 #include "gui_test_support.h"
+#include "tree_test_support.h"
 #include "ui_field_edits.h"
 #include "ui_line_edit.h"
 #include "ui_spin_box.h"
@@ -51,18 +52,7 @@ struct panel_t {
             line->set_value(line->get_value(), 0);
         edits.remember_shown();
     }
-    void type(const QString& text)
-    {
-        field->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(field, text);
-    }
-    QString text() const
-    {
-        if (auto* box = qobject_cast<QSpinBox*>(field))
-            return QString::number(box->value());
-        return static_cast<QLineEdit*>(field)->text();
-    }
+    void type(const QString& text) { EXPECT_TRUE(brimvale_test::type_over(field, text)); }
 
     QWidget window;
     QWidget fields; // the part a page disables while it is held
@@ -98,7 +88,7 @@ TEST_P(field_edits, an_edit_cut_off_by_disabling_the_field_commits_once_it_is_ba
     panel.fields.setEnabled(false); // takes the focus: Qt finishes the edit
     QCoreApplication::processEvents();
     EXPECT_EQ(panel.commits, 0) << "committed while disabled";
-    EXPECT_EQ(panel.text(), "42") << "the typed text is gone";
+    EXPECT_EQ(brimvale_test::field_text(panel.field), "42") << "the typed text is gone";
     panel.fields.setEnabled(true);
     EXPECT_EQ(panel.commits, 0) << "committed inside the enabling";
     QCoreApplication::processEvents();

@@ -54,22 +54,6 @@ protected:
     cfg_t* cfg() const { return page->get_ofdm_cfg(); }
     ui_ofdm_basic_setup_tree_t* tree() const { return page->get_basic_tree(); }
 
-    // The field takes the focus, its text is selected with Ctrl+A and replaced by typing.
-    static void type_over(QWidget* field, const QString& text)
-    {
-        field->setFocus(Qt::TabFocusReason);
-        ASSERT_EQ(QApplication::focusWidget(), field);
-        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(field, text);
-    }
-    // What the field shows: a line edit's text, a spin box's value.
-    static QString shown(QWidget* field)
-    {
-        if (auto* spin = qobject_cast<QSpinBox*>(field))
-            return QString::number(spin->value());
-        return qobject_cast<QLineEdit*>(field)->text();
-    }
-
     std::unique_ptr<ui_ofdm_page_t> page;
 };
 
@@ -116,14 +100,14 @@ TEST_F(ofdm_page_edits, one_edit_finished_with_return_asks_for_one_refresh_and_o
         QSignalSpy refreshes(tree(), &ui_ofdm_basic_setup_tree_t::sig_update_resource_mapping_view);
         const int jobs = page->get_pictures_jobs();
         capture_stdout([&] {
-            type_over(field, QString::fromUtf8(c.typed));
+            ASSERT_TRUE(type_over(field, QString::fromUtf8(c.typed)));
             QTest::keyClick(field, Qt::Key_Return);
             settle();
         });
         EXPECT_EQ(refreshes.count(), 1);
         EXPECT_EQ(page->get_pictures_jobs(), jobs + 1);
         EXPECT_DOUBLE_EQ(c.stored(*cfg()), c.expected);
-        EXPECT_EQ(shown(field), QString::fromUtf8(c.kept_text));
+        EXPECT_EQ(field_text(field), QString::fromUtf8(c.kept_text));
         EXPECT_EQ(QApplication::focusWidget(), field) << "the field keeps the keyboard";
 
         page->get_navigation_tree()->setFocus(Qt::TabFocusReason);
@@ -145,7 +129,7 @@ TEST_F(ofdm_page_edits, a_block_field_edit_asks_for_one_pictures_job)
     QSignalSpy refreshes(widget, &ui_ofdm_resource_mapping_widget_t::sig_update_resource_mapping_view);
     const int jobs = page->get_pictures_jobs();
     capture_stdout([&] {
-        type_over(boost->line_edit, "2");
+        ASSERT_TRUE(type_over(boost->line_edit, "2"));
         QTest::keyClick(boost->line_edit, Qt::Key_Return);
         settle();
         page->get_navigation_tree()->setFocus(Qt::TabFocusReason);
@@ -167,18 +151,18 @@ TEST_F(ofdm_page_edits, an_edit_interrupted_by_the_hold_commits_once_after_it)
         const double before = c.stored(*cfg());
         QSignalSpy refreshes(tree(), &ui_ofdm_basic_setup_tree_t::sig_update_resource_mapping_view);
         const int jobs = page->get_pictures_jobs();
-        type_over(field, QString::fromUtf8(c.typed));
+        ASSERT_TRUE(type_over(field, QString::fromUtf8(c.typed)));
         capture_stdout([&] {
             action(*page, "Update")->trigger();
             ASSERT_TRUE(page->is_job_running());
             EXPECT_FALSE(field->isEnabled());
             EXPECT_DOUBLE_EQ(c.stored(*cfg()), before) << "committed under the job";
-            EXPECT_EQ(shown(field), QString::fromUtf8(c.typed)) << "the typed text is gone";
+            EXPECT_EQ(field_text(field), QString::fromUtf8(c.typed)) << "the typed text is gone";
             ASSERT_TRUE(page_view_test::wait_for_results(*page));
             settle();
         });
         EXPECT_DOUBLE_EQ(c.stored(*cfg()), c.expected);
-        EXPECT_EQ(shown(field), QString::fromUtf8(c.kept_text));
+        EXPECT_EQ(field_text(field), QString::fromUtf8(c.kept_text));
         EXPECT_EQ(refreshes.count(), 1);
         EXPECT_EQ(page->get_pictures_jobs(), jobs + 1);
         EXPECT_TRUE(page_view_test::pulsing(*page)) << "the waveform shown is older than the edit";
