@@ -1,5 +1,7 @@
 #include "lib_report.h"
 
+#include "lib_stop_request.h"
+
 #include <iostream>
 #include <mutex>
 
@@ -11,6 +13,9 @@ thread_local report_capture_t* g_capture = nullptr;
 
 void write_report_line(const std::string& line)
 {
+    // What fails after a stop was asked for is the stop's doing, not a fault: nothing to say.
+    if (stop_requested())
+        return;
     static std::mutex guard;
     std::lock_guard<std::mutex> lock(guard);
     std::cout << line << std::endl;
@@ -34,6 +39,8 @@ report_capture_t::~report_capture_t()
 
 void note_failure_reason(const std::string& reason)
 {
+    if (stop_requested())
+        return;
     if (g_capture != nullptr && g_capture->reason_.empty())
         g_capture->reason_ = reason;
 }
