@@ -279,11 +279,8 @@ void ui_main_window_t::_finish_recall(dsq::protocol_state_file_t& record, bool l
         warn_recall_failed(fileName, QString::fromStdString(record.load_error));
         return;
     }
-    // The old pages' waveforms may be large: each page built frees its own on a worker (a
-    // deferred tab's stand-in is no page and builds none).
-    for (int i = 0; i < tab_widget_->get_count(); ++i)
-        if (auto* page = qobject_cast<ui_page_base_t*>(tab_widget_->get_widget(i)))
-            page->free_waveform_beside();
+    // The old pages' waveforms may be large: each page built frees its own on a worker and stops
+    // its generation (a deferred tab's stand-in is no page and builds none).
     tab_widget_->remove_all_pages();
     const std::vector<int> tabs = _open_recalled(record);
     if (tab_widget_->get_count() == 0) {

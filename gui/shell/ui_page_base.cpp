@@ -10,6 +10,7 @@
 #include "gui/widgets/ui_wave_widget.h"
 #include "signal_lib/lib_report.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -29,10 +30,11 @@
 #include <condition_variable>
 #include <mutex>
 #include <new>
+#include <utility>
 
-// Whether a job or a loan still uses the configuration. Shared with them, so the worker's last
-// touch never reaches a page that is already gone. Jobs and loans count apart: a borrower waits
-// for the job alone, the page's end for both.
+// Whether a job or a loan still uses the configuration, and the way back from their threads to
+// the page. Shared with them: it outlives the page, so a worker's last touch never reaches a page
+// that is already gone. Jobs and loans count apart: a borrower waits for the job alone.
 struct ui_page_base_t::job_sync_t {
     std::mutex mutex;
     std::condition_variable done;
@@ -40,8 +42,9 @@ struct ui_page_base_t::job_sync_t {
     int loans = 0; // lent configurations not given back
     // Held while another thread posts a call to the page and taken again before the page runs
     // one: Qt's event queue orders the two already, this makes the order visible to race checkers
-    // (ThreadSanitizer does not see inside Qt's own lock).
+    // (ThreadSanitizer does not see inside Qt's own lock). It also guards page.
     std::mutex post_mutex;
+    ui_page_base_t* page = nullptr; // null once the page let go (closed or destroyed)
 
     void count(bool loan, int step)
     {
@@ -54,16 +57,67 @@ struct ui_page_base_t::job_sync_t {
         std::unique_lock<std::mutex> lock(mutex);
         done.wait(lock, [this] { return jobs == 0; });
     }
-    void wait()
+    bool attached()
     {
-        std::unique_lock<std::mutex> lock(mutex);
-        done.wait(lock, [this] { return jobs == 0 && loans == 0; });
+        std::lock_guard<std::mutex> lock(post_mutex);
+        return page != nullptr;
+    }
+    // Runs call in the page's thread while the page is there: at once from that thread, queued
+    // from any other; dropped once the page let go.
+    static void post(const std::shared_ptr<job_sync_t>& sync, std::function<void()> call)
+    {
+        std::unique_lock<std::mutex> lock(sync->post_mutex);
+        ui_page_base_t* target = sync->page;
+        if (target && QThread::currentThread() == target->thread()) {
+            lock.unlock();
+            call();
+            return;
+        }
+        if (target)
+            QMetaObject::invokeMethod(
+                target,
+                [sync, call = std::move(call)] {
+                    if (sync->attached())
+                        call();
+                },
+                Qt::QueuedConnection);
+        lock.unlock();
+        call = nullptr; // what a dropped call holds goes outside the lock
     }
 };
+
+namespace {
+
+bool on_gui_thread()
+{
+    const QCoreApplication* application = QCoreApplication::instance();
+    return application && QThread::currentThread() == application->thread();
+}
+
+// What a job's end carries to the page. A call the page never runs (it went first) is dropped by
+// the GUI thread: what it carries then goes to a worker.
+struct carried_step_t {
+    std::function<void()> step;
+    ~carried_step_t()
+    {
+        if (step && on_gui_thread())
+            ui_page_base_t::free_on_worker(std::move(step));
+    }
+};
+
+} // namespace
+
+void ui_page_base_t::free_on_worker(std::function<void()> owner)
+{
+    if (!owner)
+        return;
+    QThreadPool::globalInstance()->start(QRunnable::create([owner = std::move(owner)]() mutable { owner = nullptr; }));
+}
 
 ui_page_base_t::ui_page_base_t(QWidget* parent)
     : QWidget(parent), config_creator_(dsq::create_protocol_config), sync_(std::make_shared<job_sync_t>())
 {
+    sync_->page = this;
     setAttribute(Qt::WA_DeleteOnClose);
     wave_widget_ = new ui_wave_widget_t();
     iq_view_ = new ui_iq_waveform_view_t();
@@ -74,19 +128,23 @@ ui_page_base_t::ui_page_base_t(QWidget* parent)
 
 ui_page_base_t::~ui_page_base_t()
 {
-    wait_for_job();
-    std::shared_ptr<previews_t> previews = free_beside_ ? park_previews() : nullptr;
+    _let_go();
+    std::shared_ptr<previews_t> previews = park_previews();
     // The editors hold the configuration: they go while it still exists.
     delete vertical_splitter_;
-    if (!free_beside_)
-        return;
-    // No job uses them any more and no widget reaches them now; the worker holds the only owners.
-    std::shared_ptr<dsq::cfg_protocol_base_t> cfg(std::move(cfg_));
-    QThreadPool::globalInstance()->start(
-        QRunnable::create([cfg = std::move(cfg), previews = std::move(previews)]() mutable {
-            cfg.reset();
-            previews.reset();
-        }));
+    // A job may still hold the configuration: the last owner frees it, on a worker either way.
+    free_on_worker([cfg = std::move(cfg_), previews = std::move(previews)] {});
+}
+
+void ui_page_base_t::_let_go()
+{
+    {
+        std::lock_guard<std::mutex> lock(sync_->post_mutex);
+        sync_->page = nullptr;
+    }
+    if (generation_stop_)
+        generation_stop_->request();
+    waiting_.clear();
 }
 
 void ui_page_base_t::build_page(std::unique_ptr<dsq::cfg_protocol_base_t> cfg, cfg_access_t access,
@@ -210,9 +268,14 @@ void ui_page_base_t::_on_navigation_clicked(QTreeWidgetItem* item)
 
 void ui_page_base_t::register_blink_callback()
 {
+    // The configuration may call it from a job's worker, also after the page has gone.
     if (cfg_ && access_.set_callback)
-        access_.set_callback(*cfg_, std::bind(&ui_page_base_t::set_toolbar_update_action_blink, this,
-                                              std::placeholders::_1));
+        access_.set_callback(*cfg_, [post = gui_poster(), this](bool state) {
+            post([this, state] {
+                if (blink_)
+                    blink_->set_blink(state);
+            });
+        });
 }
 
 void ui_page_base_t::set_toolbar_update_action_blink(bool state)
@@ -225,19 +288,12 @@ void ui_page_base_t::set_toolbar_update_action_blink(bool state)
 
 void ui_page_base_t::post_to_gui_thread(std::function<void()> call)
 {
-    if (QThread::currentThread() == thread()) {
-        call();
-        return;
-    }
-    QPointer<ui_page_base_t> guard(this);
-    std::lock_guard<std::mutex> posting(sync_->post_mutex);
-    QMetaObject::invokeMethod(
-        this,
-        [guard, call = std::move(call)] {
-            if (guard && !guard->closed_)
-                call();
-        },
-        Qt::QueuedConnection);
+    job_sync_t::post(sync_, std::move(call));
+}
+
+ui_page_base_t::gui_poster_t ui_page_base_t::gui_poster() const
+{
+    return [sync = sync_](std::function<void()> call) { job_sync_t::post(sync, std::move(call)); };
 }
 
 bool ui_page_base_t::event(QEvent* event)
@@ -259,13 +315,17 @@ void ui_page_base_t::set_cfg(std::unique_ptr<dsq::cfg_protocol_base_t> cfg, bool
 {
     if (!cfg || !access_.is_own_class || !access_.is_own_class(cfg.get()))
         return;
-    wait_for_job();
-    std::unique_ptr<dsq::cfg_protocol_base_t> previous = std::move(cfg_);
+    // A generation still running is for the configuration replaced now: it stops, and its job
+    // frees that configuration if it holds it last. The new one generates once the job is over.
+    if (generation_stop_)
+        generation_stop_->request();
+    std::shared_ptr<dsq::cfg_protocol_base_t> previous = std::move(cfg_);
     cfg_ = std::move(cfg);
     ++cfg_serial_;
     for (const setup_entry_t& entry : entries_)
         if (entry.set_cfg)
             entry.set_cfg(cfg_.get());
+    free_on_worker([previous = std::move(previous)] {});
     set_toolbar_update_action_blink(false);
     generation_pending_ = !generate_now;
     if (generate_now)
@@ -316,6 +376,8 @@ ui_page_base_t::generation_t ui_page_base_t::_generate(dsq::cfg_protocol_base_t&
         result.ok = cfg.generate_iq_data(iq) && made;
         if (!made)
             iq.clear();
+        if (dsq::stop_requested())
+            return generation_t(); // nobody waits for it: no previews of what was left
         result.has_samples = !iq.empty();
         if (!result.ok && access.failure_text)
             result.failure = access.failure_text(cfg);
@@ -375,11 +437,10 @@ bool ui_page_base_t::start_generation_job()
 {
     if (job_active_ || !cfg_)
         return false;
-    dsq::cfg_protocol_base_t* cfg = cfg_.get();
     const quint64 serial = cfg_serial_;
     // The worker part touches the configuration, copies of the accessors and the parked previews,
     // never the page.
-    return run_job([this, cfg, access = access_, serial, parked = park_previews()]() -> gui_step_t {
+    return run_generation_job([this, cfg = cfg_, access = access_, serial, parked = park_previews()]() -> gui_step_t {
         auto result = std::make_shared<generation_t>(_generate(*cfg, access, std::move(*parked)));
         return [this, serial, result] {
             if (serial == cfg_serial_)
@@ -398,38 +459,51 @@ void ui_page_base_t::_on_update_triggered()
 
 bool ui_page_base_t::run_job(std::function<gui_step_t()> work)
 {
+    return _start_job(std::move(work), nullptr);
+}
+
+bool ui_page_base_t::run_generation_job(std::function<gui_step_t()> work)
+{
+    return _start_job(std::move(work), std::make_shared<dsq::lib_stop_request_t>());
+}
+
+bool ui_page_base_t::_start_job(std::function<gui_step_t()> work, std::shared_ptr<dsq::lib_stop_request_t> stop)
+{
     if (is_job_running())
         return false;
     job_active_ = true;
+    generation_stop_ = stop;
     _refresh_busy();
     sync_->count(false, 1);
     QPointer<ui_page_base_t> guard(this);
-    ui_page_base_t* page = this;
     std::shared_ptr<job_sync_t> sync = sync_;
-    QThreadPool::globalInstance()->start(QRunnable::create([work = std::move(work), guard, page, sync] {
-        gui_step_t step;
-        try {
-            step = work();
-        } catch (const std::bad_alloc&) {
-            step = nullptr;
-            dsq::report_line("ui_page_base_t::run_job Report: out of memory");
+    QThreadPool::globalInstance()->start(QRunnable::create([work = std::move(work), guard, sync, stop] {
+        auto carried = std::make_shared<carried_step_t>();
+        {
+            dsq::lib_stop_scope_t scope(stop.get());
+            try {
+                carried->step = work();
+            } catch (const std::bad_alloc&) {
+                carried->step = nullptr;
+                dsq::report_line("ui_page_base_t::run_job Report: out of memory");
+            }
         }
+        // A stopped generation's results are for nobody: they go here, on its worker.
+        if (stop && stop->is_requested())
+            carried->step = nullptr;
         // The step owns the results.
-        _post_and_release(page, sync, false, [guard, step = std::move(step)] {
+        _post_and_release(sync, false, [guard, carried] {
             if (guard)
-                guard->_finish_job(step);
+                guard->_finish_job(std::exchange(carried->step, nullptr));
         });
     }));
     return true;
 }
 
-void ui_page_base_t::_post_and_release(ui_page_base_t* page, const std::shared_ptr<job_sync_t>& sync, bool loan,
-                                       std::function<void()> call)
+void ui_page_base_t::_post_and_release(const std::shared_ptr<job_sync_t>& sync, bool loan, std::function<void()> call)
 {
-    // Posted first, then the page, which waits for its job and loans before it goes, may go.
-    std::unique_lock<std::mutex> posting(sync->post_mutex);
-    QMetaObject::invokeMethod(page, std::move(call), Qt::QueuedConnection);
-    posting.unlock();
+    // Posted first, then counted as over: whoever waits for the count finds the results queued.
+    job_sync_t::post(sync, std::move(call));
     sync->count(loan, -1);
 }
 
@@ -440,10 +514,12 @@ ui_page_base_t::cfg_loan_t ui_page_base_t::lend_cfg()
     _refresh_busy();
     sync_->count(true, 1);
     QPointer<ui_page_base_t> guard(this);
-    ui_page_base_t* page = this;
     std::shared_ptr<job_sync_t> sync = sync_;
-    auto release = [guard, page, sync] {
-        _post_and_release(page, sync, true, [guard] {
+    // The loan holds the configuration until it is given back, wherever the page is by then.
+    auto held = std::make_shared<std::shared_ptr<dsq::cfg_protocol_base_t>>(cfg_);
+    auto release = [guard, sync, held] {
+        held->reset();
+        _post_and_release(sync, true, [guard] {
             if (!guard)
                 return;
             --guard->loans_;
@@ -481,6 +557,8 @@ void ui_page_base_t::closeEvent(QCloseEvent* event)
 {
     QWidget::closeEvent(event);
     closed_ = event->isAccepted();
+    if (closed_)
+        _let_go();
 }
 
 void ui_page_base_t::_finish_job(const gui_step_t& step)
@@ -488,6 +566,7 @@ void ui_page_base_t::_finish_job(const gui_step_t& step)
     if (step && !closed_)
         step();
     job_active_ = false;
+    generation_stop_.reset();
     if (callback_pending_) {
         // The adopted configuration's first generation is over: edits from now on pulse.
         callback_pending_ = false;
@@ -501,7 +580,8 @@ void ui_page_base_t::_finish_job(const gui_step_t& step)
 
 void ui_page_base_t::wait_for_job() const
 {
-    sync_->wait();
+    // A loan holds the configuration itself and only reads it: nothing here waits for one.
+    sync_->wait_for_jobs();
 }
 
 void ui_page_base_t::_refresh_busy()
@@ -579,8 +659,7 @@ bool ui_page_base_t::save_in_job(const QString& path, cfg_job_t write)
 {
     if (!cfg_)
         return false;
-    dsq::cfg_protocol_base_t* cfg = cfg_.get();
-    return run_job([cfg, path, write = std::move(write)]() -> gui_step_t {
+    return run_job([cfg = cfg_, path, write = std::move(write)]() -> gui_step_t {
         const bool saved = write(*cfg);
         return [path, saved] {
             if (!saved)
@@ -667,8 +746,7 @@ void ui_page_base_t::download_waveform_to_instrument(QString resName)
 void ui_page_base_t::_download_to(const QString& resName)
 {
     // The dialog connected the instrument; generating and sending run as the page's job.
-    dsq::cfg_protocol_base_t* cfg = cfg_.get();
-    const bool started = cfg && run_job([this, cfg, send = waveform_sender(), resName]() -> gui_step_t {
+    const bool started = cfg_ && run_job([this, cfg = cfg_, send = waveform_sender(), resName]() -> gui_step_t {
         const bool sent = send(*cfg);
         return [this, resName, sent] { emit sig_download_data_callback(resName, sent); };
     });

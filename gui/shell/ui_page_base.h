@@ -7,6 +7,7 @@
 #include "gui/vchart/ui_fft_spectrum_view.h"
 #include "gui/vchart/ui_iq_waveform_view.h"
 #include "gui/widgets/value_saturation.h"
+#include "signal_lib/lib_stop_request.h"
 
 #include <QtCore/QList>
 #include <QtCore/QPair>
@@ -35,7 +36,9 @@ class ui_wave_widget_t;
 class ui_page_base_t : public QWidget {
     Q_OBJECT
 public:
-    // Waits for a running job before the configuration and the widgets go.
+    // Waits for nothing: a running generation is asked to stop, a save or download goes on beside
+    // the window, and the configuration and previews are freed on a worker by whichever of this
+    // page and its job lets go last.
     ~ui_page_base_t() override;
 
     // Takes over cfg, shows it in the setup trees and generates it as the page's job (a recalled
@@ -47,13 +50,8 @@ public:
     // Starts the generation that set_cfg left for later, once; nothing when none waits.
     void generate_if_pending();
     bool is_generation_pending() const { return generation_pending_; }
-    // Lends the configuration (after any running job has let go of it).
+    // Lends the configuration (after any running job has let go of it; a loan does not hold it).
     dsq::cfg_protocol_base_t* get_cfg() const;
-
-    // From now on the page's configuration (with its waveform) and the previews' samples are freed
-    // on a worker when the page is destroyed: a large waveform takes long to free, and the window
-    // replacing its tabs (a recall) must not wait for that.
-    void free_waveform_beside() { free_beside_ = true; }
 
     // Pulses the Update button (or stops it fully opaque); from another thread the call is
     // queued to the GUI thread.
@@ -83,16 +81,19 @@ public:
     bool is_job_running() const { return job_active_ || loans_ > 0; }
 
     // Lends the configuration to work of another owner (the window's project save) on another
-    // thread: the page is held at once, as during its own job (no new job starts, its
-    // destruction waits), until release has run (on any thread, once). A job running at lending
-    // may still use the configuration: the borrower calls wait_for_job on its own thread before
-    // it touches cfg, so the GUI thread never waits for it.
+    // thread: the page is held at once, as during its own job (no new job starts), until release
+    // has run (on any thread, once); the loan keeps the configuration alive until then. A job
+    // running at lending may still use the configuration: the borrower calls wait_for_job on its
+    // own thread before it touches cfg, so the GUI thread never waits for it.
     struct cfg_loan_t {
         dsq::cfg_protocol_base_t* cfg = nullptr;
         std::function<void()> wait_for_job;
         std::function<void()> release;
     };
     cfg_loan_t lend_cfg();
+
+    // Hands owner to a worker, which drops it: what it holds (a waveform) may take long to free.
+    static void free_on_worker(std::function<void()> owner);
 
 public slots:
     // Sends the current waveform, as the page's job, to the instrument the download dialog
@@ -159,7 +160,8 @@ protected:
     bool event(QEvent* event) override;
     // The first show of a page whose recalled configuration waits starts its generation.
     void showEvent(QShowEvent* event) override;
-    // A closed page takes no more results: a job that ends after it shows nothing.
+    // A closed page takes no more results: a job that ends after it shows nothing, and a running
+    // generation is asked to stop.
     void closeEvent(QCloseEvent* event) override;
 
     // Further toolbar buttons after Update.
@@ -207,9 +209,13 @@ protected:
 
     // Long work of the page: `work` runs on the global thread pool and returns the step that then
     // runs in the GUI thread (it owns the results). Toolbar and setup stay disabled until that
-    // step ran. False, nothing started, while a job runs.
+    // step ran. False, nothing started, while a job runs. Work must hold what it uses (share_cfg),
+    // never the page: a page that goes away does not wait for it. run_job's work (a save, a
+    // download) always ends as it would have; a generation's work runs under a stop request that
+    // the page raises when it goes, and what a stopped generation returns is freed on its worker.
     using gui_step_t = std::function<void()>;
     bool run_job(std::function<gui_step_t()> work);
+    bool run_generation_job(std::function<gui_step_t()> work);
     // Runs request in the GUI thread once no job runs and no loan is out, after the requests kept
     // before it (at once when the page is free): a save, recall or download asked for while a job
     // runs or finishes waits for it instead of failing. A closed page drops what still waits.
@@ -219,6 +225,12 @@ protected:
     // Runs call in the GUI thread: at once from it, otherwise queued on the page (dropped when the
     // page is closed or gone). Safe from a job's worker.
     void post_to_gui_thread(std::function<void()> call);
+    // The same as a function that outlives the page: for callbacks a configuration or an engine
+    // keeps and calls from a job's worker, which must never reach the page itself.
+    using gui_poster_t = std::function<void(std::function<void()>)>;
+    gui_poster_t gui_poster() const;
+    // The configuration for a job to hold while it works (it may outlive the page).
+    std::shared_ptr<dsq::cfg_protocol_base_t> share_cfg() const { return cfg_; }
 
     const std::vector<setup_entry_t>& get_setup_entries() const { return entries_; }
     // Changes with every adopted configuration: a job's results carry the one they were made for.
@@ -242,14 +254,17 @@ private:
                                   previews_t recycled = {});
     void _show_generation(generation_t& result);
     void _finish_job(const gui_step_t& step);
+    bool _start_job(std::function<gui_step_t()> work, std::shared_ptr<dsq::lib_stop_request_t> stop);
+    // The page takes no more results and its generation is asked to stop (closed or destroyed).
+    void _let_go();
     // Generates an adopted configuration as a job once the page is free (run_when_free).
     void _generate_adopted();
     // Disables the page while a job runs or its configuration is lent, enables it after.
     void _refresh_busy();
     static bool _write_state_file(const std::string& file, dsq::cfg_protocol_base_t& cfg);
-    // The end of a job or a loan on its thread: posts call to the page, then lets the page go.
-    static void _post_and_release(ui_page_base_t* page, const std::shared_ptr<job_sync_t>& sync, bool loan,
-                                  std::function<void()> call);
+    // The end of a job or a loan on its thread: posts call to the page (when it is still there),
+    // then counts the job or loan as over.
+    static void _post_and_release(const std::shared_ptr<job_sync_t>& sync, bool loan, std::function<void()> call);
     // Starts the requests kept by run_when_free while the page is free, in order.
     void _run_waiting();
     // What Save, Recall and Download do with the user's choice once the page is free.
@@ -257,7 +272,8 @@ private:
     void _recall_from(const QString& chosen);
     void _download_to(const QString& resName);
 
-    std::unique_ptr<dsq::cfg_protocol_base_t> cfg_;
+    // Shared with a job that uses it, so that a page going away never waits for the job.
+    std::shared_ptr<dsq::cfg_protocol_base_t> cfg_;
     cfg_access_t access_;
     dsq::protocol_config_creator_t config_creator_;
     QToolBar* tool_bar_ = nullptr;
@@ -275,6 +291,7 @@ private:
     std::unique_ptr<ui_blink_animation_t> blink_;
     std::shared_ptr<job_sync_t> sync_;
     bool job_active_ = false;
+    std::shared_ptr<dsq::lib_stop_request_t> generation_stop_; // of the running generation job
     int loans_ = 0; // lent configurations not yet given back in the GUI thread
     std::deque<std::function<void()>> waiting_; // requests of run_when_free, oldest first
     bool running_waiting_ = false;
@@ -287,7 +304,6 @@ private:
     // An adopted configuration not generated yet: it generates when the page is first shown.
     bool generation_pending_ = false;
     bool closed_ = false;
-    bool free_beside_ = false; // see free_waveform_beside
     // Counts adopted configurations: a job's results for an earlier one are not shown.
     quint64 cfg_serial_ = 0;
 };

@@ -81,13 +81,9 @@ void ui_custom_iq_page_t::_name_fields()
 
 ui_custom_iq_page_t::~ui_custom_iq_page_t()
 {
-    // A running job still calls back into this page.
-    wait_for_job();
     // The panels go after this part of the page: an edit they finish on the way out must not
-    // reach it.
-    custom_iq_t* engine = _engine();
-    engine->disconnect(this);
-    engine->set_error_callback(nullptr);
+    // reach it. A running job keeps the engine; its callbacks reach only what outlives the page.
+    _engine()->disconnect(this);
 }
 
 ui_page_base_t::cfg_access_t ui_custom_iq_page_t::_build_access()
@@ -111,15 +107,18 @@ void ui_custom_iq_page_t::_adopt(dsq::cfg_protocol_base_t* cfg)
     custom_cfg = static_cast<cfg_custom_iq_t*>(cfg);
     custom_iq_t* engine = custom_cfg->get_engine();
     // Direct, so that a job's previews are prepared on its worker and only shown in the GUI thread.
+    // The engine is the context: the handler never touches the page, which may be gone.
     connect(
-        engine, &custom_iq_t::sig_update_waveform_data, this,
-        [this, engine] {
+        engine, &custom_iq_t::sig_update_waveform_data, engine,
+        [this, engine, post = gui_poster(), slot = job_parked_] {
             // In a job, in the storage the previews let go of when it started.
             previews_t recycled;
-            if (const std::shared_ptr<previews_t> parked = job_parked_.lock())
+            if (const std::shared_ptr<previews_t> parked = slot->lock())
                 recycled = std::move(*parked);
             auto previews = std::make_shared<previews_t>(_prepare_engine_previews(*engine, std::move(recycled)));
-            post_to_gui_thread([this, previews] { show_previews(std::move(*previews)); });
+            if (dsq::stop_requested())
+                return; // the page went: nothing to show
+            post([this, previews] { show_previews(std::move(*previews)); });
         },
         Qt::DirectConnection);
     connect(engine, &custom_iq_t::sig_update_ui, this, &ui_custom_iq_page_t::update_frequency_tab);
@@ -129,10 +128,11 @@ void ui_custom_iq_page_t::_adopt(dsq::cfg_protocol_base_t* cfg)
 void ui_custom_iq_page_t::install_engine_callbacks()
 {
     custom_iq_t* engine = _engine();
-    // The failure is read on the thread that generated, then shown in the GUI thread.
-    engine->set_error_callback([this, engine] {
+    // The failure is read on the thread that generated, then shown in the GUI thread (if the page
+    // is still there).
+    engine->set_error_callback([this, engine, post = gui_poster()] {
         const custom_iq_t::failure_t failure = engine->get_last_failure();
-        post_to_gui_thread([this, failure] { _report_failure(failure); });
+        post([this, failure] { _report_failure(failure); });
     });
 }
 
@@ -191,8 +191,9 @@ bool ui_custom_iq_page_t::start_generation_job()
     // parked previews (what the signal does not use goes with the job on its thread); the page
     // only points at them for the signal.
     const std::shared_ptr<previews_t> parked = park_previews();
-    job_parked_ = parked;
-    return run_job([engine, parked]() -> gui_step_t {
+    *job_parked_ = parked;
+    // The job holds the configuration, and with it the engine, for as long as it runs.
+    return run_generation_job([cfg = share_cfg(), engine, parked]() -> gui_step_t {
         engine->generate_waveform();
         return nullptr;
     });

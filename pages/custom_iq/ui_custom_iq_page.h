@@ -79,6 +79,7 @@ private:
     // A new page starts from the engine's defaults: its first generation is a preset.
     bool preset_pending = true;
     // The previews parked for the running job, owned by the job: set before it starts, taken by
-    // the engine's signal on its worker.
-    std::weak_ptr<previews_t> job_parked_;
+    // the engine's signal on its worker. Shared with that signal's handler, which may outlive
+    // the page.
+    std::shared_ptr<std::weak_ptr<previews_t>> job_parked_ = std::make_shared<std::weak_ptr<previews_t>>();
 };

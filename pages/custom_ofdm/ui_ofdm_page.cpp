@@ -192,7 +192,8 @@ void ui_ofdm_page_t::_start_pictures_job()
     const quint64 serial = get_cfg_serial();
     std::shared_ptr<pictures_t> pictures = _prepare_pictures(std::exchange(wanted_pictures_, 0u));
     ++pictures_jobs_;
-    run_job([this, cfg, serial, pictures]() -> gui_step_t {
+    // The job holds the configuration; the pictures are for the page alone, so they stop with it.
+    run_generation_job([this, held = share_cfg(), cfg, serial, pictures]() -> gui_step_t {
         try {
             pictures->build(*cfg);
         } catch (const std::bad_alloc&) {

@@ -28,24 +28,11 @@ ui_toolkit_page_t::ui_toolkit_page_t(QWidget* parent) : ui_page_base_t(parent)
     constructed_ = true;
 }
 
-ui_toolkit_page_t::~ui_toolkit_page_t()
-{
-    // The job's progress calls reach this page: it goes only after the job.
-    wait_for_job();
-}
+ui_toolkit_page_t::~ui_toolkit_page_t() = default;
 
 dsq::cfg_toolkit_t* ui_toolkit_page_t::get_toolkit_cfg() const
 {
     return static_cast<dsq::cfg_toolkit_t*>(get_cfg());
-}
-
-void ui_toolkit_page_t::update_progress(int percent)
-{
-    // Queued from the job: the popup repaints from the event loop, which never runs inside it.
-    post_to_gui_thread([this, percent] {
-        if (progress_)
-            progress_->set_value(percent);
-    });
 }
 
 void ui_toolkit_page_t::clear_waveform_display()
@@ -70,18 +57,26 @@ void ui_toolkit_page_t::close_progress()
     progress_ = nullptr;
 }
 
-bool ui_toolkit_page_t::_start_import(std::function<gui_step_t(dsq::cfg_toolkit_t&)> after)
+bool ui_toolkit_page_t::_start_import(std::function<gui_step_t(dsq::cfg_toolkit_t&)> after, bool generation)
 {
     dsq::cfg_toolkit_t* cfg = get_toolkit_cfg();
-    // Here rather than at adoption: set_cfg may have brought a configuration without it.
-    cfg->set_progress_callback([this](int percent) { update_progress(percent); });
+    // Here rather than at adoption: set_cfg may have brought a configuration without it. The job
+    // calls it on its worker, also after the page has gone.
+    cfg->set_progress_callback([this, post = gui_poster()](int percent) {
+        // Queued from the job: the popup repaints from the event loop, which never runs inside it.
+        post([this, percent] {
+            if (progress_)
+                progress_->set_value(percent);
+        });
+    });
     if (!toolkit_sources_readable(*cfg))
         return false;
     const bool large = cfg->get_number_of_points() > k_popup_points;
     if (large)
         show_progress();
-    // The worker touches the configuration only; the step it returns runs on the page.
-    const bool started = run_job([this, cfg, after = std::move(after)]() -> gui_step_t {
+    // The worker touches the configuration only, which it holds; the step it returns runs on the
+    // page. An import for the previews stops when the page goes; one for a save runs to its end.
+    auto work = [this, held = share_cfg(), cfg, after = std::move(after)]() -> gui_step_t {
         gui_step_t then;
         try {
             cfg->build_iq_data();
@@ -94,7 +89,8 @@ bool ui_toolkit_page_t::_start_import(std::function<gui_step_t(dsq::cfg_toolkit_
             if (then)
                 then();
         };
-    });
+    };
+    const bool started = generation ? run_generation_job(std::move(work)) : run_job(std::move(work));
     if (!started && large)
         close_progress();
     return started;
@@ -127,7 +123,7 @@ bool ui_toolkit_page_t::generate_waveform()
             if (get_cfg_serial() == serial)
                 _show_import(std::move(*previews));
         };
-    });
+    }, true);
     if (!started) {
         // Says what Update lacks (no source chosen, a file gone ...).
         warn_toolkit_import_failed(toolkit_sources_problem(*get_toolkit_cfg()));
@@ -191,7 +187,7 @@ bool ui_toolkit_page_t::save_waveform_to_file(const QString& FilePath)
             else if (!saved)
                 warn_file_not_saved(FilePath);
         };
-    });
+    }, false);
     if (!started)
         warn_toolkit_import_failed();
     return true; // reported above or by the job

@@ -26,9 +26,6 @@ public:
     // The popup of a running large import, null otherwise.
     ui_progress_bar_t* get_progress_popup() const { return progress_; }
 
-    // The import's progress in percent; reaches the popup in the GUI thread, whatever the caller.
-    void update_progress(int percent);
-
 protected:
     // Starts the import job (at construction the previews are only cleared).
     bool generate_waveform() override;
@@ -48,7 +45,9 @@ private:
     void close_progress();
     // Starts `after` on the imported configuration in a job; false, the warning shown, when a
     // source is not a regular file.
-    bool _start_import(std::function<gui_step_t(dsq::cfg_toolkit_t&)> after);
+    // Imports as the page's job, then runs after on the worker; a generation's import stops when
+    // the page goes, a save's does not.
+    bool _start_import(std::function<gui_step_t(dsq::cfg_toolkit_t&)> after, bool generation);
     void _show_import(previews_t previews);
     // After an import that failed: the last one that succeeded stays on screen (its parked
     // previews shown again); with none, the previews are empty.

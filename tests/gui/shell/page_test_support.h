@@ -10,6 +10,7 @@
 #include "gui/widgets/ui_line_edit.h"
 #include "gui/widgets/ui_line_widget.h"
 #include "gui/widgets/ui_tree_parameter.h"
+#include "signal_lib/lib_stop_request.h"
 
 #include <gtest/gtest.h>
 
@@ -42,12 +43,33 @@ public:
         open_ = true;
         changed_.notify_all();
     }
-    void pass()
+    // Waits until the gate opens, or, for work under a stop request (a generation job), until the
+    // request is raised: then false, at once, as a generation looking at it between its steps.
+    bool pass()
     {
         std::unique_lock<std::mutex> lock(mutex_);
         ++entered_;
         changed_.notify_all();
-        changed_.wait(lock, [this] { return open_; });
+        while (!open_) {
+            if (dsq::stop_requested()) {
+                ++stopped_;
+                changed_.notify_all();
+                return false;
+            }
+            changed_.wait_for(lock, std::chrono::milliseconds(2));
+        }
+        return true;
+    }
+    // Waits (bounded) until `count` held works were stopped at the gate.
+    bool wait_stopped(int count, std::chrono::milliseconds patience = std::chrono::seconds(5))
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        return changed_.wait_for(lock, patience, [&] { return stopped_ >= count; });
+    }
+    int stopped()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return stopped_;
     }
     // Waits (bounded) until `count` generations reached the gate.
     bool wait_entered(int count)
@@ -66,6 +88,7 @@ private:
     std::condition_variable changed_;
     bool open_ = true;
     int entered_ = 0;
+    int stopped_ = 0;
 };
 
 inline gate_t*& current_gate()
@@ -110,7 +133,11 @@ public:
         // Jobs only: the GUI thread, held, could never open the gate.
         gate_t* gate = current_gate();
         if (gate && QThread::currentThread() != QCoreApplication::instance()->thread()) {
-            gate->pass();
+            if (!gate->pass()) { // stopped: what it made so far goes, nothing is reported
+                iq.clear();
+                generating = false;
+                return false;
+            }
             if (!name_after_job.empty())
                 name = name_after_job;
         }

@@ -733,40 +733,6 @@ TEST(main_window, many_tabs_scroll_and_leave_the_minimum_width_alone)
     EXPECT_EQ(window->minimumSizeHint().width(), one_tab);
 }
 
-// Closing the window while a page generates: the window goes at once, the job's results reach
-// nobody, and the window's end waits for the job (the process ends when the job ends).
-TEST(main_window, closing_during_a_job_hides_at_once_and_waits_for_the_job_at_its_end)
-{
-    gated_window_t held;
-    std::unique_ptr<ui_main_window_t>& window = held.window;
-    page_test::gate_t& gate = held.gate;
-    fake_page_t* page = held.page;
-    ASSERT_NE(page, nullptr);
-    page->cfg()->points = 1234;
-    ASSERT_TRUE(page_test::start_held_update(*page, gate));
-
-    // A box a page shows while the window exists sits over the window.
-    brimvale_test::message_box_recorder_t boxes;
-    show_message_box(nullptr, QMessageBox::Warning, "Error", "page message");
-    ASSERT_EQ(boxes.records.size(), 1);
-    EXPECT_EQ(boxes.records[0].parent, window.get());
-
-    const int destroyed = counters().destroyed.load();
-    window->get_title_bar()->get_close_button()->click();
-    EXPECT_FALSE(window->isVisible()); // while the job is still held
-    EXPECT_TRUE(page->is_job_running());
-    std::thread opener([&gate] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        gate.open();
-    });
-    window.reset(); // waits for the job before the page and its configuration go
-    opener.join();
-    EXPECT_EQ(counters().destroyed_while_generating.load(), 0);
-    EXPECT_GE(counters().destroyed.load(), destroyed + 1);
-    QThreadPool::globalInstance()->waitForDone();
-    QCoreApplication::processEvents(); // the results posted to the gone page go nowhere
-}
-
 // "Save As..." writes the project as the window's job: the pages and the menu are held, the
 // cursor is busy, a second request starts nothing, a missing folder shows its box, and closing
 // the window meanwhile waits for the save.
