@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 
 using brimvale_test::capture_stdout;
@@ -131,6 +132,37 @@ TEST_F(VisaDownload, InstrumentThatDropsTheLinkMidTransferFailsTheDownload)
     EXPECT_TRUE(instrument_->stored_files().empty());
 }
 
+// The "*IDN?" check before a download that does not reconnect: an instrument that answered
+// an empty line met no failed status, so none is named; one that answered nothing is named.
+TEST_F(VisaDownload, FailedIdentityCheckNamesAStatusOnlyWhenOneFailed)
+{
+    const struct {
+        const char* what;
+        const char* command;
+        QString status;
+    } cases[] = {
+        {"empty line", "identity ", QString()},
+        {"no answer", "silent on", ": " + dsq::visa_status_text(VI_ERROR_TMO)},
+    };
+    connect();
+    ASSERT_EQ(registry().find_resource(k_lan_name)->set_attribute(VI_ATTR_TMO_VALUE, 200), VI_SUCCESS); // kept
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(instrument_->command("silent off"));
+        ASSERT_TRUE(instrument_->command(std::string("identity ") + k_identity));
+        connect();
+        ASSERT_TRUE(instrument_->command(c.command));
+        bool sent = true;
+        const auto lines = download(header_for("wave.ARB"), test_waveform(100), sent);
+        EXPECT_FALSE(sent);
+        EXPECT_EQ(facade_.get_resource_info(k_lan_name).error.toStdString(),
+                  "the instrument did not answer \"*IDN?\"" + c.status.toStdString());
+        for (const std::string& line : lines)
+            EXPECT_EQ(line.find("md5_value = "), std::string::npos) << line;
+    }
+    EXPECT_TRUE(instrument_->stored_files().empty());
+}
+
 TEST_F(VisaDownload, SilentInstrumentFailsTheDownloadWithinTheIoTimeout)
 {
     connect();
@@ -191,13 +223,16 @@ protected:
 };
 
 // An instrument that answers the message's last piece only after 2.4 s (more than the default
-// 2 s I/O timeout): a 12 MB message may wait 3.2 s, so it arrives and is reported sent.
+// 2 s I/O timeout): a 12 MB message may wait 3.2 s, so it arrives and is reported sent. The
+// download lasts at least the delay, so the instrument was indeed that slow.
 TEST_P(VisaDownloadPath, SlowInstrumentTakesALargeWaveform)
 {
     connect();
     ASSERT_TRUE(instrument_->command("delay 2400"));
     std::string message;
+    const auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(download_waveform(test_waveform(3000000), message));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2400)) << "the instrument was not slow";
     EXPECT_EQ(facade_.get_resource_info(k_lan_name).error, "");
     ASSERT_EQ(instrument_->stored_files().size(), 1u);
     EXPECT_TRUE(instrument_->stored_message(0) == message) << "the stored message differs";
@@ -219,6 +254,19 @@ TEST_P(VisaDownloadPath, StoppedInstrumentRecordsTheRealReason)
     } else {
         EXPECT_EQ(error, "the instrument did not answer \"*IDN?\": " + dsq::visa_status_text(VI_ERROR_CONN_LOST));
     }
+}
+
+// An instrument that drops the link in the middle of the message: the record names the write's
+// own status, not how few bytes went out.
+TEST_P(VisaDownloadPath, LinkDroppedMidTransferRecordsTheWritesStatus)
+{
+    connect();
+    ASSERT_TRUE(instrument_->command("drop 100000"));
+    std::string message;
+    EXPECT_FALSE(download_waveform(test_waveform(700000), message));
+    EXPECT_EQ(facade_.get_resource_info(k_lan_name).error.toStdString(),
+              dsq::visa_status_text(VI_ERROR_CONN_LOST).toStdString());
+    EXPECT_TRUE(instrument_->stored_files().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPaths, VisaDownloadPath,

@@ -34,7 +34,7 @@ const char* const k_usage =
     "  --portmapper-port PORT  portmapper port (default 0: a free one; 111 needs root)\n"
     "  --vxi11-port PORT       VXI-11 core channel port (default 0: a free one)\n"
     "  --socket-port PORT      raw SCPI socket port (default 0: a free one)\n"
-    "  --identity TEXT         the answer to \"*IDN?\"\n"
+    "  --identity TEXT         the answer to \"*IDN?\" (an empty TEXT answers an empty line)\n"
     "  --store-dir DIR         store every \"IQDA \" message as DIR/iqda_NNNN.bin\n"
     "  --max-recv-size BYTES   largest VXI-11 write piece accepted (default 1048576)\n"
     "  --drop-after BYTES      drop the link once an \"IQDA \" message passes BYTES\n"

@@ -13,8 +13,10 @@
 #include "gui/widgets/ui_label.h"
 
 #include <QtCore/QObject>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <QtCore/QThreadPool>
 #include <QtTest/QTest>
 
 namespace brimvale_test {
@@ -25,6 +27,8 @@ class instrument_registry_test_t : public visa_registry_test_t {
 protected:
     void TearDown() override
     {
+        // A connect or download a failed test left running ends before the next test's instrument.
+        QThreadPool::globalInstance()->waitForDone(loopback_instrument_t::k_wait_ms);
         forget_identities();
         visa_registry_test_t::TearDown();
     }
@@ -77,6 +81,16 @@ private:
 inline bool wait_for_downloads(const ui_dialog_download_waveform_data_t& dialog)
 {
     return wait_until([&] { return !dialog.is_downloading(); });
+}
+
+// Until the dialog's download, which serves `results` instruments one after the other, ends:
+// true when it ended after exactly that many results. A chain that goes on fails at the result
+// after the last, and one that stalls within the bounded wait.
+inline bool wait_for_chain(const ui_dialog_download_waveform_data_t& dialog, const bridge_log_t& log, int results)
+{
+    const auto results_seen = [&] { return log.events.filter(QRegularExpression("^done:")).size(); };
+    wait_until([&] { return !dialog.is_downloading() || results_seen() > results; }, 10000);
+    return !dialog.is_downloading() && results_seen() == results;
 }
 
 // Until the connection that a row's double-click started has its outcome shown.

@@ -1,8 +1,8 @@
 // The download dialog against the loopback instrument: rows in key order and reused, the exact
 // status and identity lines, connects beside the window and their failure box, the Download rule,
 // downloads of the page's waveform and of files to every ticked instrument, a silent instrument,
-// refused files, a page that started nothing, the address dialog, and one result per download
-// however often the dialog was built. With BRIMVALE_SCREENSHOTS=1 the dialog with two
+// refused files, a page that started nothing, Escape while held, the address dialog, and one
+// result per download however often the dialog was built. With BRIMVALE_SCREENSHOTS=1 the dialog with two
 // instruments, the dialog while it connects and the box of a failed connect are saved.
 #include "gui_stall_test_support.h"
 #include "gui_test_support.h"
@@ -431,7 +431,7 @@ TEST_F(dialog_download, every_ticked_instrument_is_served_in_name_order)
         const std::size_t stored_before = instrument_->stored_files().size();
         log_.events.clear();
         dialog->get_download_button()->click();
-        ASSERT_TRUE(brimvale_test::wait_for_downloads(*dialog));
+        ASSERT_TRUE(brimvale_test::wait_for_chain(*dialog, log_, 2)) << log_.events.join(' ').toStdString();
 
         const QString id = k_identity;
         const QStringList expected =
@@ -449,6 +449,59 @@ TEST_F(dialog_download, every_ticked_instrument_is_served_in_name_order)
         for (ui_dev_item_t* row : rows(*dialog))
             EXPECT_EQ(view(row).status, k_download_ok);
     }
+}
+
+// Escape while the dialog is held: it stays open, and what runs ends with its result in the
+// row. Once let go, Escape closes it.
+TEST_F(dialog_download, escape_while_held_leaves_the_dialog_open_until_the_result)
+{
+    brimvale_test::temp_dir_t files;
+    const QString wave = QString::fromStdString(files.file("wave.ARB"));
+    {
+        QFile file(wave);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("waveform bytes");
+    }
+    add_localhost();
+    auto dialog = open_dialog();
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    double_click(*dialog, k_localhost);
+    tick(*dialog, k_localhost);
+    dialog->get_from_file_button()->setChecked(true);
+    brimvale_test::file_dialog_stub_t file_dialog(wave);
+    message_box_recorder_t boxes;
+    const struct {
+        const char* what;
+        const char* command; // makes the instrument hold what runs for a while
+        std::function<void()> start;
+        std::function<bool()> running;
+        std::function<QString()> shown; // the row's line that tells the result
+        QString result;
+    } steps[] = {
+        {"download to a slow instrument", "delay 1000", [&] { dialog->get_download_button()->click(); },
+         [&] { return dialog->is_downloading(); }, [&] { return view(rows(*dialog)[0]).status; }, k_download_ok},
+        {"connect to a silent instrument", "silent on",
+         [&] { QTest::mouseDClick(row_of(*dialog, k_localhost), Qt::LeftButton); },
+         [&] { return dialog->is_connecting(); }, [&] { return view(rows(*dialog)[0]).idn; },
+         ui_dev_item_t::failure_text("Connection failed: Timeout expired before operation completed. [VI_ERROR_TMO]")},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        ASSERT_TRUE(instrument_->command(step.command));
+        step.start();
+        ASSERT_TRUE(step.running());
+        QTest::keyClick(dialog.get(), Qt::Key_Escape);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_TRUE(step.running()) << "Escape ended it early";
+        ASSERT_TRUE(brimvale_test::wait_until([&] { return !step.running(); }));
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(step.shown(), step.result);
+    }
+    EXPECT_EQ(boxes.records.size(), 1); // the connect's failure
+    EXPECT_EQ(instrument_->stored_files().size(), 1u);
+    QTest::keyClick(dialog.get(), Qt::Key_Escape);
+    EXPECT_FALSE(dialog->isVisible());
 }
 
 TEST_F(dialog_download, files_that_cannot_be_sent_fail_every_ticked_row)

@@ -72,10 +72,13 @@ TEST_F(dialog_download_page, current_setting_reaches_two_instruments_one_after_t
     ASSERT_TRUE(dialog.get_current_setting_button()->isChecked());
     ASSERT_TRUE(dialog.get_download_button()->isEnabled());
     brimvale_test::message_box_recorder_t boxes;
+    brimvale_test::bridge_log_t log;
+    bool chained = false;
     brimvale_test::capture_stdout([&] {
         dialog.get_download_button()->click();
-        ASSERT_TRUE(brimvale_test::wait_for_downloads(dialog));
+        chained = brimvale_test::wait_for_chain(dialog, log, 2);
     });
+    ASSERT_TRUE(chained) << log.events.join(' ').toStdString();
 
     for (const auto& instrument : instruments) {
         SCOPED_TRACE(instrument.name.toStdString());
