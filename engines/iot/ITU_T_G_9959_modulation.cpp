@@ -6,6 +6,7 @@
 #include "bluetooth_gfsk.h"
 #include "files_io/arb_packet_helpers.h"
 #include "iot_generation_common.h"
+#include "lib_stop_request.h"
 
 #include <cmath>
 #include <algorithm>
@@ -154,7 +155,7 @@ bool ITU_T_G_9959_parameters_t::generate_frame(lib_iq_data_arr_t& out)
     const std::size_t start = frame.size();
     build_frame_bits(octets_buffer, symbols_buffer);
     fp64 top = 0.0;
-    if (!modulate(symbols_buffer, frame, &top))
+    if (stop_requested() || !modulate(symbols_buffer, frame, &top))
         return false;
     if (impaired && !apply_iot_impairments(frame, offset, symbol_timing_error.value, sample_rate))
         return false;
@@ -163,13 +164,11 @@ bool ITU_T_G_9959_parameters_t::generate_frame(lib_iq_data_arr_t& out)
         return false;
     if (idle_interval_us.value != 0) {
         const fp64 ramp = fp64(get_oversampling_ratio()) * ramp_symbols.value;
-        if (!apply_sine_ramp(frame.data() + start, frame.size() - start, ramp))
+        if (stop_requested() || !apply_sine_ramp(frame.data() + start, frame.size() - start, ramp) ||
+            !append_iot_samples(frame, nullptr, std::size_t(get_idle_symbols() * get_oversampling_ratio())))
             return false;
-        frame.resize(frame.size() + std::size_t(get_idle_symbols() * get_oversampling_ratio()));
     }
-    if (impaired)
-        out.insert(out.end(), frame.begin(), frame.end());
-    return true;
+    return !impaired || append_iot_samples(out, frame.data(), frame.size());
 }
 
 std::uint64_t ITU_T_G_9959_parameters_t::get_idle_symbols() const

@@ -171,11 +171,10 @@ bool _802_15_4_oqpsk_bpsk_modulation_parameters_t::generate_frame(lib_iq_data_ar
         return false;
     report_line("m_sample_rate = ", sample_rate);
     report_line("IdleIntervalPoints = ", idle_chips);
-    frame.resize(frame.size() + std::size_t(idle_tail) * ratio);
-    if (!common_lib::lib_normalization_t::max_normalize_range(frame.data(), frame.size()))
+    if (!append_iot_samples(frame, nullptr, std::size_t(idle_tail) * ratio) ||
+        !common_lib::lib_normalization_t::max_normalize_range(frame.data(), frame.size()))
         return false;
-    out.insert(out.end(), frame.begin(), frame.end());
-    return true;
+    return append_iot_samples(out, frame.data(), frame.size());
 }
 
 bool _802_15_4_oqpsk_bpsk_modulation_parameters_t::write_frame(uint32 ratio, uint32 idle_chips,

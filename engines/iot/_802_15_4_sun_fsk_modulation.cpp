@@ -6,6 +6,7 @@
 #include "bluetooth_gfsk.h"
 #include "iot_generation_common.h"
 #include "lib_report.h"
+#include "lib_stop_request.h"
 
 #include <algorithm>
 #include <cmath>
@@ -166,24 +167,22 @@ bool _802_15_4_sun_fsk_modulation_parameters_t::generate_frame(lib_iq_data_arr_t
     sun_fsk_bits_t& bits = bits_buffer;
     bits.clear();
     fp64 top = 0.0;
-    if (!build_frame_bits(bits) || !modulate(bits, frame, &top))
+    if (!build_frame_bits(bits) || stop_requested() || !modulate(bits, frame, &top))
         return false;
     if (impaired && !apply_iot_impairments(frame, frequency_offset.value, symbol_timing_error.value, sample_rate))
         return false;
     // The ramp levels are there whenever an idle interval is set, even one shorter than a sample.
     if (idle_interval_us.value != 0 && sample_rate > 0.0) {
         const fp64 ramp = fp64(get_oversampling_ratio()) * ramp_symbols.value;
-        if (!apply_sine_ramp(frame.data() + start, frame.size() - start, ramp))
+        if (stop_requested() || !apply_sine_ramp(frame.data() + start, frame.size() - start, ramp) ||
+            !append_iot_samples(frame, nullptr, std::size_t(get_idle_samples())))
             return false;
-        frame.resize(frame.size() + std::size_t(get_idle_samples()));
     }
     // The largest |I| or |Q| found while the samples were written holds while nothing changed them.
     const bool changed = impaired || idle_interval_us.value != 0;
     if (!normalize_iot_frame(frame.data() + start, frame.size() - start, changed ? nullptr : &top))
         return false;
-    if (impaired)
-        out.insert(out.end(), frame.begin(), frame.end());
-    return true;
+    return !impaired || append_iot_samples(out, frame.data(), frame.size());
 }
 
 bool _802_15_4_sun_fsk_modulation_parameters_t::generate(lib_iq_data_arr_t& out)

@@ -233,7 +233,8 @@ private:
     static const std::string& _mcs_text(int32 mcs);
     // The scrambling sequence of the current seed, made when the seed changed.
     const std::vector<bool>& _scrambling_sequence();
-    // Samples of the frame appended to out; false, out as it was, when a step failed.
+    // Samples of the frame appended to out; false, out as it was, when a step failed or the
+    // work was asked to stop.
     bool _append_frame(lib_iq_data_arr_t& out);
     bool _refresh_preamble();
     // The subcarrier values of every PHR and PSDU symbol, fft_size values each, in work.spectra;
@@ -247,6 +248,9 @@ private:
     // One body of N x R samples of the centred values into work.body, unscaled; false when the
     // transform failed (then work.body holds the scaled body and scaled is set).
     bool _transform_body(const std::complex<fp64>* spectrum, bool& scaled);
+    // The laid-out frame in work.frame filtered, normalised and appended to out; false when a
+    // step failed or the work was asked to stop.
+    bool _append_filtered_frame(lib_iq_data_arr_t& out);
     // _window_frame on a frame of STF, LTF, count symbols of symbol samples and idle samples.
     fp64 _window_laid_out_frame(std::complex<fp64>* frame, std::size_t count, std::size_t symbol, std::size_t idle);
     // The windowing of the laid-out pieces in place: the edges of every piece extended and

@@ -10,6 +10,7 @@
 #include "lib_fourier_transform.h"
 #include "lib_normalization.h"
 #include "lib_report.h"
+#include "lib_stop_request.h"
 #include "lib_window_function.h"
 
 #include <algorithm>
@@ -76,12 +77,11 @@ bool _802_15_4_sun_ofdm_modulation_parameters_t::_append_frame(lib_iq_data_arr_t
     target.insert(target.end(), stf_cache.begin(), stf_cache.end());
     target.insert(target.end(), ltf_cache.begin(), ltf_cache.end());
     fp64 largest = 0.0;
-    if (!_modulate_symbols(count, target, largest)) {
+    const std::size_t idle = get_idle_sample_count();
+    if (!_modulate_symbols(count, target, largest) || !append_iot_samples(target, nullptr, idle)) {
         out.resize(first);
         return false;
     }
-    const std::size_t idle = get_idle_sample_count();
-    target.resize(target.size() + idle);
     std::complex<fp64>* frame = target.data() + at;
     const std::size_t total = target.size() - at;
     const std::size_t symbol = count != 0 ? (total - stf_cache.size() - ltf_cache.size() - idle) / count : 0;
@@ -90,13 +90,10 @@ bool _802_15_4_sun_ofdm_modulation_parameters_t::_append_frame(lib_iq_data_arr_t
     if (windowed)
         largest = std::max(largest, _window_laid_out_frame(frame, count, symbol, idle));
     if (filtered) {
-        if (!apply_frame_filter(work.frame)) {
-            out.resize(first);
-            return false;
-        }
-        common_lib::lib_normalization_t::max_normalize(work.frame);
-        out.insert(out.end(), work.frame.begin(), work.frame.end());
-        return true;
+        if (_append_filtered_frame(out))
+            return true;
+        out.resize(first);
+        return false;
     }
     // Every sample is a body value, a preamble value or a junction sum, each of whose largest
     // is known by now, while the windows are no longer than the prefix: then every body value
@@ -105,11 +102,21 @@ bool _802_15_4_sun_ofdm_modulation_parameters_t::_append_frame(lib_iq_data_arr_t
         largest = common_lib::lib_normalization_t::get_max_component(frame, total);
     else
         largest = std::max(largest, _preamble_largest(windowed ? w : 0));
-    if (!common_lib::lib_normalization_t::max_normalize_range(frame, total, largest)) {
+    // Each pass over the whole frame starts only while the work was not asked to stop.
+    if (stop_requested() || !common_lib::lib_normalization_t::max_normalize_range(frame, total, largest)) {
         out.resize(first);
         return false;
     }
     return true;
+}
+
+bool _802_15_4_sun_ofdm_modulation_parameters_t::_append_filtered_frame(lib_iq_data_arr_t& out)
+{
+    // A filter that a stop cut short may still say yes: its frame goes no further.
+    if (stop_requested() || !apply_frame_filter(work.frame) || stop_requested())
+        return false;
+    common_lib::lib_normalization_t::max_normalize(work.frame);
+    return append_iot_samples(out, work.frame.data(), work.frame.size());
 }
 
 fp64 _802_15_4_sun_ofdm_modulation_parameters_t::_window_laid_out_frame(std::complex<fp64>* frame, std::size_t count,
@@ -147,7 +154,8 @@ bool _802_15_4_sun_ofdm_modulation_parameters_t::_refresh_preamble()
     if (key == preamble_key)
         return true;
     preamble_key = 0;
-    if (!generate_stf(stf_cache) || !generate_ltf(ltf_cache))
+    // A step cut short by a stop may still say yes: a preamble made under a stop is not kept.
+    if (!generate_stf(stf_cache) || !generate_ltf(ltf_cache) || stop_requested())
         return false;
     preamble_key = key;
     return true;
@@ -209,7 +217,8 @@ bool _802_15_4_sun_ofdm_modulation_parameters_t::_modulate_preamble(const lib_iq
     }
     if (modulate_symbol(sequence, body))
         return true;
-    report(k_class, "_modulate_preamble", "The preamble transform failed!");
+    if (!stop_requested()) // a transform that a stop cut short is no failure to tell
+        report(k_class, "_modulate_preamble", "The preamble transform failed!");
     body.clear();
     return false;
 }
@@ -282,8 +291,12 @@ bool _802_15_4_sun_ofdm_modulation_parameters_t::_modulate_symbols(std::size_t c
     const std::size_t prefix = std::min(std::size_t(get_oversampling_ratio()) * n / 4, length);
     for (std::size_t k = 0; k < count; ++k) {
         bool scaled = false;
+        if (stop_requested())
+            return false;
         if (!_transform_body(work.spectra.data() + k * n, scaled)) {
-            report(k_class, "generate_data_symbols", "The symbol transform failed!");
+            // A transform that a stop cut short is no failure to tell.
+            if (!stop_requested())
+                report(k_class, "generate_data_symbols", "The symbol transform failed!");
             return false;
         }
         // Scaled and measured while the body is in the cache, then written once with its prefix.

@@ -5,6 +5,7 @@
 #include "lib_normalization.h"
 #include "lib_report.h"
 #include "lib_sample_limit.h"
+#include "lib_stop_request.h"
 
 #include <algorithm>
 #include <exception>
@@ -16,15 +17,19 @@ namespace dsq {
 
 bool apply_iot_impairments(lib_iq_data_arr_t& frame, fp64 frequency_offset, int32 timing_error_ppm, fp64 sample_rate)
 {
+    // Each impairment passes over the whole frame: none starts once the work was asked to stop.
     // The setters bound the offset to +-200 kHz, so the truncated value always fits.
-    if (!common_lib::add_frequency_offset(frame, int32(frequency_offset), sample_rate))
+    if (stop_requested() || !common_lib::add_frequency_offset(frame, int32(frequency_offset), sample_rate))
         return false;
-    return timing_error_ppm == 0 || common_lib::add_symbol_timing_error(frame, sample_rate, timing_error_ppm);
+    return timing_error_ppm == 0 ||
+           (!stop_requested() && common_lib::add_symbol_timing_error(frame, sample_rate, timing_error_ppm));
 }
 
 bool normalize_iot_frame(std::complex<fp64>* frame, std::size_t count, const fp64* known_top)
 {
     using common_lib::lib_normalization_t;
+    if (stop_requested())
+        return false;
     const fp64 top = known_top ? *known_top : lib_normalization_t::get_max_component(frame, count);
     return lib_normalization_t::max_normalize_range(frame, count, top) || count == 0;
 }
@@ -61,6 +66,23 @@ void append_pn_payload_octets(const common_lib::lib_iot_prbs_code_t& source, int
     position = uint32(next);
 }
 
+bool append_iot_samples(lib_iq_data_arr_t& out, const std::complex<fp64>* from, std::size_t count)
+{
+    constexpr std::size_t k_block = std::size_t(1) << 16;
+    std::size_t done = 0;
+    while (!stop_requested()) {
+        if (done == count)
+            return true;
+        const std::size_t n = std::min(k_block, count - done);
+        if (from)
+            out.insert(out.end(), from + done, from + done + n);
+        else
+            out.resize(out.size() + n);
+        done += n;
+    }
+    return false;
+}
+
 namespace {
 
 bool append_frames(lib_iq_data_arr_t& out, std::uint64_t total, uint32 frames, bool continuous,
@@ -70,15 +92,21 @@ bool append_frames(lib_iq_data_arr_t& out, std::uint64_t total, uint32 frames, b
     if (!continuous && frames > 1) {
         // Truncated: the first frame, then copies of it appended in one pass each (a resize
         // would write every sample twice).
-        if (!build_frame(out))
+        if (!build_frame(out) || stop_requested())
             return false;
-        const lib_iq_data_arr_t first(out);
+        lib_iq_data_arr_t first;
+        first.reserve(out.size());
+        if (!append_iot_samples(first, out.data(), out.size()))
+            return false;
         for (uint32 i = 1; i < frames; ++i)
-            out.insert(out.end(), first.begin(), first.end());
+            if (!append_iot_samples(out, first.data(), first.size()))
+                return false;
         return true;
     }
+    // A step of a frame that met the request may have ended early and still said yes: the
+    // frame is not kept.
     for (uint32 i = 0; i < frames; ++i)
-        if (!build_frame(out))
+        if (!build_frame(out) || stop_requested())
             return false;
     return true;
 }
@@ -89,6 +117,8 @@ bool run_iot_frames(lib_iq_data_arr_t& out, const iot_run_texts_t& texts, std::u
                     bool continuous, const std::function<bool(lib_iq_data_arr_t&)>& build_frame)
 {
     out.clear();
+    if (stop_requested())
+        return false;
     const bool overflows = frames != 0 && frame_samples > std::numeric_limits<std::uint64_t>::max() / frames;
     if (overflows || !is_within_sample_limit(frame_samples * frames)) {
         report(texts.class_name, "generate", "The waveform is too large to generate. please reduce the Sampling Rate.");

@@ -1,7 +1,8 @@
 #pragma once
 // What every IEEE 802.15.4 and G.9959 generator does around its own frames: the impairment pair
 // applied to each frame, and the frame run that checks the size, reserves, builds or copies the
-// frames and keeps every exception inside the generator.
+// frames, keeps every exception inside the generator and ends early when the thread's stop
+// request is raised (see lib_stop_request.h).
 #include "lib_types.h"
 
 #include <cstdint>
@@ -14,7 +15,7 @@ namespace dsq {
 
 // The carrier offset (truncated toward zero to whole hertz), then the symbol timing error when it
 // is not 0, on one frame whose sample 0 is the frame's first sample. False when an impairment
-// refused the frame (reported by it).
+// refused the frame (reported by it) or the work was asked to stop (none then starts).
 bool apply_iot_impairments(lib_iq_data_arr_t& frame, fp64 frequency_offset, int32 timing_error_ppm,
                            fp64 sample_rate);
 
@@ -38,8 +39,14 @@ inline std::complex<fp64> unit_phasor(fp64 phase)
 
 // The count samples of one frame normalised to a largest |I| or |Q| of 1. known_top: that
 // largest, found while the samples were written; null measures it here. An empty frame is
-// reported but passes. False when the frame could not be normalised.
+// reported but passes. False when the frame could not be normalised or the work was asked to
+// stop before.
 bool normalize_iot_frame(std::complex<fp64>* frame, std::size_t count, const fp64* known_top);
+
+// count samples from appended to out (from never points into out), or count zeros (from null), a
+// block at a time with a look at the stop request before every block and after the last. False
+// when stopped (out then holds part of them).
+bool append_iot_samples(lib_iq_data_arr_t& out, const std::complex<fp64>* from, std::size_t count);
 
 // The lines a generator writes when its frame run fails; a null out_of_range_line reports a range
 // error like any other exception. peak_bytes_per_sample: the most memory the generator holds at
@@ -63,7 +70,8 @@ constexpr std::uint64_t k_g9959_peak_bytes_per_sample = 104;
 // (the prediction the sample limit is checked against before anything is allocated), frames
 // frames, each appended to out by build_frame; without continuous only the first frame is built
 // and copied. False, out empty, when the prediction is over the limit or the memory available, a
-// frame fails or any exception is thrown.
+// frame fails, any exception is thrown or the work was asked to stop (before a frame or a copy,
+// or during a frame: a frame that ends while the request stands is not kept).
 bool run_iot_frames(lib_iq_data_arr_t& out, const iot_run_texts_t& texts, std::uint64_t frame_samples, uint32 frames,
                     bool continuous, const std::function<bool(lib_iq_data_arr_t&)>& build_frame);
 

@@ -1,6 +1,8 @@
 #include "oqpsk_bpsk_block_writer.h"
 
+#include "iot_generation_common.h"
 #include "lib_filter.h"
+#include "lib_stop_request.h"
 
 #include <algorithm>
 #include <cmath>
@@ -48,12 +50,12 @@ bool oqpsk_bpsk_block_writer_t::write_oqpsk(const std::vector<std::uint8_t>& ppd
     }
     const std::size_t s = 2 * std::size_t(ratio);
     const std::size_t r = ratio;
-    if (ratio != blocks_ratio_)
-        build_oqpsk_blocks(ratio);
+    if (ratio != blocks_ratio_ && !build_oqpsk_blocks(ratio))
+        return false;
     const std::vector<std::complex<fp64>>& blocks = blocks_;
     const std::size_t points = chips_.size() / 2;
     const std::size_t start = out.size();
-    out.resize(start + points * s + (circular ? 0 : r) + idle_samples);
+    out.resize(start + points * s + (circular ? 0 : r));
     std::complex<fp64>* dst = out.data() + start;
     unsigned previous_q = chips_[2 * points - 1];
     for (std::size_t m = 0; m < points; ++m) {
@@ -69,15 +71,17 @@ bool oqpsk_bpsk_block_writer_t::write_oqpsk(const std::vector<std::uint8_t>& ppd
             dst[points * s + j] = {0.0 / d, qpsk_level(previous_q) * arch_[j + r] / d};
         }
     }
-    return true;
+    return append_iot_samples(out, nullptr, idle_samples);
 }
 
-void oqpsk_bpsk_block_writer_t::build_oqpsk_blocks(uint32 ratio)
+bool oqpsk_bpsk_block_writer_t::build_oqpsk_blocks(uint32 ratio)
 {
     const std::size_t s = 2 * std::size_t(ratio);
     const std::size_t r = ratio;
     lib_iq_data_arr_t arch;
     lib_filter_t::_half_sine_filter(uint32(s), arch, false);
+    if (stop_requested()) // the pulse may be cut short: nothing is kept
+        return false;
     arch_.clear();
     fp64 peak_tap = 0.0;
     for (const auto& tap : arch) {
@@ -97,12 +101,15 @@ void oqpsk_bpsk_block_writer_t::build_oqpsk_blocks(uint32 ratio)
         }
     blocks_peak_ = d;
     blocks_ratio_ = ratio;
+    return true;
 }
 
-void oqpsk_bpsk_block_writer_t::build_bpsk_table(uint32 ratio)
+bool oqpsk_bpsk_block_writer_t::build_bpsk_table(uint32 ratio)
 {
     lib_iq_data_arr_t taps;
     lib_filter_t::_raised_consine_filter(k_bpsk_roll_off, k_bpsk_span, ratio, taps, false);
+    if (stop_requested()) // the pulse may be cut short: nothing is kept
+        return false;
     taps_.clear();
     for (const auto& tap : taps)
         taps_.push_back(tap.real());
@@ -119,6 +126,7 @@ void oqpsk_bpsk_block_writer_t::build_bpsk_table(uint32 ratio)
         }
     table_ratio_ = ratio;
     scaled_peak_ = 0.0;
+    return true;
 }
 
 // Sample r of chip m by the interpolator's sum, chips outside the frame zero.
@@ -171,8 +179,8 @@ bool oqpsk_bpsk_block_writer_t::write_bpsk(const std::vector<std::uint8_t>& enco
 {
     if (ratio == 0 || encoded.empty())
         return false;
-    if (ratio != table_ratio_)
-        build_bpsk_table(ratio);
+    if (ratio != table_ratio_ && !build_bpsk_table(ratio))
+        return false;
     chips_.clear();
     chips_.reserve(encoded.size() * 8 * 15);
     for (const std::uint8_t octet : encoded)
@@ -193,7 +201,7 @@ bool oqpsk_bpsk_block_writer_t::write_bpsk(const std::vector<std::uint8_t>& enco
         scaled_peak_ = top;
     }
     const std::size_t start = out.size();
-    out.resize(start + chips_.size() * ratio + idle_samples);
+    out.resize(start + chips_.size() * ratio);
     std::complex<fp64>* dst = out.data() + start - k_bpsk_delay * ratio;
     visit_bpsk_edges([&](std::size_t m, std::size_t r, fp64 v) { dst[m * ratio + r] = {v / top, 0.0}; });
     visit_bpsk_patterns([&](std::size_t m, std::size_t p) {
@@ -201,7 +209,7 @@ bool oqpsk_bpsk_block_writer_t::write_bpsk(const std::vector<std::uint8_t>& enco
         for (std::size_t r = 0; r < ratio; ++r)
             dst[m * ratio + r] = {row[r], 0.0};
     });
-    return true;
+    return append_iot_samples(out, nullptr, idle_samples);
 }
 
 } // namespace dsq

@@ -23,17 +23,21 @@ public:
     // The chip words of the 16 data symbols, width chips each (c0 the top bit), for the PPDU's
     // nibbles (low first); Q one chip later, wrapped round within the frame when circular,
     // otherwise delayed into R extra samples. idle_samples zeros follow. False, out unchanged,
-    // for R = 0 or an empty PPDU.
+    // for R = 0 or an empty PPDU or when asked to stop first; false, out partly written, when asked
+    // to stop in the zeros.
     bool write_oqpsk(const std::vector<std::uint8_t>& ppdu, const std::uint32_t* words, unsigned width, uint32 ratio,
                      bool circular, std::size_t idle_samples, lib_iq_data_arr_t& out);
     // The differentially encoded PPDU, 15 chips per bit (words[bit], c0 the top bit), each
-    // octet least significant bit first. False, out unchanged, for R = 0 or an empty PPDU.
+    // octet least significant bit first; idle_samples zeros follow. False, out unchanged, for
+    // R = 0 or an empty PPDU or when asked to stop first; false, out partly written, when asked
+    // to stop in the zeros.
     bool write_bpsk(const std::vector<std::uint8_t>& encoded, const std::uint32_t* words, uint32 ratio,
                     std::size_t idle_samples, lib_iq_data_arr_t& out);
 
 private:
-    void build_oqpsk_blocks(uint32 ratio);
-    void build_bpsk_table(uint32 ratio);
+    // False, nothing kept, when the work was asked to stop.
+    bool build_oqpsk_blocks(uint32 ratio);
+    bool build_bpsk_table(uint32 ratio);
     fp64 bpsk_sum(std::ptrdiff_t m, std::size_t r) const;
     // visit(m, r, value) for every kept sample of a chip whose pulse reaches past the frame.
     template <typename visit_t>
