@@ -355,6 +355,7 @@ TEST(main_window, recalled_configurations_without_page_are_dropped)
     EXPECT_TRUE(tab_has_icon(*window, 0));
     window.reset();
     run_deferred_deletes();
+    QThreadPool::globalInstance()->waitForDone(); // the pages free their configurations beside
     EXPECT_EQ(counters().live, live);
 }
 
@@ -791,6 +792,7 @@ TEST(main_window, a_project_save_runs_as_the_windows_job)
     const int destroyed = page_test::counters().destroyed;
     window.reset();
     opener.join();
+    QThreadPool::globalInstance()->waitForDone(); // the page frees its configuration beside
     EXPECT_EQ(page_test::counters().destroyed, destroyed + 1);
     EXPECT_EQ(page_test::counters().destroyed_while_generating, 0);
     EXPECT_TRUE(QFile::exists(dialogs.answer));
