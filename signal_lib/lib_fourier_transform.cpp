@@ -210,9 +210,9 @@ uint32 lib_fourier_transform_t::_windowed_transform(const lib_iq_data_arr_t& inp
         return 0;
     }
     lib_window_function_t::window_into(input, window_type, work.get_input(), workers);
-    work.pad_input_from(input.size());
     if (stop_requested())
         return 0;
+    work.pad_input_from(input.size());
     // In place, the transform gets a plan of its own (cheap beside a transform) on one thread:
     // FFTW's threaded in-place plans of millions of points were seen to take a buffer as large as
     // the array and run slower than one thread. Otherwise the cached plan of its length runs
