@@ -1,5 +1,7 @@
 #include "regular_file_reader.h"
 
+#include "signal_lib/lib_stop_request.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -87,6 +89,12 @@ bool regular_file_reader_t::read_all(std::uint64_t max_bytes, std::string& bytes
     // The size is only a hint: the file may grow or shrink while it is read.
     bytes.reserve(std::size_t(size_));
     for (;;) {
+        // A file of hundreds of megabytes takes a while: a stop request is looked at between pieces.
+        if (stop_requested()) {
+            error_ = "the reading was asked to stop";
+            bytes.clear();
+            return false;
+        }
         // One byte past the cap is asked for, so that a file that grew beyond it is noticed.
         const std::uint64_t room = max_bytes - bytes.size();
         const std::size_t piece = room < k_read_piece_bytes ? std::size_t(room) + 1 : k_read_piece_bytes;

@@ -32,7 +32,8 @@ public:
     const std::string& error() const { return error_; }
 
     // Reads the whole file when it holds at most max_bytes. False, bytes empty and error() set,
-    // when it is larger (too_large() then true) or a read fails.
+    // when it is larger (too_large() then true), a read fails or the thread's stop request is
+    // raised (looked at between pieces of a megabyte).
     bool read_all(std::uint64_t max_bytes, std::string& bytes);
     bool too_large() const { return too_large_; }
 

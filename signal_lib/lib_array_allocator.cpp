@@ -1,5 +1,7 @@
 #include "lib_array_allocator.h"
 
+#include "lib_stop_request.h"
+
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -13,7 +15,7 @@ namespace common_lib {
 
 namespace {
 constexpr std::size_t k_small_alignment = 64;
-// A multiple of every page size.
+// A multiple of every page size (the step of unmapping and of making pages present).
 constexpr std::size_t k_unmap_step = std::size_t(32) << 20;
 #ifndef MADV_POPULATE_WRITE
 #define MADV_POPULATE_WRITE 23 // Linux 5.14; older kernels refuse it and pages fault in on touch
@@ -32,7 +34,10 @@ void populate(void* memory, std::size_t from, std::size_t to)
         return;
     char* start = static_cast<char*>(memory) + from;
     madvise(start, to - from, MADV_HUGEPAGE);
-    madvise(start, to - from, MADV_POPULATE_WRITE);
+    // In steps: making a gigabyte present takes a good part of a second, and work asked to stop
+    // leaves the rest to fault in (if it is written at all).
+    for (std::size_t done = 0; done < to - from && !stop_requested(); done += k_unmap_step)
+        madvise(start + done, std::min(k_unmap_step, to - from - done), MADV_POPULATE_WRITE);
 }
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "lib_report.h"
 #include "lib_simd.h"
 #include "lib_spectrum_work.h"
+#include "lib_stop_request.h"
 #include "lib_window_function.h"
 #include "plib.h"
 
@@ -113,27 +114,54 @@ uint32 lib_fourier_transform_t::spectrum_length(std::size_t n)
 
 namespace {
 
+// Passes over a spectrum go in blocks of this many points: a stop request is looked at between
+// them (the threads of a pass have no scope of their own: they are handed the request).
+constexpr std::int64_t k_stop_block = std::int64_t(1) << 16;
+
+bool is_stopped(const lib_stop_request_t* request)
+{
+    return request != nullptr && request->is_requested();
+}
+
 // The powers |X[(k + m/2) mod m]|^2 (the halves swapped) at the start of the spectrum's own array,
 // read as m doubles; returns the largest (NaN never wins). First each bin's power goes to its own
 // real part, then the powers move to their places: the upper half's from the top down (each read
 // lies below every place written so far), the lower half's from above the first m doubles.
-fp64 shifted_powers_in_place(std::complex<fp64>* spectrum, uint32 m, int workers)
+// False, the array a mixture, when the work was asked to stop.
+bool shifted_powers_in_place(std::complex<fp64>* spectrum, uint32 m, int workers, fp64& top)
 {
     const std::int64_t half = m / 2; // m is a power of two of at least 4
+    const std::int64_t blocks = (std::int64_t(m) + k_stop_block - 1) / k_stop_block;
     fp64* values = reinterpret_cast<fp64*>(spectrum);
-    fp64 top = 0.0;
-#pragma omp parallel for schedule(static) num_threads(workers) reduction(max : top) if (workers > 1)
-    for (std::int64_t j = 0; j < std::int64_t(m); ++j) {
-        const fp64 power = std::norm(spectrum[j]);
-        values[2 * j] = power;
-        top = std::max(top, power);
+    const lib_stop_request_t* request = current_stop_request();
+    fp64 largest = 0.0;
+#pragma omp parallel for schedule(static) num_threads(workers) reduction(max : largest) if (workers > 1)
+    for (std::int64_t b = 0; b < blocks; ++b) {
+        if (is_stopped(request))
+            continue;
+        const std::int64_t end = std::min(std::int64_t(m), (b + 1) * k_stop_block);
+        for (std::int64_t j = b * k_stop_block; j < end; ++j) {
+            const fp64 power = std::norm(spectrum[j]);
+            values[2 * j] = power;
+            largest = std::max(largest, power);
+        }
     }
-    for (std::int64_t k = std::int64_t(m) - 1; k >= half; --k)
+    top = largest;
+    for (std::int64_t k = std::int64_t(m) - 1; k >= half; --k) {
+        if (k % k_stop_block == 0 && is_stopped(request))
+            return false;
         values[k] = values[2 * k - m];
+    }
+    const std::int64_t lower_blocks = (half + k_stop_block - 1) / k_stop_block;
 #pragma omp parallel for schedule(static) num_threads(workers) if (workers > 1)
-    for (std::int64_t k = 0; k < half; ++k)
-        values[k] = values[2 * k + m];
-    return top;
+    for (std::int64_t b = 0; b < lower_blocks; ++b) {
+        if (is_stopped(request))
+            continue;
+        const std::int64_t end = std::min(half, (b + 1) * k_stop_block);
+        for (std::int64_t k = b * k_stop_block; k < end; ++k)
+            values[k] = values[2 * k + m];
+    }
+    return !is_stopped(request);
 }
 
 // 10*log10(p) as a multiple of the natural logarithm, which costs less than half of log10.
@@ -150,16 +178,21 @@ BRIMVALE_SIMD_CLONES void levels_in_place(fp64* values, std::int64_t count, fp64
     }
 }
 
-// The same on m values in blocks shared among up to workers threads.
-void powers_to_db(fp64* values, uint32 m, fp64 reference_db, fp64 floor_db, int workers)
+// The same on m values in blocks shared among up to workers threads; false, the values a
+// mixture, when the work was asked to stop.
+bool powers_to_db(fp64* values, uint32 m, fp64 reference_db, fp64 floor_db, int workers)
 {
     constexpr std::int64_t k_block = 1 << 14;
     const std::int64_t blocks = (std::int64_t(m) + k_block - 1) / k_block;
+    const lib_stop_request_t* request = current_stop_request();
 #pragma omp parallel for schedule(static) num_threads(workers) if (workers > 1)
     for (std::int64_t b = 0; b < blocks; ++b) {
+        if (is_stopped(request))
+            continue;
         const std::int64_t begin = b * k_block;
         levels_in_place(values + begin, std::min(k_block, std::int64_t(m) - begin), reference_db, floor_db);
     }
+    return !is_stopped(request);
 }
 
 } // namespace
@@ -177,6 +210,8 @@ uint32 lib_fourier_transform_t::_windowed_transform(const lib_iq_data_arr_t& inp
         return 0;
     }
     lib_window_function_t::window_into(input, window_type, work.get_input(), workers);
+    if (stop_requested())
+        return 0;
     work.pad_input_from(input.size());
     // In place, the transform gets a plan of its own (cheap beside a transform) on one thread:
     // FFTW's threaded in-place plans of millions of points were seen to take a buffer as large as
@@ -189,7 +224,7 @@ uint32 lib_fourier_transform_t::_windowed_transform(const lib_iq_data_arr_t& inp
                                                                                   work.get_output(), false);
     if (in_place)
         work.forget_input();
-    if (!transformed) {
+    if (!transformed || stop_requested()) {
         return 0;
     }
     return length;
@@ -203,12 +238,15 @@ fp64* lib_fourier_transform_t::get_spectrum_db(const lib_iq_data_arr_t& input, i
     if (length == 0) {
         return nullptr;
     }
-    const fp64 top = shifted_powers_in_place(work.get_output(), length, workers);
+    fp64 top = 0.0;
+    if (!shifted_powers_in_place(work.get_output(), length, workers, top))
+        return nullptr;
     fp64* levels = reinterpret_cast<fp64*>(work.get_output());
     // Levels relative to the strongest bin: the division of get_spectrum's normalisation becomes
     // a subtraction of its level.
     const bool normalize = lib_normalization_t::check_amplitude_max_divisor(std::sqrt(top));
-    powers_to_db(levels, length, normalize ? k_db_per_neper * std::log(top) : 0.0, floor_db, workers);
+    if (!powers_to_db(levels, length, normalize ? k_db_per_neper * std::log(top) : 0.0, floor_db, workers))
+        return nullptr;
     return levels;
 }
 

@@ -42,14 +42,16 @@ public:
     // windowed input, the transform in place, the powers moved to their shifted places and turned
     // into levels (these passes on up to workers threads), so a spectrum needs 16 bytes per point.
     // Returns the levels, the first m doubles of work's array (the caller may detach it); null
-    // when the array or the transform failed.
+    // when the array or the transform failed, or the work was asked to stop (between the passes
+    // and every 64k points within them; the transform itself runs to its end).
     static fp64* get_spectrum_db(const lib_iq_data_arr_t& input, int window_type, fp64 floor_db, int workers,
                                  lib_spectrum_work_t& work);
 
 private:
     // The steps both spectra share: the input windowed (on up to workers threads) into work's
     // input, zero-padded to spectrum_length and transformed into work's output (the same array in
-    // place). The length, or 0, reported under caller's name, when no transform or memory is there.
+    // place). The length, or 0, reported under caller's name, when no transform or memory is there
+    // (0 too, and work's arrays a mixture, when the work was asked to stop).
     static uint32 _windowed_transform(const lib_iq_data_arr_t& input, int window_type, int workers,
                                       lib_spectrum_work_t& work, const char* caller, bool in_place);
     static uint32 _transform_length(std::size_t input_length, uint32 requested);

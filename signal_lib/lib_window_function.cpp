@@ -2,6 +2,7 @@
 
 #include "lib_normalization.h"
 #include "lib_report.h"
+#include "lib_stop_request.h"
 
 #include <algorithm>
 #include <climits>
@@ -238,27 +239,39 @@ void lib_window_function_t::window_into(const lib_iq_data_arr_t& data, int type,
             std::copy(data.begin(), data.end(), out);
         return;
     }
+    const std::complex<fp64>* in = data.data();
     if (type == k_rectangle && n <= INT_MAX) {
         // The normalised rectangle is 1/N everywhere: one scaling pass instead of a window array
         // as long as the data (the spectrum preview windows millions of samples this way).
         const fp64 weight = 1.0 / static_cast<fp64>(n);
-        const std::complex<fp64>* in = data.data();
-#pragma omp parallel for schedule(static) num_threads(workers) if (workers > 1)
-        for (std::int64_t i = 0; i < std::int64_t(n); ++i) {
-            out[i] = in[i] * weight;
-        }
+        _weigh_blocks(in, n, out, workers, [weight](std::size_t) { return weight; });
         return;
     }
     lib_iq_data_arr_t window;
     _generate_win_data_arr(window, type, static_cast<int>(std::min<std::size_t>(n, INT_MAX)), true);
     const std::size_t count = std::min(window.size(), n);
-    const std::complex<fp64>* in = data.data();
-#pragma omp parallel for schedule(static) num_threads(workers) if (workers > 1)
-    for (std::int64_t i = 0; i < std::int64_t(count); ++i) {
-        out[i] = in[i] * window[i];
-    }
-    if (out != data.data())
+    _weigh_blocks(in, count, out, workers, [&window](std::size_t i) { return window[i]; });
+    if (out != data.data() && !stop_requested())
         std::copy(data.begin() + static_cast<std::ptrdiff_t>(count), data.end(), out + count);
+}
+
+template <typename weight_t>
+void lib_window_function_t::_weigh_blocks(const std::complex<fp64>* in, std::size_t count, std::complex<fp64>* out,
+                                          int workers, weight_t weight)
+{
+    // In blocks, so that a waveform of millions of samples ends soon after a stop request; the
+    // threads are handed the request, as they have no scope of their own.
+    constexpr std::int64_t k_block = std::int64_t(1) << 16;
+    const std::int64_t blocks = (std::int64_t(count) + k_block - 1) / k_block;
+    const lib_stop_request_t* request = current_stop_request();
+#pragma omp parallel for schedule(static) num_threads(workers) if (workers > 1)
+    for (std::int64_t b = 0; b < blocks; ++b) {
+        if (request != nullptr && request->is_requested())
+            continue;
+        const std::int64_t end = std::min(std::int64_t(count), (b + 1) * k_block);
+        for (std::int64_t i = b * k_block; i < end; ++i)
+            out[i] = in[i] * weight(std::size_t(i));
+    }
 }
 
 fp64 lib_window_function_t::_bessel_i0(fp64 x)

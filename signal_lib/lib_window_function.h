@@ -45,8 +45,15 @@ public:
     static void apply_window_functon(lib_iq_data_arr_t& data, int type);
     // The same written to out (data.size() samples, or data itself), shared among up to workers
     // threads: a caller that needs the windowed copy elsewhere makes it in the one pass. Fewer
-    // than 2 samples are copied as they are.
+    // than 2 samples are copied as they are. A stop request leaves out unfinished (looked at every
+    // 64k samples): the caller looks at stop_requested() afterwards.
     static void window_into(const lib_iq_data_arr_t& data, int type, std::complex<fp64>* out, int workers = 1);
+
+    // out[i] = in[i] * weight(i) for count samples on up to workers threads, in blocks between
+    // which a stop request is looked at.
+    template <typename weight_t>
+    static void _weigh_blocks(const std::complex<fp64>* in, std::size_t count, std::complex<fp64>* out, int workers,
+                              weight_t weight);
 
     // Modified Bessel function of the first kind, order 0 (even in x).
     static fp64 _bessel_i0(fp64 x);

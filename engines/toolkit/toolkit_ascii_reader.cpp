@@ -3,6 +3,7 @@
 #include "files_io/regular_file_reader.h"
 #include "signal_lib/lib_report.h"
 #include "signal_lib/lib_sample_limit.h"
+#include "signal_lib/lib_stop_request.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -24,9 +25,12 @@ bool is_utf16(const std::string& text)
     return mark || text.find('\0') != std::string::npos;
 }
 
-// Loads the file and reports why it could not; false then.
+// Loads the file and reports why it could not; false then (and, without a report, when the work
+// was asked to stop).
 bool load_reported(const std::string& path, std::string& text)
 {
+    if (stop_requested())
+        return false;
     regular_file_reader_t file;
     try {
         if (!file.open(path)) {
@@ -118,10 +122,14 @@ public:
             *stop_ = toolkit_ascii_stop_t{};
     }
 
+    // False at a bad line (stop says where) or, with stop untouched, when the work was asked to
+    // stop (looked at every 64k lines).
     bool parse(const std::string& text)
     {
         std::size_t pos = text_start(text);
         while (pos < text.size()) {
+            if (stop_requested_at(line_))
+                return false;
             ++line_;
             const std::size_t end = find_line_end(text, pos);
             if (end - pos > k_toolkit_ascii_max_line_bytes)

@@ -33,7 +33,9 @@ bool toolkit_ascii_reader_count_lines(const std::string& path, uint32& count);
 // Appends the decimal values of the first n fields of every line to columns 0..n-1. False at the
 // first field that does not convert or line that is too long (values appended before it stay;
 // stop, when given, says where and why), and false with the columns as they were when a column
-// would exceed max_values values or the file cannot be read.
+// would exceed max_values values or the file cannot be read. A stop request of the thread (looked
+// at every 64k lines) gives false too, with stop saying nothing and nothing reported; the columns
+// then hold part of the values (the caller drops them).
 bool toolkit_ascii_reader_read_decimal(const std::string& path, toolkit_ascii_columns_t& columns, int n);
 bool toolkit_ascii_reader_read_decimal(const std::string& path, toolkit_ascii_columns_t& columns, int n,
                                        std::uint64_t max_values, toolkit_ascii_stop_t* stop = nullptr);

@@ -5,6 +5,7 @@
 #include "signal_lib/lib_report.h"
 #include "signal_lib/lib_resample.h"
 #include "signal_lib/lib_sample_limit.h"
+#include "signal_lib/lib_stop_request.h"
 #include "signal_lib/plib.h"
 #include "toolkit_ascii_reader.h"
 
@@ -137,6 +138,8 @@ bool toolkit_import_model_t::load_mat_file(const std::string& path)
     } catch (const std::bad_alloc&) {
         report(k_class, "load_mat_file", "Not enough memory to read the file.");
     }
+    if (stop_requested())
+        return false; // what was read goes; the earlier import stays, its messages too
     import_error.clear();
     if (ok && variables.empty()) {
         report_line("Error: The .mat file holds no variables: ", path);
@@ -160,11 +163,20 @@ bool toolkit_import_model_t::load_mat_file(const std::string& path)
 
 bool toolkit_import_model_t::load_ascii_file(const std::string& path)
 {
-    import_warning.clear();
-    import_error.clear();
+    // A stopped reading changes nothing, not even the messages of the earlier import.
+    std::string earlier_warning;
+    std::string earlier_error;
+    earlier_warning.swap(import_warning);
+    earlier_error.swap(import_error);
     std::vector<column_t> columns(2);
     try {
-        if (!_read_ascii_columns(path, separate_q_file_enable ? 1 : 2, columns)) {
+        const bool read = _read_ascii_columns(path, separate_q_file_enable ? 1 : 2, columns);
+        if (stop_requested()) {
+            import_warning.swap(earlier_warning);
+            import_error.swap(earlier_error);
+            return false;
+        }
+        if (!read) {
             import_error = path + " cannot be read.";  // the reader said why
             return false;
         }
@@ -222,6 +234,8 @@ void toolkit_import_model_t::_get_ascii_iq_columns(column_t& i_column, column_t&
         _read_ascii_columns(ascii_file_path, 1, columns);
         i_column = std::move(columns[0]);
         columns[0].clear();
+        if (stop_requested())
+            return;
         _read_ascii_columns(q_source_file_path, 1, columns);
         q_column = std::move(columns[0]);
     } else {
@@ -262,25 +276,23 @@ void toolkit_import_model_t::build_iq_data()
 {
     if (progress_callback)
         progress_callback(33);
-    iq_data.clear();
-    import_warning.clear();
-    import_error.clear();
+    // Kept aside until the build ends: a stopped build puts them back, so that it changes nothing.
+    // (The earlier samples were held through a build before as well, as the resampler's output.)
+    earlier_build_t earlier;
+    earlier.samples.swap(iq_data);
+    earlier.warning.swap(import_warning);
+    earlier.error.swap(import_error);
     bool built = false;
     try {
-        column_t ascii_i;
-        column_t ascii_q;
-        const column_t* i_column = &ascii_i;
-        const column_t* q_column = &ascii_q;
-        _get_mat_iq_columns(i_column, q_column);
-        _get_ascii_iq_columns(ascii_i, ascii_q);
-        built = _check_columns(*i_column, *q_column) && _build(*i_column, *q_column);
-        if (built && source_file_type.value == k_source_ascii) {
-            // The settings may have changed since the load: the count follows what was kept.
-            ascii_sample_count = uint32(std::min<std::size_t>(i_column->size(), UINT32_MAX));
-            update_number_of_points();
-        }
+        built = _build_from_source();
     } catch (const std::bad_alloc&) {
         _fail_build("Not enough memory to build the waveform.");
+    }
+    if (stop_requested()) {
+        iq_data.swap(earlier.samples);
+        import_warning.swap(earlier.warning);
+        import_error.swap(earlier.error);
+        return;
     }
     if (!built) {
         lib_iq_data_arr_t().swap(iq_data);
@@ -290,6 +302,36 @@ void toolkit_import_model_t::build_iq_data()
     waveform_length = fp64(total_sample_points) / (fp64(oversampling_ratio.value) * sample_rate.value);
     if (progress_callback)
         progress_callback(100);
+}
+
+bool toolkit_import_model_t::_build_from_source()
+{
+    column_t ascii_i;
+    column_t ascii_q;
+    const column_t* i_column = &ascii_i;
+    const column_t* q_column = &ascii_q;
+    _get_mat_iq_columns(i_column, q_column);
+    _get_ascii_iq_columns(ascii_i, ascii_q);
+    if (stop_requested() || !_check_columns(*i_column, *q_column))
+        return false;
+    const std::size_t count = i_column->size();
+    lib_iq_data_arr_t samples;
+    if (!_pair_columns(*i_column, *q_column, samples))
+        return false;
+    // The text's columns are not needed any more: their memory goes before the interpolation's.
+    column_t().swap(ascii_i);
+    column_t().swap(ascii_q);
+    if (!_resample_iq_data(samples) || stop_requested())
+        return false;
+    common_lib::lib_normalization_t::max_normalize(iq_data);
+    if (stop_requested())
+        return false;
+    if (source_file_type.value == k_source_ascii) {
+        // The settings may have changed since the load: the count follows what was kept.
+        ascii_sample_count = uint32(std::min<std::size_t>(count, UINT32_MAX));
+        update_number_of_points();
+    }
+    return true;
 }
 
 bool toolkit_import_model_t::_check_columns(const column_t& i_column, const column_t& q_column)
@@ -314,7 +356,8 @@ bool toolkit_import_model_t::_check_columns(const column_t& i_column, const colu
     return false;
 }
 
-bool toolkit_import_model_t::_build(const column_t& i_column, const column_t& q_column)
+bool toolkit_import_model_t::_pair_columns(const column_t& i_column, const column_t& q_column,
+                                           lib_iq_data_arr_t& samples)
 {
     const std::uint64_t count = std::uint64_t(i_column.size()) * oversampling_ratio.value;
     if (!is_within_sample_limit(count)) {
@@ -326,17 +369,15 @@ bool toolkit_import_model_t::_build(const column_t& i_column, const column_t& q_
         return _fail_build(memory_refusal_text(count));
     const fp64 sign = mirror_spectrum_enable ? -1.0 : 1.0;
     const bool swap = source_file_type.value == k_source_ascii && swap_iq_enable;
-    lib_iq_data_arr_t samples;
     samples.reserve(i_column.size());
     for (std::size_t n = 0; n < i_column.size(); ++n) {
+        if (stop_requested_at(n))
+            return false;
         if (swap)
             samples.emplace_back(q_column[n], sign * i_column[n]);
         else
             samples.emplace_back(i_column[n], sign * q_column[n]);
     }
-    if (!_resample_iq_data(samples))
-        return false;
-    common_lib::lib_normalization_t::max_normalize(iq_data);
     return true;
 }
 

@@ -86,7 +86,9 @@ public:
     void update_number_of_points();
     // Pairs I and Q, mirrors, interpolates by the ratio and normalises the peak to 1. On any
     // failure the waveform stays empty (see get_iq_data) and one line says why. A text file whose
-    // reading stopped at a bad line builds from the samples before it, with a warning.
+    // reading stopped at a bad line builds from the samples before it, with a warning. When the
+    // thread's stop request is raised meanwhile, the build ends soon, reports nothing and leaves
+    // everything as it was before (the earlier samples, counts and messages).
     void build_iq_data();
     // The warning of the last load or build ("<file>, line <n>: <reason>; <k> samples kept."), or "".
     const std::string& get_import_warning() const { return import_warning; }
@@ -113,7 +115,17 @@ private:
     bool _resample_iq_data(const lib_iq_data_arr_t& samples);
     // Keeps "The waveform could not be generated: " and the reason as the import error; false.
     bool _fail_build(const std::string& reason);
-    bool _build(const column_t& i_column, const column_t& q_column);
+    // What a build replaces, kept aside while it runs.
+    struct earlier_build_t {
+        lib_iq_data_arr_t samples;
+        std::string warning;
+        std::string error;
+    };
+    // The steps of build_iq_data from the source's columns to the normalised samples; false on a
+    // failure (reported) or a stop.
+    bool _build_from_source();
+    // The limits checked, I and Q paired (swapped and mirrored as set) into samples.
+    bool _pair_columns(const column_t& i_column, const column_t& q_column, lib_iq_data_arr_t& samples);
     void _set_flag(bool& flag, bool enable);
 
     bounded_value_t<int32> source_file_type{k_source_mat, k_source_ascii, k_source_mat, k_source_mat};

@@ -5,6 +5,7 @@
 #include "files_io/regular_file_reader.h"
 #include "signal_lib/lib_report.h"
 #include "signal_lib/lib_sample_limit.h"
+#include "signal_lib/lib_stop_request.h"
 
 #include <zlib.h>
 
@@ -26,8 +27,10 @@ constexpr std::size_t k_header_bytes = 128;
 constexpr char k_header_text[] = "MATLAB 5.0 MAT-file";
 constexpr std::size_t k_header_text_bytes = sizeof(k_header_text) - 1;
 constexpr char k_hdf5_header_text[] = "MATLAB 7.3 MAT-file";
-// Inflated output grows in steps of at least this much (never past what the element declares).
+// Inflated output grows in steps of at least this much (never past what the element declares),
+// and at most the larger: a stop request is looked at between the steps.
 constexpr std::size_t k_inflate_step_bytes = 1 << 20;
+constexpr std::size_t k_inflate_max_step_bytes = 16 << 20;
 
 std::uint32_t load_le32(const std::uint8_t* p)
 {
@@ -130,6 +133,9 @@ bool toolkit_mat_reader_read_stream(std::istream& in, std::uint64_t size, std::v
             record = toolkit_mat_variable_t{};
             report_line("Error: Not enough memory to read a .mat file element.");
         }
+        // Between elements and within one (its reading gives up): what was read goes.
+        if (stop_requested())
+            return false;
         record_bytes += record_memory(record);
         if (record_bytes > limits.max_record_bytes) {
             report_line("Error: The variables of the .mat file need more than ", limits.max_record_bytes,
@@ -391,8 +397,13 @@ public:
     bool inflate_until(std::vector<std::uint8_t>& out, std::uint64_t until)
     {
         while (ok_ && !ended_ && out.size() < until) {
+            if (stop_requested()) {
+                ok_ = false;
+                break;
+            }
             const std::size_t at = out.size();
-            const std::uint64_t step = std::max<std::uint64_t>(k_inflate_step_bytes, at);
+            const std::uint64_t step = std::min<std::uint64_t>(
+                std::max<std::uint64_t>(k_inflate_step_bytes, at), k_inflate_max_step_bytes);
             const std::size_t grow = std::size_t(std::min<std::uint64_t>(
                 {until - at, step, std::uint64_t(std::numeric_limits<uInt>::max())}));
             out.resize(at + grow);
@@ -524,6 +535,8 @@ bool read_element(std::istream& in, std::uint64_t& left, toolkit_mat_variable_t&
         left -= size;
         return complete;
     }
+    if (stop_requested())
+        return false; // the streamed reading gave up: not read again the general way
     std::unique_ptr<std::uint8_t[]> bytes(new std::uint8_t[size]);
     if (size != 0) {
         in.read(reinterpret_cast<char*>(bytes.get()), std::streamsize(size));

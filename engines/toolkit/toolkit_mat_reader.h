@@ -110,7 +110,8 @@ toolkit_mat_limits_t toolkit_mat_reader_default_limits();
 
 // Opens the file (regular files only), checks the header and appends one record per top-level
 // element. True when the file opened, the header passed and the records stayed within the limits,
-// whatever the elements held; on false the list is unchanged and one line says why.
+// whatever the elements held; on false the list is unchanged and one line says why. A stop request
+// of the thread (looked at between elements and between chunks of one) gives false, nothing said.
 bool toolkit_mat_reader_read(const std::string& path, std::vector<toolkit_mat_variable_t>& records);
 
 // The same on an open stream of size bytes (positioned at its start).

@@ -2,6 +2,7 @@
 
 #include "signal_lib/lib_array_allocator.h"
 #include "signal_lib/lib_sample_limit.h"
+#include "signal_lib/lib_stop_request.h"
 #include "toolkit_mat_values.h"
 
 #include <zlib.h>
@@ -82,7 +83,7 @@ public:
     // Inflates to the stream's end; true when it ends cleanly having given exactly `declared` bytes.
     bool finish(std::uint64_t declared, std::vector<std::uint8_t>& scratch)
     {
-        while (ok_ && !ended_ && total_ <= declared)
+        while (ok_ && !ended_ && total_ <= declared && !stop_requested())
             inflate_some(scratch.data(), scratch.size());
         return ok_ && ended_ && total_ == declared;
     }
@@ -260,6 +261,8 @@ bool pull_part_values(source_t& source, const numeric_run_t& run, std::uint32_t 
 {
     const std::size_t width = std::size_t(numeric_width(run.type));
     for (std::size_t done = 0; done < run.count;) {
+        if (stop_requested())
+            return false;
         const std::size_t count = std::min(run.count - done, scratch.size() / width);
         if (!source.pull(scratch.data(), count * width))
             return false;
@@ -289,6 +292,8 @@ bool pull_doubles_in_place(source_t& source, const numeric_run_t& run, std::uint
                            std::vector<std::uint8_t>& scratch, std::vector<fp64>& values)
 {
     for (std::size_t done = 0; done < run.count;) {
+        if (stop_requested())
+            return false;
         const std::size_t count = std::min(run.count - done, k_in_place_step_bytes / sizeof(fp64));
         values.resize(done + count);
         if (!source.pull(reinterpret_cast<std::uint8_t*>(values.data() + done), count * sizeof(fp64)))

@@ -2,7 +2,8 @@
 // Reading of a top-level MAT element straight from its stream: an uncompressed element is read, and
 // a compressed one inflated, in small chunks, and each chunk of values is converted into the
 // record's arrays as it arrives, so the element's bytes are never held whole. Only the plain
-// shape of a dense numeric array is taken; anything else is left to the general reader.
+// shape of a dense numeric array is taken; anything else is left to the general reader. A stop
+// request of the thread is looked at between the chunks: the reading then gives up (false).
 #include "toolkit_mat_reader.h"
 
 #include <cstdint>

@@ -2,6 +2,7 @@
 
 #include "signal_lib/lib_fourier_transform.h"
 #include "signal_lib/lib_spectrum_work.h"
+#include "signal_lib/lib_stop_request.h"
 #include "signal_lib/lib_window_function.h"
 #include "signal_lib/plib.h"
 #include "ui_vchart_curve_item.h"
@@ -58,7 +59,7 @@ ui_fft_spectrum_view_t::prepared_t ui_fft_spectrum_view_t::prepare_fft_wave(cons
     dsq::common_lib::lib_spectrum_work_t work;
     const std::pair<void*, std::size_t> earlier = vchart_curve_data_t::take_block(std::move(recycled.levels));
     work.adopt(earlier.first, earlier.second);
-    // A failed transform shows nothing, never the last spectrum.
+    // A failed or stopped transform shows nothing, never the last spectrum.
     if (!lib_fourier_transform_t::get_spectrum_db(iqDataMap, dsq::common_lib::lib_window_function_t::k_rectangle,
                                                   floor_db, workers, work))
         return {};
@@ -68,7 +69,10 @@ ui_fft_spectrum_view_t::prepared_t ui_fft_spectrum_view_t::prepare_fft_wave(cons
     const std::size_t bytes =
         dsq::common_lib::lib_array_memory_t::shrink(array.first, array.second, count * sizeof(double));
     const vchart_even_axis_t axis = frequency_even_axis(m, waveformLength, samplePoints);
-    return {std::make_shared<const vchart_curve_data_t>(array.first, bytes, count, axis, workers)};
+    prepared_t spectrum{std::make_shared<const vchart_curve_data_t>(array.first, bytes, count, axis, workers)};
+    if (dsq::stop_requested())
+        return {};
+    return spectrum;
 }
 
 void ui_fft_spectrum_view_t::show_fft_wave(prepared_t spectrum)

@@ -31,7 +31,8 @@ public:
 
     // The spectrum update_fft_wave shows, computed without touching any widget (so a page's job
     // prepares it on its worker) in one array, which the levels then keep; the array of earlier
-    // levels nobody else holds (recycled) is used again.
+    // levels nobody else holds (recycled) is used again. When the thread's stop request is raised
+    // meanwhile, none (null levels): what was made, and the recycled array, are freed.
     static prepared_t prepare_fft_wave(const dsq::lib_iq_data_arr_t& iqDataMap, dsq::fp64 waveformLength,
                                        dsq::uint32 samplePoints, prepared_t recycled = {});
     // Shows a prepared spectrum with both auto ranges and the y mouse on.

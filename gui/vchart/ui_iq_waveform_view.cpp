@@ -6,6 +6,7 @@
 #include "ui_vchart_view_box.h"
 #include "vchart_preview_axes.h"
 
+#include "signal_lib/lib_stop_request.h"
 #include "signal_lib/plib.h"
 
 #include <QtWidgets/QVBoxLayout>
@@ -20,6 +21,8 @@ namespace {
 
 // Below this many samples the split is not worth the threads.
 constexpr std::size_t k_parallel_samples = std::size_t(1) << 18;
+// The split goes in blocks of this many samples, between which a stop request is looked at.
+constexpr std::int64_t k_stop_block = std::int64_t(1) << 16;
 
 } // namespace
 
@@ -74,15 +77,32 @@ ui_iq_waveform_view_t::prepared_t ui_iq_waveform_view_t::prepare_iq_wave(const d
     vchart_values_t q_values(n);
     const int workers = n >= k_parallel_samples ? int(dsq::common_lib::plib_t::get_thread_number()) : 1;
     const std::int64_t count = std::int64_t(n);
+    const std::int64_t blocks = (count + k_stop_block - 1) / k_stop_block;
     const std::complex<double>* samples = iqDataMap.data();
+    // The threads have no stop scope of their own: they are handed the request.
+    const dsq::lib_stop_request_t* request = dsq::current_stop_request();
 #pragma omp parallel for schedule(static) num_threads(workers) if (workers > 1)
-    for (std::int64_t k = 0; k < count; ++k) {
-        i_values[std::size_t(k)] = samples[k].real();
-        q_values[std::size_t(k)] = samples[k].imag();
+    for (std::int64_t b = 0; b < blocks; ++b) {
+        if (request != nullptr && request->is_requested())
+            continue;
+        const std::int64_t end = std::min(count, (b + 1) * k_stop_block);
+        for (std::int64_t k = b * k_stop_block; k < end; ++k) {
+            i_values[std::size_t(k)] = samples[k].real();
+            q_values[std::size_t(k)] = samples[k].imag();
+        }
     }
+    // A stopped preparation gives no curves: nothing partial is ever shown.
+    if (dsq::stop_requested())
+        return {};
     // x is the sample index.
-    return {std::make_shared<const vchart_curve_data_t>(std::move(i_values), vchart_even_axis_t{}, workers),
-            std::make_shared<const vchart_curve_data_t>(std::move(q_values), vchart_even_axis_t{}, workers)};
+    prepared_t curves;
+    curves.i = std::make_shared<const vchart_curve_data_t>(std::move(i_values), vchart_even_axis_t{}, workers);
+    if (dsq::stop_requested())
+        return {};
+    curves.q = std::make_shared<const vchart_curve_data_t>(std::move(q_values), vchart_even_axis_t{}, workers);
+    if (dsq::stop_requested())
+        return {};
+    return curves;
 }
 
 void ui_iq_waveform_view_t::show_iq_wave(prepared_t curves)

@@ -26,7 +26,8 @@ public:
 
     explicit ui_iq_waveform_view_t(QWidget* parent = nullptr);
 
-    // The curves update_iq_wave shows, built without touching any widget.
+    // The curves update_iq_wave shows, built without touching any widget. When the thread's stop
+    // request is raised meanwhile, none (both null): what was made is freed.
     static prepared_t prepare_iq_wave(const dsq::lib_iq_data_arr_t& iqDataMap);
     // Shows prepared curves; x follows the data again, y stays at -1 to 1.
     void show_iq_wave(prepared_t curves);

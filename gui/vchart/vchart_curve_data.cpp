@@ -1,5 +1,7 @@
 #include "vchart_curve_data.h"
 
+#include "signal_lib/lib_stop_request.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -15,6 +17,8 @@ constexpr double k_inf = std::numeric_limits<double>::infinity();
 
 // Below this many values a pass is not worth the threads.
 constexpr std::size_t k_parallel_values = std::size_t(1) << 18;
+// A stop request is looked at once per this many blocks of values (64k values).
+constexpr std::int64_t k_stop_blocks = std::int64_t(1) << 11;
 
 } // namespace
 
@@ -39,7 +43,8 @@ vchart_curve_data_t::~vchart_curve_data_t()
 void vchart_curve_data_t::_build(int workers)
 {
     _build_levels(workers);
-    _build_bounds();
+    if (!dsq::stop_requested())
+        _build_bounds();
 }
 
 vchart_curve_data_t::vchart_curve_data_t(const std::vector<double>& values, vchart_even_axis_t axis, int workers)
@@ -58,8 +63,15 @@ void vchart_curve_data_t::_build_levels(int workers)
     const double* v = values_;
     const std::size_t n = size_;
     const std::int64_t count = std::int64_t(blocks);
-#pragma omp parallel for schedule(static) num_threads(workers) if (workers > 1 && n >= k_parallel_values)
+    const dsq::lib_stop_request_t* request = dsq::current_stop_request();
+    bool stopped = false;
+#pragma omp parallel for schedule(static) num_threads(workers) if (workers > 1 && n >= k_parallel_values) \
+    reduction(|| : stopped)
     for (std::int64_t b = 0; b < count; ++b) {
+        if (b % k_stop_blocks == 0)
+            stopped = stopped || (request != nullptr && request->is_requested());
+        if (stopped)
+            continue;
         extremes_t e{k_inf, -k_inf};
         const std::size_t end = std::min(n, std::size_t(b + 1) * k_block);
         for (std::size_t i = std::size_t(b) * k_block; i < end; ++i) {
@@ -69,6 +81,8 @@ void vchart_curve_data_t::_build_levels(int workers)
         }
         level[std::size_t(b)] = e;
     }
+    if (stopped)
+        return;
     levels_.push_back(std::move(level));
     while (levels_.back().size() > 1) {
         const std::vector<extremes_t>& below = levels_.back();

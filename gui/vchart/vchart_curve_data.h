@@ -27,6 +27,8 @@ struct vchart_even_axis_t {
 using vchart_values_t = std::vector<double, dsq::common_lib::lib_array_allocator_t<double>>;
 
 // Built once, possibly on a worker thread, then only read: any number of threads may share it.
+// A build that the thread's stop request cut short (stop_requested() afterwards) leaves data that
+// must not be shown: the caller drops it.
 class vchart_curve_data_t {
 public:
     vchart_curve_data_t() = default;
