@@ -11,6 +11,8 @@
 
 namespace {
 
+using brimvale_test::capture_stdout;
+
 TEST(lib_stop_request, ScopesAnswerForTheirOwnThreadAndNest)
 {
     dsq::lib_stop_request_t outer;
