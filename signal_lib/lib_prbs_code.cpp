@@ -3,6 +3,7 @@
 #include "lib_common_container.h"
 #include "lib_report.h"
 #include "lib_sample_limit.h"
+#include "lib_stop_request.h"
 
 #include <algorithm>
 #include <map>
@@ -93,7 +94,7 @@ bool lib_prbs_code_t::set_prbs_primitive_polynomial(const std::vector<uint32>& t
     return true;
 }
 
-bool lib_prbs_code_t::generate_prbs_bits(uint64 n, std::vector<std::uint8_t>& out)
+bool lib_prbs_code_t::generate_prbs_bits(uint64 n, std::vector<std::uint8_t>& out, bool stoppable)
 {
     out.clear();
     if (user_polynomial_ && taps_.empty()) {
@@ -140,6 +141,10 @@ bool lib_prbs_code_t::generate_prbs_bits(uint64 n, std::vector<std::uint8_t>& ou
     }
     const bool feedback_out = output_selection_ != 0;
     for (uint64 i = 0; i < n; ++i) {
+        if (stoppable && stop_requested_at(std::size_t(i))) {
+            out.clear();
+            return false;
+        }
         const auto top_bit = static_cast<std::uint8_t>((state >> top) & 1u);
         std::uint8_t fb = 0;
         if (taps_in_register) {
