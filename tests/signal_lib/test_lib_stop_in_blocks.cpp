@@ -1,11 +1,13 @@
 // The sample loops that generations run through end at once under a raised stop request: false or
 // an empty result and no report line; under a request never raised they give what they give
 // without one.
+#include "signal_lib/lib_common_signal_process.h"
 #include "signal_lib/lib_common_type_cast.h"
 #include "signal_lib/lib_constellation_dpsk.h"
 #include "signal_lib/lib_constellation_qam.h"
 #include "signal_lib/lib_convolution.h"
 #include "signal_lib/lib_filter.h"
+#include "signal_lib/lib_modulation_fsk.h"
 #include "signal_lib/lib_normalization.h"
 #include "signal_lib/lib_oversampling.h"
 #include "signal_lib/lib_polyphase_interpolator.h"
@@ -67,6 +69,11 @@ std::vector<uint32> symbol_stream()
 }
 
 const block_case_t k_blocks[] = {
+    {"sizing",
+     [](lib_iq_data_arr_t& out) {
+         out.clear();
+         return lib_common_signal_process_t::resize_unless_stopped(out, k_samples);
+     }},
     {"filter", [](lib_iq_data_arr_t& out) { return lib_filter_t::deal_filter(input(), rrc_taps(), out, true); }},
     {"convolution",
      [](lib_iq_data_arr_t& out) { return lib_convolution_t::deal_fft_convolution(input(), rrc_taps(), out, true); }},
@@ -92,6 +99,11 @@ const block_case_t k_blocks[] = {
      [](lib_iq_data_arr_t& out) {
          lib_oversampling_t::deal_oversampling(input(), 4, out, k_oversampling_offset);
          return true;
+     }},
+    {"fsk phase",
+     [](lib_iq_data_arr_t& out) {
+         const lib_modulation_fsk_t fsk;
+         return fsk._deal_fsk_modulation(input(), out) && !out.empty();
      }},
     {"resampler", [](lib_iq_data_arr_t& out) { return lib_resample_t::deal_resampling(input(), out, 3, 2); }},
     {"normaliser",
@@ -132,6 +144,11 @@ const block_case_t k_blocks[] = {
      }},
 };
 
+void PrintTo(const block_case_t& block, std::ostream* os)
+{
+    *os << block.name;
+}
+
 class StopInBlocks : public ::testing::TestWithParam<block_case_t> {};
 
 TEST_P(StopInBlocks, EndsEmptyAndSilentWhenStoppedAndIsUnchangedOtherwise)
@@ -141,7 +158,8 @@ TEST_P(StopInBlocks, EndsEmptyAndSilentWhenStoppedAndIsUnchangedOtherwise)
     const bool plain_result = block.run(plain);
     ASSERT_FALSE(plain.empty());
 
-    lib_iq_data_arr_t out;
+    // Into an output of the right size, as a regeneration writes: its sizing has nothing to do.
+    lib_iq_data_arr_t out = plain;
     const stopped_run_t stopped = run_with_stop_after(
         [&] {
             const bool result = block.run(out);

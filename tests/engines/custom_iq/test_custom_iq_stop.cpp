@@ -83,6 +83,11 @@ const stop_kind_t k_kinds[] = {
      }},
 };
 
+void PrintTo(const stop_kind_t& kind, std::ostream* os)
+{
+    *os << kind.name;
+}
+
 class CustomIqStop : public ::testing::TestWithParam<stop_kind_t> {};
 
 TEST_P(CustomIqStop, StoppedBeforeTheStartLeavesNothingAndTheNextGenerationIsAFreshOne)
