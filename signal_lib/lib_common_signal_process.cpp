@@ -1,6 +1,7 @@
 #include "lib_common_signal_process.h"
 
 #include "lib_report.h"
+#include "lib_stop_request.h"
 #include "plib.h"
 
 #include <algorithm>
@@ -107,6 +108,24 @@ uint32 lib_common_signal_process_t::pad_array_crc(lib_iq_data_arr_t& data, uint3
     for (std::size_t k = 1; k < copies; ++k)
         std::copy_n(data.begin(), length, data.begin() + std::ptrdiff_t(k * length));
     return uint32(data.size());
+}
+
+bool lib_common_signal_process_t::resize_unless_stopped(lib_iq_data_arr_t& data, std::size_t n)
+{
+    constexpr std::size_t k_block = std::size_t(1) << 16;
+    if (n <= data.size()) {
+        data.resize(n);
+        return true;
+    }
+    data.reserve(n);
+    for (std::size_t size = data.size(); size < n; size = data.size()) {
+        if (stop_requested()) {
+            data.clear();
+            return false;
+        }
+        data.resize(std::min(n, size + k_block));
+    }
+    return true;
 }
 
 } // namespace common_lib

@@ -24,6 +24,10 @@ public:
     static void pad_array_zero(lib_iq_data_arr_t& data, int n);
     // Repeats the array cyclically until it holds at least n samples; returns the new length.
     static uint32 pad_array_crc(lib_iq_data_arr_t& data, uint32 n);
+    // Sizes data to n samples (new ones zero) a block at a time, looking at the thread's stop
+    // request between blocks: the first fill of a large array is seconds of page faults. False,
+    // with data empty, when asked to stop.
+    static bool resize_unless_stopped(lib_iq_data_arr_t& data, std::size_t n);
 };
 
 } // namespace common_lib

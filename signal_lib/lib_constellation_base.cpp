@@ -4,6 +4,7 @@
 #include "lib_normalization.h"
 #include "lib_oversampling.h"
 #include "lib_report.h"
+#include "lib_stop_request.h"
 #include "plib.h"
 
 #include <algorithm>
@@ -131,6 +132,10 @@ bool lib_constellation_base_t::get_symbol_iq_data(const std::vector<uint32>& sym
         }
     }
     for (const uint32 symbol : symbols) {
+        if (stop_requested_at(out.size())) {
+            out.clear();
+            return false;
+        }
         if (symbol < table.size() && present[symbol] != 0) {
             out.push_back(table[symbol]);
             continue;

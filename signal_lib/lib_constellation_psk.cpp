@@ -2,6 +2,7 @@
 
 #include "lib_common_type_cast.h"
 #include "lib_report.h"
+#include "lib_stop_request.h"
 #include "plib.h"
 
 #include <cmath>
@@ -73,6 +74,10 @@ bool lib_constellation_psk_t::_get_differential_iq_data(const char* class_name, 
         fp64 theta = plib_t::get_complex_phase(first->second);
         out.emplace_back(std::cos(theta), std::sin(theta));
         for (std::size_t i = 1; i < symbols.size(); ++i) {
+            if (stop_requested_at(i)) {
+                out.clear();
+                return false;
+            }
             theta += symbols[i] * step + offset;
             out.emplace_back(std::cos(theta), std::sin(theta));
         }

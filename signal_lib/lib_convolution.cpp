@@ -1,7 +1,9 @@
 #include "lib_convolution.h"
 
+#include "lib_common_signal_process.h"
 #include "lib_fourier_transform.h"
 #include "lib_report.h"
+#include "lib_stop_request.h"
 #include "plib.h"
 
 #include <omp.h>
@@ -150,6 +152,7 @@ struct block_job_t {
     std::size_t first; // output window [first, end) of the full convolution
     std::size_t end;
     lib_iq_data_arr_t& output;
+    const lib_stop_request_t* stop; // the caller's request: workers have no scope of their own
 };
 
 // Overlap-add of one half block: part[0 .. hop) belongs at index start of the full
@@ -178,7 +181,7 @@ void write_half(const block_job_t& job, std::size_t start, const std::complex<fp
 }
 
 // Blocks [begin, end) of one worker, in order. Returns with the last block result in last
-// (empty without blocks); false when a transform failed.
+// (empty without blocks); false when a transform failed or the caller was asked to stop.
 bool run_chunk(const block_job_t& job, std::size_t begin, std::size_t end, lib_iq_data_arr_t& last,
                const std::atomic<bool>& failed)
 {
@@ -190,6 +193,8 @@ bool run_chunk(const block_job_t& job, std::size_t begin, std::size_t end, lib_i
     block.reserve(length);
     last.clear();
     for (std::size_t j = begin; j < end && !failed.load(std::memory_order_relaxed); ++j) {
+        if (job.stop != nullptr && job.stop->is_requested())
+            return false;
         const std::size_t start = j * hop;
         job.source.copy(start, std::min(hop, job.source.length - start), block);
         block.resize(length); // zero-padded here, so the transform runs on the block itself
@@ -249,16 +254,20 @@ bool run_blocks(const block_job_t& job, bool parallel)
 }
 
 // Sizes the output to count samples without clearing what the blocks overwrite anyway: only
-// [zero_from, count) is set to zero. A reused output buffer is not filled twice.
-void size_output(lib_iq_data_arr_t& output, std::size_t count, std::size_t zero_from)
+// [zero_from, count) is set to zero. A reused output buffer is not filled twice. False, the
+// output empty, when the thread was asked to stop.
+bool size_output(lib_iq_data_arr_t& output, std::size_t count, std::size_t zero_from)
 {
     if (output.size() > count)
         output.resize(count);
     const std::size_t kept = output.size();
-    output.resize(count); // new samples are zero already
+    // New samples are zero already.
+    if (!lib_common_signal_process_t::resize_unless_stopped(output, count))
+        return false;
     if (zero_from < kept)
         std::fill(output.begin() + std::ptrdiff_t(zero_from), output.begin() + std::ptrdiff_t(kept),
                   std::complex<fp64>());
+    return true;
 }
 
 } // namespace
@@ -276,9 +285,15 @@ bool lib_convolution_t::_convolve_blocks(const lib_iq_data_arr_t& period, std::s
         return true;
     }
     if (taps.size() == 1) { // one tap: the convolution is a plain scaling
-        size_output(output, end - first, end - first);
-        for (std::size_t t = first; t < end; ++t)
+        if (!size_output(output, end - first, end - first))
+            return false;
+        for (std::size_t t = first; t < end; ++t) {
+            if (stop_requested_at(t - first)) {
+                output.clear();
+                return false;
+            }
             output[t - first] = multiply(source.at(t), taps[0]);
+        }
         return true;
     }
     block_layout_t layout;
@@ -292,11 +307,12 @@ bool lib_convolution_t::_convolve_blocks(const lib_iq_data_arr_t& period, std::s
     // The first halves of the blocks cover the window from first up to the end of the last
     // block; only what lies beyond (the tail after the data) starts from zero.
     const std::size_t covered = std::max(first, std::min(end, layout.end_block * layout.hop));
-    size_output(output, end - first, covered - first);
+    if (!size_output(output, end - first, covered - first))
+        return false;
     if (layout.first_block >= layout.end_block)
         return true; // only the zeros after empty data reach the window
 
-    const block_job_t job{source, taps_spectrum, layout, first, end, output};
+    const block_job_t job{source, taps_spectrum, layout, first, end, output, current_stop_request()};
     if (!run_blocks(job, parallel)) {
         output.clear();
         return false;

@@ -12,7 +12,8 @@ class lib_convolution_t {
 public:
     // output = full linear convolution of data and taps (n + M - 1 samples), by overlap-add of
     // FFT blocks shared among OpenMP workers when parallel is set. One tap scales the data;
-    // no taps reports and copies the data. False when the convolution could not be made.
+    // no taps reports and copies the data. False when the convolution could not be made, and
+    // (output empty, nothing reported) when the thread's stop request was raised.
     static bool deal_fft_convolution(const lib_iq_data_arr_t& data, const lib_iq_data_arr_t& taps,
                                      lib_iq_data_arr_t& output, bool parallel);
 

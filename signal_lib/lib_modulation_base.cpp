@@ -6,6 +6,7 @@
 #include "lib_polyphase_interpolator.h"
 #include "lib_report.h"
 #include "lib_sample_limit.h"
+#include "lib_stop_request.h"
 #include "plib.h"
 
 #include <algorithm>
@@ -90,10 +91,7 @@ bool lib_modulation_base_t::deal_modulation()
     return _run_chain(k_class, [this] {
         if (!_deal_symbols_to_samples())
             return false;
-        if (!_deal_shaping_stage(k_class))
-            return false;
-        _deal_output_normalization(shaped_peak_);
-        return true;
+        return _deal_shaping_stage(k_class) && _deal_output_normalization(shaped_peak_);
     });
 }
 
@@ -304,7 +302,7 @@ bool lib_modulation_base_t::_deal_shaping_stage(const char* class_name)
     return true;
 }
 
-void lib_modulation_base_t::_deal_output_normalization(fp64 peak)
+bool lib_modulation_base_t::_deal_output_normalization(fp64 peak)
 {
     // Largest component d (unless the shaping found it), then x / d * k_output_peak in one pass
     // (the operations of a peak normalisation followed by the scaling, so the values are the
@@ -322,6 +320,7 @@ void lib_modulation_base_t::_deal_output_normalization(fp64 peak)
     const bool divide = lib_normalization_t::check_max_divisor(output_, d);
     output_energy_ = lib_normalization_t::scale_with_energy(output_, d, divide, k_output_peak,
                                                             count > k_parallel_min ? workers : 1);
+    return !stop_requested();
 }
 
 bool lib_modulation_base_t::_run_chain(const char* class_name, const std::function<bool()>& body)

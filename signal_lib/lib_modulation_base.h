@@ -98,7 +98,8 @@ protected:
     bool _deal_shaping_stage(const char* class_name);
     // Chain step 7: the largest component becomes k_output_peak, in one pass over the output;
     // peak is that component when already known (negative: not known). Sets the output energy.
-    void _deal_output_normalization(fp64 peak = -1.0);
+    // False when the thread's stop request was raised (the output is then left half scaled).
+    bool _deal_output_normalization(fp64 peak = -1.0);
     // Runs a chain body behind the common entry steps (empty the output, check the
     // constellation, refuse a waveform beyond the sample limit, catch memory exhaustion); the
     // output is emptied when the body fails.

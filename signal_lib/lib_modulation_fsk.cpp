@@ -1,6 +1,7 @@
 #include "lib_modulation_fsk.h"
 
 #include "lib_report.h"
+#include "lib_stop_request.h"
 #include "plib.h"
 
 #include <cmath>
@@ -46,11 +47,8 @@ bool lib_modulation_fsk_t::deal_modulation()
         if (!_deal_symbols_to_samples())
             return false;
         // Shaped into frequency values in the output, then turned into the phase signal in place.
-        if (!_deal_shaping_stage(k_class))
-            return false;
-        _deal_fsk_modulation(output_, output_);
-        _deal_output_normalization();
-        return true;
+        return _deal_shaping_stage(k_class) && _deal_fsk_modulation(output_, output_)
+               && _deal_output_normalization();
     });
 }
 
@@ -59,19 +57,22 @@ bool lib_modulation_fsk_t::is_msk() const
     return constellation_ != nullptr && constellation_->get_constellation_type() == int32(k_const_msk);
 }
 
-void lib_modulation_fsk_t::_deal_fsk_modulation(const lib_iq_data_arr_t& freq, lib_iq_data_arr_t& out) const
+bool lib_modulation_fsk_t::_deal_fsk_modulation(const lib_iq_data_arr_t& freq, lib_iq_data_arr_t& out) const
 {
     const std::size_t n = freq.size();
     if (n == 0) {
         out.clear();
-        return;
+        return true;
     }
     // MSK: a quarter of the symbol rate, so that every symbol turns the phase by +-pi/2.
     const fp64 deviation = is_msk() ? fp64(symbol_rate_) / 4.0 : fsk_deviation_;
     const fp64 step = k_two_pi * deviation / fp64(symbol_rate_);
     fp64 total = 0.0;
-    for (const auto& f : freq)
-        total += f.real() * step;
+    for (std::size_t k = 0; k < n; ++k) {
+        if (stop_requested_at(k))
+            return false;
+        total += freq[k].real() * step;
+    }
     // Reduced first so that wrapping a long waveform's phase costs no long loop.
     const fp64 net = plib_t::wrap_radian(std::remainder(total, k_two_pi));
     // A single sample has no later sample to take the correction.
@@ -80,9 +81,12 @@ void lib_modulation_fsk_t::_deal_fsk_modulation(const lib_iq_data_arr_t& freq, l
         out.resize(n);
     fp64 theta = 0.0;
     for (std::size_t k = 0; k < n; ++k) {
+        if (stop_requested_at(k))
+            return false;
         theta = plib_t::wrap_radian(theta + freq[k].real() * step - correction);
         out[k] = {std::cos(theta), std::sin(theta)};
     }
+    return true;
 }
 
 void lib_modulation_fsk_t::_set_constellation_inst()

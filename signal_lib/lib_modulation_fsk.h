@@ -22,8 +22,9 @@ public:
 
     // Phase accumulator over the real parts of freq: a symbol of value v turns the phase by
     // v * 2pi * D / symbol rate. The net phase is spread back over the samples so that the
-    // waveform ends where it began and can repeat. freq and out may be the same array.
-    void _deal_fsk_modulation(const lib_iq_data_arr_t& freq, lib_iq_data_arr_t& out) const;
+    // waveform ends where it began and can repeat. freq and out may be the same array. False when
+    // the thread's stop request was raised (out is then left part made).
+    bool _deal_fsk_modulation(const lib_iq_data_arr_t& freq, lib_iq_data_arr_t& out) const;
 
 protected:
     void _set_constellation_inst() override;

@@ -2,6 +2,7 @@
 
 #include "lib_report.h"
 #include "lib_simd.h"
+#include "lib_stop_request.h"
 #include "plib.h"
 
 #include <omp.h>
@@ -273,9 +274,16 @@ fp64 lib_normalization_t::scale_with_energy(lib_iq_data_arr_t& data, fp64 diviso
     const std::size_t n = data.size();
     const std::size_t chunks = (n + k_chunk - 1) / k_chunk;
     std::complex<fp64>* const samples = data.data();
+    const lib_stop_request_t* const request = current_stop_request();
+    const auto stopped = [request] { return request != nullptr && request->is_requested(); };
     if (workers < 2 || chunks < 4) {
-        scale_span(samples, n, divisor, divide, factor);
-        return add_energy(samples, n, 0.0);
+        fp64 energy = 0.0;
+        for (std::size_t first = 0; first < n && !stopped(); first += k_chunk) {
+            const std::size_t count = std::min(k_chunk, n - first);
+            scale_span(samples + first, count, divisor, divide, factor);
+            energy = add_energy(samples + first, count, energy);
+        }
+        return energy;
     }
     // Chunks are taken in order by whoever is free; worker 0 adds up each chunk once it is
     // scaled, and scales a chunk itself while the one it waits for is not ready.
@@ -283,7 +291,8 @@ fp64 lib_normalization_t::scale_with_energy(lib_iq_data_arr_t& data, fp64 diviso
     std::atomic<std::size_t> next{0};
     const auto scale_chunk = [&](std::size_t c) {
         const std::size_t first = c * k_chunk;
-        scale_span(samples + first, std::min(k_chunk, n - first), divisor, divide, factor);
+        if (!stopped())
+            scale_span(samples + first, std::min(k_chunk, n - first), divisor, divide, factor);
         ready[c].store(true, std::memory_order_release);
     };
     fp64 energy = 0.0;

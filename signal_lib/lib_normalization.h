@@ -23,7 +23,8 @@ public:
     static bool check_max_divisor(const lib_iq_data_arr_t& data, fp64 d);
     // data[k] = data[k] / divisor * factor (no division when divide is false), shared among up to
     // workers threads. Returns the energy of the result added in sample order from 0, the sum a
-    // sequential RMS makes: one worker adds it up behind the others as they scale.
+    // sequential RMS makes: one worker adds it up behind the others as they scale. When the
+    // thread's stop request is raised the chunks left are skipped: the caller then discards data.
     static fp64 scale_with_energy(lib_iq_data_arr_t& data, fp64 divisor, bool divide, fp64 factor, int workers);
     // The same on count samples in place (one burst inside a longer waveform); false, reported and
     // unchanged, when the range is empty or too small to divide by.

@@ -1,6 +1,8 @@
 #include "lib_oversampling.h"
 
+#include "lib_common_signal_process.h"
 #include "lib_report.h"
+#include "lib_stop_request.h"
 
 namespace dsq {
 namespace common_lib {
@@ -35,9 +37,15 @@ void lib_oversampling_t::_deal_insert_zero_oversampling(const lib_iq_data_arr_t&
         report(k_class, "_deal_insert_zero_oversampling", "Oversample Rate must be positive!");
         return;
     }
-    output.assign(input.size() * std::size_t(ratio), {0.0, 0.0});
-    for (std::size_t n = 0; n < input.size(); ++n)
+    if (!lib_common_signal_process_t::resize_unless_stopped(output, input.size() * std::size_t(ratio)))
+        return;
+    for (std::size_t n = 0; n < input.size(); ++n) {
+        if (stop_requested_at(n)) {
+            output.clear();
+            return;
+        }
         output[n * ratio] = input[n];
+    }
 }
 
 void lib_oversampling_t::_deal_holder_oversampling(const lib_iq_data_arr_t& input, uint32 ratio,
@@ -49,8 +57,13 @@ void lib_oversampling_t::_deal_holder_oversampling(const lib_iq_data_arr_t& inpu
         return;
     }
     output.reserve(input.size() * std::size_t(ratio));
-    for (const auto& sample : input)
-        output.insert(output.end(), ratio, sample);
+    for (std::size_t n = 0; n < input.size(); ++n) {
+        if (stop_requested_at(n)) {
+            output.clear();
+            return;
+        }
+        output.insert(output.end(), ratio, input[n]);
+    }
 }
 
 void lib_oversampling_t::deal_offset_oversampling(const lib_iq_data_arr_t& input, uint32 ratio,
@@ -62,9 +75,14 @@ void lib_oversampling_t::deal_offset_oversampling(const lib_iq_data_arr_t& input
                "Oversampling Ratio must be positive and even! But current value = ", ratio);
         return;
     }
-    output.assign(input.size() * std::size_t(ratio), {0.0, 0.0});
+    if (!lib_common_signal_process_t::resize_unless_stopped(output, input.size() * std::size_t(ratio)))
+        return;
     const std::size_t half = ratio / 2;
     for (std::size_t n = 0; n < input.size(); ++n) {
+        if (stop_requested_at(n)) {
+            output.clear();
+            return;
+        }
         output[n * ratio] = {input[n].real(), 0.0};
         output[n * ratio + half] = {0.0, input[n].imag()};
     }

@@ -17,7 +17,7 @@ enum lib_oversampling_type_t : int {
 class lib_oversampling_t {
 public:
     // Oversamples by ratio in the way of type (0 insert zero, 1 sample-and-hold, 2 offset); any
-    // other type leaves the output untouched.
+    // other type leaves the output untouched. A stop request of the thread leaves it empty.
     static void deal_oversampling(const lib_iq_data_arr_t& input, uint32 ratio,
                                   lib_iq_data_arr_t& output, int type);
     // Every input sample followed by ratio - 1 zero samples.

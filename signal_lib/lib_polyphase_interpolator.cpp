@@ -1,8 +1,10 @@
 #include "lib_polyphase_interpolator.h"
 
+#include "lib_common_signal_process.h"
 #include "lib_report.h"
 #include "lib_sample_limit.h"
 #include "lib_simd.h"
+#include "lib_stop_request.h"
 #include "plib.h"
 
 #include <omp.h>
@@ -174,15 +176,18 @@ void run_unit(const interpolation_job_t& job, std::size_t q0, std::size_t q1, un
     }
 }
 
-// All units, shared among the library's workers; peak receives the largest |I| or |Q|.
+// All units, shared among the library's workers; peak receives the largest |I| or |Q|. False
+// when memory ran out or the caller's thread was asked to stop (the units left are skipped).
 bool run_units(const interpolation_job_t& job, fp64& peak)
 {
+    const lib_stop_request_t* const request = current_stop_request();
     const std::size_t s = job.symbols.size();
     const std::size_t units = (s + k_chunk_symbols - 1) / k_chunk_symbols;
     const std::size_t window = k_chunk_symbols + job.phases.longest - 1;
     const bool parallel = job.output.size() >= k_parallel_min && units > 1;
     const int workers = parallel ? int(std::min<std::size_t>(units, plib_t::get_thread_number())) : 1;
     std::atomic<bool> out_of_memory{false};
+    std::atomic<bool> stopped{false};
     fp64 largest = 0.0;
 #pragma omp parallel num_threads(workers) reduction(max : largest)
     {
@@ -194,6 +199,12 @@ bool run_units(const interpolation_job_t& job, fp64& peak)
             // only its own few.
 #pragma omp for schedule(dynamic, 4)
             for (std::ptrdiff_t u = 0; u < std::ptrdiff_t(units); ++u) {
+                if (stopped.load(std::memory_order_relaxed))
+                    continue;
+                if (request != nullptr && request->is_requested()) {
+                    stopped.store(true, std::memory_order_relaxed);
+                    continue;
+                }
                 const std::size_t q0 = std::size_t(u) * k_chunk_symbols;
                 run_unit(job, q0, std::min(q0 + k_chunk_symbols, s), b);
             }
@@ -203,7 +214,7 @@ bool run_units(const interpolation_job_t& job, fp64& peak)
         }
     }
     peak = largest;
-    return !out_of_memory;
+    return !out_of_memory && !stopped;
 }
 
 } // namespace
@@ -227,13 +238,18 @@ bool lib_polyphase_interpolator_t::deal_interpolation(const lib_iq_data_arr_t& s
     try {
         const phase_taps_t phases(taps, ratio);
         // Every sample is written by exactly one unit: sizing keeps the old values, no fill.
-        output.resize(std::size_t(n));
+        if (!lib_common_signal_process_t::resize_unless_stopped(output, std::size_t(n)))
+            return false;
         const interpolation_job_t job{symbols, phases, align, align ? taps.size() / 2 : 0, output};
         fp64 largest = 0.0;
         if (run_units(job, largest)) {
             if (peak != nullptr)
                 *peak = largest;
             return true;
+        }
+        if (stop_requested()) {
+            output.clear();
+            return false;
         }
     } catch (const std::bad_alloc&) {
     }

@@ -16,7 +16,8 @@ public:
     // it the output is the start of the plain convolution. Taps may be complex; real taps take a
     // faster loop. Shared among the library's workers. output may not be symbols or taps. Every
     // output sample is written, so an output of the right size is not cleared first. peak, when
-    // given, receives the largest |I| or |Q| of the output.
+    // given, receives the largest |I| or |Q| of the output. False, with the output empty and
+    // nothing reported, when the thread's stop request was raised.
     static bool deal_interpolation(const lib_iq_data_arr_t& symbols, uint32 ratio, const lib_iq_data_arr_t& taps,
                                    lib_iq_data_arr_t& output, bool align, fp64* peak = nullptr);
 };

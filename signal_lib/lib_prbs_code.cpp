@@ -3,6 +3,7 @@
 #include "lib_common_container.h"
 #include "lib_report.h"
 #include "lib_sample_limit.h"
+#include "lib_stop_request.h"
 
 #include <algorithm>
 #include <map>
@@ -93,7 +94,7 @@ bool lib_prbs_code_t::set_prbs_primitive_polynomial(const std::vector<uint32>& t
     return true;
 }
 
-bool lib_prbs_code_t::generate_prbs_bits(uint64 n, std::vector<std::uint8_t>& out)
+bool lib_prbs_code_t::generate_prbs_bits(uint64 n, std::vector<std::uint8_t>& out, bool stoppable)
 {
     out.clear();
     if (user_polynomial_ && taps_.empty()) {
@@ -113,7 +114,7 @@ bool lib_prbs_code_t::generate_prbs_bits(uint64 n, std::vector<std::uint8_t>& ou
         return false;
     }
     try {
-        out.resize(n);
+        out.reserve(n);
     } catch (const std::exception&) { // bad_alloc or length_error for absurd lengths
         out.clear();
         out.shrink_to_fit();
@@ -139,7 +140,16 @@ bool lib_prbs_code_t::generate_prbs_bits(uint64 n, std::vector<std::uint8_t>& ou
             tap_mask ^= uint64{1} << (tap - 1);
     }
     const bool feedback_out = output_selection_ != 0;
+    // Sized a block at a time, so that the first fill of a long stream (page faults) can stop.
+    constexpr uint64 k_block = uint64(1) << 16;
     for (uint64 i = 0; i < n; ++i) {
+        if (i % k_block == 0) {
+            if (stoppable && stop_requested()) {
+                out.clear();
+                return false;
+            }
+            out.resize(std::size_t(std::min(n, i + k_block)));
+        }
         const auto top_bit = static_cast<std::uint8_t>((state >> top) & 1u);
         std::uint8_t fb = 0;
         if (taps_in_register) {

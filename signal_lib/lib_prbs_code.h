@@ -34,8 +34,10 @@ public:
     bool set_prbs_primitive_polynomial(const std::vector<uint32>& taps);
 
     // Writes n bits starting from the stored seed (the register itself is not advanced). False,
-    // with an empty output, when the generator has no usable polynomial or memory runs out.
-    bool generate_prbs_bits(uint64 n, std::vector<std::uint8_t>& out);
+    // with an empty output, when the generator has no usable polynomial or memory runs out, or,
+    // when stoppable, the thread's stop request was raised. Shared tables built on first use
+    // leave stoppable off: a stop must not leave them empty for good.
+    bool generate_prbs_bits(uint64 n, std::vector<std::uint8_t>& out, bool stoppable = false);
     // One whole period: 2^L - 1 bits.
     bool generate_prbs_period(std::vector<std::uint8_t>& out);
 

@@ -1,9 +1,11 @@
 #include "lib_resample.h"
 
+#include "lib_common_signal_process.h"
 #include "lib_filter.h"
 #include "lib_fir_filter_design.h"
 #include "lib_report.h"
 #include "lib_sample_limit.h"
+#include "lib_stop_request.h"
 #include "lib_window_function.h"
 
 #include <algorithm>
@@ -109,7 +111,8 @@ bool lib_resample_t::deal_resampling(const lib_iq_data_arr_t& input, lib_iq_data
     lib_iq_data_arr_t work;
     _extend_data_edges(input, work, extension);
     _deal_zero_insertion(work, up);
-    if (!_deal_resample_filter(work, up, down, half_length))
+    // Each step ends early on a stop request; the half made work goes with this call.
+    if (stop_requested() || !_deal_resample_filter(work, up, down, half_length) || stop_requested())
         return false;
 
     // Drop the extension again: n * up samples remain.
@@ -147,9 +150,18 @@ void lib_resample_t::_deal_zero_insertion(lib_iq_data_arr_t& data, uint32 up)
 {
     if (up <= 1 || data.empty())
         return;
-    lib_iq_data_arr_t spread(data.size() * std::size_t(up), {0.0, 0.0});
-    for (std::size_t n = 0; n < data.size(); ++n)
+    lib_iq_data_arr_t spread;
+    if (!lib_common_signal_process_t::resize_unless_stopped(spread, data.size() * std::size_t(up))) {
+        data.clear();
+        return;
+    }
+    for (std::size_t n = 0; n < data.size(); ++n) {
+        if (stop_requested_at(n)) {
+            data.clear();
+            return;
+        }
         spread[n * up] = data[n];
+    }
     data = std::move(spread);
 }
 

@@ -10,7 +10,8 @@ class lib_resample_t {
 public:
     // output = input resampled by up/down: ceil(N * up / down) samples. The ends are extended by
     // point reflection before filtering, so the edges do not ring. False (output empty) when the
-    // input is empty, a factor is 0, or the work would exceed the shared sample limit.
+    // input is empty, a factor is 0, or the work would exceed the shared sample limit, and
+    // (reporting nothing) when the thread's stop request was raised.
     static bool deal_resampling(const lib_iq_data_arr_t& input, lib_iq_data_arr_t& output,
                                 uint32 up, uint32 down);
 
@@ -25,7 +26,7 @@ public:
     // output = reflected front part, input, reflected back part, each end count samples long.
     static void _extend_data_edges(const lib_iq_data_arr_t& input, lib_iq_data_arr_t& output,
                                    uint32 count);
-    // Each sample is followed by up - 1 zero samples.
+    // Each sample is followed by up - 1 zero samples; data is emptied on a stop request.
     static void _deal_zero_insertion(lib_iq_data_arr_t& data, uint32 up);
     // Blackman-windowed sinc, cutoff 1.05 / max(up, down), 2 * half_length * max(up, down) + 1
     // taps (always odd, also when the designer's length bound shortens it).

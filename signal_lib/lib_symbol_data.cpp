@@ -3,6 +3,7 @@
 #include "lib_common_type_cast.h"
 #include "lib_report.h"
 #include "lib_sample_limit.h"
+#include "lib_stop_request.h"
 
 #include <algorithm>
 #include <new>
@@ -75,7 +76,7 @@ void lib_symbol_data_t::_generate_bit_arr()
         // Loading the type also loads the all-ones seed: every run starts the sequence afresh.
         prbs_.set_prbs_type(source);
         const uint64 count = uint64{non_negative(bits_per_symbol_)} * non_negative(symbol_length_);
-        prbs_.generate_prbs_bits(count, bits_);
+        prbs_.generate_prbs_bits(count, bits_, true);
     }
     if (bits_.empty())
         report(k_class, "_generate_bit_arr", "Empty Bit Data!");
@@ -106,6 +107,10 @@ void lib_symbol_data_t::_generate_symbol_arr_by_bit_arr(std::vector<uint32>& out
     const std::size_t length = bits.size();
     std::size_t p = start % length;
     for (uint32 n = 0; n < symbol_count; ++n) {
+        if (stop_requested_at(n)) {
+            out.clear();
+            return;
+        }
         uint32 value = 0;
         for (uint32 b = 0; b < bits_per_symbol; ++b) {
             value = value * 2 + bits[p];

@@ -80,7 +80,9 @@ public:
     // Snapshot of the parameters, then update_waveform. Calls the change callback with false.
     void generate_waveform();
     // Generation by family. On a refusal or failure the samples stay empty, the error callback is
-    // called and sig_update_waveform_data is not emitted.
+    // called and sig_update_waveform_data is not emitted. Asked to stop (the thread's stop
+    // request), it ends soon with the samples empty, calls nothing back, emits nothing and records
+    // no failure.
     void update_waveform(custom_iq_config_t record);
     void update_waveform_data();
     // Debug writer: "I,Q" lines into "../../iq_data".
@@ -300,6 +302,8 @@ private:
     std::uint64_t _lfm_sample_count() const;
     bool _generate_by_family(const custom_iq_config_t& record, fp64& sample_rate);
     void _fail_generation(const char* message, failure_kind_t kind = failure_kind_t::other);
+    // No samples, rate or RMS.
+    void _clear_result();
 
     lib_iq_data_arr_t iq_data_;
     fp64 iq_sample_rate_ = 0.0;

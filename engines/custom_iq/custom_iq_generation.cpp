@@ -7,6 +7,7 @@
 #include "files_io/plib_func.h"
 #include "signal_lib/lib_report.h"
 #include "signal_lib/lib_sample_limit.h"
+#include "signal_lib/lib_stop_request.h"
 #include "signal_lib/plib.h"
 
 #include <cmath>
@@ -104,8 +105,8 @@ void custom_iq_t::update_waveform(custom_iq_config_t record)
             return;
         }
         if (mirror_spectrum_) {
-            for (auto& sample : iq_data_)
-                sample = common_lib::plib_t::get_conjugate(sample);
+            for (std::size_t k = 0; k < iq_data_.size() && !stop_requested_at(k); ++k)
+                iq_data_[k] = common_lib::plib_t::get_conjugate(iq_data_[k]);
         }
         // Rate and RMS travel with the samples: a later edit without regeneration cannot make a
         // saved or downloaded header claim a rate that the samples do not have.
@@ -113,6 +114,11 @@ void custom_iq_t::update_waveform(custom_iq_config_t record)
         // A modulation measured it on the way (a mirror leaves it as it is).
         const bool modulated = record.modulation_mode != k_mode_multitone && record.modulation_mode != k_mode_lfm;
         iq_rms_ = modulated ? iq_waveform_.get_iq_rms() : common_lib::plib_t::get_complex_array_rms(iq_data_);
+        // A generation asked to stop ends as if it never ran, even one that got to the end.
+        if (stop_requested()) {
+            _clear_result();
+            return;
+        }
     } catch (const std::exception& error) {
         _fail_generation((std::string("dp_main_t exec error: ") + error.what()).c_str());
         return;
@@ -122,12 +128,21 @@ void custom_iq_t::update_waveform(custom_iq_config_t record)
 
 void custom_iq_t::_fail_generation(const char* message, failure_kind_t kind)
 {
+    _clear_result();
+    // A step that failed because the generation was asked to stop is no failure: whoever asked
+    // has gone, and nothing is recorded, reported or called back.
+    if (stop_requested())
+        return;
     last_failure_ = {kind, message};
+    report(k_class, "update_waveform", message);
+    _call_error_callback();
+}
+
+void custom_iq_t::_clear_result()
+{
     iq_data_.clear();
     iq_sample_rate_ = 0.0;
     iq_rms_ = 0.0;
-    report(k_class, "update_waveform", message);
-    _call_error_callback();
 }
 
 std::uint64_t custom_iq_t::_expected_sample_count(const custom_iq_config_t& record)

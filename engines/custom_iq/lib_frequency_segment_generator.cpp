@@ -2,6 +2,7 @@
 
 #include "signal_lib/lib_report.h"
 #include "signal_lib/lib_sample_limit.h"
+#include "signal_lib/lib_stop_request.h"
 
 #include <cmath>
 #include <limits>
@@ -92,6 +93,10 @@ bool lib_frequency_segment_generator_t::generate(lib_iq_data_arr_t& out) const
         // The frequency half a sample in: each phase step follows the exact integral of the sweep.
         fp64 frequency = segment.start_frequency + rate / (2.0 * sample_rate_);
         for (std::uint64_t n = segment_sample_count(duration, step); n > 0; --n) {
+            if (stop_requested_at(out.size())) {
+                out.clear();
+                return false;
+            }
             out.emplace_back(std::cos(phase), std::sin(phase));
             phase += k_two_pi * frequency * step;
             frequency += rate / sample_rate_;

@@ -26,7 +26,8 @@ public:
     const std::vector<lfm_sweep_segment_t>& get_segments() const { return segments_; }
 
     // Fills out with the sweep. False, out emptied, with a report when the settings are refused
-    // or the waveform would exceed the shared sample limit.
+    // or the waveform would exceed the shared sample limit, and without one when the thread's
+    // stop request was raised.
     bool generate(lib_iq_data_arr_t& out) const;
 
     // Samples a segment list yields at most (each segment ends with the running sum of 1/fs
