@@ -54,12 +54,12 @@ TEST(lib_stop_request, AStoppedThreadWritesNoReportAndGivesNoReason)
     dsq::lib_stop_request_t request;
     dsq::lib_stop_scope_t scope(&request);
     dsq::report_capture_t capture;
-    EXPECT_EQ(capture_stdout([] { dsq::report("k_t", "run", "before"); }), "k_t::run Report: before\n");
+    EXPECT_EQ(brimvale_test::capture_stdout([] { dsq::report("k_t", "run", "before"); }), "k_t::run Report: before\n");
     EXPECT_EQ(capture.get_reason(), "before");
 
     request.request();
     dsq::report_capture_t stopped_capture;
-    EXPECT_EQ(capture_stdout([] {
+    EXPECT_EQ(brimvale_test::capture_stdout([] {
                   dsq::report("k_t", "run", "after the stop");
                   dsq::report_line("a plain line");
                   dsq::note_failure_reason("noted");
