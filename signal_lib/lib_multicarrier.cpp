@@ -2,6 +2,7 @@
 
 #include "lib_common_signal_process.h"
 #include "lib_report.h"
+#include "lib_stop_request.h"
 #include "plib.h"
 
 #include <algorithm>
@@ -96,6 +97,8 @@ bool lib_multicarrier_t::deal_multicarrier(fp64 sample_rate, const lib_iq_data_a
     if (&output != &input)
         output = input;
     for (std::size_t i = 0; i < output.size(); ++i) {
+        if (stop_requested_at(i))
+            return false;
         const std::complex<fp64> x = output[i];
         std::complex<fp64> sum(0.0, 0.0);
         for (std::size_t k = 0; k < phases.size(); ++k)

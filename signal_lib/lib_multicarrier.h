@@ -39,7 +39,8 @@ public:
     // 10^(P/20) exp(j(2 pi f i / sample_rate + phase)); the random phases are whole radians
     // 0 to 6 from an engine of this call, seeded with the current time. An offset beyond half the
     // sample rate (or a sample rate that is not positive) is reported, gives false and
-    // output = input. output may be the input itself.
+    // output = input. output may be the input itself. A stop request is looked at every block of
+    // samples: a stop gives false, without a report, and output partly made.
     bool deal_multicarrier(fp64 sample_rate, const lib_iq_data_arr_t& input, lib_iq_data_arr_t& output) const;
 
 private:

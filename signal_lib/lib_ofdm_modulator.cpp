@@ -3,6 +3,7 @@
 #include "lib_common_container.h"
 #include "lib_report.h"
 #include "lib_sample_limit.h"
+#include "lib_stop_request.h"
 #include "lib_window_function.h"
 #include "plib.h"
 
@@ -102,6 +103,28 @@ void lib_ofdm_modulator_t::_generate_window_data()
     falling_window.assign(hanning.begin() + std::ptrdiff_t(w + 2), hanning.begin() + std::ptrdiff_t(2 * w + 2));
 }
 
+bool lib_ofdm_modulator_t::_prepare_frame(lib_iq_data_arr_t& frame, std::size_t length, std::size_t first)
+{
+    constexpr std::size_t block = std::size_t{1} << 16;
+    if (frame.size() > length)
+        frame.resize(length);
+    else if (frame.capacity() < length) {
+        frame.clear(); // nothing of it is kept: no copy when the buffer grows
+        frame.reserve(length);
+    }
+    for (std::size_t i = std::min(first, frame.size()); i < frame.size(); i += block) {
+        if (stop_requested())
+            return false;
+        std::fill_n(frame.begin() + std::ptrdiff_t(i), std::min(block, frame.size() - i), std::complex<fp64>(0.0, 0.0));
+    }
+    while (frame.size() < length) {
+        if (stop_requested())
+            return false;
+        frame.resize(std::min(length, frame.size() + block));
+    }
+    return true;
+}
+
 bool lib_ofdm_modulator_t::_multiply_arr_at_offset(lib_iq_data_arr_t& data, const lib_iq_data_arr_t& factors,
                                                    std::size_t offset)
 {
@@ -174,8 +197,10 @@ bool lib_ofdm_modulator_t::_write_symbols_in_place(const lib_ofdm_payload_t& pay
     for (uint32 i = 0; i < symbols; ++i)
         starts[i + 1] = starts[i] + symbol_generator.get_symbol_length(i);
     // A buffer of the right size from an earlier frame is overwritten, not zeroed first.
-    frame.resize(std::size_t(get_frame_length()));
-    std::fill(frame.begin() + std::ptrdiff_t(starts.back()), frame.end(), std::complex<fp64>(0.0, 0.0));
+    if (!_prepare_frame(frame, std::size_t(get_frame_length()), std::size_t(starts.back())))
+        return false;
+    // The threads of the region have no stop scope of their own.
+    const lib_stop_request_t* request = current_stop_request();
     const std::size_t bins_length = std::size_t(symbol_generator.get_oversampled_fft_length());
     bool failed = false;
 #pragma omp parallel num_threads(plib_t::get_thread_number()) if (symbols > 1) reduction(|| : failed)
@@ -193,6 +218,8 @@ bool lib_ofdm_modulator_t::_write_symbols_in_place(const lib_ofdm_payload_t& pay
 #pragma omp for schedule(dynamic, 16)
         for (std::int64_t i = 0; i < std::int64_t(symbols); ++i) {
             try {
+                if (!failed && request != nullptr && request->is_requested())
+                    failed = true;
                 if (!failed && !symbol_generator.write_symbol_data(uint32(i), payload[std::size_t(i)], bins, samples,
                                                                     frame.data() + starts[std::size_t(i)]))
                     failed = true;
@@ -230,11 +257,14 @@ bool lib_ofdm_modulator_t::deal_ofdm_modulation(const lib_ofdm_payload_t& payloa
         frame.clear();
         return false;
     }
-    frame.assign(std::size_t(frame_length), {0.0, 0.0});
+    if (!_prepare_frame(frame, std::size_t(frame_length), 0)) {
+        frame.clear();
+        return false;
+    }
     uint64 boundary = 0;
     lib_iq_data_arr_t symbol;
     for (uint32 i = 0; i < symbol_generator.get_symbol_number(); ++i) {
-        if (!symbol_generator.generate_symbol_data(i, payload[i], symbol) ||
+        if (stop_requested() || !symbol_generator.generate_symbol_data(i, payload[i], symbol) ||
             !_add_symbol_to_frame(i, boundary, symbol, frame, head_overflow, tail_overflow)) {
             frame.clear();
             head_overflow.clear();

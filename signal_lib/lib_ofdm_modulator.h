@@ -49,17 +49,21 @@ public:
     // False for an empty payload, else _check_payload_data.
     bool check_payload_data(const lib_ofdm_payload_t& payload) const;
 
-    // The frame without the fold-back: head_overflow holds what precedes the frame's start,
+    // The frame without the fold-back (a stop request is looked at between symbols and while the
+    // frame is cleared; a stop gives false and empty arrays, without a report): head_overflow holds what precedes the frame's start,
     // tail_overflow what follows its end (its sample k belongs after frame sample T - 1 + k).
     bool deal_ofdm_modulation(const lib_ofdm_payload_t& payload, lib_iq_data_arr_t& frame,
                               lib_iq_data_arr_t& head_overflow, lib_iq_data_arr_t& tail_overflow);
-    // The whole frame; empty on failure.
+    // The whole frame; empty on failure or stop.
     bool generate_ofdm_signal(const lib_ofdm_payload_t& payload, lib_iq_data_arr_t& frame);
 
 private:
     // The payload has the symbol number of symbols, all of one count between 1 and the FFT length.
     bool _check_payload_data(const lib_ofdm_payload_t& payload) const;
     void _generate_window_data();
+    // frame gets length samples, zero from sample first on (those before it are the caller's to
+    // overwrite). Made in blocks between which a stop request is looked at: false when it came.
+    static bool _prepare_frame(lib_iq_data_arr_t& frame, std::size_t length, std::size_t first);
     // Without a transition window every symbol owns its own stretch of the frame: the symbols
     // are written straight into place, in parallel, and only the idle part is zeroed.
     bool _write_symbols_in_place(const lib_ofdm_payload_t& payload, lib_iq_data_arr_t& frame) const;

@@ -7,6 +7,7 @@
 #include "signal_lib/lib_normalization.h"
 #include "signal_lib/lib_report.h"
 #include "signal_lib/lib_sample_limit.h"
+#include "signal_lib/lib_stop_request.h"
 #include "signal_lib/plib.h"
 
 #include <algorithm>
@@ -16,6 +17,23 @@
 
 namespace dsq {
 namespace custom_ofdm_mod {
+
+namespace {
+
+// Appends count samples from from (not out's own) in blocks, looking at the stop request before
+// each: false when it came.
+bool append_or_stop(lib_iq_data_arr_t& out, const std::complex<fp64>* from, std::size_t count)
+{
+    constexpr std::size_t block = std::size_t{1} << 16;
+    for (std::size_t i = 0; i < count; i += block) {
+        if (stop_requested())
+            return false;
+        out.insert(out.end(), from + i, from + i + std::min(block, count - i));
+    }
+    return true;
+}
+
+} // namespace
 
 template <typename... parts_t>
 bool custom_ofdm_baseband_signal_process_t::_fail(const parts_t&... message)
@@ -36,6 +54,9 @@ bool custom_ofdm_baseband_signal_process_t::generate_baseband_signal()
     } catch (const std::bad_alloc&) {
         _fail("Out of memory!");
     }
+    // A stop is no failure: its steps have reported nothing and it leaves no reason.
+    if (stop_requested())
+        last_failure.clear();
     _release_buffers();
     return false;
 }
@@ -58,6 +79,8 @@ void custom_ofdm_baseband_signal_process_t::_release_buffers()
 bool custom_ofdm_baseband_signal_process_t::_generate()
 {
     generated = false;
+    if (stop_requested())
+        return false;
     modulation_stage.configure(setting);
     const std::uint64_t length = modulation_stage.get_frame_length();
     const std::uint64_t frames = static_cast<std::uint64_t>(setting.get_waveform_frame_number());
@@ -99,27 +122,33 @@ bool custom_ofdm_baseband_signal_process_t::_generate()
         return false;
     frame_rms = common_lib::plib_t::get_complex_array_rms(frame);
     frame_length = frame.size();
-    _repeat_frame(frame, frames, keep);
+    if (stop_requested() || !_repeat_frame(frame, frames, keep))
+        return false;
     generated = true;
     return true;
 }
 
-// A kept waveform of the right size takes the copies as it is; else the frame becomes the
-// waveform and is repeated in place, so that no second copy of it is kept.
-void custom_ofdm_baseband_signal_process_t::_repeat_frame(lib_iq_data_arr_t& frame, std::uint64_t frames, bool keep)
+// One frame becomes the waveform as it is. More are appended frame by frame to a buffer of the
+// waveform's size (the kept one when it has that size): no sample is written twice.
+bool custom_ofdm_baseband_signal_process_t::_repeat_frame(lib_iq_data_arr_t& frame, std::uint64_t frames, bool keep)
 {
-    const std::uint64_t total = frame_length * frames;
-    if (keep && frames > 1 && waveform.size() == total) {
-        for (std::uint64_t f = 0; f < frames; ++f)
-            std::copy_n(frame.begin(), frame_length, waveform.begin() + std::ptrdiff_t(f * frame_length));
-        return;
+    if (frames == 1) {
+        waveform.swap(frame);
+        if (!keep)
+            lib_iq_data_arr_t().swap(frame);
+        return true;
     }
-    waveform.swap(frame);
-    if (!keep || frames > 1)
+    const std::uint64_t total = frame_length * frames;
+    if (!keep || waveform.size() != total)
+        lib_iq_data_arr_t().swap(waveform);
+    waveform.clear();
+    waveform.reserve(std::size_t(total));
+    for (std::uint64_t f = 0; f < frames; ++f)
+        if (!append_or_stop(waveform, frame.data(), std::size_t(frame_length)))
+            return false;
+    if (!keep)
         lib_iq_data_arr_t().swap(frame);
-    waveform.resize(total);
-    for (std::uint64_t f = 1; f < frames; ++f)
-        std::copy_n(waveform.begin(), frame_length, waveform.begin() + std::ptrdiff_t(f * frame_length));
+    return true;
 }
 
 bool custom_ofdm_baseband_signal_process_t::_deal_frame_effects(lib_iq_data_arr_t& frame)
@@ -138,26 +167,37 @@ bool custom_ofdm_baseband_signal_process_t::_deal_frame_effects(lib_iq_data_arr_
         return _fail("Multicarrier Failed!");
     }
     if (setting.get_mirror_spectrum_enable())
-        for (auto& sample : frame)
-            sample = common_lib::plib_t::get_conjugate(sample);
+        for (std::size_t i = 0; i < frame.size(); ++i) {
+            if (stop_requested_at(i))
+                return false;
+            frame[i] = common_lib::plib_t::get_conjugate(frame[i]);
+        }
+    if (stop_requested())
+        return false;
     common_lib::lib_normalization_t::amplitude_max_normalize(frame);
-    return true;
+    return !stop_requested();
+}
+
+bool custom_ofdm_baseband_signal_process_t::_copy_samples(std::size_t count, lib_iq_data_arr_t& out) const
+{
+    out.clear();
+    if (!generated)
+        return false;
+    out.reserve(count);
+    if (append_or_stop(out, waveform.data(), count))
+        return true;
+    out.clear();
+    return false;
 }
 
 bool custom_ofdm_baseband_signal_process_t::get_frame_data(lib_iq_data_arr_t& out) const
 {
-    out.clear();
-    if (generated)
-        out.assign(waveform.begin(), waveform.begin() + std::ptrdiff_t(frame_length));
-    return generated;
+    return _copy_samples(std::size_t(frame_length), out);
 }
 
 bool custom_ofdm_baseband_signal_process_t::get_waveform_data(lib_iq_data_arr_t& out) const
 {
-    out.clear();
-    if (generated)
-        out = waveform;
-    return generated;
+    return _copy_samples(waveform.size(), out);
 }
 
 } // namespace custom_ofdm_mod

@@ -24,13 +24,16 @@ public:
     static constexpr std::uint64_t k_kept_frames = 3;
 
     // False, every result empty, when the grid does not match the numerology, the waveform would
-    // exceed the sample limit or the memory available, or memory runs out.
+    // exceed the sample limit or the memory available, or memory runs out. A stop request is
+    // looked at between the steps, symbols and frames and within the long loops: a stop gives
+    // false, every result empty and no failure reason, as if nothing had been generated.
     bool generate_baseband_signal();
     bool is_generated() const { return generated; }
     // Why the last generation failed, as its report said it ("Payload Mapping Error!", ...);
     // empty after a success.
     const std::string& get_last_failure() const { return last_failure; }
-    // Copies into the caller's vector (cleared first); the generated flag.
+    // Copies into the caller's vector (cleared first); the generated flag. A stop request during
+    // the copy gives false and out empty.
     bool get_frame_data(lib_iq_data_arr_t& out) const;
     bool get_waveform_data(lib_iq_data_arr_t& out) const;
     // Read-only view of the repeated frames, valid while generated.
@@ -46,9 +49,11 @@ private:
     void _clear_results();
     void _release_buffers();
     // CFR, carriers, mirroring and normalisation of the frame; false when the CFR or the carriers
-    // failed.
+    // failed or a stop request came.
     bool _deal_frame_effects(lib_iq_data_arr_t& frame);
-    void _repeat_frame(lib_iq_data_arr_t& frame, std::uint64_t frames, bool keep);
+    // False when a stop request came (the waveform partly made).
+    bool _repeat_frame(lib_iq_data_arr_t& frame, std::uint64_t frames, bool keep);
+    bool _copy_samples(std::size_t count, lib_iq_data_arr_t& out) const;
     // Reports the failure and keeps its message for get_last_failure; false.
     template <typename... parts_t>
     bool _fail(const parts_t&... message);

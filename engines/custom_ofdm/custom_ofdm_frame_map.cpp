@@ -1,5 +1,7 @@
 #include "custom_ofdm_frame_map.h"
 
+#include "signal_lib/lib_stop_request.h"
+
 #include <algorithm>
 
 namespace dsq {
@@ -10,6 +12,19 @@ namespace {
 std::size_t to_count(int32 value)
 {
     return value > 0 ? static_cast<std::size_t>(value) : 0;
+}
+
+template <typename row_t>
+bool assign_rows_or_stop(std::vector<row_t>& rows, std::size_t count, const row_t& reset_row)
+{
+    // Rows of an earlier build of the same size are refilled in place: no new pages to touch.
+    rows.resize(count);
+    for (row_t& row : rows) {
+        if (stop_requested())
+            return false;
+        row.assign(reset_row.begin(), reset_row.end());
+    }
+    return true;
 }
 
 } // namespace
@@ -37,16 +52,16 @@ std::vector<uint32> custom_ofdm_frame_map_t::make_reset_row() const
     return row;
 }
 
-void custom_ofdm_frame_map_t::init_resource_map()
+bool custom_ofdm_frame_map_t::init_resource_map()
 {
     resource_map_valid = false;
-    resource_map_.assign(to_count(symbol_number), make_reset_row());
+    return assign_rows_or_stop(resource_map_, to_count(symbol_number), make_reset_row());
 }
 
-void custom_ofdm_frame_map_t::init_iq_grid()
+bool custom_ofdm_frame_map_t::init_iq_grid()
 {
     iq_grid_valid = false;
-    iq_grid_.assign(to_count(symbol_number), lib_iq_data_arr_t(to_count(fft_length)));
+    return assign_rows_or_stop(iq_grid_, to_count(symbol_number), lib_iq_data_arr_t(to_count(fft_length)));
 }
 
 const custom_ofdm_resource_map_t& custom_ofdm_frame_map_t::get_resource_map() const

@@ -34,9 +34,10 @@ public:
     void reset_resource_map();
     void reset_iq_grid();
 
-    // Reset content, allocated at full size: the start of a build. The flag stays false.
-    void init_resource_map();
-    void init_iq_grid();
+    // Reset content, allocated at full size: the start of a build. The flag stays false. Made row
+    // by row, looking at the stop request between rows: false when it came (content undefined).
+    bool init_resource_map();
+    bool init_iq_grid();
     void set_resource_map_valid() { resource_map_valid = true; }
     void set_iq_grid_valid() { iq_grid_valid = true; }
 

@@ -6,6 +6,7 @@
 #include "signal_lib/lib_filter.h"
 #include "signal_lib/lib_fir_filter_design.h"
 #include "signal_lib/lib_ofdm_cyclic_extension.h"
+#include "signal_lib/lib_stop_request.h"
 #include "signal_lib/plib.h"
 
 #include <cmath>
@@ -70,11 +71,10 @@ bool custom_ofdm_modulation_stage_t::modulate(const custom_ofdm_iq_grid_t& grid)
 
 bool custom_ofdm_modulation_stage_t::finish()
 {
-    if (filter_enable && !_deal_filter()) {
+    if ((filter_enable && !_deal_filter()) || !_deal_frequency_shift_or_phase()) {
         lib_iq_data_arr_t().swap(output);
         return false;
     }
-    _deal_frequency_shift_or_phase();
     done = true;
     return true;
 }
@@ -94,19 +94,25 @@ bool custom_ofdm_modulation_stage_t::_deal_filter()
     return common_lib::lib_filter_t::deal_filter(output, filter_coefficients, output, true);
 }
 
-void custom_ofdm_modulation_stage_t::_deal_frequency_shift_or_phase()
+bool custom_ofdm_modulation_stage_t::_deal_frequency_shift_or_phase()
 {
+    if (stop_requested())
+        return false;
     if (half_subcarrier_shift_enable) {
         const fp64 shift_hz = half_subcarrier_shift_value * subcarrier_spacing * 0.5;
         common_lib::lib_common_signal_process_t::frequency_shift(output, shift_hz / output_sample_rate, 0.0);
-        return;
+        return !stop_requested();
     }
     const fp64 p = common_lib::plib_t::degree_to_radian(initial_phase);
     if (p == 0.0)
-        return;
+        return true;
     const std::complex<fp64> turn(std::cos(p), std::sin(p));
-    for (auto& sample : output)
-        sample *= turn;
+    for (std::size_t i = 0; i < output.size(); ++i) {
+        if (stop_requested_at(i))
+            return false;
+        output[i] *= turn;
+    }
+    return true;
 }
 
 } // namespace custom_ofdm_mod

@@ -26,7 +26,8 @@ public:
     // The same in two steps, so that the caller may free the grid in between: the modulation
     // proper, then the baseband filter and the shift or phase.
     bool modulate(const custom_ofdm_iq_grid_t& grid);
-    // False, output empty, when the baseband filter failed (it has reported why).
+    // False, output empty, when the baseband filter failed (it has reported why) or a stop
+    // request came (looked at after the filter and the shift, and within the phase turn).
     bool finish();
 
     bool is_done() const { return done; }
@@ -36,7 +37,8 @@ public:
 
 private:
     bool _deal_filter();
-    void _deal_frequency_shift_or_phase();
+    // False when a stop request came.
+    bool _deal_frequency_shift_or_phase();
 
     fp64 output_sample_rate = 8e7;
     fp64 initial_phase = 0.0;

@@ -2,6 +2,7 @@
 
 #include "signal_lib/lib_out_of_memory_watch.h"
 #include "signal_lib/lib_report.h"
+#include "signal_lib/lib_stop_request.h"
 #include "signal_lib/lib_symbol_data.h"
 #include "signal_lib/plib.h"
 
@@ -286,8 +287,12 @@ bool custom_ofdm_resource_block_t::generate_block_data()
     try {
         _reset_payload_data();
         _generate_payload_bits();
+        if (stop_requested())
+            return _drop_generated_data();
         if (payload_type == k_payload_bit_pattern) {
             _deal_iq_modulation();
+            if (stop_requested())
+                return _drop_generated_data();
             // One point per element, unless the bits or their mapping failed (each reported).
             if (payload_iq_data.size() != get_resource_element_list().size())
                 return false;
@@ -296,14 +301,19 @@ bool custom_ofdm_resource_block_t::generate_block_data()
         return true;
     } catch (const std::bad_alloc&) {
         note_out_of_memory();
-        if (bit_pattern_type != k_pattern_user_defined)
-            payload_bit_data.clear();
-        if (payload_type == k_payload_bit_pattern)
-            payload_iq_data.clear();
-        block_data.clear();
         report_line("custom_ofdm_resource_block_t::generate_block_data Report : Out of Memory!");
-        return false;
+        return _drop_generated_data();
     }
+}
+
+bool custom_ofdm_resource_block_t::_drop_generated_data()
+{
+    if (bit_pattern_type != k_pattern_user_defined)
+        payload_bit_data.clear();
+    if (payload_type == k_payload_bit_pattern)
+        payload_iq_data.clear();
+    block_data.clear();
+    return false;
 }
 
 std::uint64_t custom_ofdm_resource_block_t::_get_payload_bit_count() const

@@ -99,7 +99,8 @@ public:
 
     // Regenerates the payload and the block points from the settings.
     // False, with no points, when a bit-pattern block gets fewer points than elements (unknown
-    // modulation, bits that could not be made or mapped) or memory runs out.
+    // modulation, bits that could not be made or mapped) or memory runs out; false, without a
+    // report and without generated data, when a stop request came between its steps.
     bool generate_block_data();
 
     // Plain settings, read and written directly.
@@ -114,6 +115,8 @@ private:
     void _reset_payload_data();
     void _generate_payload_bits();
     void _deal_iq_modulation();
+    // Generated bits, points and block points cleared (the user's own data stays); false.
+    bool _drop_generated_data();
     void _deal_phase_rotation();
     void _deal_boost_level();
 

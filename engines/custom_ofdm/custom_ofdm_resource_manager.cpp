@@ -3,6 +3,7 @@
 #include "signal_lib/lib_fourier_transform.h"
 #include "signal_lib/lib_out_of_memory_watch.h"
 #include "signal_lib/lib_report.h"
+#include "signal_lib/lib_stop_request.h"
 
 #include <algorithm>
 #include <map>
@@ -68,7 +69,7 @@ void custom_ofdm_resource_manager_t::_init_cell_owner_types(std::vector<std::uin
     const std::vector<uint32> reset_row = frame_map.make_reset_row();
     owners.clear();
     owners.reserve(reset_row.size() * static_cast<std::size_t>(frame_map.symbol_number));
-    for (int32 s = 0; s < frame_map.symbol_number; ++s)
+    for (int32 s = 0; s < frame_map.symbol_number && !stop_requested(); ++s)
         for (uint32 cell : reset_row)
             owners.push_back(cell == custom_ofdm_frame_map_t::k_guard_cell ? k_owner_guard : k_owner_free);
 }
@@ -82,7 +83,11 @@ void custom_ofdm_resource_manager_t::_visit_accepted_cells(const custom_ofdm_res
     custom_ofdm_common_t::get_subcarrier_index_range(frame_map.fft_length, lowest, highest);
     const std::uint8_t type = static_cast<std::uint8_t>(block.get_block_type());
     const std::size_t columns = static_cast<std::size_t>(frame_map.fft_length);
-    for (const custom_ofdm_resource_element_t& element : block.get_resource_element_list()) {
+    const std::vector<custom_ofdm_resource_element_t>& elements = block.get_resource_element_list();
+    for (std::size_t e = 0; e < elements.size(); ++e) {
+        if (stop_requested_at(e))
+            return;
+        const custom_ofdm_resource_element_t& element = elements[e];
         const int32 s = element.symbol_index;
         const int32 f = element.subcarrier_index;
         if (s < 0 || s >= frame_map.symbol_number || f < lowest || f > highest)
@@ -101,12 +106,12 @@ bool custom_ofdm_resource_manager_t::update_resource_map()
     try {
         frame_map.reset_resource_map();
         _update_blocks_numerology();
-        frame_map.init_resource_map();
-        custom_ofdm_resource_map_t& map = frame_map.resource_map();
         std::vector<std::uint8_t> owners;
-        _init_cell_owner_types(owners);
+        if (frame_map.init_resource_map())
+            _init_cell_owner_types(owners);
+        custom_ofdm_resource_map_t& map = frame_map.resource_map();
         for (int32 type : custom_ofdm_common_t::get_block_type_order())
-            for (std::size_t k = 0; k < blocks.size(); ++k) {
+            for (std::size_t k = 0; k < blocks.size() && !stop_requested(); ++k) {
                 if (!blocks[k].enable || blocks[k].get_block_type() != type)
                     continue;
                 const uint32 number = static_cast<uint32>(k + 1);
@@ -114,6 +119,10 @@ bool custom_ofdm_resource_manager_t::update_resource_map()
                     map[static_cast<std::size_t>(s)][static_cast<std::size_t>(column)] = number;
                 });
             }
+        if (stop_requested()) {
+            frame_map.reset_resource_map();
+            return false;
+        }
         frame_map.set_resource_map_valid();
         return true;
     } catch (const std::bad_alloc&) {
@@ -135,17 +144,15 @@ bool custom_ofdm_resource_manager_t::update_iq_grid()
         if (frame_map.is_iq_grid_valid() && !grid_sources.empty() && sources == grid_sources)
             return true;
         grid_sources.clear();
-        for (custom_ofdm_resource_block_t& block : blocks)
-            block.generate_block_data();
         // An earlier grid of the same size is refilled in place: no new pages to touch.
-        frame_map.init_iq_grid();
+        if (!_generate_blocks_data() || !frame_map.init_iq_grid())
+            return _abandon_iq_grid();
         std::vector<std::uint8_t> owners;
         _init_cell_owner_types(owners);
         bool complete = true;
-        for (int32 type : custom_ofdm_common_t::get_block_type_order())
-            for (std::size_t k = 0; k < blocks.size(); ++k)
-                if (blocks[k].enable && blocks[k].get_block_type() == type)
-                    complete = _lay_block_points(static_cast<int32>(k + 1), blocks[k], owners) && complete;
+        _lay_blocks_points(owners, complete);
+        if (stop_requested())
+            return _abandon_iq_grid();
         // The grid holds the points now; kept too, they would add a grid's size to the peak.
         for (custom_ofdm_resource_block_t& block : blocks)
             block.release_block_data();
@@ -161,6 +168,33 @@ bool custom_ofdm_resource_manager_t::update_iq_grid()
         report_line("custom_ofdm_resource_manager_t::update_iq_grid Report : Out of Memory!");
         return false;
     }
+}
+
+bool custom_ofdm_resource_manager_t::_generate_blocks_data()
+{
+    for (custom_ofdm_resource_block_t& block : blocks) {
+        if (stop_requested())
+            return false;
+        block.generate_block_data();
+    }
+    return !stop_requested();
+}
+
+void custom_ofdm_resource_manager_t::_lay_blocks_points(std::vector<std::uint8_t>& owners, bool& complete)
+{
+    for (int32 type : custom_ofdm_common_t::get_block_type_order())
+        for (std::size_t k = 0; k < blocks.size() && !stop_requested(); ++k)
+            if (blocks[k].enable && blocks[k].get_block_type() == type)
+                complete = _lay_block_points(static_cast<int32>(k + 1), blocks[k], owners) && complete;
+}
+
+bool custom_ofdm_resource_manager_t::_abandon_iq_grid()
+{
+    grid_sources.clear();
+    frame_map.reset_iq_grid();
+    for (custom_ofdm_resource_block_t& block : blocks)
+        block.release_block_data();
+    return false;
 }
 
 // The points go on the accepted cells in order and repeat when they run out; rejected cells do
@@ -187,14 +221,19 @@ bool custom_ofdm_resource_manager_t::_lay_block_points(int32 number, const custo
     lib_iq_data_arr_t gathered;
     lib_iq_data_arr_t spread;
     for (const auto& entry : spread_columns) {
+        if (stop_requested())
+            return true; // the caller drops the grid
         lib_iq_data_arr_t& row = grid[static_cast<std::size_t>(entry.first)];
         gathered.clear();
         for (int32 column : entry.second)
             gathered.push_back(row[static_cast<std::size_t>(column)]);
         // The transform fails only for want of memory (it has said so); a block left without its
         // precoding would pass for a good one, so the grid fails as a whole.
-        if (!common_lib::lib_fourier_transform_t::deal_fft(gathered, spread, static_cast<uint32>(gathered.size())))
+        if (!common_lib::lib_fourier_transform_t::deal_fft(gathered, spread, static_cast<uint32>(gathered.size()))) {
+            if (stop_requested())
+                return true;
             throw std::bad_alloc();
+        }
         for (std::size_t i = 0; i < entry.second.size() && i < spread.size(); ++i)
             row[static_cast<std::size_t>(entry.second[i])] = spread[i];
     }

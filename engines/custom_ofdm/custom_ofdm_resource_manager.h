@@ -33,13 +33,15 @@ public:
     // Map and grid back to their reset content, both flags false.
     void invalidate();
 
-    // False, with a report and the reset map, when memory runs out.
+    // False, with a report and the reset map, when memory runs out; false, without a report and
+    // with the reset map, when a stop request came (looked at between rows, blocks and cells).
     bool update_resource_map();
     bool is_resource_map_valid() const { return frame_map.is_resource_map_valid(); }
     const custom_ofdm_resource_map_t& get_resource_map() const { return frame_map.get_resource_map(); }
     // Generates every block's points, then lays them out. A valid grid whose blocks still have
     // the sources it was built from is kept as it is (blocks may be edited in place, so they are
-    // compared, not trusted). False, with a report and the reset grid, when memory runs out.
+    // compared, not trusted). False, with a report and the reset grid, when memory runs out;
+    // false, without a report and with the reset grid, when a stop request came.
     bool update_iq_grid();
     bool is_iq_grid_valid() const { return frame_map.is_iq_grid_valid(); }
     const custom_ofdm_iq_grid_t& get_iq_grid() const { return frame_map.get_iq_grid(); }
@@ -73,7 +75,8 @@ private:
 
     bool _is_valid_block_number(int32 b) const { return b >= 1 && b <= get_block_count(); }
     void _update_blocks_numerology();
-    // Per cell: free, guard, or the type of the block that holds it.
+    // Per cell: free, guard, or the type of the block that holds it. The loops of these three end
+    // early at a stop request; their callers look at it afterwards.
     void _init_cell_owner_types(std::vector<std::uint8_t>& owners) const;
     // Calls visit for every element of the block that its type may take, in mapping order,
     // marking the cell as held by that type.
@@ -81,6 +84,12 @@ private:
                                const cell_visitor_t& visit) const;
     // False when the block had no points for its cells (reported).
     bool _lay_block_points(int32 number, const custom_ofdm_resource_block_t& block, std::vector<std::uint8_t>& owners);
+    // Every block's points generated, between blocks looking at the stop request: false when it came.
+    bool _generate_blocks_data();
+    // The grid laid from the generated points; complete is false when a block reported.
+    void _lay_blocks_points(std::vector<std::uint8_t>& owners, bool& complete);
+    // The reset grid, no kept sources, no block points: what a stopped build leaves.
+    bool _abandon_iq_grid();
 
     std::vector<custom_ofdm_resource_block_t> blocks;
     // The blocks' sources when the valid grid was built; empty when the build reported a block.
