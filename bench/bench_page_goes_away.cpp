@@ -1,0 +1,226 @@
+// A Custom IQ page goes away while it generates a large waveform, as a user meets it in the real
+// window on the offscreen platform. For each way of going:
+//   tab_closed     its tab's close button;
+//   recall         File > "Recall..." of a one-tab project (the replaced tab goes);
+//   window_closed  the window's close button, then what the program's end does: the window is
+//                  destroyed and the thread pool's work is waited for (the process ends after it).
+// Counters (each run one case; the lines printed after the table give the medians):
+//   gap_ms        the longest time the GUI thread did not come back to its events, from the act
+//                 until the generation's job ended (goal < 100 ms);
+//   stop_ms       from the act until no job runs any more on the pool (the stopped generation has
+//                 returned and its configuration and waveform are freed; goal about 100 ms);
+//   rss_before_mb the process's resident memory before Update, rss_at_act_mb when the page went
+//                 (the generation under way), rss_after_mb once the job ended (after malloc_trim).
+// The waveform: --samples (default 9e7: 30 M 16QAM symbols at oversampling 3, root-raised-cosine
+// filter), the page goes --after-ms (default 1000) after Update. Memory: a 9e7-sample generation
+// holds up to about 3.6 GB while it runs.
+#include "bench_options.h"
+#include "bench_page_update.h"
+#include "bench_ratio_reporter.h"
+#include "bench_rounds.h"
+#include "register_pages.h"
+
+#include "engines/custom_iq/cfg_custom_iq.h"
+#include "engines/custom_iq/custom_iq.h"
+#include "engines/protocol_factory/protocol_factory.h"
+#include "files_io/protocol_state_file.h"
+#include "gui/shell/page_table.h"
+#include "gui/shell/ui_main_window.h"
+#include "gui/shell/ui_tab_bar.h"
+#include "gui/shell/ui_tab_widget.h"
+#include "gui/shell/ui_title_bar.h"
+#include "gui/widgets/ui_push_button.h"
+#include "pages/custom_iq/ui_custom_iq_page.h"
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <unistd.h>
+
+#include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QThreadPool>
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+
+namespace {
+
+int repetitions = 3;
+double samples = 9e7;
+int after_ms = 1000;
+std::string project_path;
+
+const page_table_t& program_pages()
+{
+    static const page_table_t table = [] {
+        page_table_t pages;
+        register_pages(pages);
+        return pages;
+    }();
+    return table;
+}
+
+double rss_mb()
+{
+    std::ifstream statm("/proc/self/statm");
+    double size = 0;
+    double resident = 0;
+    statm >> size >> resident;
+    return resident * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// Runs the event loop (deferred deletions included) until done() holds; returns the longest time
+// between two turns of a 5 ms timer meanwhile.
+qint64 run_events_until(const std::function<bool()>& done)
+{
+    QElapsedTimer since_tick;
+    since_tick.start();
+    qint64 longest = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        longest = std::max(longest, since_tick.restart());
+    });
+    tick.start(5);
+    while (!done()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return std::max(longest, since_tick.elapsed());
+}
+
+bool pool_idle()
+{
+    return QThreadPool::globalInstance()->activeThreadCount() == 0;
+}
+
+// A shown window whose only tab is a Custom IQ page set up for about `samples` samples.
+std::unique_ptr<ui_main_window_t> make_window(ui_custom_iq_page_t** page)
+{
+    auto window = std::make_unique<ui_main_window_t>(program_pages());
+    window->resize(1400, 900);
+    window->show();
+    window->addTabPage(page_names.value(dsq::protocol_type::custom_iq));
+    *page = dynamic_cast<ui_custom_iq_page_t*>(window->get_tab_widget()->get_page(0));
+    run_events_until([&] { return !(*page)->is_job_running() && pool_idle(); });
+    dsq::custom_iq_t& engine = *(*page)->get_custom_iq_cfg()->get_engine();
+    const double oversampling = 3;
+    const double frames = std::min(300.0, std::max(1.0, samples / (100000 * oversampling)));
+    engine.set_symbol_length(dsq::uint32(samples / (frames * oversampling)));
+    engine.set_waveform_frame_number(dsq::uint32(frames));
+    engine.set_filter_type(dsq::custom_iq_t::k_filter_root_cosine);
+    engine.set_oversampling(dsq::uint32(oversampling));
+    return window;
+}
+
+// The project a recall reads: one Custom IQ tab of default settings.
+std::string write_project(const QString& folder)
+{
+    dsq::protocol_state_file_t record;
+    record.file_name = QFile::encodeName(QDir(folder).filePath("one tab.project")).toStdString();
+    std::unique_ptr<dsq::cfg_protocol_base_t> cfg = dsq::create_protocol_config(dsq::protocol_type::custom_iq);
+    record.cfg_list.push_back(cfg.get());
+    record.current_tab_index = 0;
+    if (!record.save_state_file())
+        std::fprintf(stderr, "the project was not written\n");
+    record.cfg_list.clear();
+    return record.file_name;
+}
+
+enum class going_t { tab_closed, recall, window_closed };
+
+void bm_going(benchmark::State& state, going_t going)
+{
+    for (auto _ : state) {
+        malloc_trim(0);
+        const double before = rss_mb();
+        ui_custom_iq_page_t* page = nullptr;
+        std::unique_ptr<ui_main_window_t> window = make_window(&page);
+        page->get_update_action()->trigger();
+        QElapsedTimer wait;
+        wait.start();
+        run_events_until([&] { return wait.elapsed() >= after_ms; });
+        const double at_act = rss_mb();
+        QElapsedTimer clock;
+        clock.start();
+        qint64 gap = 0;
+        if (going == going_t::tab_closed) {
+            ui_tab_bar_t* bar = window->get_tab_widget()->get_tab_bar();
+            bar->get_tab_button(0)->findChild<ui_push_button_t*>("CloseButton")->click();
+            gap = run_events_until(pool_idle);
+        } else if (going == going_t::recall) {
+            window->recall(QString::fromStdString(project_path));
+            gap = run_events_until([&] { return !window->is_recalling() && pool_idle(); });
+        } else {
+            window->get_title_bar()->get_close_button()->click();
+            window.reset();
+            QThreadPool::globalInstance()->waitForDone();
+            gap = clock.elapsed();
+        }
+        const double stop_ms = double(clock.nsecsElapsed()) / 1e6;
+        malloc_trim(0);
+        state.counters["gap_ms"] = double(gap);
+        state.counters["stop_ms"] = stop_ms;
+        state.counters["rss_before_mb"] = before;
+        state.counters["rss_at_act_mb"] = at_act;
+        state.counters["rss_after_mb"] = rss_mb();
+        window.reset();
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// The medians of the counted rounds, one line per case.
+void print_medians(const bench_ratio_reporter_t& reporter, const char* const* names, std::size_t count)
+{
+    std::printf("medians of %d rounds (%.3g samples, the page went %d ms after Update):\n", repetitions, samples,
+                after_ms);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string name = names[i];
+        if (!reporter.round_counters.count(name))
+            continue;
+        const auto figure = [&](const char* counter) { return reporter.counter_median(name, counter); };
+        std::printf("%s: longest GUI-thread gap %.0f ms, job ended %.0f ms after, memory %.0f MB before Update, "
+                    "%.0f MB when the page went, %.0f MB after\n",
+                    name.c_str(), figure("gap_ms"), figure("stop_ms"), figure("rss_before_mb"),
+                    figure("rss_at_act_mb"), figure("rss_after_mb"));
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    use_offscreen_platform();
+    take_own_options(argc, argv,
+                     {repetitions_option(repetitions),
+                      {"--samples=", [](const std::string& n) { samples = std::max(1e5, std::stod(n)); }},
+                      {"--after-ms=", [](const std::string& n) { after_ms = std::max(0, std::stoi(n)); }}});
+    QApplication app(argc, argv);
+    if (!init_page_benchmark(&argc, argv))
+        return 1;
+    QTemporaryDir folder;
+    project_path = write_project(folder.path());
+    bench_rounds_t rounds;
+    const std::pair<const char*, going_t> cases[] = {
+        {"tab_closed", going_t::tab_closed}, {"recall", going_t::recall}, {"window_closed", going_t::window_closed}};
+    const char* names[std::size(cases)];
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        names[i] = cases[i].first;
+        rounds.add(cases[i].first, bm_going, cases[i].second).Iterations(1).Unit(benchmark::kMillisecond).UseRealTime();
+    }
+    rounds.register_rounds(repetitions);
+    bench_ratio_reporter_t reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    print_medians(reporter, names, std::size(cases));
+    return 0;
+}
