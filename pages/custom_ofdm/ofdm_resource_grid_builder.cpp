@@ -71,7 +71,8 @@ ofdm_resource_grid_t build_resource_grid(const dsq::custom_ofdm_mod::custom_ofdm
     std::vector<std::uint8_t> items = item_of_block.empty() ? std::vector<std::uint8_t>(1, 0) : item_of_block;
     items[0] = 0;
     const dsq::uint32 blocks = dsq::uint32(items.size());
-    const std::size_t rows_per_look = std::max<std::size_t>(1, k_cells_per_look / std::size_t(std::max(subcarriers, 1)));
+    const std::size_t row_cells = std::size_t(std::max(subcarriers, 1));
+    const std::size_t rows_per_look = std::max<std::size_t>(1, k_cells_per_look / row_cells);
     for (std::size_t s = 0; s < map.size(); ++s) {
         if (dsq::stop_requested_at(s, rows_per_look))
             return {};

@@ -284,7 +284,8 @@ const long_step_t k_long_steps[] = {
          samples.swap(shaped);
          return made && !samples.empty();
      }},
-    {"filter", [](lib_iq_data_arr_t& samples) { return lib_filter_t::deal_filter(samples, rrc_taps(), samples, true); }},
+    {"filter",
+     [](lib_iq_data_arr_t& samples) { return lib_filter_t::deal_filter(samples, rrc_taps(), samples, true); }},
     {"frequency offset", frequency_offset},
     {"slow frequency drift", slow_frequency_drift},
     {"fast frequency drift", fast_frequency_drift},
