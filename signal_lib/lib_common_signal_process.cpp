@@ -12,6 +12,8 @@ namespace common_lib {
 
 namespace {
 constexpr fp64 k_two_pi = 6.28318530717958647692;
+// Samples handled between two looks at the stop request.
+constexpr std::size_t k_block = std::size_t(1) << 16;
 
 fp64 magnitude(fp64 x) { return std::fabs(x); }
 fp64 magnitude(const std::complex<fp64>& x) { return plib_t::get_complex_amplitude(x); }
@@ -48,11 +50,28 @@ void remove_zero_runs(const array_t& in, array_t& out)
 }
 } // namespace
 
+namespace {
+void shift_range(lib_iq_data_arr_t& data, std::size_t first, std::size_t end, fp64 step, fp64 phase)
+{
+    for (std::size_t i = first; i < end; ++i)
+        data[i] *= lib_common_signal_process_t::shift_phasor(i, step, phase);
+}
+} // namespace
+
 void lib_common_signal_process_t::frequency_shift(lib_iq_data_arr_t& data, fp64 f, fp64 phase)
 {
+    shift_range(data, 0, data.size(), shift_step(f), phase);
+}
+
+bool lib_common_signal_process_t::frequency_shift_unless_stopped(lib_iq_data_arr_t& data, fp64 f, fp64 phase)
+{
     const fp64 step = shift_step(f);
-    for (std::size_t i = 0; i < data.size(); ++i)
-        data[i] *= shift_phasor(i, step, phase);
+    for (std::size_t first = 0; first < data.size(); first += k_block) {
+        if (stop_requested())
+            return false;
+        shift_range(data, first, std::min(data.size(), first + k_block), step, phase);
+    }
+    return true;
 }
 
 fp64 lib_common_signal_process_t::shift_step(fp64 f)
@@ -112,7 +131,6 @@ uint32 lib_common_signal_process_t::pad_array_crc(lib_iq_data_arr_t& data, uint3
 
 bool lib_common_signal_process_t::resize_unless_stopped(lib_iq_data_arr_t& data, std::size_t n)
 {
-    constexpr std::size_t k_block = std::size_t(1) << 16;
     if (n <= data.size()) {
         data.resize(n);
         return true;
@@ -124,6 +142,17 @@ bool lib_common_signal_process_t::resize_unless_stopped(lib_iq_data_arr_t& data,
             return false;
         }
         data.resize(std::min(n, size + k_block));
+    }
+    return true;
+}
+
+bool lib_common_signal_process_t::append_unless_stopped(lib_iq_data_arr_t& data, const std::complex<fp64>* from,
+                                                        std::size_t count)
+{
+    for (std::size_t i = 0; i < count; i += k_block) {
+        if (stop_requested())
+            return false;
+        data.insert(data.end(), from + i, from + i + std::min(k_block, count - i));
     }
     return true;
 }

@@ -9,6 +9,10 @@ class lib_common_signal_process_t {
 public:
     // Multiplies sample i by exp(j(2*pi*f*i + phase)); f in cycles per sample.
     static void frequency_shift(lib_iq_data_arr_t& data, fp64 f, fp64 phase);
+    // The same for a whole waveform, a block at a time with a look at the thread's stop request
+    // before each: false when asked to stop (the samples then partly shifted, for the caller to
+    // discard). Filter taps, which may outlive a stopped generation, use frequency_shift.
+    static bool frequency_shift_unless_stopped(lib_iq_data_arr_t& data, fp64 f, fp64 phase);
     // The pieces of frequency_shift for callers that combine several shifts per sample: the
     // phase step of f, and the phasor sample i is multiplied by.
     static fp64 shift_step(fp64 f);
@@ -28,6 +32,10 @@ public:
     // request between blocks: the first fill of a large array is seconds of page faults. False,
     // with data empty, when asked to stop.
     static bool resize_unless_stopped(lib_iq_data_arr_t& data, std::size_t n);
+    // Appends count samples from from (not data's own) a block at a time, looking at the stop
+    // request before each: a copy into fresh memory is as slow as a first fill. False when asked
+    // to stop, with data holding part of them.
+    static bool append_unless_stopped(lib_iq_data_arr_t& data, const std::complex<fp64>* from, std::size_t count);
 };
 
 } // namespace common_lib

@@ -1,8 +1,10 @@
 #include "lib_crest_factor_reduce.h"
 
+#include "lib_common_signal_process.h"
 #include "lib_filter.h"
 #include "lib_fir_filter_design.h"
 #include "lib_report.h"
+#include "lib_stop_request.h"
 #include "plib.h"
 
 #include <algorithm>
@@ -43,6 +45,8 @@ bool lib_crest_factor_reduce_t::deal_crest_factor_reduce(lib_iq_data_arr_t& data
     }
     cancellation_buffers_t buffers; // shared by the passes
     for (uint32 pass = 0; pass < get_cfr_iteration_max(); ++pass) {
+        if (stop_requested())
+            return false;
         if (get_cfr_target() > _calc_data_papr(data))
             break;
         if (!_deal_peak_cancellation(data, buffers))
@@ -152,9 +156,14 @@ bool lib_crest_factor_reduce_t::_deal_peak_cancellation(lib_iq_data_arr_t& data,
 {
     lib_iq_data_arr_t& correction = buffers.impulses;
     const std::size_t block_size = std::max<std::size_t>(get_cfr_block_size(), 1);
-    correction.assign(data.size(), {0.0, 0.0});
+    // Zeros, sized a block at a time: the first pass faults in a whole waveform's memory.
+    correction.clear();
+    if (!lib_common_signal_process_t::resize_unless_stopped(correction, data.size()))
+        return false;
     const fp64 share = get_cfr_cancel_percent() / 100.0;
     for (std::size_t start = 0; start < data.size(); start += block_size) {
+        if (stop_requested())
+            return false;
         const std::size_t length = std::min(block_size, data.size() - start);
         const sounding_t block = measure_sounding(data.data() + start, length);
         const fp64 excess = block.peak_all - threshold_of(block, get_cfr_target());

@@ -29,7 +29,9 @@ public:
     const lib_iq_data_arr_t& get_filter_data() const { return filter_taps; }
 
     // In place. Off: true, data untouched. A mask that is not normalised or a failed filter design
-    // is reported and gives false with the data untouched.
+    // is reported and gives false with the data untouched. Asked to stop (the thread's request,
+    // looked at between passes, blocks and filter blocks), false without a report, the data
+    // partly reduced for the caller to discard.
     bool deal_crest_factor_reduce(lib_iq_data_arr_t& data);
 
     // Peak-to-RMS ratio in dB without the silent gaps (runs of three or more zero samples);
@@ -46,7 +48,8 @@ public:
         lib_iq_data_arr_t impulses;
         lib_iq_data_arr_t filtered;
     };
-    // One pass: at most one cancellation impulse per block, filtered and subtracted.
+    // One pass: at most one cancellation impulse per block, filtered and subtracted; false when
+    // the filtering failed or the thread was asked to stop.
     bool _deal_peak_cancellation(lib_iq_data_arr_t& data, cancellation_buffers_t& buffers) const;
 
 private:

@@ -1,7 +1,9 @@
 #include "lib_impairments.h"
 
+#include "lib_common_signal_process.h"
 #include "lib_report.h"
 #include "lib_sample_limit.h"
+#include "lib_stop_request.h"
 
 #include <algorithm>
 #include <array>
@@ -153,8 +155,11 @@ bool add_frequency_offset(lib_iq_data_arr_t& data, int32 offset, fp64 sample_rat
         return false;
     }
     const fp64 omega = (fp64(offset) * k_two_pi) / sample_rate;
-    for (std::size_t i = 0; i < data.size(); ++i)
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        if (stop_requested_at(i))
+            return false;
         data[i] *= std::polar(1.0, fp64(i) * omega);
+    }
     return true;
 }
 
@@ -187,12 +192,17 @@ bool add_frequency_drift(lib_iq_data_arr_t& data, int32 shape, int32 deviation, 
     // A period longer than the array is only needed up to the array's length.
     const std::size_t count = drift.period < fp64(data.size()) ? std::size_t(drift.period) : data.size();
     std::vector<fp64> profile(count);
-    for (std::size_t e = 0; e < count; ++e)
+    for (std::size_t e = 0; e < count; ++e) {
+        if (stop_requested_at(e))
+            return false;
         profile[e] = drift.value(e);
+    }
 
     const fp64 omega = (fp64(deviation) * k_two_pi) / sample_rate;
     fp64 phase = 0.0;
     for (std::size_t i = 0; i < data.size(); ++i) {
+        if (stop_requested_at(i))
+            return false;
         phase += profile[i % count] * omega;
         data[i] *= std::polar(1.0, phase);
     }
@@ -227,7 +237,8 @@ bool add_symbol_timing_error(lib_iq_data_arr_t& data, fp64 sample_rate, int32 er
     // saves that extension a second whole-array copy.
     lib_iq_data_arr_t input;
     input.reserve(count + k_compress_flush);
-    input.assign(data.begin(), data.end());
+    if (!lib_common_signal_process_t::append_unless_stopped(input, data.data(), count))
+        return false;
     lib_iq_data_arr_t output;
     const bool done = sample_rate > target_rate
                           ? _timing_resample_expand(k_timing_accumulator_bits, target_rate, sample_rate, input,
@@ -268,7 +279,12 @@ bool _timing_resample_compress(uint32 accumulator_bits, fp64 target_rate, fp64 s
     accumulator_row_t delayed{};
     uint64 phase = 0;
     output.reserve(input.size());
-    for (const auto& x : input) {
+    for (std::size_t i = 0; i < input.size(); ++i) {
+        if (stop_requested_at(i)) {
+            output.clear();
+            return false;
+        }
+        const std::complex<fp64>& x = input[i];
         phase += step;
         if (phase > modulus) {
             phase -= modulus;
@@ -314,7 +330,8 @@ bool _timing_resample_expand(uint32 accumulator_bits, fp64 target_rate, fp64 sam
     lib_iq_data_arr_t extended;
     extended.reserve(count + 2 * k_kernel_half);
     extended.insert(extended.end(), input.end() - k_kernel_half, input.end());
-    extended.insert(extended.end(), input.begin(), input.end());
+    if (!lib_common_signal_process_t::append_unless_stopped(extended, input.data(), count))
+        return false;
     extended.insert(extended.end(), input.begin(), input.begin() + k_kernel_half);
     input.swap(extended);
 
@@ -324,6 +341,10 @@ bool _timing_resample_expand(uint32 accumulator_bits, fp64 target_rate, fp64 sam
     tap_row_t taps{};
     output.reserve(std::min(max_output, count));
     for (std::size_t i = 0; i < count; ++i) {
+        if (stop_requested_at(i)) {
+            output.clear();
+            return false;
+        }
         uint64 made = 0;
         do {
             if (output.size() >= max_output)

@@ -7,6 +7,9 @@
 // "Linear" drift slower than one sample per ramp, a timing error that would need a zero step or
 // an array too short for the resampling kernel) leave the array unchanged, with one report line,
 // and give false.
+//
+// The per-sample passes look at the thread's stop request every 64k samples: asked to stop, they
+// give false without a report, the array partly changed for the caller to discard.
 #include "lib_types.h"
 
 #include <cstddef>

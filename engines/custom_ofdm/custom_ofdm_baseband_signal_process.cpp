@@ -2,6 +2,7 @@
 
 #include "custom_ofdm_common.h"
 
+#include "signal_lib/lib_common_signal_process.h"
 #include "signal_lib/lib_crest_factor_reduce.h"
 #include "signal_lib/lib_multicarrier.h"
 #include "signal_lib/lib_normalization.h"
@@ -18,22 +19,7 @@
 namespace dsq {
 namespace custom_ofdm_mod {
 
-namespace {
-
-// Appends count samples from from (not out's own) in blocks, looking at the stop request before
-// each: false when it came.
-bool append_or_stop(lib_iq_data_arr_t& out, const std::complex<fp64>* from, std::size_t count)
-{
-    constexpr std::size_t block = std::size_t{1} << 16;
-    for (std::size_t i = 0; i < count; i += block) {
-        if (stop_requested())
-            return false;
-        out.insert(out.end(), from + i, from + i + std::min(block, count - i));
-    }
-    return true;
-}
-
-} // namespace
+using common_lib::lib_common_signal_process_t;
 
 template <typename... parts_t>
 bool custom_ofdm_baseband_signal_process_t::_fail(const parts_t&... message)
@@ -144,7 +130,7 @@ bool custom_ofdm_baseband_signal_process_t::_repeat_frame(lib_iq_data_arr_t& fra
     waveform.clear();
     waveform.reserve(std::size_t(total));
     for (std::uint64_t f = 0; f < frames; ++f)
-        if (!append_or_stop(waveform, frame.data(), std::size_t(frame_length)))
+        if (!lib_common_signal_process_t::append_unless_stopped(waveform, frame.data(), std::size_t(frame_length)))
             return false;
     if (!keep)
         lib_iq_data_arr_t().swap(frame);
@@ -184,7 +170,7 @@ bool custom_ofdm_baseband_signal_process_t::_copy_samples(std::size_t count, lib
     if (!generated)
         return false;
     out.reserve(count);
-    if (append_or_stop(out, waveform.data(), count))
+    if (lib_common_signal_process_t::append_unless_stopped(out, waveform.data(), count))
         return true;
     out.clear();
     return false;

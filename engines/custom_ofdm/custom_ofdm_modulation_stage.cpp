@@ -100,8 +100,8 @@ bool custom_ofdm_modulation_stage_t::_deal_frequency_shift_or_phase()
         return false;
     if (half_subcarrier_shift_enable) {
         const fp64 shift_hz = half_subcarrier_shift_value * subcarrier_spacing * 0.5;
-        common_lib::lib_common_signal_process_t::frequency_shift(output, shift_hz / output_sample_rate, 0.0);
-        return !stop_requested();
+        return common_lib::lib_common_signal_process_t::frequency_shift_unless_stopped(
+            output, shift_hz / output_sample_rate, 0.0);
     }
     const fp64 p = common_lib::plib_t::degree_to_radian(initial_phase);
     if (p == 0.0)

@@ -30,6 +30,9 @@ inline std::uint8_t modulation_item_number(modulation_type_t key)
     return std::uint8_t(key + 1);
 }
 
+// Each looks at the thread's stop request between blocks (and rows of about 64k cells): asked to
+// stop, it gives an empty result, for a caller that discards it.
+
 // Per block number (index 0 unused), the mapping view's item: its kind, "Selected" for the
 // current block.
 std::vector<std::uint8_t> mapping_items_of_blocks(const dsq::custom_ofdm_mod::cfg_custom_ofdm_t& cfg);

@@ -9,6 +9,7 @@
 
 #include "engines/custom_ofdm/cfg_custom_ofdm.h"
 #include "signal_lib/lib_sample_limit.h"
+#include "signal_lib/lib_stop_request.h"
 
 #include <QtCore/QTimer>
 #include <QtWidgets/QMenu>
@@ -48,8 +49,20 @@ struct ui_ofdm_page_t::pictures_t {
         if (rebuild_map)
             cfg.output.update_resource_map();
         valid = cfg.output.is_resource_map_valid();
-        if (!valid)
-            return;
+        if (valid)
+            _build_grids(cfg);
+        // A stop may have cut any step short: the pictures are empty, never partly drawn.
+        if (dsq::stop_requested()) {
+            valid = false;
+            mapping = ofdm_resource_grid_t();
+            modulation = ofdm_resource_grid_t();
+            keys.clear();
+        }
+    }
+
+private:
+    void _build_grids(const cfg_t& cfg)
+    {
         fft = cfg.settings.get_fft_length();
         symbols = cfg.settings.get_frame_symbol_number();
         const auto& map = cfg.output.get_resource_map();

@@ -6,7 +6,9 @@
 #include "signal_lib/lib_constellation_dpsk.h"
 #include "signal_lib/lib_constellation_qam.h"
 #include "signal_lib/lib_convolution.h"
+#include "signal_lib/lib_crest_factor_reduce.h"
 #include "signal_lib/lib_filter.h"
+#include "signal_lib/lib_impairments.h"
 #include "signal_lib/lib_modulation_fsk.h"
 #include "signal_lib/lib_normalization.h"
 #include "signal_lib/lib_oversampling.h"
@@ -20,7 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -59,6 +63,71 @@ lib_iq_data_arr_t as_samples(const std::vector<std::uint8_t>& values)
     return lib_iq_data_arr_t(values.begin(), values.end());
 }
 
+// The frame filter of a pulse-shaped frame: root raised cosine over 8 symbols at ratio 4.
+lib_filter_t pulse_shaper()
+{
+    lib_filter_t filter;
+    filter.set_filter_type(lib_filter_t::k_filter_root_cosine);
+    filter.set_filter_alpha(0.5);
+    filter.set_filter_length(8);
+    filter.set_oversampling_ratio(4);
+    return filter;
+}
+
+// Peak cancellation at 80 MHz down to a 3 dB peak-to-RMS ratio that noise never reaches: every
+// pass runs.
+lib_crest_factor_reduce_t crest_factor_reducer()
+{
+    lib_crest_factor_reduce_setting_t setting;
+    setting.set_cfr_enable(true);
+    setting.set_cfr_target(3.0);
+    setting.set_cfr_iteration_max(4);
+    setting.set_cfr_block_size(1000);
+    EXPECT_TRUE(setting.init_filter_mask_data(40e6, 16e6));
+    lib_crest_factor_reduce_t reducer;
+    EXPECT_TRUE(reducer.set_crest_factor_reduce_setting(80e6, setting));
+    return reducer;
+}
+
+// The steps that change a waveform in place, on out (a copy of the input).
+bool frequency_offset(lib_iq_data_arr_t& out)
+{
+    return add_frequency_offset(out, 1234, 1e6);
+}
+
+// A slow drift spends half its time on the profile of a long period, a fast one all of it on the
+// samples.
+bool slow_frequency_drift(lib_iq_data_arr_t& out)
+{
+    return add_frequency_drift(out, k_drift_shape_sine, 5000, 1, 1e6);
+}
+
+bool fast_frequency_drift(lib_iq_data_arr_t& out)
+{
+    return add_frequency_drift(out, k_drift_shape_sine, 5000, 1000, 1e6);
+}
+
+// A fast clock compresses, a slow one expands.
+bool fast_clock(lib_iq_data_arr_t& out)
+{
+    return add_symbol_timing_error(out, 1e6, 300);
+}
+
+bool slow_clock(lib_iq_data_arr_t& out)
+{
+    return add_symbol_timing_error(out, 1e6, -300);
+}
+
+bool crest_factor_reduction(lib_iq_data_arr_t& out)
+{
+    return crest_factor_reducer().deal_crest_factor_reduce(out);
+}
+
+bool frequency_shift(lib_iq_data_arr_t& out)
+{
+    return lib_common_signal_process_t::frequency_shift_unless_stopped(out, 0.01, 0.5);
+}
+
 // Symbols 0..3 in turn.
 std::vector<uint32> symbol_stream()
 {
@@ -75,6 +144,12 @@ const block_case_t k_blocks[] = {
          return lib_common_signal_process_t::resize_unless_stopped(out, k_samples);
      }},
     {"filter", [](lib_iq_data_arr_t& out) { return lib_filter_t::deal_filter(input(), rrc_taps(), out, true); }},
+    {"in-place filter",
+     [](lib_iq_data_arr_t& out) {
+         out = input();
+         return lib_filter_t::deal_filter(out, rrc_taps(), out, true);
+     }},
+    {"pulse shaping", [](lib_iq_data_arr_t& out) { return pulse_shaper().deal_pulse_shaping(input(), out, true); }},
     {"convolution",
      [](lib_iq_data_arr_t& out) { return lib_convolution_t::deal_fft_convolution(input(), rrc_taps(), out, true); }},
     {"one-tap convolution",
@@ -106,6 +181,14 @@ const block_case_t k_blocks[] = {
          return fsk._deal_fsk_modulation(input(), out) && !out.empty();
      }},
     {"resampler", [](lib_iq_data_arr_t& out) { return lib_resample_t::deal_resampling(input(), out, 3, 2); }},
+    // In place: a stopped step leaves samples for the caller to discard, and says so.
+    {"frequency offset", [](lib_iq_data_arr_t& out) { return frequency_offset(out = input()); }},
+    {"slow frequency drift", [](lib_iq_data_arr_t& out) { return slow_frequency_drift(out = input()); }},
+    {"fast frequency drift", [](lib_iq_data_arr_t& out) { return fast_frequency_drift(out = input()); }},
+    {"fast symbol clock", [](lib_iq_data_arr_t& out) { return fast_clock(out = input()); }},
+    {"slow symbol clock", [](lib_iq_data_arr_t& out) { return slow_clock(out = input()); }},
+    {"crest factor reduction", [](lib_iq_data_arr_t& out) { return crest_factor_reduction(out = input()); }},
+    {"frequency shift", [](lib_iq_data_arr_t& out) { return frequency_shift(out = input()); }},
     {"normaliser",
      [](lib_iq_data_arr_t& out) {
          // A stopped scaling leaves the samples as they were: the caller discards them.
@@ -180,6 +263,65 @@ TEST_P(StopInBlocks, EndsEmptyAndSilentWhenStoppedAndIsUnchangedOtherwise)
 
 INSTANTIATE_TEST_SUITE_P(Blocks, StopInBlocks, ::testing::ValuesIn(k_blocks),
                          [](const ::testing::TestParamInfo<block_case_t>& info) {
+                             std::string name;
+                             for (const char c : std::string(info.param.name))
+                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return name;
+                         });
+
+// A step that takes a large waveform (4 M samples, 64 MB, a copy of it and room for a result)
+// in place, as a generation hands it on.
+struct long_step_t {
+    const char* name;
+    std::function<bool(lib_iq_data_arr_t& samples)> run;
+};
+
+const long_step_t k_long_steps[] = {
+    {"pulse shaping",
+     [](lib_iq_data_arr_t& samples) {
+         lib_iq_data_arr_t shaped;
+         const bool made = pulse_shaper().deal_pulse_shaping(samples, shaped, true);
+         samples.swap(shaped);
+         return made && !samples.empty();
+     }},
+    {"filter",
+     [](lib_iq_data_arr_t& samples) { return lib_filter_t::deal_filter(samples, rrc_taps(), samples, true); }},
+    {"frequency offset", frequency_offset},
+    {"slow frequency drift", slow_frequency_drift},
+    {"fast frequency drift", fast_frequency_drift},
+    {"fast symbol clock", fast_clock},
+    {"slow symbol clock", slow_clock},
+    {"crest factor reduction", crest_factor_reduction},
+    {"frequency shift", frequency_shift},
+};
+
+void PrintTo(const long_step_t& step, std::ostream* os)
+{
+    *os << step.name;
+}
+
+class StopInLongSteps : public ::testing::TestWithParam<long_step_t> {};
+
+// Stopped after a tenth of its run (at most 100 ms), a step ends far sooner than the rest of it
+// would take, silent and with false.
+TEST_P(StopInLongSteps, EndsSoonAfterTheRequest)
+{
+    const long_step_t& step = GetParam();
+    static const lib_iq_data_arr_t large = signal_test::random_samples(std::size_t{1} << 22, 11);
+    lib_iq_data_arr_t samples = large;
+    const double full = seconds_to_run([&] { return step.run(samples); });
+    samples = large;
+    const auto delay = std::chrono::milliseconds(std::clamp<long long>(static_cast<long long>(full * 100.0), 1, 100));
+    const stopped_run_t run = run_with_stop_after([&] { return step.run(samples); }, delay);
+    ASSERT_GE(run.seconds_after, 0.0) << "the run of " << full << " s ended before its request";
+    EXPECT_FALSE(run.result);
+    EXPECT_EQ(run.output, "");
+    EXPECT_LT(run.seconds_after, 0.25 * full) << "full run " << full << " s";
+    EXPECT_LT(run.seconds_after, 0.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, StopInLongSteps, ::testing::ValuesIn(k_long_steps),
+                         [](const ::testing::TestParamInfo<long_step_t>& info) {
                              std::string name;
                              for (const char c : std::string(info.param.name))
                                  name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
