@@ -22,7 +22,6 @@
 
 #include "engines/custom_iq/cfg_custom_iq.h"
 #include "engines/custom_iq/custom_iq.h"
-#include "engines/protocol_factory/protocol_factory.h"
 #include "files_io/protocol_state_file.h"
 #include "gui/shell/page_table.h"
 #include "gui/shell/ui_main_window.h"
@@ -39,6 +38,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
+#include <QtCore/QPointer>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThreadPool>
 #include <QtCore/QTimer>
@@ -121,17 +121,20 @@ std::unique_ptr<ui_main_window_t> make_window(ui_custom_iq_page_t** page)
     return window;
 }
 
-// The project a recall reads: one Custom IQ tab of default settings.
+// The project a recall reads: one Custom IQ tab of a new page's settings.
 std::string write_project(const QString& folder)
 {
+    auto window = std::make_unique<ui_main_window_t>(program_pages());
+    window->addTabPage(page_names.value(dsq::protocol_type::custom_iq));
+    auto* page = dynamic_cast<ui_page_base_t*>(window->get_tab_widget()->get_page(0));
+    run_events_until([&] { return !page->is_job_running() && pool_idle(); });
     dsq::protocol_state_file_t record;
     record.file_name = QFile::encodeName(QDir(folder).filePath("one tab.project")).toStdString();
-    std::unique_ptr<dsq::cfg_protocol_base_t> cfg = dsq::create_protocol_config(dsq::protocol_type::custom_iq);
-    record.cfg_list.push_back(cfg.get());
+    record.cfg_list.push_back(page->get_cfg());
     record.current_tab_index = 0;
     if (!record.save_state_file())
         std::fprintf(stderr, "the project was not written\n");
-    record.cfg_list.clear();
+    record.cfg_list.clear(); // the page owns it
     return record.file_name;
 }
 
@@ -154,8 +157,9 @@ void bm_going(benchmark::State& state, going_t going)
         qint64 gap = 0;
         if (going == going_t::tab_closed) {
             ui_tab_bar_t* bar = window->get_tab_widget()->get_tab_bar();
+            QPointer<QWidget> gone(page);
             bar->get_tab_button(0)->findChild<ui_push_button_t*>("CloseButton")->click();
-            gap = run_events_until(pool_idle);
+            gap = run_events_until([&] { return gone.isNull() && pool_idle(); });
         } else if (going == going_t::recall) {
             window->recall(QString::fromStdString(project_path));
             gap = run_events_until([&] { return !window->is_recalling() && pool_idle(); });

@@ -339,6 +339,7 @@ TEST(main_window, recalled_configurations_without_page_are_dropped)
         ASSERT_TRUE(wait_for_project_save(*window));
     }
     run_deferred_deletes();
+    QThreadPool::globalInstance()->waitForDone(); // the saving window's pages freed theirs beside
     const int live = counters().live;
 
     auto window = make_window(fake_page_table(false));

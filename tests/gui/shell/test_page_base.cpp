@@ -444,6 +444,7 @@ TEST_F(page_base, recall_adopts_only_an_own_first_configuration)
             ASSERT_TRUE(write.save_state_file());
         }
         page_.reset();
+        QThreadPool::globalInstance()->waitForDone(); // the page freed its configuration beside
         fake_page_t& p = page();
         own_cfg_t* before = p.cfg();
         p.cfg()->callback(true); // stale preview
@@ -469,6 +470,7 @@ TEST_F(page_base, recall_adopts_only_an_own_first_configuration)
         ASSERT_EQ(dialog.requests.size(), 1);
         EXPECT_EQ(dialog.requests[0].caption, "Recall");
         EXPECT_EQ(dialog.requests[0].filter, "App State Files (*.state)");
+        QThreadPool::globalInstance()->waitForDone(); // the replaced one is freed beside
         EXPECT_EQ(counters().live, live); // one adopted and one destroyed, or none kept
         if (c.adopted) {
             EXPECT_NE(p.cfg(), before);
