@@ -135,7 +135,8 @@ bool transpose_shifted(const fp64* from, fp64* to, uint32 rows, uint32 columns, 
 {
     constexpr std::int64_t k_tile = 4096;
     const std::int64_t tile_rows = std::min<std::int64_t>(rows, 64);
-    const std::int64_t tile_columns = std::min<std::int64_t>(columns, k_tile / tile_rows);
+    // A tile lies within one half of the columns, so its columns stay next to each other.
+    const std::int64_t tile_columns = std::min<std::int64_t>(columns / 2, k_tile / tile_rows);
     const std::int64_t row_tiles = rows / tile_rows;
     const std::int64_t tiles = row_tiles * (columns / tile_columns);
     const std::int64_t half = columns / 2;
@@ -146,6 +147,10 @@ bool transpose_shifted(const fp64* from, fp64* to, uint32 rows, uint32 columns, 
             continue;
         const std::int64_t first_row = (t % row_tiles) * tile_rows;
         const std::int64_t first_column = (t / row_tiles) * tile_columns;
+        if (rows == 1) {
+            std::copy_n(from + first_column, tile_columns, to + (first_column ^ half));
+            continue;
+        }
         // Eight rows at a time: each column's eight values make one cache line of the result.
         for (std::int64_t r = first_row; r < first_row + tile_rows; r += step) {
             for (std::int64_t c = first_column; c < first_column + tile_columns; ++c) {
