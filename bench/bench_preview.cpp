@@ -7,6 +7,9 @@
 //                     figures mean no term that grows with the waveform;
 //   iq_whole_paint:   the whole waveform's range set again and painted once its reduction is
 //                     built, at 1e5 and 1e7 samples;
+//   fft_large:        (with BRIMVALE_BENCH_LARGE_FFT set; 2^24 to 2^27 samples, up to 4 GB) the page's
+//                     Update of a long waveform, whose transform goes in four steps that can stop,
+//                     against fft_large_single, the same with the one transform that cannot;
 //   fft_update:       update_fft_wave (and fft_recycled: the page's Update, which hands the parked
 //                     spectrum's block to the next) against one execution of a raw FFTW plan of the padded
 //                     length (same planner flags, out of place between FFTW-allocated arrays,
@@ -17,6 +20,7 @@
 #include "bench_ratio_reporter.h"
 #include "signal_test_data.h"
 #include "lib_fftw_functions.h"
+#include "signal_lib/lib_fourier_transform.h"
 #include "signal_lib/plib.h"
 #include "ui_fft_spectrum_view.h"
 #include "ui_iq_waveform_view.h"
@@ -35,6 +39,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <map>
@@ -222,6 +227,16 @@ void bm_fft_recycled(benchmark::State& state, long n)
     }
 }
 
+// The page's Update of a long waveform (n a power of two) with its transform in four steps, or
+// (four_step false) in one as before, which cannot stop while it runs.
+void bm_fft_large(benchmark::State& state, long n, bool four_step)
+{
+    using dsq::common_lib::lib_fourier_transform_t;
+    lib_fourier_transform_t::set_four_step_length(four_step ? 0 : std::numeric_limits<dsq::uint32>::max());
+    bm_fft_recycled(state, n);
+    lib_fourier_transform_t::set_four_step_length(0);
+}
+
 void bm_fft_floor(benchmark::State& state, long n)
 {
     const lib_iq_data_arr_t& data = waveform(std::size_t(n));
@@ -294,6 +309,7 @@ int main(int argc, char** argv)
     const long iq_sizes[] = {100000, 1000000, 10000000};
     const long pan_sizes[] = {100000, 10000000};
     const long fft_sizes[] = {1L << 20, (1L << 20) + 1};
+    const long large_fft_sizes[] = {1L << 24, 1L << 25, 1L << 26, 1L << 27};
     for (const long n : iq_sizes) {
         rounds.add(with_arg("iq_update_paint", n), bm_iq_update_paint, n).Unit(benchmark::kMillisecond).UseRealTime();
         rounds.add(with_arg("iq_floor", n), bm_iq_floor, n).Unit(benchmark::kMillisecond).UseRealTime();
@@ -307,6 +323,16 @@ int main(int argc, char** argv)
         rounds.add(with_arg("fft_update", n), bm_fft_update, n).Unit(benchmark::kMillisecond).UseRealTime();
         rounds.add(with_arg("fft_recycled", n), bm_fft_recycled, n).Unit(benchmark::kMillisecond).UseRealTime();
         rounds.add(with_arg("fft_floor", n), bm_fft_floor, n).Unit(benchmark::kMillisecond).UseRealTime();
+    }
+    const bool large = std::getenv("BRIMVALE_BENCH_LARGE_FFT") != nullptr;
+    for (const long n : large_fft_sizes) {
+        if (!large)
+            break;
+        rounds.add(with_arg("fft_large", n), bm_fft_large, n, true).Iterations(2).Unit(benchmark::kMillisecond).UseRealTime();
+        rounds.add(with_arg("fft_large_single", n), bm_fft_large, n, false)
+            .Iterations(2)
+            .Unit(benchmark::kMillisecond)
+            .UseRealTime();
     }
     rounds.add(with_arg("preview_memory", 1000000), bm_preview_memory, 1000000L).Iterations(1).Unit(benchmark::kMillisecond);
 
@@ -327,6 +353,11 @@ int main(int argc, char** argv)
     for (const long n : fft_sizes) {
         print_ratio_line(reporter, with_arg("fft_update", n), with_arg("fft_floor", n), "fresh view, goal <= 1.1");
         print_ratio_line(reporter, with_arg("fft_recycled", n), with_arg("fft_floor", n), "page's Update, goal <= 1.1");
+    }
+    for (const long n : large_fft_sizes) {
+        if (large)
+            print_ratio_line(reporter, with_arg("fft_large", n), with_arg("fft_large_single", n),
+                             "four steps / one transform, goal <= 1.15");
     }
     return 0;
 }

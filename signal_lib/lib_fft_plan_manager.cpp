@@ -4,6 +4,7 @@
 #include "lib_report.h"
 
 #include <algorithm>
+#include <climits>
 #include <vector>
 
 namespace dsq {
@@ -12,6 +13,14 @@ namespace common_lib {
 namespace {
 
 const auto& fftw = k_plan_manager_fftw;
+
+// The batched planner, bound like the engine's table.
+struct batched_planner_t {
+    fftw_plan (*plan_many_dft)(int rank, const int* n, int howmany, fftw_complex* in, const int* inembed,
+                               int istride, int idist, fftw_complex* out, const int* onembed, int ostride,
+                               int odist, int sign, unsigned flags);
+};
+constexpr batched_planner_t k_batched_planner = {&fftw_plan_many_dft};
 
 // fftw_free is only ever handed what fftw_alloc_complex returned.
 void free_buffer(fftw_complex*& buffer)
@@ -244,6 +253,49 @@ bool lib_fft_plan_manager_t::deal_unscaled_transform(uint32 n, const std::comple
     return true;
 }
 
+bool lib_fft_plan_manager_t::deal_batched_transform(const lib_fft_batch_t& batch, std::complex<fp64>* data,
+                                                    bool backward)
+{
+    if (_injected_failure(backward))
+        return false;
+    busy_scope_t busy(_thread_busy_count());
+    auto* in_place = reinterpret_cast<fftw_complex*>(data);
+    if (data == nullptr || !is_fftw_length(batch.length) || !is_fftw_length(batch.count) ||
+        !is_fftw_length(batch.stride) || batch.distance > static_cast<uint32>(INT_MAX) ||
+        fftw.alignment_of(reinterpret_cast<double*>(in_place)) != 0) {
+        return false;
+    }
+    const fftw_plan plan = _get_batched_plan(batch, in_place, backward);
+    if (plan == nullptr) {
+        return false;
+    }
+    fftw.execute_dft(plan, in_place, in_place); // outside every lock
+    return true;
+}
+
+fftw_plan lib_fft_plan_manager_t::_get_batched_plan(const lib_fft_batch_t& batch, fftw_complex* data, bool backward)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    const auto key = std::make_pair(batch, backward);
+    const auto found = batched_plans.find(key);
+    if (found != batched_plans.end()) {
+        return found->second;
+    }
+    const int length = static_cast<int>(batch.length);
+    std::lock_guard<std::mutex> planner(lib_fftw_planner_mutex());
+    const fftw_plan plan = k_batched_planner.plan_many_dft(
+        1, &length, static_cast<int>(batch.count), data, nullptr, static_cast<int>(batch.stride),
+        static_cast<int>(batch.distance), data, nullptr, static_cast<int>(batch.stride),
+        static_cast<int>(batch.distance), backward ? FFTW_BACKWARD : FFTW_FORWARD, k_fftw_plan_flags);
+    if (plan == nullptr) {
+        report_line("lib_fft_plan_manager_t::_get_plan Report : Fail to create fftw plan of length ", batch.length,
+                    " for ", batch.count, " transforms");
+        return nullptr;
+    }
+    batched_plans.emplace(key, plan);
+    return plan;
+}
+
 bool lib_fft_plan_manager_t::clear_up()
 {
     // The busy check and the destruction happen under the mutex: a transform counts itself busy
@@ -261,6 +313,10 @@ bool lib_fft_plan_manager_t::clear_up()
         }
         plans->clear();
     }
+    for (auto& entry : batched_plans) {
+        fftw.destroy_plan(entry.second);
+    }
+    batched_plans.clear();
     fftw.cleanup();
     return true;
 }

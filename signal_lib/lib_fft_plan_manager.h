@@ -7,13 +7,30 @@
 #include <fftw3.h>
 
 #include <atomic>
+#include <map>
 #include <mutex>
+#include <tuple>
 #include <unordered_map>
 
 namespace dsq {
 namespace common_lib {
 
 struct lib_fft_plan_manager_probe_t;
+
+// The shape of a batch of transforms over one array: count transforms of length points each,
+// point i of transform b at b * distance + i * stride.
+struct lib_fft_batch_t {
+    uint32 length = 0;
+    uint32 count = 0;
+    uint32 stride = 1;
+    uint32 distance = 0;
+
+    bool operator<(const lib_fft_batch_t& other) const
+    {
+        return std::tie(length, count, stride, distance) <
+               std::tie(other.length, other.count, other.stride, other.distance);
+    }
+};
 
 class lib_fft_plan_manager_t {
 public:
@@ -26,6 +43,11 @@ public:
     // samples each). False, nothing written, when the plan cannot be made or either array lacks
     // the alignment of FFTW's own allocations.
     bool deal_unscaled_transform(uint32 n, const std::complex<fp64>* input, std::complex<fp64>* output, bool backward);
+    // The batch of unnormalised transforms of that shape, in place in the caller's array (which
+    // holds every point the shape names and has the alignment of FFTW's own allocations). Its
+    // plan is cached per shape and direction like the single ones. False, nothing written, when
+    // the plan cannot be made or the array lacks that alignment.
+    bool deal_batched_transform(const lib_fft_batch_t& batch, std::complex<fp64>* data, bool backward);
     // Test seam: while set, every forward (or backward) transform on any thread fails as one
     // whose buffers cannot be allocated, with that report; both false restores them.
     static void set_failing_transforms(bool forward, bool backward);
@@ -39,6 +61,7 @@ public:
 
 private:
     using plan_map_t = std::unordered_map<uint32, fftw_plan>;
+    using batch_plan_map_t = std::map<std::pair<lib_fft_batch_t, bool>, fftw_plan>;
     static constexpr uint32 k_initial_scratch_size = 64;
 
     lib_fft_plan_manager_t();
@@ -53,6 +76,9 @@ private:
     void _create_backward_plan(uint32 n);
     void _create_plan(uint32 n, bool backward);
     void _create_plan_in(plan_map_t& plans, uint32 n, int sign);
+    // Cached plan of that batch and direction, made on first use on the caller's array (the
+    // estimating planner never touches it); null, reported, when it cannot be made.
+    fftw_plan _get_batched_plan(const lib_fft_batch_t& batch, fftw_complex* data, bool backward);
     bool _reserve_buffer(uint32 size);
     bool _resize_buffer(uint32 size);
     void _free_buffer();
@@ -83,6 +109,7 @@ private:
     fftw_complex* scratch_out = nullptr;
     plan_map_t forward_plans;
     plan_map_t backward_plans;
+    batch_plan_map_t batched_plans;
 
     friend struct lib_fft_plan_manager_probe_t; // lets the tests observe the cache
 };

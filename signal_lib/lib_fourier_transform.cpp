@@ -1,5 +1,6 @@
 #include "lib_fourier_transform.h"
 
+#include "lib_array_allocator.h"
 #include "lib_fft_plan_manager.h"
 #include "lib_fftw_functions.h"
 #include "lib_fftw_plan_multi_thread.h"
@@ -12,9 +13,11 @@
 #include "plib.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__GLIBC__) && \
     !defined(BRIMVALE_SANITIZED)
@@ -92,7 +95,8 @@ bool lib_fourier_transform_t::get_spectrum(const lib_iq_data_arr_t& input, lib_i
                                            bool normalize, int window_type)
 {
     lib_spectrum_work_t work;
-    const uint32 length = _windowed_transform(input, window_type, 1, work, "get_spectrum", false);
+    uint32 rows = 1;
+    const uint32 length = _windowed_transform(input, window_type, 1, work, "get_spectrum", false, rows);
     if (length == 0) {
         return false; // reported; the output stays as it was
     }
@@ -123,45 +127,66 @@ bool is_stopped(const lib_stop_request_t* request)
     return request != nullptr && request->is_requested();
 }
 
-// The powers |X[(k + m/2) mod m]|^2 (the halves swapped) at the start of the spectrum's own array,
-// read as m doubles; returns the largest (NaN never wins). First each bin's power goes to its own
-// real part, then the powers move to their places: the upper half's from the top down (each read
-// lies below every place written so far), the lower half's from above the first m doubles.
-// False, the array a mixture, when the work was asked to stop.
-bool shifted_powers_in_place(std::complex<fp64>* spectrum, uint32 m, int workers, fp64& top)
+// to[r + rows * (c ^ columns / 2)] = from[r * columns + c]: the transpose of rows x columns values
+// (powers of two, columns at least 2) with the halves of the result swapped, in tiles shared among up
+// to workers threads. False, to a mixture, when the work was asked to stop.
+bool transpose_shifted(const fp64* from, fp64* to, uint32 rows, uint32 columns, int workers,
+                       const lib_stop_request_t* request)
 {
-    const std::int64_t half = m / 2; // m is a power of two of at least 4
-    const std::int64_t blocks = (std::int64_t(m) + k_stop_block - 1) / k_stop_block;
-    fp64* values = reinterpret_cast<fp64*>(spectrum);
-    const lib_stop_request_t* request = current_stop_request();
-    fp64 largest = 0.0;
-#pragma omp parallel for schedule(static) num_threads(workers) reduction(max : largest) if (workers > 1)
-    for (std::int64_t b = 0; b < blocks; ++b) {
+    constexpr std::int64_t k_tile = 4096;
+    const std::int64_t tile_rows = std::min<std::int64_t>(rows, 64);
+    // A tile lies within one half of the columns, so its columns stay next to each other.
+    const std::int64_t tile_columns = std::min<std::int64_t>(columns / 2, k_tile / tile_rows);
+    const std::int64_t row_tiles = rows / tile_rows;
+    const std::int64_t tiles = row_tiles * (columns / tile_columns);
+    const std::int64_t half = columns / 2;
+    const std::int64_t step = std::min<std::int64_t>(rows, 8);
+#pragma omp parallel for schedule(static) num_threads(workers) if (workers > 1)
+    for (std::int64_t t = 0; t < tiles; ++t) {
         if (is_stopped(request))
             continue;
-        const std::int64_t end = std::min(std::int64_t(m), (b + 1) * k_stop_block);
-        for (std::int64_t j = b * k_stop_block; j < end; ++j) {
-            const fp64 power = std::norm(spectrum[j]);
-            values[2 * j] = power;
+        const std::int64_t first_row = (t % row_tiles) * tile_rows;
+        const std::int64_t first_column = (t / row_tiles) * tile_columns;
+        if (rows == 1) {
+            std::copy_n(from + first_column, tile_columns, to + (first_column ^ half));
+            continue;
+        }
+        // Eight rows at a time: each column's eight values make one cache line of the result.
+        for (std::int64_t r = first_row; r < first_row + tile_rows; r += step) {
+            for (std::int64_t c = first_column; c < first_column + tile_columns; ++c) {
+                const fp64* source = from + r * columns + c;
+                fp64* target = to + r + rows * (c ^ half);
+                for (std::int64_t i = 0; i < step; ++i)
+                    target[i] = source[i * columns];
+            }
+        }
+    }
+    return !is_stopped(request);
+}
+
+// The powers |X[(k + m/2) mod m]|^2 (the halves swapped) at the start of the spectrum's own array,
+// read as m doubles, from a spectrum held as rows of m / rows (bin k1 + rows * k2 at
+// k1 * (m / rows) + k2; one row: natural order); returns the largest (NaN never wins). The powers
+// go first to the upper half, in the order they are held, from the top down (each write lands on
+// points already read), then to their places in the lower half. False, the array a mixture, when
+// the work was asked to stop.
+bool shifted_powers_in_place(std::complex<fp64>* spectrum, uint32 m, uint32 rows, int workers, fp64& top)
+{
+    fp64* values = reinterpret_cast<fp64*>(spectrum);
+    fp64* held = values + m;
+    const lib_stop_request_t* request = current_stop_request();
+    fp64 largest = 0.0;
+    for (std::int64_t end = m; end > 0; end -= k_stop_block) {
+        if (is_stopped(request))
+            return false;
+        for (std::int64_t i = end - 1, first = std::max<std::int64_t>(0, end - k_stop_block); i >= first; --i) {
+            const fp64 power = std::norm(spectrum[i]);
+            held[i] = power;
             largest = std::max(largest, power);
         }
     }
     top = largest;
-    for (std::int64_t k = std::int64_t(m) - 1; k >= half; --k) {
-        if (k % k_stop_block == 0 && is_stopped(request))
-            return false;
-        values[k] = values[2 * k - m];
-    }
-    const std::int64_t lower_blocks = (half + k_stop_block - 1) / k_stop_block;
-#pragma omp parallel for schedule(static) num_threads(workers) if (workers > 1)
-    for (std::int64_t b = 0; b < lower_blocks; ++b) {
-        if (is_stopped(request))
-            continue;
-        const std::int64_t end = std::min(half, (b + 1) * k_stop_block);
-        for (std::int64_t k = b * k_stop_block; k < end; ++k)
-            values[k] = values[2 * k + m];
-    }
-    return !is_stopped(request);
+    return transpose_shifted(held, values, rows, m / rows, workers, request);
 }
 
 // 10*log10(p) as a multiple of the natural logarithm, which costs less than half of log10.
@@ -195,11 +220,126 @@ bool powers_to_db(fp64* values, uint32 m, fp64 reference_db, fp64 floor_db, int 
     return !is_stopped(request);
 }
 
+// Transforms of this many points and more go in four steps: a single one of 2^22 points takes
+// tens of milliseconds, a four-step one as long, in pieces of a few.
+constexpr uint32 k_default_four_step_length = uint32(1) << 22;
+std::atomic<uint32> g_four_step_length{k_default_four_step_length};
+// Points one piece of a four-step transform covers between two looks at the stop request.
+constexpr uint32 k_piece_points = uint32(1) << 17;
+
+// The exponent of a power of two.
+unsigned log2_of(uint32 n)
+{
+    unsigned exponent = 0;
+    while ((n >> exponent) > 1)
+        ++exponent;
+    return exponent;
+}
+
+std::complex<fp64> multiply(const std::complex<fp64>& a, const std::complex<fp64>& b)
+{
+    return {a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real()};
+}
+
+// exp(-2 pi i t / n) for t < count, each from its own angle in long double: a root of a product
+// of two entries is then within a few ulp.
+std::vector<std::complex<fp64>> forward_roots(uint32 count, uint32 n)
+{
+    constexpr long double k_two_pi_long = 6.283185307179586476925286766559005768L;
+    std::vector<std::complex<fp64>> roots(count);
+    for (uint32 t = 0; t < count; ++t) {
+        const long double angle = k_two_pi_long * static_cast<long double>(t) / static_cast<long double>(n);
+        roots[t] = {static_cast<fp64>(std::cos(angle)), static_cast<fp64>(-std::sin(angle))};
+    }
+    return roots;
+}
+
+// The forward transform of n1 * n2 points (powers of two) in place, seen as n1 rows of n2: the
+// columns transformed, the twiddles applied, the rows transformed. Bin k1 + n1 * k2 ends at
+// k1 * n2 + k2 (the transpose is left to the reader).
+class four_step_transform_t {
+public:
+    four_step_transform_t(std::complex<fp64>* data, uint32 n1, uint32 n2)
+        : data(data), n1(n1), n2(n2), shift(log2_of(n2)), coarse(forward_roots(n1, n1)),
+          fine(forward_roots(n2, n1 * n2)), columns(std::clamp<uint32>(k_piece_points / n1, 1, n2)),
+          buffer(std::size_t(n1) * columns)
+    {
+    }
+
+    // In pieces of about k_piece_points with a look at the stop request before each. False when
+    // a transform failed (reported) or the work was asked to stop, the array a mixture.
+    bool run()
+    {
+        for (uint32 first = 0; first < n2; first += columns) {
+            if (stop_requested() || !_transform_columns(first))
+                return false;
+        }
+        const uint32 rows = std::clamp<uint32>(k_piece_points / n2, 1, n1);
+        for (uint32 first = 0; first < n1; first += rows) {
+            if (stop_requested() || !engine.deal_batched_transform({n2, rows, 1, n2}, data + std::size_t(first) * n2,
+                                                                   false))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    // The columns from first on, through the buffer (n1 rows of that many, so that each copy
+    // reads and writes whole runs): copied in, transformed there, copied back with their
+    // twiddles exp(-2 pi i k1 j2 / n) at row k1, column j2. The exponent k1 * j2 < n splits
+    // into (k1 * j2) / n2 (a root of n1) and (k1 * j2) mod n2 (a root of n).
+    bool _transform_columns(uint32 first)
+    {
+        std::complex<fp64>* piece = buffer.data();
+        for (uint32 k1 = 0; k1 < n1; ++k1)
+            std::copy_n(data + std::size_t(k1) * n2 + first, columns, piece + std::size_t(k1) * columns);
+        if (!engine.deal_batched_transform({n1, columns, columns, 1}, piece, false))
+            return false;
+        const uint32 mask = n2 - 1;
+        for (uint32 k1 = 0; k1 < n1; ++k1) {
+            const std::complex<fp64>* from = piece + std::size_t(k1) * columns;
+            std::complex<fp64>* to = data + std::size_t(k1) * n2 + first;
+            uint32 exponent = k1 * first;
+            for (uint32 c = 0; c < columns; ++c, exponent += k1)
+                to[c] = multiply(from[c], multiply(coarse[exponent >> shift], fine[exponent & mask]));
+        }
+        return true;
+    }
+
+    lib_fft_plan_manager_t& engine = lib_fft_plan_manager_t::get_instance();
+    std::complex<fp64>* const data;
+    const uint32 n1;
+    const uint32 n2;
+    const unsigned shift;
+    const std::vector<std::complex<fp64>> coarse;
+    const std::vector<std::complex<fp64>> fine;
+    const uint32 columns;
+    std::vector<std::complex<fp64>, lib_array_allocator_t<std::complex<fp64>>> buffer;
+};
+
+// Rows of a four-step transform of n points (a power of two): the square root, rounded down.
+uint32 four_step_rows(uint32 n)
+{
+    return uint32(1) << (log2_of(n) / 2);
+}
+
 } // namespace
 
-uint32 lib_fourier_transform_t::_windowed_transform(const lib_iq_data_arr_t& input, int window_type, int workers,
-                                                    lib_spectrum_work_t& work, const char* caller, bool in_place)
+uint32 lib_fourier_transform_t::four_step_length()
 {
+    return g_four_step_length.load(std::memory_order_relaxed);
+}
+
+void lib_fourier_transform_t::set_four_step_length(uint32 n)
+{
+    g_four_step_length = n != 0 ? n : k_default_four_step_length;
+}
+
+uint32 lib_fourier_transform_t::_windowed_transform(const lib_iq_data_arr_t& input, int window_type, int workers,
+                                                    lib_spectrum_work_t& work, const char* caller, bool in_place,
+                                                    uint32& rows)
+{
+    rows = 1;
     const uint32 length = spectrum_length(input.size());
     if (length == 0) {
         report("lib_fourier_transform_t", caller, "Input too long for a spectrum: ", input.size());
@@ -215,13 +355,19 @@ uint32 lib_fourier_transform_t::_windowed_transform(const lib_iq_data_arr_t& inp
     work.pad_input_from(input.size());
     // In place, the transform gets a plan of its own (cheap beside a transform) on one thread:
     // FFTW's threaded in-place plans of millions of points were seen to take a buffer as large as
-    // the array and run slower than one thread. Otherwise the cached plan of its length runs
-    // between the two arrays.
-    const bool transformed =
-        in_place ? lib_fftw_plan_multi_thread_t::get_instance().deal_unscaled_forward(length, work.get_input(),
-                                                                                      work.get_output(), 1)
-                 : lib_fft_plan_manager_t::get_instance().deal_unscaled_transform(length, work.get_input(),
-                                                                                  work.get_output(), false);
+    // the array and run slower than one thread. A long one goes in four steps, which can stop
+    // within milliseconds. Otherwise the cached plan of its length runs between the two arrays.
+    bool transformed = false;
+    if (!in_place) {
+        transformed = lib_fft_plan_manager_t::get_instance().deal_unscaled_transform(length, work.get_input(),
+                                                                                     work.get_output(), false);
+    } else if (length >= four_step_length()) {
+        rows = four_step_rows(length);
+        transformed = four_step_transform_t(work.get_input(), rows, length / rows).run();
+    } else {
+        transformed = lib_fftw_plan_multi_thread_t::get_instance().deal_unscaled_forward(length, work.get_input(),
+                                                                                         work.get_output(), 1);
+    }
     if (in_place)
         work.forget_input();
     if (!transformed || stop_requested()) {
@@ -234,12 +380,13 @@ fp64* lib_fourier_transform_t::get_spectrum_db(const lib_iq_data_arr_t& input, i
                                                int workers, lib_spectrum_work_t& work)
 {
     workers = std::max(workers, 1);
-    const uint32 length = _windowed_transform(input, window_type, workers, work, "get_spectrum_db", true);
+    uint32 rows = 1;
+    const uint32 length = _windowed_transform(input, window_type, workers, work, "get_spectrum_db", true, rows);
     if (length == 0) {
         return nullptr;
     }
     fp64 top = 0.0;
-    if (!shifted_powers_in_place(work.get_output(), length, workers, top))
+    if (!shifted_powers_in_place(work.get_output(), length, rows, workers, top))
         return nullptr;
     fp64* levels = reinterpret_cast<fp64*>(work.get_output());
     // Levels relative to the strongest bin: the division of get_spectrum's normalisation becomes

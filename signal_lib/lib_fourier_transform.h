@@ -43,17 +43,26 @@ public:
     // into levels (these passes on up to workers threads), so a spectrum needs 16 bytes per point.
     // Returns the levels, the first m doubles of work's array (the caller may detach it); null
     // when the array or the transform failed, or the work was asked to stop (between the passes
-    // and every 64k points within them; the transform itself runs to its end).
+    // and every 64k points within them; a transform of four_step_length points or more in pieces
+    // of a few milliseconds, with a look between them; a shorter one runs to its end).
     static fp64* get_spectrum_db(const lib_iq_data_arr_t& input, int window_type, fp64 floor_db, int workers,
                                  lib_spectrum_work_t& work);
+
+    // The shortest spectrum get_spectrum_db transforms in four steps (transforms of its columns
+    // and rows, seen as a matrix), which can stop between them.
+    static uint32 four_step_length();
+    // Test seam: sets that length (0 restores the default).
+    static void set_four_step_length(uint32 n);
 
 private:
     // The steps both spectra share: the input windowed (on up to workers threads) into work's
     // input, zero-padded to spectrum_length and transformed into work's output (the same array in
     // place). The length, or 0, reported under caller's name, when no transform or memory is there
-    // (0 too, and work's arrays a mixture, when the work was asked to stop).
+    // (0 too, and work's arrays a mixture, when the work was asked to stop). The output holds bin
+    // k1 + rows * k2 at k1 * (length / rows) + k2: rows is 1 (natural order) but for a transform
+    // in place in four steps, whose last step (the transpose) is left to the reader.
     static uint32 _windowed_transform(const lib_iq_data_arr_t& input, int window_type, int workers,
-                                      lib_spectrum_work_t& work, const char* caller, bool in_place);
+                                      lib_spectrum_work_t& work, const char* caller, bool in_place, uint32& rows);
     static uint32 _transform_length(std::size_t input_length, uint32 requested);
     static bool _deal_multi_thread(const lib_iq_data_arr_t& input, lib_iq_data_arr_t& output,
                                    int thread_count, uint32 length, bool backward);

@@ -1,4 +1,5 @@
 #include "lib_fft_plan_manager.h"
+#include "failing_transforms.h"
 #include "signal_test_data.h"
 
 #include "test_support.h"
@@ -20,6 +21,11 @@ struct lib_fft_plan_manager_probe_t {
     {
         std::lock_guard<std::mutex> lock(engine().mutex);
         return backward ? engine().backward_plans.size() : engine().forward_plans.size();
+    }
+    static std::size_t batched_plan_count()
+    {
+        std::lock_guard<std::mutex> lock(engine().mutex);
+        return engine().batched_plans.size();
     }
     static uint32 scratch_capacity()
     {
@@ -242,6 +248,69 @@ TEST_F(LibFftPlanManager, ConcurrentMixedLengthsMatchSingleThread)
     for (const std::string& line : brimvale_test::split_lines(text)) {
         EXPECT_EQ(line, "lib_fftw_plan_manager_t::clear_up Report: Try to clear fftw plan during calculation!");
     }
+}
+
+TEST_F(LibFftPlanManager, BatchedTransformsMatchOneTransformPerSequence)
+{
+    // A 8 x 16 matrix of 128 points: columns (strided, next to each other), rows (one after the
+    // other), a part of them, and one transform, forward and backward.
+    struct batch_case_t {
+        dsq::common_lib::lib_fft_batch_t batch;
+        std::size_t offset;
+    };
+    const batch_case_t cases[] = {{{8, 16, 16, 1}, 0}, {{8, 4, 16, 1}, 4}, {{16, 8, 1, 16}, 0},
+                                  {{16, 3, 1, 16}, 32}, {{128, 1, 1, 0}, 0}};
+    const lib_iq_data_arr_t x = random_samples(128, 5);
+    for (const batch_case_t& c : cases) {
+        for (const bool backward : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.batch.length << " x " << c.batch.count << " from " << c.offset
+                                            << (backward ? " backward" : " forward"));
+            lib_iq_data_arr_t data = x;
+            ASSERT_TRUE(
+                lib_fft_plan_manager_t::get_instance().deal_batched_transform(c.batch, data.data() + c.offset, backward));
+            lib_iq_data_arr_t expected = x;
+            for (uint32 b = 0; b < c.batch.count; ++b) {
+                lib_iq_data_arr_t sequence;
+                const auto at = [&](uint32 i) { return c.offset + b * c.batch.distance + i * c.batch.stride; };
+                for (uint32 i = 0; i < c.batch.length; ++i)
+                    sequence.push_back(x[at(i)]);
+                const lib_iq_data_arr_t spectrum = direct_dft(sequence, c.batch.length, backward ? 1 : -1);
+                for (uint32 i = 0; i < c.batch.length; ++i)
+                    expected[at(i)] = spectrum[i];
+            }
+            expect_near_arrays(data, expected, 1e-12);
+        }
+    }
+    // One plan per shape and direction, kept for the next batch of that shape, gone with clear_up.
+    EXPECT_EQ(probe::batched_plan_count(), 2 * std::size(cases));
+    lib_iq_data_arr_t data = x;
+    ASSERT_TRUE(lib_fft_plan_manager_t::get_instance().deal_batched_transform({8, 16, 16, 1}, data.data(), false));
+    EXPECT_EQ(probe::batched_plan_count(), 2 * std::size(cases));
+    ASSERT_TRUE(lib_fft_plan_manager_t::get_instance().clear_up());
+    EXPECT_EQ(probe::batched_plan_count(), 0u);
+}
+
+TEST_F(LibFftPlanManager, BatchedTransformsRefuseInjectedFailuresAndUnalignedArrays)
+{
+    const lib_iq_data_arr_t x = random_samples(64, 9);
+    lib_iq_data_arr_t data = x;
+    bool done = true;
+    std::string text = capture_stdout([&] {
+        const brimvale_test::failing_transforms_t failing(true, false);
+        done = lib_fft_plan_manager_t::get_instance().deal_batched_transform({8, 8, 8, 1}, data.data(), false);
+    });
+    EXPECT_FALSE(done);
+    EXPECT_EQ(text, "lib_fft_plan_manager_t::deal_transform Report : Fail to memory allocation!\n");
+    EXPECT_EQ(data, x);
+    // Half a sample off: not the alignment the plans are made for.
+    auto* unaligned = reinterpret_cast<cplx*>(reinterpret_cast<double*>(data.data()) + 1);
+    text = capture_stdout([&] {
+        done = lib_fft_plan_manager_t::get_instance().deal_batched_transform({8, 7, 8, 1}, unaligned, false);
+    });
+    EXPECT_FALSE(done);
+    EXPECT_EQ(text, "");
+    EXPECT_EQ(data, x);
+    EXPECT_EQ(probe::batched_plan_count(), 0u);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
+#include "failing_transforms.h"
 #include "lib_fourier_transform.h"
 #include "lib_spectrum_work.h"
 #include "signal_test_data.h"
+#include "stop_test_support.h"
 
 #include "test_support.h"
 
@@ -375,6 +377,108 @@ TEST(LibFourierTransform, SpectrumLevelsRefuseLengthsNoTransformHas)
     EXPECT_TRUE(text.empty()) << text;
     text = capture_stdout([] { EXPECT_EQ(lib_fourier_transform_t::spectrum_length(std::size_t(1) << 33), 0u); });
     EXPECT_EQ(text.rfind("plib_t::get_pow2_multiple Report: ", 0), 0u) << text;
+}
+
+// While one lives, spectra from that length on are transformed in four steps (0: the default,
+// the largest uint32: never).
+class four_step_length_t {
+public:
+    explicit four_step_length_t(uint32 n) { lib_fourier_transform_t::set_four_step_length(n); }
+    ~four_step_length_t() { lib_fourier_transform_t::set_four_step_length(0); }
+    four_step_length_t(const four_step_length_t&) = delete;
+    four_step_length_t& operator=(const four_step_length_t&) = delete;
+};
+
+constexpr uint32 k_one_transform = std::numeric_limits<uint32>::max();
+
+// The largest relative difference between the powers (relative to the peak's) two sets of
+// levels stand for, each bin's taken relative to its own power, or to 1e-6 of the peak's for
+// bins below that: there the rounding of any transform of the peak's energy (either of these,
+// both as far from an exact transform) is more than 1e-9 of a bin's power.
+double largest_power_error(const std::vector<double>& actual, const std::vector<double>& expected)
+{
+    EXPECT_EQ(actual.size(), expected.size());
+    double largest = 0.0;
+    for (std::size_t k = 0; k < std::min(actual.size(), expected.size()); ++k) {
+        const double power = std::pow(10.0, expected[k] / 10.0);
+        const double error = std::fabs(std::pow(10.0, actual[k] / 10.0) - power) / std::max(power, 1e-6);
+        largest = std::max(largest, error);
+    }
+    return largest;
+}
+
+TEST(LibFourierTransform, SpectrumLevelsInFourStepsMatchOneTransform)
+{
+    // Square and oblong matrices, a random input and a tone between bins (whose leakage puts
+    // every bin well above the floor); the long ones at the default length of four steps.
+    struct four_step_case_t {
+        uint32 points;
+        uint32 four_step_length;
+        bool tone;
+    };
+    const four_step_case_t cases[] = {{4, 4, false},       {8, 4, true},        {1u << 11, 16, false},
+                                      {1u << 12, 16, true}, {1u << 15, 16, false}, {1u << 22, 0, false},
+                                      {1u << 22, 0, true},  {1u << 23, 0, false},  {1u << 23, 0, true}};
+    for (const four_step_case_t& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.points << (c.tone ? " points, tone" : " points, random"));
+        const lib_iq_data_arr_t input =
+            c.tone ? tone(c.points, c.points / 5.3 + 0.37) : random_samples(c.points, c.points + 1);
+        lib_spectrum_work_t work;
+        std::vector<double> expected;
+        {
+            const four_step_length_t single(k_one_transform);
+            expected = levels_of(input, 0, 1, work);
+        }
+        const four_step_length_t four_steps(c.four_step_length);
+        const std::vector<double> levels = levels_of(input, 0, 1, work);
+        EXPECT_LT(largest_power_error(levels, expected), 1e-9);
+        EXPECT_GT(*std::min_element(levels.begin(), levels.end()), k_floor_db);
+    }
+}
+
+TEST(LibFourierTransform, SpectrumInFourStepsHonoursInjectedFailures)
+{
+    const four_step_length_t four_steps(16);
+    lib_spectrum_work_t work;
+    const double* levels = &k_floor_db;
+    const std::string text = capture_stdout([&] {
+        const brimvale_test::failing_transforms_t failing(true, false);
+        levels = lib_fourier_transform_t::get_spectrum_db(random_samples(1000, 3), 0, k_floor_db, 1, work);
+    });
+    EXPECT_EQ(levels, nullptr);
+    EXPECT_EQ(text, "lib_fft_plan_manager_t::deal_transform Report : Fail to memory allocation!\n");
+}
+
+TEST(LibFourierTransform, SpectrumInFourStepsEndsSoonAfterTheRequest)
+{
+    // 2^23 points (128 MB of input, as much of work), at the default length of four steps.
+    const lib_iq_data_arr_t input = random_samples(std::size_t(1) << 23, 17);
+    lib_spectrum_work_t work;
+    std::vector<double> expected;
+    const auto spectrum = [&] {
+        const double* levels = lib_fourier_transform_t::get_spectrum_db(input, 0, k_floor_db, 1, work);
+        if (levels != nullptr && expected.empty())
+            expected.assign(levels, levels + input.size());
+        return levels != nullptr;
+    };
+    const double full = seconds_to_run(spectrum);
+    ASSERT_EQ(expected.size(), input.size());
+    // Requests spread over the run, most of them while the transform runs: each ends within a
+    // small part of the run (one transform of the whole would keep on to its end).
+    for (const double part : {0.2, 0.35, 0.5, 0.65}) {
+        SCOPED_TRACE(part);
+        const auto delay = std::chrono::milliseconds(static_cast<long>(part * full * 1000.0));
+        const stopped_run_t run = run_with_stop_after(spectrum, delay);
+        if (run.seconds_after < 0.0)
+            continue; // ended before the request
+        EXPECT_FALSE(run.result);
+        EXPECT_EQ(run.output, "");
+        EXPECT_LT(run.seconds_after, 0.1 * full) << "full run " << full << " s";
+    }
+    // The work stopped in the middle gives the same levels as before.
+    const double* levels = lib_fourier_transform_t::get_spectrum_db(input, 0, k_floor_db, 1, work);
+    ASSERT_NE(levels, nullptr);
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), levels));
 }
 
 } // namespace

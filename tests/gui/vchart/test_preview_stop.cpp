@@ -1,8 +1,6 @@
 // Preparing the previews of a waveform, as a page's job does, ends soon after a stop request and
 // then gives nothing: no curve, no spectrum, no report.
-#include "signal_lib/lib_fftw_plan_multi_thread.h"
 #include "signal_lib/lib_fourier_transform.h"
-#include "signal_lib/lib_spectrum_work.h"
 #include "stop_test_support.h"
 #include "test_support.h"
 #include "ui_fft_spectrum_view.h"
@@ -86,23 +84,15 @@ TEST(PreviewStop, LongWaveformEndsSoonAfterTheRequest)
     const dsq::lib_iq_data_arr_t iq = waveform((std::size_t(1) << 23) + 1);
     const auto work = [&] { return !prepare(iq).empty(); };
     const double full = seconds_to_run(work);
-    // The one transform over the whole spectrum runs to its end once started: the stop may come
-    // while it runs.
-    const dsq::uint32 m = dsq::common_lib::lib_fourier_transform_t::spectrum_length(iq.size());
-    dsq::common_lib::lib_spectrum_work_t transform;
-    ASSERT_TRUE(transform.reserve(m, true));
-    transform.pad_input_from(0);
-    const double fft = seconds_to_run([&] {
-        return dsq::common_lib::lib_fftw_plan_multi_thread_t::get_instance().deal_unscaled_forward(
-            m, transform.get_input(), transform.get_output(), 1);
-    });
-    transform.release();
+    // Its spectrum is transformed in four steps, which stop between pieces as the passes do.
+    ASSERT_GE(dsq::common_lib::lib_fourier_transform_t::spectrum_length(iq.size()),
+              dsq::common_lib::lib_fourier_transform_t::four_step_length());
 
     const stopped_run_t run = run_with_stop_after(work, std::chrono::milliseconds(100));
     ASSERT_GE(run.seconds_after, 0.0) << "ended before the request; full run " << full << " s";
     EXPECT_FALSE(run.result);
     EXPECT_EQ(run.output, "");
-    EXPECT_LT(run.seconds_after, fft + 0.25 * (full - fft)) << "full run " << full << " s, transform " << fft << " s";
+    EXPECT_LT(run.seconds_after, 0.25 * full) << "full run " << full << " s";
     EXPECT_LT(run.seconds_after, 0.5);
 
     // A spectrum asked to stop before it starts never gets to its transform.
