@@ -3,7 +3,8 @@
 //   tab_closed     its tab's close button;
 //   recall         File > "Recall..." of a one-tab project (the replaced tab goes);
 //   window_closed  the window's close button, then what the program's end does: the window is
-//                  destroyed and the thread pool's work is waited for (the process ends after it).
+//                  destroyed and the thread pool's work is waited for (the process ends after it);
+//   recall_idle    the same recall with nothing generating: what a recall itself costs.
 // Counters (each run one case; the lines printed after the table give the medians):
 //   gap_ms        the longest time the GUI thread did not come back to its events, from the act
 //                 until the generation's job ended (goal < 100 ms);
@@ -18,7 +19,7 @@
 #include "bench_page_update.h"
 #include "bench_ratio_reporter.h"
 #include "bench_rounds.h"
-#include "register_pages.h"
+#include "bench_program_pages.h"
 
 #include "engines/custom_iq/cfg_custom_iq.h"
 #include "engines/custom_iq/custom_iq.h"
@@ -58,16 +59,6 @@ int repetitions = 3;
 double samples = 9e7;
 int after_ms = 1000;
 std::string project_path;
-
-const page_table_t& program_pages()
-{
-    static const page_table_t table = [] {
-        page_table_t pages;
-        register_pages(pages);
-        return pages;
-    }();
-    return table;
-}
 
 double rss_mb()
 {
@@ -138,7 +129,7 @@ std::string write_project(const QString& folder)
     return record.file_name;
 }
 
-enum class going_t { tab_closed, recall, window_closed };
+enum class going_t { tab_closed, recall, window_closed, recall_idle };
 
 void bm_going(benchmark::State& state, going_t going)
 {
@@ -147,7 +138,8 @@ void bm_going(benchmark::State& state, going_t going)
         const double before = rss_mb();
         ui_custom_iq_page_t* page = nullptr;
         std::unique_ptr<ui_main_window_t> window = make_window(&page);
-        page->get_update_action()->trigger();
+        if (going != going_t::recall_idle)
+            page->get_update_action()->trigger();
         QElapsedTimer wait;
         wait.start();
         run_events_until([&] { return wait.elapsed() >= after_ms; });
@@ -160,7 +152,7 @@ void bm_going(benchmark::State& state, going_t going)
             QPointer<QWidget> gone(page);
             bar->get_tab_button(0)->findChild<ui_push_button_t*>("CloseButton")->click();
             gap = run_events_until([&] { return gone.isNull() && pool_idle(); });
-        } else if (going == going_t::recall) {
+        } else if (going == going_t::recall || going == going_t::recall_idle) {
             window->recall(QString::fromStdString(project_path));
             gap = run_events_until([&] { return !window->is_recalling() && pool_idle(); });
         } else {
@@ -215,7 +207,10 @@ int main(int argc, char** argv)
     project_path = write_project(folder.path());
     bench_rounds_t rounds;
     const std::pair<const char*, going_t> cases[] = {
-        {"tab_closed", going_t::tab_closed}, {"recall", going_t::recall}, {"window_closed", going_t::window_closed}};
+        {"tab_closed", going_t::tab_closed},
+        {"recall", going_t::recall},
+        {"window_closed", going_t::window_closed},
+        {"recall_idle", going_t::recall_idle}};
     const char* names[std::size(cases)];
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         names[i] = cases[i].first;

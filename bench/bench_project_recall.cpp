@@ -20,7 +20,7 @@
 #include "bench_options.h"
 #include "bench_page_update.h"
 #include "bench_ratio_reporter.h"
-#include "register_pages.h"
+#include "bench_program_pages.h"
 
 #include "engines/custom_iq/cfg_custom_iq.h"
 #include "engines/custom_iq/custom_iq.h"
@@ -68,16 +68,6 @@ double thread_cpu_ms()
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
-const page_table_t& program_pages()
-{
-    static const page_table_t table = [] {
-        page_table_t pages;
-        register_pages(pages);
-        return pages;
-    }();
-    return table;
 }
 
 // Sleeps in the event loop until done() holds, running deferred deletions as the program's own

@@ -303,20 +303,30 @@ void PrintTo(const long_step_t& step, std::ostream* os)
 class StopInLongSteps : public ::testing::TestWithParam<long_step_t> {};
 
 // Stopped after a tenth of its run (at most 100 ms), a step ends far sooner than the rest of it
-// would take, silent and with false.
+// would take, silent and with false. A step quicker than 0.3 s runs several times over, each on a
+// fresh copy, so that a stop landing late stands out from the machine's own pauses.
 TEST_P(StopInLongSteps, EndsSoonAfterTheRequest)
 {
     const long_step_t& step = GetParam();
     static const lib_iq_data_arr_t large = signal_test::random_samples(std::size_t{1} << 22, 11);
     lib_iq_data_arr_t samples = large;
-    const double full = seconds_to_run([&] { return step.run(samples); });
-    samples = large;
+    const double once = seconds_to_run([&] { return step.run(samples); });
+    const int runs = std::clamp(static_cast<int>(0.3 / std::max(once, 1e-3)) + 1, 1, 40);
+    const auto work = [&] {
+        for (int n = 0; n < runs; ++n) {
+            samples.assign(large.begin(), large.end());
+            if (!step.run(samples))
+                return false;
+        }
+        return true;
+    };
+    const double full = seconds_to_run(work);
     const auto delay = std::chrono::milliseconds(std::clamp<long long>(static_cast<long long>(full * 100.0), 1, 100));
-    const stopped_run_t run = run_with_stop_after([&] { return step.run(samples); }, delay);
+    const stopped_run_t run = run_with_stop_after(work, delay);
     ASSERT_GE(run.seconds_after, 0.0) << "the run of " << full << " s ended before its request";
     EXPECT_FALSE(run.result);
     EXPECT_EQ(run.output, "");
-    EXPECT_LT(run.seconds_after, 0.25 * full) << "full run " << full << " s";
+    EXPECT_LT(run.seconds_after, 0.25 * full) << "full run " << full << " s (" << runs << " times the step)";
     EXPECT_LT(run.seconds_after, 0.5);
 }
 
