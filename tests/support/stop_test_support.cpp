@@ -37,7 +37,7 @@ stopped_run_t run_with_stop_after(const std::function<bool()>& work, std::chrono
             }
         });
     const clock_type::time_point start = clock_type::now();
-    run.output = capture_stdout([&] {
+    run.output = brimvale_test::capture_stdout([&] {
         dsq::lib_stop_scope_t scope(&request);
         run.result = work();
     });
