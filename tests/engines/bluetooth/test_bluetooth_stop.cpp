@@ -100,7 +100,7 @@ void long_test_packets(le_t& c)
 {
     bluetooth_le_test_pdu_t pdu = c.get_test_pdu();
     pdu.header.length = 255;
-    pdu.payload.payload_data = k_le_pn15;
+    pdu.payload.payload_data = k_le_prbs15;
     pdu.payload.data_continuous = true;
     c.set_test_pdu(pdu);
 }
@@ -230,6 +230,26 @@ void expect_next_generation_fresh(cfg_protocol_base_t& stopped, const stop_case_
     EXPECT_TRUE(next == *reference) << "the stopped generation left something behind";
 }
 
+// A save (which generates again, outside any stop scope) writes what a new configuration writes.
+void expect_saves_as_fresh(cfg_protocol_base_t& stopped, const stop_case_t& kind)
+{
+    // The same file name in two folders: the name goes into the file.
+    const brimvale_test::temp_dir_t stopped_dir;
+    const brimvale_test::temp_dir_t fresh_dir;
+    const std::unique_ptr<cfg_protocol_base_t> fresh = kind.make();
+    bool saved = false;
+    bool saved_fresh = false;
+    brimvale_test::capture_stdout([&] {
+        saved = stopped.save_waveform_file(stopped_dir.file("w.ARB"));
+        saved_fresh = fresh->save_waveform_file(fresh_dir.file("w.ARB"));
+    });
+    ASSERT_TRUE(saved);
+    ASSERT_TRUE(saved_fresh);
+    const std::string bytes = brimvale_test::file_bytes(fresh_dir.file("w.ARB"));
+    EXPECT_FALSE(bytes.empty());
+    EXPECT_TRUE(brimvale_test::file_bytes(stopped_dir.file("w.ARB")) == bytes);
+}
+
 TEST(BluetoothStop, StoppedBeforeTheStartHandsOutNothingAndChangesNothing)
 {
     for (const stop_case_t& kind : small_cases()) {
@@ -240,6 +260,7 @@ TEST(BluetoothStop, StoppedBeforeTheStartHandsOutNothingAndChangesNothing)
         EXPECT_FALSE(run.result);
         EXPECT_EQ("", run.output);
         EXPECT_TRUE(iq.empty());
+        expect_saves_as_fresh(*config, kind);
         expect_next_generation_fresh(*config, kind);
     }
 }
