@@ -34,7 +34,7 @@ bool append_zero_samples(lib_iq_data_arr_t& out, std::size_t count)
     while (out.size() < end) {
         if (stop_requested())
             return false;
-        out.resize(std::min(end, out.size() + k_stop_block_samples), {0.0, 0.0});
+        out.resize(std::min(end, out.size() + k_stop_block_samples)); // value-initialised: zeros
     }
     return true;
 }
