@@ -89,12 +89,12 @@ std::string sample_rate_arb_file_header(const std::string& waveform_name, int pr
 
 bool finish_iq_data(lib_iq_data_arr_t& iq, bool invert)
 {
-    if (invert) {
-        for (std::size_t i = 0; i < iq.size(); ++i) {
-            if (stop_requested_at(i))
-                return false;
+    for (std::size_t first = 0; invert && first < iq.size(); first += k_stop_block_samples) {
+        if (stop_requested())
+            return false;
+        const std::size_t last = std::min(iq.size(), first + k_stop_block_samples);
+        for (std::size_t i = first; i < last; ++i)
             iq[i] = {iq[i].real(), -iq[i].imag()};
-        }
     }
     report_line("iq_data.size() = ", iq.size());
     return true;

@@ -1,6 +1,7 @@
 // A Bluetooth generation asked to stop ends soon after, reports nothing and hands out no samples;
 // whatever it left in the generator (SEQN, payload positions, kept modulator tables) does not
 // change the next generation, which equals a new configuration's bit for bit.
+#include "bluetooth_generation_common.h"
 #include "br_edr_generation_support.h"
 #include "cfg_bluetooth_br_edr.h"
 #include "cfg_bluetooth_le.h"
@@ -262,6 +263,38 @@ TEST(BluetoothStop, StoppedBeforeTheStartHandsOutNothingAndChangesNothing)
         EXPECT_TRUE(iq.empty());
         expect_saves_as_fresh(*config, kind);
         expect_next_generation_fresh(*config, kind);
+    }
+}
+
+// The long appends, copies and the IQ mapping of the generators stop at their first block.
+TEST(BluetoothStop, LongSampleStepsEndAtTheirFirstBlock)
+{
+    constexpr std::size_t k_count = 300000;
+    const lib_iq_data_arr_t source(k_count, {0.5, 0.25});
+    const struct {
+        const char* name;
+        std::function<bool(lib_iq_data_arr_t&)> step;
+        std::size_t size_before; // samples of the array it works on
+    } steps[] = {
+        {"zeros", [](lib_iq_data_arr_t& iq) { return append_zero_samples(iq, k_count); }, 0},
+        {"copy", [&](lib_iq_data_arr_t& iq) { return append_samples(iq, source.data(), k_count); }, 0},
+        {"repeat", [](lib_iq_data_arr_t& iq) { return repeat_samples_from(iq, 0, 3); }, k_count},
+        {"inverted IQ", [](lib_iq_data_arr_t& iq) { return finish_iq_data(iq, true); }, k_count},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.name);
+        const lib_iq_data_arr_t initial(s.size_before, {0.5, 0.25});
+        lib_iq_data_arr_t iq = initial;
+        const stopped_run_t run = run_with_stop_after([&] { return s.step(iq); }, 0ms);
+        EXPECT_FALSE(run.result);
+        EXPECT_EQ("", run.output);
+        EXPECT_TRUE(iq == initial) << "the step ran on";
+
+        lib_iq_data_arr_t whole = initial;
+        bool ok = false;
+        brimvale_test::capture_stdout([&] { ok = s.step(whole); });
+        EXPECT_TRUE(ok);
+        EXPECT_FALSE(whole == initial) << "the step does nothing, so its row proves nothing";
     }
 }
 
