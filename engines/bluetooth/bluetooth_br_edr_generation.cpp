@@ -9,6 +9,7 @@
 #include "lib_normalization.h"
 #include "lib_report.h"
 #include "lib_sample_limit.h"
+#include "lib_stop_request.h"
 
 #include <cmath>
 #include <exception>
@@ -35,12 +36,6 @@ std::vector<bool> bits_of_text(const char* text)
     for (; *text; ++text)
         bits.push_back(*text == '1');
     return bits;
-}
-
-void append_times(lib_iq_data_arr_t& out, const lib_iq_data_arr_t& samples, uint64 times)
-{
-    for (uint64 i = 0; i < times; ++i)
-        out.insert(out.end(), samples.begin(), samples.end());
 }
 
 fp64 binomial(unsigned n, unsigned k)
@@ -82,6 +77,9 @@ bool bluetooth_br_edr_parameters_t::generate(lib_iq_data_arr_t& out, uint32 ovs)
     } catch (const std::exception& e) {
         report(k_class, "generate", "Generation failed: ", e.what());
     }
+    // A step that ended early on a stop request may have left its samples part done.
+    if (ok && stop_requested())
+        ok = false;
     if (!ok) {
         out.clear();
         out.shrink_to_fit();
@@ -140,12 +138,12 @@ bool bluetooth_br_edr_parameters_t::generate_single_packet(lib_iq_data_arr_t& ou
             ok = modulate_edr_psk_packet(head, tail, out, set, ovs);
         }
     }
-    if (!ok || !apply_impairments(out, set))
+    if (!ok || stop_requested() || !apply_impairments(out, set))
         return false;
     if (bursting_active) {
-        if (!apply_sine_ramp(out, fp64(ovs) * power_ramp.value))
+        if (!apply_sine_ramp(out, fp64(ovs) * power_ramp.value) || stop_requested())
             return false;
-        append_idle_time(out, ovs);
+        return append_idle_time(out, ovs);
     }
     return true;
 }
@@ -158,11 +156,10 @@ bool bluetooth_br_edr_parameters_t::apply_impairments(lib_iq_data_arr_t& out,
     return apply_transmitter_impairments(out, set.frequency_offset, drift, set.symbol_timing_error, sample_rate);
 }
 
-void bluetooth_br_edr_parameters_t::append_idle_time(lib_iq_data_arr_t& out, uint32 ovs) const
+bool bluetooth_br_edr_parameters_t::append_idle_time(lib_iq_data_arr_t& out, uint32 ovs) const
 {
     const uint64 window = (uint64(occupied_slots) + 1) * k_slot_us * ovs;
-    if (out.size() < window)
-        out.resize(std::size_t(window), {0.0, 0.0});
+    return out.size() >= window || append_zero_samples(out, std::size_t(window) - out.size());
 }
 
 bool bluetooth_br_edr_parameters_t::modulate_gfsk_packet(const std::vector<bool>& bits, lib_iq_data_arr_t& out,
@@ -171,10 +168,10 @@ bool bluetooth_br_edr_parameters_t::modulate_gfsk_packet(const std::vector<bool>
     std::vector<std::int8_t> symbols;
     build_burst_symbols(bits, bursting_active ? power_settling.value : 0, bursting_active ? power_ramp.value : 0,
                         symbols);
-    if (!gfsk_modulate(symbols, set.modulation_index, ovs, k_bt, out, true))
+    if (!gfsk_modulate(symbols, set.modulation_index, ovs, k_bt, out, true) || stop_requested())
         return false;
     lib_normalization_t::max_normalize(out);
-    return true;
+    return !stop_requested();
 }
 
 std::vector<fp64> bluetooth_br_edr_parameters_t::guard_ramp_down(uint32 ovs)
@@ -223,7 +220,7 @@ void bluetooth_br_edr_parameters_t::d8psk_modulate(const std::vector<bool>& bits
     }
 }
 
-void bluetooth_br_edr_parameters_t::psk_pulse_shape(const std::vector<std::complex<fp64>>& symbols,
+bool bluetooth_br_edr_parameters_t::psk_pulse_shape(const std::vector<std::complex<fp64>>& symbols,
                                                     lib_iq_data_arr_t& samples, uint32 ovs)
 {
     lib_iq_data_arr_t taps;
@@ -231,7 +228,7 @@ void bluetooth_br_edr_parameters_t::psk_pulse_shape(const std::vector<std::compl
     lib_normalization_t::sum_normalize(taps);
     samples.clear();
     if (taps.empty() || symbols.empty())
-        return;
+        return !stop_requested();
     // The convolution of the taps with the zero-stuffed symbols, without the first and last
     // 4 * ovs samples: output n sees only the symbols k whose stuffed position lies under a tap.
     const std::size_t r = ovs;
@@ -239,6 +236,8 @@ void bluetooth_br_edr_parameters_t::psk_pulse_shape(const std::vector<std::compl
     const std::size_t count = symbols.size() * r;
     samples.resize(count);
     for (std::size_t n = 0; n < count; ++n) {
+        if (stop_requested_at(n))
+            return false;
         const std::size_t m = n + span / 2;
         const std::size_t k_first = m > span ? (m - span + r - 1) / r : 0;
         const std::size_t k_last = std::min(m / r, symbols.size() - 1);
@@ -247,6 +246,7 @@ void bluetooth_br_edr_parameters_t::psk_pulse_shape(const std::vector<std::compl
             sum += taps[m - k * r] * symbols[k];
         samples[n] = sum;
     }
+    return true;
 }
 
 lib_iq_data_arr_t bluetooth_br_edr_parameters_t::bezier_curve(const lib_iq_data_arr_t& points, std::size_t count)
@@ -307,7 +307,7 @@ bool bluetooth_br_edr_parameters_t::modulate_edr_psk_packet(const std::vector<bo
     bits_to_nrz(head, nrz);
     nrz.insert(nrz.end(), k_head_guard_symbols, 0);
     lib_iq_data_arr_t g;
-    if (!gfsk_modulate(nrz, set.modulation_index, ovs, k_bt, g, true))
+    if (!gfsk_modulate(nrz, set.modulation_index, ovs, k_bt, g, true) || stop_requested())
         return false;
     const std::vector<fp64> fall = guard_ramp_down(ovs);
     const std::size_t fall_len = std::min(fall.size(), g.size());
@@ -317,7 +317,8 @@ bool bluetooth_br_edr_parameters_t::modulate_edr_psk_packet(const std::vector<bo
     std::vector<std::complex<fp64>> symbols;
     build_dpsk_symbols(tail, symbols);
     lib_iq_data_arr_t p;
-    psk_pulse_shape(symbols, p, ovs);
+    if (!psk_pulse_shape(symbols, p, ovs))
+        return false;
     for (std::complex<fp64>& v : p)
         v *= fp64(ovs);
     smooth_junction(g, p);
@@ -331,7 +332,7 @@ bool bluetooth_br_edr_parameters_t::modulate_edr_psk_packet(const std::vector<bo
     out.insert(out.end(), g.begin(), g.end());
     out.insert(out.end(), p.begin(), p.end());
     lib_normalization_t::max_normalize(out);
-    return true;
+    return !stop_requested();
 }
 
 bool bluetooth_br_edr_parameters_t::generate_dirty_set(lib_iq_data_arr_t& out, const br_edr_dirty_transmitter_set_t& set,
@@ -343,16 +344,16 @@ bool bluetooth_br_edr_parameters_t::generate_dirty_set(lib_iq_data_arr_t& out, c
         seqn = true;
         const bool ok = generate_single_packet(packet, set, cursor, ovs);
         seqn = saved_seqn;
-        if (!ok)
-            return false;
-        append_times(out, packet, count);
-        return true;
+        if (!ok || count == 0)
+            return ok;
+        const std::size_t start = out.size();
+        return append_samples(out, packet.data(), packet.size()) && repeat_samples_from(out, start, count - 1);
     }
     for (uint32 i = 0; i < count; ++i) {
         packet.clear();
-        if (!generate_single_packet(packet, set, cursor, ovs))
+        if (stop_requested() || !generate_single_packet(packet, set, cursor, ovs) ||
+            !append_samples(out, packet.data(), packet.size()))
             return false;
-        out.insert(out.end(), packet.begin(), packet.end());
         cursor.offset += cursor.count;
     }
     return true;
@@ -368,13 +369,12 @@ bool bluetooth_br_edr_parameters_t::generate_multiple_packets(lib_iq_data_arr_t&
     // Packet j at its hop offset; a plan shorter than the run leaves the rest unhopped.
     const auto make_packet = [&](std::size_t j) {
         packet.clear();
-        if (!generate_single_packet(packet, set, cursor, ovs))
+        if (stop_requested() || !generate_single_packet(packet, set, cursor, ovs))
             return false;
         const int32 offset = j < hop_offsets.size() ? hop_offsets[j] : 0;
         if (frequency_hopping_state && !common_lib::add_frequency_offset(packet, offset, sample_rate))
             return false;
-        out.insert(out.end(), packet.begin(), packet.end());
-        return true;
+        return append_samples(out, packet.data(), packet.size());
     };
     const bool saved_seqn = seqn;
     seqn = true;
@@ -385,7 +385,8 @@ bool bluetooth_br_edr_parameters_t::generate_multiple_packets(lib_iq_data_arr_t&
             cursor.offset += cursor.count;
             seqn = !seqn;
         } else if (full > 1) {
-            append_times(out, packet, full - 1);
+            if (!repeat_samples_from(out, out.size() - packet.size(), full - 1))
+                return false;
             break;
         } else {
             seqn = !seqn;

@@ -95,7 +95,8 @@ public:
 
     // Generates the whole waveform into out (given empty) at ovs samples per symbol. False, out
     // empty and SEQN as before, when the waveform is too large or beyond the memory available,
-    // memory runs out or a step fails.
+    // memory runs out, a step fails or the thread's stop request was raised (lib_stop_request.h;
+    // nothing is reported then).
     bool generate(lib_iq_data_arr_t& out, uint32 ovs);
 
     // Differential phase symbols: the reference exp(j start_phase), then one symbol per bit pair
@@ -105,8 +106,9 @@ public:
     static void d8psk_modulate(const std::vector<bool>& bits, std::vector<std::complex<fp64>>& symbols,
                                fp64 start_phase);
     // Root-raised-cosine shaping (roll-off 0.4, 8 symbols, unit tap-magnitude sum) of the
-    // zero-stuffed symbols without the filter delay: symbols * ovs samples.
-    static void psk_pulse_shape(const std::vector<std::complex<fp64>>& symbols, lib_iq_data_arr_t& samples,
+    // zero-stuffed symbols without the filter delay: symbols * ovs samples. False, samples to be
+    // discarded, when asked to stop (lib_stop_request.h).
+    static bool psk_pulse_shape(const std::vector<std::complex<fp64>>& symbols, lib_iq_data_arr_t& samples,
                                 uint32 ovs);
     // The Bezier curve of the control points sampled at count equally spaced parameters 0 ... 1.
     static lib_iq_data_arr_t bezier_curve(const lib_iq_data_arr_t& points, std::size_t count);
@@ -133,8 +135,8 @@ protected:
     // Replaces the last 5 GFSK and the first 5 DPSK samples by the Bezier curve through them.
     static void smooth_junction(lib_iq_data_arr_t& g, lib_iq_data_arr_t& p);
     // Zeros up to the end of the window of the packet's slots plus the return slot; nothing
-    // when the packet already fills it.
-    void append_idle_time(lib_iq_data_arr_t& out, uint32 ovs) const;
+    // when the packet already fills it. False when asked to stop.
+    bool append_idle_time(lib_iq_data_arr_t& out, uint32 ovs) const;
 
     bool generate_run(lib_iq_data_arr_t& out, uint32 ovs);
     bool apply_impairments(lib_iq_data_arr_t& out, const br_edr_dirty_transmitter_set_t& set) const;

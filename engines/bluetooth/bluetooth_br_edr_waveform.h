@@ -30,7 +30,7 @@ public:
     void set_callback(std::function<void(bool)> callback) { change_callback = std::move(callback); }
 
     // The generated samples (out given empty), Q negated under the inverted mapping. False, out
-    // empty, when the generation failed.
+    // empty, when the generation failed or was asked to stop (lib_stop_request.h).
     bool get_iq_data(lib_iq_data_arr_t& out);
     // The ".ARB" header for the samples of the last generation.
     std::string get_arb_file_header() const;

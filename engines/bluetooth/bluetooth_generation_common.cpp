@@ -3,18 +3,68 @@
 #include "bluetooth_gfsk.h"
 #include "files_io/arb_file_writer.h"
 #include "lib_impairments.h"
+#include "lib_stop_request.h"
+
+#include <algorithm>
 
 namespace dsq {
+
+namespace {
+// Long appends look at the stop request once per this many samples.
+constexpr std::size_t k_stop_block_samples = std::size_t(1) << 16;
+} // namespace
 
 bool apply_transmitter_impairments(lib_iq_data_arr_t& iq, int32 frequency_offset, const bluetooth_drift_t& drift,
                                    int32 symbol_timing_error, fp64 sample_rate)
 {
-    if (!common_lib::add_frequency_offset(iq, frequency_offset, sample_rate))
+    if (!common_lib::add_frequency_offset(iq, frequency_offset, sample_rate) || stop_requested())
         return false;
     if (drift.state &&
-        !common_lib::add_frequency_drift(iq, drift.type, drift.deviation, drift.rate, sample_rate))
+        (!common_lib::add_frequency_drift(iq, drift.type, drift.deviation, drift.rate, sample_rate) ||
+         stop_requested()))
         return false;
-    return symbol_timing_error == 0 || common_lib::add_symbol_timing_error(iq, sample_rate, symbol_timing_error);
+    if (symbol_timing_error != 0 && !common_lib::add_symbol_timing_error(iq, sample_rate, symbol_timing_error))
+        return false;
+    return !stop_requested();
+}
+
+bool append_zero_samples(lib_iq_data_arr_t& out, std::size_t count)
+{
+    const std::size_t end = out.size() + count;
+    while (out.size() < end) {
+        if (stop_requested())
+            return false;
+        out.resize(std::min(end, out.size() + k_stop_block_samples)); // value-initialised: zeros
+    }
+    return true;
+}
+
+bool append_samples(lib_iq_data_arr_t& out, const std::complex<fp64>* from, std::size_t count)
+{
+    for (std::size_t done = 0; done < count; done += k_stop_block_samples) {
+        if (stop_requested())
+            return false;
+        const std::complex<fp64>* block = from + done;
+        out.insert(out.end(), block, block + std::min(k_stop_block_samples, count - done));
+    }
+    return true;
+}
+
+bool repeat_samples_from(lib_iq_data_arr_t& out, std::size_t start, uint64 copies)
+{
+    const std::size_t length = out.size() - start;
+    for (uint64 k = 0; k < copies; ++k) {
+        for (std::size_t done = 0; done < length; done += k_stop_block_samples) {
+            if (stop_requested())
+                return false;
+            // Grown first, then copied: out may move, and its own samples cannot be inserted.
+            const std::size_t count = std::min(k_stop_block_samples, length - done);
+            const std::size_t at = out.size();
+            out.resize(at + count);
+            std::copy_n(out.data() + start + done, count, out.data() + at);
+        }
+    }
+    return true;
 }
 
 void build_burst_symbols(const std::vector<bool>& bits, std::size_t leading, std::size_t trailing,
@@ -37,12 +87,17 @@ std::string sample_rate_arb_file_header(const std::string& waveform_name, int pr
     return header;
 }
 
-void finish_iq_data(lib_iq_data_arr_t& iq, bool invert)
+bool finish_iq_data(lib_iq_data_arr_t& iq, bool invert)
 {
-    if (invert)
-        for (std::complex<fp64>& v : iq)
-            v = {v.real(), -v.imag()};
+    for (std::size_t first = 0; invert && first < iq.size(); first += k_stop_block_samples) {
+        if (stop_requested())
+            return false;
+        const std::size_t last = std::min(iq.size(), first + k_stop_block_samples);
+        for (std::size_t i = first; i < last; ++i)
+            iq[i] = {iq[i].real(), -iq[i].imag()};
+    }
     report_line("iq_data.size() = ", iq.size());
+    return true;
 }
 
 } // namespace dsq

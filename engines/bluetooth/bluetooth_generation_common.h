@@ -23,9 +23,21 @@ struct bluetooth_drift_t {
 };
 
 // On the whole array: the frequency offset, the drift when it is on, then the symbol timing error
-// when it is not 0. False when an impairment refuses the array.
+// when it is not 0. False when an impairment refuses the array or the work was asked to stop
+// (lib_stop_request.h; the array is then to be discarded).
 bool apply_transmitter_impairments(lib_iq_data_arr_t& iq, int32 frequency_offset, const bluetooth_drift_t& drift,
                                    int32 symbol_timing_error, fp64 sample_rate);
+
+// Appends count zero samples (idle time). False, part of them appended, when asked to stop.
+bool append_zero_samples(lib_iq_data_arr_t& out, std::size_t count);
+
+// Appends count samples from from (not inside out). False, part of them appended, when asked to
+// stop.
+bool append_samples(lib_iq_data_arr_t& out, const std::complex<fp64>* from, std::size_t count);
+
+// Appends copies more copies of the samples from start to the end of out (a packet that
+// repeats). False, fewer copies appended, when asked to stop.
+bool repeat_samples_from(lib_iq_data_arr_t& out, std::size_t start, uint64 copies);
 
 // A dirty-transmitter list holds exactly this many sets.
 constexpr std::size_t k_dirty_transmitter_sets = 10;
@@ -79,7 +91,8 @@ void build_burst_symbols(const std::vector<bool>& bits, std::size_t leading, std
 std::string sample_rate_arb_file_header(const std::string& waveform_name, int protocol_type, fp64 sample_rate);
 
 // The generated samples handed out: Q negated (zeros become -0.0) when invert, then
-// "iq_data.size() = " and the count written.
-void finish_iq_data(lib_iq_data_arr_t& iq, bool invert);
+// "iq_data.size() = " and the count written. False, the samples part negated and to be
+// discarded, when asked to stop.
+bool finish_iq_data(lib_iq_data_arr_t& iq, bool invert);
 
 } // namespace dsq

@@ -1,6 +1,8 @@
 #include "bluetooth_gfsk.h"
 
+#include "bluetooth_generation_common.h"
 #include "lib_report.h"
+#include "lib_stop_request.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +21,9 @@ constexpr std::size_t k_window_symbols = 9;
 constexpr std::size_t k_half_window = 4;
 // Below this many symbols the per-pattern phase table costs more than it saves.
 constexpr std::size_t k_min_table_symbols = 1024;
+// Symbol loops look at the stop request once per this many symbols (at most ovs 100: about 64k
+// samples).
+constexpr std::size_t k_stop_symbols = 512;
 
 bool positive_finite(fp64 value)
 {
@@ -131,17 +136,21 @@ private:
     const std::size_t half_;
 };
 
-void shape(const gaussian_shaper_t& shaper, fp64* out)
+// False when the work was asked to stop (out then holds only part of the train).
+bool shape(const gaussian_shaper_t& shaper, fp64* out)
 {
     for (std::size_t n = 0; n < shaper.head_end(); ++n)
         out[n] = shaper.direct(n);
     for (std::size_t k0 = shaper.middle_begin(); k0 < shaper.middle_end(); ++k0) {
+        if (stop_requested_at(k0, k_stop_symbols))
+            return false;
         fp64* row = out + shaper.first_output(k0);
         for (std::size_t q = 0; q < shaper.ovs(); ++q)
             row[q] = shaper.middle(k0, q);
     }
     for (std::size_t n = shaper.tail_begin(); n < shaper.size(); ++n)
         out[n] = shaper.direct(n);
+    return !stop_requested();
 }
 
 // The levels a table covers: +1/-1, the four 4FSK levels, or up to four levels found in a train.
@@ -273,9 +282,14 @@ public:
     {
     }
 
+    // Both writers leave the rest unwritten when the work is asked to stop (see stopped()).
     void direct(std::size_t first, std::size_t last, const fp64* shaped)
     {
-        for (std::size_t n = first; n < last; ++n) {
+        for (std::size_t n = first; n < last && !stopped_; ++n) {
+            if (stop_requested_at(n - first)) {
+                stopped_ = true;
+                return;
+            }
             sum_ += shaped ? shaped[n] : shaper_.direct(n);
             put(n, std::cos(phase(n)), std::sin(phase(n)));
         }
@@ -295,7 +309,11 @@ public:
         int region = -1;
         std::size_t since_anchor = 0;
         std::complex<fp64> z;
-        for (std::size_t k0 = begin; k0 < end; ++k0) {
+        for (std::size_t k0 = begin; k0 < end && !stopped_; ++k0) {
+            if (stop_requested_at(k0 - begin, k_stop_symbols)) {
+                stopped_ = true;
+                return;
+            }
             const std::size_t i0 = shaper_.first_output(k0);
             // 0: before the bend, 1: after it, 2: across it (sample by sample).
             const int now = slope_ == 0.0 || i0 + ovs <= bend_ + 1 ? 0 : (i0 >= bend_ ? 1 : 2);
@@ -330,6 +348,7 @@ public:
     }
 
     fp64 top() const { return std::max(top_re_, top_im_); }
+    bool stopped() const { return stopped_; }
 
 private:
     fp64 phase(std::size_t n) const { return k_ * sum_ + slope_ * fp64(std::max(n, bend_)); }
@@ -388,6 +407,7 @@ private:
     fp64 sum_ = 0.0;
     fp64 top_re_ = 0.0;
     fp64 top_im_ = 0.0;
+    bool stopped_ = false;
 };
 
 } // namespace
@@ -441,7 +461,10 @@ bool gaussian_shape_nrz(const std::vector<std::int8_t>& symbols, std::vector<fp6
     const gfsk_pulse_t pulse(ovs, bt, half_symbol_shift);
     const gaussian_shaper_t shaper(symbols.data(), symbols.size(), pulse);
     shaped.assign(shaper.size(), 0.0);
-    shape(shaper, shaped.data());
+    if (!shape(shaper, shaped.data())) {
+        shaped.clear();
+        return false;
+    }
     return true;
 }
 
@@ -518,21 +541,26 @@ bool gfsk_modulator_t::shaped_sum(const std::vector<std::int8_t>& symbols, fp64&
     if (const gfsk_phase_table_t* table = table_for(symbols, 0)) {
         pattern_cursor_t cursor(shaper, *table);
         for (std::size_t k0 = shaper.middle_begin(); k0 < shaper.middle_end(); ++k0) {
+            if (stop_requested_at(k0, k_stop_symbols))
+                return false;
             sum += cursor.advance();
             if (k0 + 1 < shaper.middle_end())
                 cursor.next(k0);
         }
     } else {
-        for (std::size_t k0 = shaper.middle_begin(); k0 < shaper.middle_end(); ++k0)
+        for (std::size_t k0 = shaper.middle_begin(); k0 < shaper.middle_end(); ++k0) {
+            if (stop_requested_at(k0, k_stop_symbols))
+                return false;
             for (std::size_t q = 0; q < shaper.ovs(); ++q)
                 sum += shaper.middle(k0, q);
+        }
     }
     for (std::size_t n = shaper.tail_begin(); n < shaper.size(); ++n)
         sum += shaper.direct(n);
     return true;
 }
 
-void gfsk_modulator_t::write(const std::vector<std::int8_t>& symbols, fp64 slope, std::size_t bend,
+bool gfsk_modulator_t::write(const std::vector<std::int8_t>& symbols, fp64 slope, std::size_t bend,
                              std::complex<fp64>* out, fp64& top, std::size_t min_table_symbols)
 {
     const gaussian_shaper_t shaper(symbols.data(), symbols.size(), *pulse_);
@@ -541,10 +569,12 @@ void gfsk_modulator_t::write(const std::vector<std::int8_t>& symbols, fp64 slope
         writer.by_table(*table);
     } else {
         shaped_.resize(shaper.size());
-        shape(shaper, shaped_.data());
+        if (!shape(shaper, shaped_.data()))
+            return false;
         writer.direct(0, shaper.size(), shaped_.data());
     }
     top = writer.top();
+    return !writer.stopped();
 }
 
 bool gfsk_modulator_t::modulate_into(const std::vector<std::int8_t>& symbols, fp64 slope, std::size_t bend,
@@ -554,8 +584,7 @@ bool gfsk_modulator_t::modulate_into(const std::vector<std::int8_t>& symbols, fp
         report(k_module, "modulate_into", "The modulator is not configured!");
         return false;
     }
-    write(symbols, slope, bend, out, top, 0);
-    return true;
+    return write(symbols, slope, bend, out, top, 0);
 }
 
 bool gfsk_modulator_t::modulate(const std::vector<std::int8_t>& symbols, lib_iq_data_arr_t& iq)
@@ -567,9 +596,12 @@ bool gfsk_modulator_t::modulate(const std::vector<std::int8_t>& symbols, lib_iq_
     if (symbols.empty())
         return true;
     const std::size_t start = iq.size();
-    iq.resize(start + samples(symbols.size()));
     fp64 top = 0.0;
-    write(symbols, 0.0, 0, iq.data() + start, top, k_min_table_symbols);
+    if (!append_zero_samples(iq, samples(symbols.size())) ||
+        !write(symbols, 0.0, 0, iq.data() + start, top, k_min_table_symbols)) {
+        iq.resize(start);
+        return false;
+    }
     return true;
 }
 

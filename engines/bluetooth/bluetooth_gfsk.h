@@ -2,6 +2,8 @@
 // Gaussian frequency-shift keying: bits to NRZ symbols, Gaussian pulse shaping, the phase
 // modulator and the raised-sine burst ramp. Stateless; every function writes into an output
 // given by the caller. Shared by the Bluetooth and the IEEE 802.15.4 / G.9959 generators.
+// The shaping and modulating loops look at the thread's stop request (lib_stop_request.h) every
+// few hundred symbols: a stopped call returns false and its output is to be discarded.
 #include "lib_types.h"
 
 #include <cstdint>
@@ -27,13 +29,14 @@ void repeat_samples(const std::vector<std::int8_t>& symbols, std::vector<fp64>& 
 // Replaces shaped with the symbol train held for ovs samples per symbol (rotated left by
 // ovs / 2 samples with the half-symbol shift) and filtered by the 8-symbol Gaussian filter with
 // the filter delay removed: symbols * ovs values. Refuses ovs 0 and a bad BT (false, shaped
-// untouched).
+// untouched); false, shaped empty, when asked to stop.
 bool gaussian_shape_nrz(const std::vector<std::int8_t>& symbols, std::vector<fp64>& shaped, unsigned ovs, fp64 bt,
                         bool half_symbol_shift);
 
 // Appends one unit-magnitude sample per shaped sample: the phase is h * pi / ovs times the
 // running sum of the shaped train. Nothing happens for no symbols; ovs 0 and an h or BT that is
-// not positive and finite are refused (false, iq untouched).
+// not positive and finite are refused (false, iq untouched); false, iq as before, when asked
+// to stop.
 bool gfsk_modulate(const std::vector<std::int8_t>& symbols, fp64 h, unsigned ovs, fp64 bt, lib_iq_data_arr_t& iq,
                    bool half_symbol_shift);
 
@@ -60,6 +63,7 @@ public:
     std::size_t samples(std::size_t symbols) const;
 
     // Appends the samples of the symbols as gfsk_modulate does; false before a configuration.
+    // Each of these three is false when asked to stop (what it wrote is then to be discarded).
     bool modulate(const std::vector<std::int8_t>& symbols, lib_iq_data_arr_t& iq);
     // The sum of the shaped train: the phase of the last sample is the phase step times it.
     bool shaped_sum(const std::vector<std::int8_t>& symbols, fp64& sum);
@@ -72,7 +76,8 @@ public:
 private:
     void set_pulse(unsigned ovs, fp64 bt, bool gaussian, bool shift);
     const gfsk_phase_table_t* table_for(const std::vector<std::int8_t>& symbols, std::size_t min_symbols);
-    void write(const std::vector<std::int8_t>& symbols, fp64 slope, std::size_t bend, std::complex<fp64>* out,
+    // False when the work was asked to stop before every sample was written.
+    bool write(const std::vector<std::int8_t>& symbols, fp64 slope, std::size_t bend, std::complex<fp64>* out,
                fp64& top, std::size_t min_table_symbols);
 
     std::unique_ptr<gfsk_pulse_t> pulse_;

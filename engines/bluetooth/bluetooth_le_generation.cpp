@@ -8,6 +8,7 @@
 #include "lib_normalization.h"
 #include "lib_report.h"
 #include "lib_sample_limit.h"
+#include "lib_stop_request.h"
 
 #include <algorithm>
 #include <exception>
@@ -48,6 +49,9 @@ bool bluetooth_le_parameters_t::generate(lib_iq_data_arr_t& out)
     } catch (const std::exception& e) {
         report(k_class, "generate", "Generation failed: ", e.what());
     }
+    // A step that ended early on a stop request may have left its samples part done.
+    if (ok && stop_requested())
+        ok = false;
     if (!ok) {
         out.clear();
         out.shrink_to_fit();
@@ -112,27 +116,18 @@ bool bluetooth_le_parameters_t::generate_packets(lib_iq_data_arr_t& out, const d
 {
     for (uint64 i = 0; i < count; ++i) {
         const std::size_t start = out.size();
-        if (!modulate_packet(out, set))
+        if (stop_requested() || !modulate_packet(out, set))
             return false;
-        if (i == 0 && count > 1 && !get_last_payload_continuous()) {
-            // The payload starts afresh in every packet: the samples repeat.
-            const std::size_t length = out.size() - start;
-            out.resize(start + std::size_t(count) * length);
-            for (uint64 k = 1; k < count; ++k)
-                std::copy_n(out.begin() + std::ptrdiff_t(start), length,
-                            out.begin() + std::ptrdiff_t(start + std::size_t(k) * length));
-            return true;
-        }
+        // The payload starts afresh in every packet: the samples repeat.
+        if (i == 0 && count > 1 && !get_last_payload_continuous())
+            return repeat_samples_from(out, start, count - 1);
     }
     return true;
 }
 
 bool bluetooth_le_parameters_t::modulate_packet(lib_iq_data_arr_t& out, const dirty_set_t& set)
 {
-    if (!modulate_burst(out, set))
-        return false;
-    out.resize(out.size() + std::size_t(idle_samples()), {0.0, 0.0});
-    return true;
+    return modulate_burst(out, set) && append_zero_samples(out, std::size_t(idle_samples()));
 }
 
 // The burst goes straight into out; only the impairments, which work on whole arrays, take it
@@ -152,14 +147,17 @@ bool bluetooth_le_parameters_t::modulate_burst(lib_iq_data_arr_t& out, const dir
     const bluetooth_drift_t drift{frequency_drift_state, frequency_drift_type.value, frequency_drift_deviation.value,
                                   frequency_drift_rate.value};
     if (set.frequency_offset != 0 || drift.state || set.symbol_timing_error != 0) {
-        burst_.assign(out.begin() + std::ptrdiff_t(start), out.end());
-        if (!apply_transmitter_impairments(burst_, set.frequency_offset, drift, set.symbol_timing_error, sample_rate))
+        burst_.clear();
+        if (!append_samples(burst_, out.data() + start, out.size() - start) ||
+            !apply_transmitter_impairments(burst_, set.frequency_offset, drift, set.symbol_timing_error, sample_rate))
             return false;
         std::copy(burst_.begin(), burst_.end(), out.begin() + std::ptrdiff_t(start));
     }
     std::complex<fp64>* burst = out.data() + start;
     const std::size_t size = out.size() - start;
     common_lib::lib_normalization_t::max_normalize_range(burst, size);
+    if (stop_requested())
+        return false;
     return !bursting_active || apply_sine_ramp(burst, size, fp64(ramp) * ovs);
 }
 

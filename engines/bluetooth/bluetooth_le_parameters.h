@@ -72,7 +72,8 @@ public:
     static constexpr uint64 k_peak_bytes_per_sample = 84;
 
     // Appends the whole waveform to out. False, out cleared, when the waveform would exceed the
-    // sample limit or the memory available, memory runs out or a step refuses.
+    // sample limit or the memory available, memory runs out, a step refuses or the thread's stop
+    // request was raised (lib_stop_request.h; nothing is reported then).
     bool generate(lib_iq_data_arr_t& out);
     // One packet with its burst, impairments, normalisation, ramps and idle time, appended.
     bool modulate_packet(lib_iq_data_arr_t& out, const dirty_set_t& set);

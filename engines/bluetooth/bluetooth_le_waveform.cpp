@@ -39,8 +39,12 @@ bool bluetooth_le_waveform_t::get_iq_data(lib_iq_data_arr_t& out)
 {
     if (!generate(out))
         return false;
-    finish_iq_data(out, iq_map.value == k_iq_invert);
-    return true;
+    if (finish_iq_data(out, iq_map.value == k_iq_invert))
+        return true;
+    // Asked to stop: nothing half inverted is handed out.
+    out.clear();
+    out.shrink_to_fit();
+    return false;
 }
 
 std::string bluetooth_le_waveform_t::get_arb_file_header() const
