@@ -157,5 +157,16 @@ bool lib_common_signal_process_t::append_unless_stopped(lib_iq_data_arr_t& data,
     return true;
 }
 
+bool lib_common_signal_process_t::append_zeros_unless_stopped(lib_iq_data_arr_t& data, std::size_t count)
+{
+    const std::size_t end = data.size() + count;
+    while (data.size() < end) {
+        if (stop_requested())
+            return false;
+        data.resize(std::min(end, data.size() + k_block)); // value-initialised: zeros
+    }
+    return true;
+}
+
 } // namespace common_lib
 } // namespace dsq

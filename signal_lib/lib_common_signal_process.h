@@ -36,6 +36,8 @@ public:
     // request before each: a copy into fresh memory is as slow as a first fill. False when asked
     // to stop, with data holding part of them.
     static bool append_unless_stopped(lib_iq_data_arr_t& data, const std::complex<fp64>* from, std::size_t count);
+    // Appends count zero samples the same way.
+    static bool append_zeros_unless_stopped(lib_iq_data_arr_t& data, std::size_t count);
 };
 
 } // namespace common_lib

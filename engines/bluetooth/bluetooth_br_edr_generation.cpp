@@ -1,5 +1,6 @@
 // BR/EDR generation: packet bits to IQ samples (GFSK, EDR guard and DPSK tail), impairments,
 // burst ramps and idle time, and the single, multiple-packet and dirty-transmitter runs.
+#include "signal_lib/lib_common_signal_process.h"
 #include "bluetooth_br_edr_parameters.h"
 
 #include "bluetooth_generation_common.h"
@@ -16,6 +17,8 @@
 #include <new>
 
 namespace dsq {
+
+using common_lib::lib_common_signal_process_t;
 
 namespace {
 
@@ -159,7 +162,7 @@ bool bluetooth_br_edr_parameters_t::apply_impairments(lib_iq_data_arr_t& out,
 bool bluetooth_br_edr_parameters_t::append_idle_time(lib_iq_data_arr_t& out, uint32 ovs) const
 {
     const uint64 window = (uint64(occupied_slots) + 1) * k_slot_us * ovs;
-    return out.size() >= window || append_zero_samples(out, std::size_t(window) - out.size());
+    return out.size() >= window || lib_common_signal_process_t::append_zeros_unless_stopped(out, std::size_t(window) - out.size());
 }
 
 bool bluetooth_br_edr_parameters_t::modulate_gfsk_packet(const std::vector<bool>& bits, lib_iq_data_arr_t& out,
@@ -347,12 +350,12 @@ bool bluetooth_br_edr_parameters_t::generate_dirty_set(lib_iq_data_arr_t& out, c
         if (!ok || count == 0)
             return ok;
         const std::size_t start = out.size();
-        return append_samples(out, packet.data(), packet.size()) && repeat_samples_from(out, start, count - 1);
+        return lib_common_signal_process_t::append_unless_stopped(out, packet.data(), packet.size()) && repeat_samples_from(out, start, count - 1);
     }
     for (uint32 i = 0; i < count; ++i) {
         packet.clear();
         if (stop_requested() || !generate_single_packet(packet, set, cursor, ovs) ||
-            !append_samples(out, packet.data(), packet.size()))
+            !lib_common_signal_process_t::append_unless_stopped(out, packet.data(), packet.size()))
             return false;
         cursor.offset += cursor.count;
     }
@@ -374,7 +377,7 @@ bool bluetooth_br_edr_parameters_t::generate_multiple_packets(lib_iq_data_arr_t&
         const int32 offset = j < hop_offsets.size() ? hop_offsets[j] : 0;
         if (frequency_hopping_state && !common_lib::add_frequency_offset(packet, offset, sample_rate))
             return false;
-        return append_samples(out, packet.data(), packet.size());
+        return lib_common_signal_process_t::append_unless_stopped(out, packet.data(), packet.size());
     };
     const bool saved_seqn = seqn;
     seqn = true;

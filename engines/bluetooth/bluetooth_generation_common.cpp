@@ -28,28 +28,6 @@ bool apply_transmitter_impairments(lib_iq_data_arr_t& iq, int32 frequency_offset
     return !stop_requested();
 }
 
-bool append_zero_samples(lib_iq_data_arr_t& out, std::size_t count)
-{
-    const std::size_t end = out.size() + count;
-    while (out.size() < end) {
-        if (stop_requested())
-            return false;
-        out.resize(std::min(end, out.size() + k_stop_block_samples)); // value-initialised: zeros
-    }
-    return true;
-}
-
-bool append_samples(lib_iq_data_arr_t& out, const std::complex<fp64>* from, std::size_t count)
-{
-    for (std::size_t done = 0; done < count; done += k_stop_block_samples) {
-        if (stop_requested())
-            return false;
-        const std::complex<fp64>* block = from + done;
-        out.insert(out.end(), block, block + std::min(k_stop_block_samples, count - done));
-    }
-    return true;
-}
-
 bool repeat_samples_from(lib_iq_data_arr_t& out, std::size_t start, uint64 copies)
 {
     const std::size_t length = out.size() - start;

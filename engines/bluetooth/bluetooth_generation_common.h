@@ -28,13 +28,6 @@ struct bluetooth_drift_t {
 bool apply_transmitter_impairments(lib_iq_data_arr_t& iq, int32 frequency_offset, const bluetooth_drift_t& drift,
                                    int32 symbol_timing_error, fp64 sample_rate);
 
-// Appends count zero samples (idle time). False, part of them appended, when asked to stop.
-bool append_zero_samples(lib_iq_data_arr_t& out, std::size_t count);
-
-// Appends count samples from from (not inside out). False, part of them appended, when asked to
-// stop.
-bool append_samples(lib_iq_data_arr_t& out, const std::complex<fp64>* from, std::size_t count);
-
 // Appends copies more copies of the samples from start to the end of out (a packet that
 // repeats). False, fewer copies appended, when asked to stop.
 bool repeat_samples_from(lib_iq_data_arr_t& out, std::size_t start, uint64 copies);

@@ -1,5 +1,6 @@
 #include "bluetooth_gfsk.h"
 
+#include "signal_lib/lib_common_signal_process.h"
 #include "bluetooth_generation_common.h"
 #include "lib_report.h"
 #include "lib_stop_request.h"
@@ -10,6 +11,8 @@
 #include <limits>
 
 namespace dsq {
+
+using common_lib::lib_common_signal_process_t;
 
 namespace {
 
@@ -597,7 +600,7 @@ bool gfsk_modulator_t::modulate(const std::vector<std::int8_t>& symbols, lib_iq_
         return true;
     const std::size_t start = iq.size();
     fp64 top = 0.0;
-    if (!append_zero_samples(iq, samples(symbols.size())) ||
+    if (!lib_common_signal_process_t::append_zeros_unless_stopped(iq, samples(symbols.size())) ||
         !write(symbols, 0.0, 0, iq.data() + start, top, k_min_table_symbols)) {
         iq.resize(start);
         return false;

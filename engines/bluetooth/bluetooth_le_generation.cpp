@@ -1,6 +1,7 @@
 // LE generation: packet bits to GFSK samples with the burst's settling and ramp time, the
 // impairments of a set, normalisation, ramps and idle time; single packets, distribution runs of
 // full, partial and padding packets, and the Dirty Transmitter sets.
+#include "signal_lib/lib_common_signal_process.h"
 #include "bluetooth_le_parameters.h"
 
 #include "bluetooth_generation_common.h"
@@ -15,6 +16,8 @@
 #include <new>
 
 namespace dsq {
+
+using common_lib::lib_common_signal_process_t;
 
 namespace {
 
@@ -127,7 +130,7 @@ bool bluetooth_le_parameters_t::generate_packets(lib_iq_data_arr_t& out, const d
 
 bool bluetooth_le_parameters_t::modulate_packet(lib_iq_data_arr_t& out, const dirty_set_t& set)
 {
-    return modulate_burst(out, set) && append_zero_samples(out, std::size_t(idle_samples()));
+    return modulate_burst(out, set) && lib_common_signal_process_t::append_zeros_unless_stopped(out, std::size_t(idle_samples()));
 }
 
 // The burst goes straight into out; only the impairments, which work on whole arrays, take it
@@ -148,7 +151,7 @@ bool bluetooth_le_parameters_t::modulate_burst(lib_iq_data_arr_t& out, const dir
                                   frequency_drift_rate.value};
     if (set.frequency_offset != 0 || drift.state || set.symbol_timing_error != 0) {
         burst_.clear();
-        if (!append_samples(burst_, out.data() + start, out.size() - start) ||
+        if (!lib_common_signal_process_t::append_unless_stopped(burst_, out.data() + start, out.size() - start) ||
             !apply_transmitter_impairments(burst_, set.frequency_offset, drift, set.symbol_timing_error, sample_rate))
             return false;
         std::copy(burst_.begin(), burst_.end(), out.begin() + std::ptrdiff_t(start));

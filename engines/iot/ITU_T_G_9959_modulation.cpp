@@ -1,6 +1,7 @@
 // The G.9959 frames: frame octets to Manchester chips or NRZ symbols with their ramp symbols,
 // continuous-phase FSK or GFSK with the phase closed for back-to-back frames, impairments,
 // normalisation, power ramp and idle samples; the counts that predict them; the run of frames.
+#include "signal_lib/lib_common_signal_process.h"
 #include "ITU_T_G_9959_parameters.h"
 
 #include "bluetooth_gfsk.h"
@@ -12,6 +13,8 @@
 #include <algorithm>
 
 namespace dsq {
+
+using common_lib::lib_common_signal_process_t;
 
 namespace {
 
@@ -165,10 +168,10 @@ bool ITU_T_G_9959_parameters_t::generate_frame(lib_iq_data_arr_t& out)
     if (idle_interval_us.value != 0) {
         const fp64 ramp = fp64(get_oversampling_ratio()) * ramp_symbols.value;
         if (stop_requested() || !apply_sine_ramp(frame.data() + start, frame.size() - start, ramp) ||
-            !append_iot_samples(frame, nullptr, std::size_t(get_idle_symbols() * get_oversampling_ratio())))
+            !lib_common_signal_process_t::append_zeros_unless_stopped(frame, std::size_t(get_idle_symbols() * get_oversampling_ratio())))
             return false;
     }
-    return !impaired || append_iot_samples(out, frame.data(), frame.size());
+    return !impaired || lib_common_signal_process_t::append_unless_stopped(out, frame.data(), frame.size());
 }
 
 std::uint64_t ITU_T_G_9959_parameters_t::get_idle_symbols() const

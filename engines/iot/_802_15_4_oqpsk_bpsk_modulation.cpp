@@ -1,5 +1,6 @@
 // The O-QPSK/BPSK frames: PPDU octets to chips, chips to shaped samples, impairments, idle interval
 // and normalisation, and the run of frames of one waveform.
+#include "signal_lib/lib_common_signal_process.h"
 #include "_802_15_4_oqpsk_bpsk_modulation_parameters.h"
 
 #include "iot_generation_common.h"
@@ -9,6 +10,8 @@
 #include "lib_report.h"
 
 namespace dsq {
+
+using common_lib::lib_common_signal_process_t;
 
 namespace {
 
@@ -171,10 +174,10 @@ bool _802_15_4_oqpsk_bpsk_modulation_parameters_t::generate_frame(lib_iq_data_ar
         return false;
     report_line("m_sample_rate = ", sample_rate);
     report_line("IdleIntervalPoints = ", idle_chips);
-    if (!append_iot_samples(frame, nullptr, std::size_t(idle_tail) * ratio) ||
+    if (!lib_common_signal_process_t::append_zeros_unless_stopped(frame, std::size_t(idle_tail) * ratio) ||
         !common_lib::lib_normalization_t::max_normalize_range(frame.data(), frame.size()))
         return false;
-    return append_iot_samples(out, frame.data(), frame.size());
+    return lib_common_signal_process_t::append_unless_stopped(out, frame.data(), frame.size());
 }
 
 bool _802_15_4_oqpsk_bpsk_modulation_parameters_t::write_frame(uint32 ratio, uint32 idle_chips,

@@ -1,6 +1,7 @@
 // The SUN FSK frames: frame bits to 2FSK or 4FSK levels with their ramp levels, Gaussian
 // continuous-phase FSK with the phase closed for back-to-back frames, impairments, power ramp,
 // idle samples and normalisation; the counts that predict them; the run of frames.
+#include "signal_lib/lib_common_signal_process.h"
 #include "_802_15_4_sun_fsk_modulation_parameters.h"
 
 #include "bluetooth_gfsk.h"
@@ -12,6 +13,8 @@
 #include <cmath>
 
 namespace dsq {
+
+using common_lib::lib_common_signal_process_t;
 
 namespace {
 
@@ -175,14 +178,14 @@ bool _802_15_4_sun_fsk_modulation_parameters_t::generate_frame(lib_iq_data_arr_t
     if (idle_interval_us.value != 0 && sample_rate > 0.0) {
         const fp64 ramp = fp64(get_oversampling_ratio()) * ramp_symbols.value;
         if (stop_requested() || !apply_sine_ramp(frame.data() + start, frame.size() - start, ramp) ||
-            !append_iot_samples(frame, nullptr, std::size_t(get_idle_samples())))
+            !lib_common_signal_process_t::append_zeros_unless_stopped(frame, std::size_t(get_idle_samples())))
             return false;
     }
     // The largest |I| or |Q| found while the samples were written holds while nothing changed them.
     const bool changed = impaired || idle_interval_us.value != 0;
     if (!normalize_iot_frame(frame.data() + start, frame.size() - start, changed ? nullptr : &top))
         return false;
-    return !impaired || append_iot_samples(out, frame.data(), frame.size());
+    return !impaired || lib_common_signal_process_t::append_unless_stopped(out, frame.data(), frame.size());
 }
 
 bool _802_15_4_sun_fsk_modulation_parameters_t::generate(lib_iq_data_arr_t& out)

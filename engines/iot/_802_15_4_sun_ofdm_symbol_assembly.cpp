@@ -1,5 +1,6 @@
 // The SUN OFDM symbol assembly: preamble (STF, LTF), PHR and PSDU symbols with pilots and cyclic
 // prefixes, transition windowing, idle samples, the frame filter and the normalisation.
+#include "signal_lib/lib_common_signal_process.h"
 #include "_802_15_4_sun_ofdm_modulation_parameters.h"
 #include "iot_generation_common.h"
 
@@ -16,6 +17,8 @@
 #include <algorithm>
 
 namespace dsq {
+
+using common_lib::lib_common_signal_process_t;
 
 namespace {
 
@@ -78,7 +81,7 @@ bool _802_15_4_sun_ofdm_modulation_parameters_t::_append_frame(lib_iq_data_arr_t
     target.insert(target.end(), ltf_cache.begin(), ltf_cache.end());
     fp64 largest = 0.0;
     const std::size_t idle = get_idle_sample_count();
-    if (!_modulate_symbols(count, target, largest) || !append_iot_samples(target, nullptr, idle)) {
+    if (!_modulate_symbols(count, target, largest) || !lib_common_signal_process_t::append_zeros_unless_stopped(target, idle)) {
         out.resize(first);
         return false;
     }
@@ -116,7 +119,7 @@ bool _802_15_4_sun_ofdm_modulation_parameters_t::_append_filtered_frame(lib_iq_d
     if (stop_requested() || !apply_frame_filter(work.frame) || stop_requested())
         return false;
     common_lib::lib_normalization_t::max_normalize(work.frame);
-    return append_iot_samples(out, work.frame.data(), work.frame.size());
+    return lib_common_signal_process_t::append_unless_stopped(out, work.frame.data(), work.frame.size());
 }
 
 fp64 _802_15_4_sun_ofdm_modulation_parameters_t::_window_laid_out_frame(std::complex<fp64>* frame, std::size_t count,

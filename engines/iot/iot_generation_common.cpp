@@ -1,5 +1,6 @@
 #include "iot_generation_common.h"
 
+#include "signal_lib/lib_common_signal_process.h"
 #include "lib_impairments.h"
 #include "lib_iot_prbs_code.h"
 #include "lib_normalization.h"
@@ -14,6 +15,8 @@
 #include <stdexcept>
 
 namespace dsq {
+
+using common_lib::lib_common_signal_process_t;
 
 bool apply_iot_impairments(lib_iq_data_arr_t& frame, fp64 frequency_offset, int32 timing_error_ppm, fp64 sample_rate)
 {
@@ -66,23 +69,6 @@ void append_pn_payload_octets(const common_lib::lib_iot_prbs_code_t& source, int
     position = uint32(next);
 }
 
-bool append_iot_samples(lib_iq_data_arr_t& out, const std::complex<fp64>* from, std::size_t count)
-{
-    constexpr std::size_t k_block = std::size_t(1) << 16;
-    std::size_t done = 0;
-    while (!stop_requested()) {
-        if (done == count)
-            return true;
-        const std::size_t n = std::min(k_block, count - done);
-        if (from)
-            out.insert(out.end(), from + done, from + done + n);
-        else
-            out.resize(out.size() + n);
-        done += n;
-    }
-    return false;
-}
-
 namespace {
 
 bool append_frames(lib_iq_data_arr_t& out, std::uint64_t total, uint32 frames, bool continuous,
@@ -96,10 +82,10 @@ bool append_frames(lib_iq_data_arr_t& out, std::uint64_t total, uint32 frames, b
             return false;
         lib_iq_data_arr_t first;
         first.reserve(out.size());
-        if (!append_iot_samples(first, out.data(), out.size()))
+        if (!lib_common_signal_process_t::append_unless_stopped(first, out.data(), out.size()))
             return false;
         for (uint32 i = 1; i < frames; ++i)
-            if (!append_iot_samples(out, first.data(), first.size()))
+            if (!lib_common_signal_process_t::append_unless_stopped(out, first.data(), first.size()))
                 return false;
         return true;
     }

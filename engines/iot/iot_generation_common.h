@@ -43,11 +43,6 @@ inline std::complex<fp64> unit_phasor(fp64 phase)
 // stop before.
 bool normalize_iot_frame(std::complex<fp64>* frame, std::size_t count, const fp64* known_top);
 
-// count samples from appended to out (from never points into out), or count zeros (from null), a
-// block at a time with a look at the stop request before every block and after the last. False
-// when stopped (out then holds part of them).
-bool append_iot_samples(lib_iq_data_arr_t& out, const std::complex<fp64>* from, std::size_t count);
-
 // The lines a generator writes when its frame run fails; a null out_of_range_line reports a range
 // error like any other exception. peak_bytes_per_sample: the most memory the generator holds at
 // once per output sample, checked against the memory available before anything is allocated.

@@ -1,5 +1,6 @@
 #include "oqpsk_bpsk_block_writer.h"
 
+#include "signal_lib/lib_common_signal_process.h"
 #include "iot_generation_common.h"
 #include "lib_filter.h"
 #include "lib_stop_request.h"
@@ -10,6 +11,8 @@
 #include <cstring>
 
 namespace dsq {
+
+using common_lib::lib_common_signal_process_t;
 
 namespace {
 
@@ -71,7 +74,7 @@ bool oqpsk_bpsk_block_writer_t::write_oqpsk(const std::vector<std::uint8_t>& ppd
             dst[points * s + j] = {0.0 / d, qpsk_level(previous_q) * arch_[j + r] / d};
         }
     }
-    return append_iot_samples(out, nullptr, idle_samples);
+    return lib_common_signal_process_t::append_zeros_unless_stopped(out, idle_samples);
 }
 
 bool oqpsk_bpsk_block_writer_t::build_oqpsk_blocks(uint32 ratio)
@@ -209,7 +212,7 @@ bool oqpsk_bpsk_block_writer_t::write_bpsk(const std::vector<std::uint8_t>& enco
         for (std::size_t r = 0; r < ratio; ++r)
             dst[m * ratio + r] = {row[r], 0.0};
     });
-    return append_iot_samples(out, nullptr, idle_samples);
+    return lib_common_signal_process_t::append_zeros_unless_stopped(out, idle_samples);
 }
 
 } // namespace dsq

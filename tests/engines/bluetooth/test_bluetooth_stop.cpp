@@ -1,6 +1,7 @@
 // A Bluetooth generation asked to stop ends soon after, reports nothing and hands out no samples;
 // whatever it left in the generator (SEQN, payload positions, kept modulator tables) does not
 // change the next generation, which equals a new configuration's bit for bit.
+#include "signal_lib/lib_common_signal_process.h"
 #include "bluetooth_generation_common.h"
 #include "br_edr_generation_support.h"
 #include "cfg_bluetooth_br_edr.h"
@@ -17,6 +18,8 @@
 #include <vector>
 
 namespace {
+
+using dsq::common_lib::lib_common_signal_process_t;
 
 using namespace dsq;
 using namespace std::chrono_literals;
@@ -276,8 +279,8 @@ TEST(BluetoothStop, LongSampleStepsEndAtTheirFirstBlock)
         std::function<bool(lib_iq_data_arr_t&)> step;
         std::size_t size_before; // samples of the array it works on
     } steps[] = {
-        {"zeros", [](lib_iq_data_arr_t& iq) { return append_zero_samples(iq, k_count); }, 0},
-        {"copy", [&](lib_iq_data_arr_t& iq) { return append_samples(iq, source.data(), k_count); }, 0},
+        {"zeros", [](lib_iq_data_arr_t& iq) { return lib_common_signal_process_t::append_zeros_unless_stopped(iq, k_count); }, 0},
+        {"copy", [&](lib_iq_data_arr_t& iq) { return lib_common_signal_process_t::append_unless_stopped(iq, source.data(), k_count); }, 0},
         {"repeat", [](lib_iq_data_arr_t& iq) { return repeat_samples_from(iq, 0, 3); }, k_count},
         {"inverted IQ", [](lib_iq_data_arr_t& iq) { return finish_iq_data(iq, true); }, k_count},
     };
