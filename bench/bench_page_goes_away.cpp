@@ -15,6 +15,10 @@
 // The waveform: --samples (default 9e7: 30 M 16QAM symbols at oversampling 3, root-raised-cosine
 // filter), the page goes --after-ms (default 1000) after Update. Memory: a 9e7-sample generation
 // holds up to about 3.6 GB while it runs.
+// --write-project=PATH only writes a one-tab ".project" of that waveform and ends: the program
+// recalls it and generates at once, so its own end can be timed, e.g. under a virtual display:
+//   xvfb-run -a sh -c 'build/app/brimvale big.project & sleep 3; xdotool key alt+F4; ...'
+// and the time from the key to the process's end read.
 #include "bench_options.h"
 #include "bench_page_update.h"
 #include "bench_ratio_reporter.h"
@@ -93,6 +97,18 @@ bool pool_idle()
     return QThreadPool::globalInstance()->activeThreadCount() == 0;
 }
 
+// The Custom IQ page set up for about `samples` samples.
+void make_large(ui_custom_iq_page_t& page)
+{
+    dsq::custom_iq_t& engine = *page.get_custom_iq_cfg()->get_engine();
+    const double oversampling = 3;
+    const double frames = std::min(300.0, std::max(1.0, samples / (100000 * oversampling)));
+    engine.set_symbol_length(dsq::uint32(samples / (frames * oversampling)));
+    engine.set_waveform_frame_number(dsq::uint32(frames));
+    engine.set_filter_type(dsq::custom_iq_t::k_filter_root_cosine);
+    engine.set_oversampling(dsq::uint32(oversampling));
+}
+
 // A shown window whose only tab is a Custom IQ page set up for about `samples` samples.
 std::unique_ptr<ui_main_window_t> make_window(ui_custom_iq_page_t** page)
 {
@@ -102,25 +118,22 @@ std::unique_ptr<ui_main_window_t> make_window(ui_custom_iq_page_t** page)
     window->addTabPage(page_names.value(dsq::protocol_type::custom_iq));
     *page = dynamic_cast<ui_custom_iq_page_t*>(window->get_tab_widget()->get_page(0));
     run_events_until([&] { return !(*page)->is_job_running() && pool_idle(); });
-    dsq::custom_iq_t& engine = *(*page)->get_custom_iq_cfg()->get_engine();
-    const double oversampling = 3;
-    const double frames = std::min(300.0, std::max(1.0, samples / (100000 * oversampling)));
-    engine.set_symbol_length(dsq::uint32(samples / (frames * oversampling)));
-    engine.set_waveform_frame_number(dsq::uint32(frames));
-    engine.set_filter_type(dsq::custom_iq_t::k_filter_root_cosine);
-    engine.set_oversampling(dsq::uint32(oversampling));
+    make_large(**page);
     return window;
 }
 
-// The project a recall reads: one Custom IQ tab of a new page's settings.
-std::string write_project(const QString& folder)
+// The project a recall reads: one Custom IQ tab of a new page's settings (or, large, of the
+// waveform the cases generate), written as path.
+std::string write_project(const QString& path, bool large = false)
 {
     auto window = std::make_unique<ui_main_window_t>(program_pages());
     window->addTabPage(page_names.value(dsq::protocol_type::custom_iq));
     auto* page = dynamic_cast<ui_page_base_t*>(window->get_tab_widget()->get_page(0));
     run_events_until([&] { return !page->is_job_running() && pool_idle(); });
+    if (large)
+        make_large(*dynamic_cast<ui_custom_iq_page_t*>(page));
     dsq::protocol_state_file_t record;
-    record.file_name = QFile::encodeName(QDir(folder).filePath("one tab.project")).toStdString();
+    record.file_name = QFile::encodeName(path).toStdString();
     record.cfg_list.push_back(page->get_cfg());
     record.current_tab_index = 0;
     if (!record.save_state_file())
@@ -196,15 +209,21 @@ void print_medians(const bench_ratio_reporter_t& reporter, const char* const* na
 int main(int argc, char** argv)
 {
     use_offscreen_platform();
+    std::string large_project;
     take_own_options(argc, argv,
                      {repetitions_option(repetitions),
+                      {"--write-project=", [&large_project](const std::string& path) { large_project = path; }},
                       {"--samples=", [](const std::string& n) { samples = std::max(1e5, std::stod(n)); }},
                       {"--after-ms=", [](const std::string& n) { after_ms = std::max(0, std::stoi(n)); }}});
     QApplication app(argc, argv);
     if (!init_page_benchmark(&argc, argv))
         return 1;
+    if (!large_project.empty()) {
+        write_project(QString::fromStdString(large_project), true);
+        return 0;
+    }
     QTemporaryDir folder;
-    project_path = write_project(folder.path());
+    project_path = write_project(QDir(folder.path()).filePath("one tab.project"));
     bench_rounds_t rounds;
     const std::pair<const char*, going_t> cases[] = {
         {"tab_closed", going_t::tab_closed},

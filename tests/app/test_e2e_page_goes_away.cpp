@@ -180,6 +180,7 @@ TEST(e2e_page_goes_away, a_large_custom_iq_generation_stops_and_gives_its_memory
         EXPECT_EQ(page->get_custom_iq_cfg()->get_engine()->get_iq_data().size(),
                   page->get_custom_iq_cfg()->get_engine()->get_total_sample_points());
         EXPECT_GT(page_view_test::shown_points(*page), 0);
+        brimvale_test::save_screenshot(window.get(), QString("page_goes_away_%1").arg(going.name).replace(' ', '_'));
     }
 }
 

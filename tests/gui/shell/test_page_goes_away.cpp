@@ -145,7 +145,7 @@ TEST_F(page_goes_away_delivering, a_save_or_download_under_way_ends_complete)
             own_cfg_t* cfg = p->cfg();
             cfg->name = "delivered";
             cfg->cycles = 7;
-            cfg->held_header = dsq::get_arb_file_header("delivered", fake_cfg_t::k_code);
+            cfg->held_header = dsq::get_arb_file_header("delivered.ARB", fake_cfg_t::k_code);
             cfg->held_iq.assign(300'000, std::complex<double>(0.5, -0.25));
             cfg->held_iq[12345] = std::complex<double>(-0.75, 0.125);
             const std::size_t stored = instrument_->stored_files().size();
@@ -189,6 +189,14 @@ TEST_F(page_goes_away_delivering, a_save_or_download_under_way_ends_complete)
         const std::string staying = deliver(false, dir.file("staying/" + name));
         const std::string gone = deliver(true, dir.file("gone/" + name));
         EXPECT_GT(staying.size(), kind == kind_t::state ? 100u : 300'000u * 4);
+        if (kind == kind_t::download) {
+            // The instrument's store is the ".ARB" file of the waveform, byte for byte.
+            dsq::lib_iq_data_arr_t iq(300'000, std::complex<double>(0.5, -0.25));
+            iq[12345] = std::complex<double>(-0.75, 0.125);
+            const std::string arb = dir.file("delivered.ARB");
+            ASSERT_TRUE(dsq::save_arb_file(dsq::get_arb_file_header("delivered.ARB", fake_cfg_t::k_code), iq, arb));
+            EXPECT_TRUE(gone == "IQDA " + brimvale_test::file_bytes(arb)) << "the store is not the waveform's file";
+        }
         EXPECT_TRUE(staying == gone) << "what a page that went wrote differs from what a staying one writes: "
                                      << staying.size() << " and " << gone.size() << " bytes, first difference at "
                                      << std::distance(staying.begin(), std::mismatch(staying.begin(), staying.end(),
