@@ -45,12 +45,14 @@ public:
     // waveform may be large); the change callback is installed once that job's results are shown.
     // A configuration of another class than the page's (or null) is destroyed and the page stays
     // as it was. With generate_now false (a recalled tab that is not on show) that generation waits
-    // until the page is first shown or generate_if_pending is called.
+    // until the page is first shown or generate_if_pending is called. A generation still running for
+    // the configuration replaced is asked to stop; nothing waits for it.
     void set_cfg(std::unique_ptr<dsq::cfg_protocol_base_t> cfg, bool generate_now = true);
     // Starts the generation that set_cfg left for later, once; nothing when none waits.
     void generate_if_pending();
     bool is_generation_pending() const { return generation_pending_; }
-    // Lends the configuration (after any running job has let go of it; a loan does not hold it).
+    // Lends the configuration, once any running job has let go of it (a loan out, which only reads
+    // it, is not waited for).
     dsq::cfg_protocol_base_t* get_cfg() const;
 
     // Pulses the Update button (or stops it fully opaque); from another thread the call is
