@@ -63,7 +63,8 @@ struct ui_page_base_t::job_sync_t {
         return page != nullptr;
     }
     // Runs call in the page's thread while the page is there: at once from that thread, queued
-    // from any other; dropped once the page let go.
+    // from any other; dropped once the page let go. A call that runs may use the page: it is
+    // alive until it lets go, and its posted events go with it.
     static void post(const std::shared_ptr<job_sync_t>& sync, std::function<void()> call)
     {
         std::unique_lock<std::mutex> lock(sync->post_mutex);
@@ -271,10 +272,7 @@ void ui_page_base_t::register_blink_callback()
     // The configuration may call it from a job's worker, also after the page has gone.
     if (cfg_ && access_.set_callback)
         access_.set_callback(*cfg_, [post = gui_poster(), this](bool state) {
-            post([this, state] {
-                if (blink_)
-                    blink_->set_blink(state);
-            });
+            post([this, state] { set_toolbar_update_action_blink(state); });
         });
 }
 
@@ -475,9 +473,8 @@ bool ui_page_base_t::_start_job(std::function<gui_step_t()> work, std::shared_pt
     generation_stop_ = stop;
     _refresh_busy();
     sync_->count(false, 1);
-    QPointer<ui_page_base_t> guard(this);
     std::shared_ptr<job_sync_t> sync = sync_;
-    QThreadPool::globalInstance()->start(QRunnable::create([work = std::move(work), guard, sync, stop] {
+    QThreadPool::globalInstance()->start(QRunnable::create([work = std::move(work), page = this, sync, stop] {
         auto carried = std::make_shared<carried_step_t>();
         {
             dsq::lib_stop_scope_t scope(stop.get());
@@ -492,10 +489,7 @@ bool ui_page_base_t::_start_job(std::function<gui_step_t()> work, std::shared_pt
         if (stop && stop->is_requested())
             carried->step = nullptr;
         // The step owns the results.
-        _post_and_release(sync, false, [guard, carried] {
-            if (guard)
-                guard->_finish_job(std::exchange(carried->step, nullptr));
-        });
+        _post_and_release(sync, false, [page, carried] { page->_finish_job(std::exchange(carried->step, nullptr)); });
     }));
     return true;
 }
@@ -513,18 +507,15 @@ ui_page_base_t::cfg_loan_t ui_page_base_t::lend_cfg()
     ++loans_;
     _refresh_busy();
     sync_->count(true, 1);
-    QPointer<ui_page_base_t> guard(this);
     std::shared_ptr<job_sync_t> sync = sync_;
     // The loan holds the configuration until it is given back, wherever the page is by then.
     auto held = std::make_shared<std::shared_ptr<dsq::cfg_protocol_base_t>>(cfg_);
-    auto release = [guard, sync, held] {
+    auto release = [page = this, sync, held] {
         held->reset();
-        _post_and_release(sync, true, [guard] {
-            if (!guard)
-                return;
-            --guard->loans_;
-            guard->_run_waiting();
-            guard->_refresh_busy();
+        _post_and_release(sync, true, [page] {
+            --page->loans_;
+            page->_run_waiting();
+            page->_refresh_busy();
         });
     };
     return {cfg_.get(), [sync] { sync->wait_for_jobs(); }, release};
@@ -543,27 +534,24 @@ void ui_page_base_t::_run_waiting()
     if (running_waiting_)
         return;
     running_waiting_ = true;
-    while (!waiting_.empty() && !is_job_running() && !closed_) {
+    while (!waiting_.empty() && !is_job_running() && sync_->attached()) {
         const std::function<void()> next = std::move(waiting_.front());
         waiting_.pop_front();
         next();
     }
-    if (closed_)
-        waiting_.clear();
-    running_waiting_ = false;
+    running_waiting_ = false; // a page let go has dropped what still waited
 }
 
 void ui_page_base_t::closeEvent(QCloseEvent* event)
 {
     QWidget::closeEvent(event);
-    closed_ = event->isAccepted();
-    if (closed_)
+    if (event->isAccepted())
         _let_go();
 }
 
 void ui_page_base_t::_finish_job(const gui_step_t& step)
 {
-    if (step && !closed_)
+    if (step) // never reached once the page let go: the call is dropped then
         step();
     job_active_ = false;
     generation_stop_.reset();

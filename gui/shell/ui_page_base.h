@@ -305,7 +305,6 @@ private:
     bool callback_pending_ = false;
     // An adopted configuration not generated yet: it generates when the page is first shown.
     bool generation_pending_ = false;
-    bool closed_ = false;
     // Counts adopted configurations: a job's results for an earlier one are not shown.
     quint64 cfg_serial_ = 0;
 };
