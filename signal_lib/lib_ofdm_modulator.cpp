@@ -218,7 +218,7 @@ bool lib_ofdm_modulator_t::_write_symbols_in_place(const lib_ofdm_payload_t& pay
 #pragma omp for schedule(dynamic, 16)
         for (std::int64_t i = 0; i < std::int64_t(symbols); ++i) {
             try {
-                if (!failed && request != nullptr && request->is_requested())
+                if (!failed && is_stop_requested(request))
                     failed = true;
                 if (!failed && !symbol_generator.write_symbol_data(uint32(i), payload[std::size_t(i)], bins, samples,
                                                                     frame.data() + starts[std::size_t(i)]))
