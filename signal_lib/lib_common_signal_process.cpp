@@ -136,14 +136,10 @@ bool lib_common_signal_process_t::resize_unless_stopped(lib_iq_data_arr_t& data,
         return true;
     }
     data.reserve(n);
-    for (std::size_t size = data.size(); size < n; size = data.size()) {
-        if (stop_requested()) {
-            data.clear();
-            return false;
-        }
-        data.resize(std::min(n, size + k_block));
-    }
-    return true;
+    if (append_zeros_unless_stopped(data, n - data.size()))
+        return true;
+    data.clear();
+    return false;
 }
 
 bool lib_common_signal_process_t::append_unless_stopped(lib_iq_data_arr_t& data, const std::complex<fp64>* from,

@@ -193,7 +193,7 @@ bool run_chunk(const block_job_t& job, std::size_t begin, std::size_t end, lib_i
     block.reserve(length);
     last.clear();
     for (std::size_t j = begin; j < end && !failed.load(std::memory_order_relaxed); ++j) {
-        if (job.stop != nullptr && job.stop->is_requested())
+        if (is_stop_requested(job.stop))
             return false;
         const std::size_t start = j * hop;
         job.source.copy(start, std::min(hop, job.source.length - start), block);

@@ -14,14 +14,6 @@ namespace {
 
 const auto& fftw = k_plan_manager_fftw;
 
-// The batched planner, bound like the engine's table.
-struct batched_planner_t {
-    fftw_plan (*plan_many_dft)(int rank, const int* n, int howmany, fftw_complex* in, const int* inembed,
-                               int istride, int idist, fftw_complex* out, const int* onembed, int ostride,
-                               int odist, int sign, unsigned flags);
-};
-constexpr batched_planner_t k_batched_planner = {&fftw_plan_many_dft};
-
 // fftw_free is only ever handed what fftw_alloc_complex returned.
 void free_buffer(fftw_complex*& buffer)
 {
@@ -283,7 +275,7 @@ fftw_plan lib_fft_plan_manager_t::_get_batched_plan(const lib_fft_batch_t& batch
     }
     const int length = static_cast<int>(batch.length);
     std::lock_guard<std::mutex> planner(lib_fftw_planner_mutex());
-    const fftw_plan plan = k_batched_planner.plan_many_dft(
+    const fftw_plan plan = fftw.plan_many_dft(
         1, &length, static_cast<int>(batch.count), data, nullptr, static_cast<int>(batch.stride),
         static_cast<int>(batch.distance), data, nullptr, static_cast<int>(batch.stride),
         static_cast<int>(batch.distance), backward ? FFTW_BACKWARD : FFTW_FORWARD, k_fftw_plan_flags);

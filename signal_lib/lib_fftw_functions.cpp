@@ -7,8 +7,8 @@ namespace dsq {
 namespace common_lib {
 
 const lib_fftw_plan_manager_functions_t k_plan_manager_fftw = {
-    &fftw_alloc_complex, &fftw_plan_dft_1d, &fftw_execute_dft,
-    &fftw_free,          &fftw_destroy_plan, &fftw_cleanup,     &fftw_alignment_of,
+    &fftw_alloc_complex, &fftw_plan_dft_1d, &fftw_plan_many_dft, &fftw_execute_dft,
+    &fftw_free,          &fftw_destroy_plan, &fftw_cleanup,       &fftw_alignment_of,
 };
 
 // cleanup is bound for completeness; this engine never calls it, since it keeps no plans.

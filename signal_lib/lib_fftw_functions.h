@@ -16,6 +16,9 @@ namespace common_lib {
 struct lib_fftw_plan_manager_functions_t {
     fftw_complex* (*alloc_complex)(std::size_t count);
     fftw_plan (*plan_dft_1d)(int length, fftw_complex* in, fftw_complex* out, int sign, unsigned flags);
+    fftw_plan (*plan_many_dft)(int rank, const int* n, int howmany, fftw_complex* in, const int* inembed,
+                               int istride, int idist, fftw_complex* out, const int* onembed, int ostride,
+                               int odist, int sign, unsigned flags);
     void (*execute_dft)(const fftw_plan plan, fftw_complex* in, fftw_complex* out);
     void (*free)(void* buffer);
     void (*destroy_plan)(fftw_plan plan);

@@ -122,11 +122,6 @@ namespace {
 // them (the threads of a pass have no scope of their own: they are handed the request).
 constexpr std::int64_t k_stop_block = std::int64_t(1) << 16;
 
-bool is_stopped(const lib_stop_request_t* request)
-{
-    return request != nullptr && request->is_requested();
-}
-
 // to[r + rows * (c ^ columns / 2)] = from[r * columns + c]: the transpose of rows x columns values
 // (powers of two, columns at least 2) with the halves of the result swapped, in tiles shared among up
 // to workers threads. False, to a mixture, when the work was asked to stop.
@@ -143,7 +138,7 @@ bool transpose_shifted(const fp64* from, fp64* to, uint32 rows, uint32 columns, 
     const std::int64_t step = std::min<std::int64_t>(rows, 8);
 #pragma omp parallel for schedule(static) num_threads(workers) if (workers > 1)
     for (std::int64_t t = 0; t < tiles; ++t) {
-        if (is_stopped(request))
+        if (is_stop_requested(request))
             continue;
         const std::int64_t first_row = (t % row_tiles) * tile_rows;
         const std::int64_t first_column = (t / row_tiles) * tile_columns;
@@ -161,7 +156,7 @@ bool transpose_shifted(const fp64* from, fp64* to, uint32 rows, uint32 columns, 
             }
         }
     }
-    return !is_stopped(request);
+    return !is_stop_requested(request);
 }
 
 // The powers |X[(k + m/2) mod m]|^2 (the halves swapped) at the start of the spectrum's own array,
@@ -177,7 +172,7 @@ bool shifted_powers_in_place(std::complex<fp64>* spectrum, uint32 m, uint32 rows
     const lib_stop_request_t* request = current_stop_request();
     fp64 largest = 0.0;
     for (std::int64_t end = m; end > 0; end -= k_stop_block) {
-        if (is_stopped(request))
+        if (is_stop_requested(request))
             return false;
         for (std::int64_t i = end - 1, first = std::max<std::int64_t>(0, end - k_stop_block); i >= first; --i) {
             const fp64 power = std::norm(spectrum[i]);
@@ -212,12 +207,12 @@ bool powers_to_db(fp64* values, uint32 m, fp64 reference_db, fp64 floor_db, int 
     const lib_stop_request_t* request = current_stop_request();
 #pragma omp parallel for schedule(static) num_threads(workers) if (workers > 1)
     for (std::int64_t b = 0; b < blocks; ++b) {
-        if (is_stopped(request))
+        if (is_stop_requested(request))
             continue;
         const std::int64_t begin = b * k_block;
         levels_in_place(values + begin, std::min(k_block, std::int64_t(m) - begin), reference_db, floor_db);
     }
-    return !is_stopped(request);
+    return !is_stop_requested(request);
 }
 
 // Transforms of this many points and more go in four steps: a single one of 2^22 points takes

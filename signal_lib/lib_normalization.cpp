@@ -275,7 +275,7 @@ fp64 lib_normalization_t::scale_with_energy(lib_iq_data_arr_t& data, fp64 diviso
     const std::size_t chunks = (n + k_chunk - 1) / k_chunk;
     std::complex<fp64>* const samples = data.data();
     const lib_stop_request_t* const request = current_stop_request();
-    const auto stopped = [request] { return request != nullptr && request->is_requested(); };
+    const auto stopped = [request] { return is_stop_requested(request); };
     if (workers < 2 || chunks < 4) {
         fp64 energy = 0.0;
         for (std::size_t first = 0; first < n && !stopped(); first += k_chunk) {

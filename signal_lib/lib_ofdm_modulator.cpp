@@ -1,6 +1,7 @@
 #include "lib_ofdm_modulator.h"
 
 #include "lib_common_container.h"
+#include "lib_common_signal_process.h"
 #include "lib_report.h"
 #include "lib_sample_limit.h"
 #include "lib_stop_request.h"
@@ -117,12 +118,7 @@ bool lib_ofdm_modulator_t::_prepare_frame(lib_iq_data_arr_t& frame, std::size_t 
             return false;
         std::fill_n(frame.begin() + std::ptrdiff_t(i), std::min(block, frame.size() - i), std::complex<fp64>(0.0, 0.0));
     }
-    while (frame.size() < length) {
-        if (stop_requested())
-            return false;
-        frame.resize(std::min(length, frame.size() + block));
-    }
-    return true;
+    return lib_common_signal_process_t::append_zeros_unless_stopped(frame, length - frame.size());
 }
 
 bool lib_ofdm_modulator_t::_multiply_arr_at_offset(lib_iq_data_arr_t& data, const lib_iq_data_arr_t& factors,
@@ -218,7 +214,7 @@ bool lib_ofdm_modulator_t::_write_symbols_in_place(const lib_ofdm_payload_t& pay
 #pragma omp for schedule(dynamic, 16)
         for (std::int64_t i = 0; i < std::int64_t(symbols); ++i) {
             try {
-                if (!failed && request != nullptr && request->is_requested())
+                if (!failed && is_stop_requested(request))
                     failed = true;
                 if (!failed && !symbol_generator.write_symbol_data(uint32(i), payload[std::size_t(i)], bins, samples,
                                                                     frame.data() + starts[std::size_t(i)]))

@@ -201,7 +201,7 @@ bool run_units(const interpolation_job_t& job, fp64& peak)
             for (std::ptrdiff_t u = 0; u < std::ptrdiff_t(units); ++u) {
                 if (stopped.load(std::memory_order_relaxed))
                     continue;
-                if (request != nullptr && request->is_requested()) {
+                if (is_stop_requested(request)) {
                     stopped.store(true, std::memory_order_relaxed);
                     continue;
                 }

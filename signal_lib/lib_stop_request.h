@@ -46,11 +46,17 @@ inline const lib_stop_request_t* current_stop_request() noexcept
     return detail::g_stop_request;
 }
 
+// Whether request (null: never stops) was raised: the look of a thread that was handed the request
+// instead of a scope of its own.
+inline bool is_stop_requested(const lib_stop_request_t* request) noexcept
+{
+    return request != nullptr && request->is_requested();
+}
+
 // Whether the work on this thread was asked to stop. Cheap: one thread-local and one relaxed load.
 inline bool stop_requested() noexcept
 {
-    const lib_stop_request_t* request = detail::g_stop_request;
-    return request != nullptr && request->is_requested();
+    return is_stop_requested(detail::g_stop_request);
 }
 
 // For a loop over count items that looks every block items: whether item index starts a block and

@@ -266,7 +266,7 @@ void lib_window_function_t::_weigh_blocks(const std::complex<fp64>* in, std::siz
     const lib_stop_request_t* request = current_stop_request();
 #pragma omp parallel for schedule(static) num_threads(workers) if (workers > 1)
     for (std::int64_t b = 0; b < blocks; ++b) {
-        if (request != nullptr && request->is_requested())
+        if (is_stop_requested(request))
             continue;
         const std::int64_t end = std::min(std::int64_t(count), (b + 1) * k_block);
         for (std::int64_t i = b * k_block; i < end; ++i)

@@ -83,7 +83,7 @@ ui_iq_waveform_view_t::prepared_t ui_iq_waveform_view_t::prepare_iq_wave(const d
     const dsq::lib_stop_request_t* request = dsq::current_stop_request();
 #pragma omp parallel for schedule(static) num_threads(workers) if (workers > 1)
     for (std::int64_t b = 0; b < blocks; ++b) {
-        if (request != nullptr && request->is_requested())
+        if (is_stop_requested(request))
             continue;
         const std::int64_t end = std::min(count, (b + 1) * k_stop_block);
         for (std::int64_t k = b * k_stop_block; k < end; ++k) {

@@ -69,7 +69,7 @@ void vchart_curve_data_t::_build_levels(int workers)
     reduction(|| : stopped)
     for (std::int64_t b = 0; b < count; ++b) {
         if (b % k_stop_blocks == 0)
-            stopped = stopped || (request != nullptr && request->is_requested());
+            stopped = stopped || dsq::is_stop_requested(request);
         if (stopped)
             continue;
         extremes_t e{k_inf, -k_inf};

@@ -128,6 +128,15 @@ bool frequency_shift(lib_iq_data_arr_t& out)
     return lib_common_signal_process_t::frequency_shift_unless_stopped(out, 0.01, 0.5);
 }
 
+// Oversampling by 4 in that mode (the step returns nothing).
+std::function<bool(lib_iq_data_arr_t&)> oversampling(int mode)
+{
+    return [mode](lib_iq_data_arr_t& out) {
+        lib_oversampling_t::deal_oversampling(input(), 4, out, mode);
+        return true;
+    };
+}
+
 // Symbols 0..3 in turn.
 std::vector<uint32> symbol_stream()
 {
@@ -160,21 +169,9 @@ const block_case_t k_blocks[] = {
      [](lib_iq_data_arr_t& out) {
          return lib_polyphase_interpolator_t::deal_interpolation(input(), 4, rrc_taps(), out, true);
      }},
-    {"insert-zero oversampling",
-     [](lib_iq_data_arr_t& out) {
-         lib_oversampling_t::deal_oversampling(input(), 4, out, k_oversampling_insert_zero);
-         return true;
-     }},
-    {"sample-hold oversampling",
-     [](lib_iq_data_arr_t& out) {
-         lib_oversampling_t::deal_oversampling(input(), 4, out, k_oversampling_sample_hold);
-         return true;
-     }},
-    {"offset oversampling",
-     [](lib_iq_data_arr_t& out) {
-         lib_oversampling_t::deal_oversampling(input(), 4, out, k_oversampling_offset);
-         return true;
-     }},
+    {"insert-zero oversampling", oversampling(k_oversampling_insert_zero)},
+    {"sample-hold oversampling", oversampling(k_oversampling_sample_hold)},
+    {"offset oversampling", oversampling(k_oversampling_offset)},
     {"fsk phase",
      [](lib_iq_data_arr_t& out) {
          const lib_modulation_fsk_t fsk;
