@@ -285,10 +285,11 @@ public:
     {
     }
 
-    // Both writers leave the rest unwritten when the work is asked to stop (see stopped()).
+    // Both writers leave the rest unwritten when the work is asked to stop (see stopped()); each
+    // loop looks at its first item, so a writer entered after a stop writes nothing.
     void direct(std::size_t first, std::size_t last, const fp64* shaped)
     {
-        for (std::size_t n = first; n < last && !stopped_; ++n) {
+        for (std::size_t n = first; n < last; ++n) {
             if (stop_requested_at(n - first)) {
                 stopped_ = true;
                 return;
@@ -312,7 +313,7 @@ public:
         int region = -1;
         std::size_t since_anchor = 0;
         std::complex<fp64> z;
-        for (std::size_t k0 = begin; k0 < end && !stopped_; ++k0) {
+        for (std::size_t k0 = begin; k0 < end; ++k0) {
             if (stop_requested_at(k0 - begin, k_stop_symbols)) {
                 stopped_ = true;
                 return;

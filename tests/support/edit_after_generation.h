@@ -16,14 +16,14 @@ namespace brimvale_test {
 
 using samples_t = std::vector<std::complex<double>>;
 
-// The samples of one generation through get_iq_data, which must succeed; its report lines
-// swallowed.
-template <typename generator_t>
+// The samples of one generation through call (get_iq_data unless given, say generate_iq_data),
+// which must succeed; its report lines swallowed.
+template <typename generator_t, auto call = &generator_t::get_iq_data>
 samples_t generate_samples(generator_t& g)
 {
     samples_t iq;
     bool ok = false;
-    capture_stdout([&] { ok = g.get_iq_data(iq); });
+    capture_stdout([&] { ok = (g.*call)(iq); });
     EXPECT_TRUE(ok);
     return iq;
 }

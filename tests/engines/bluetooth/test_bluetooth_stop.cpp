@@ -6,6 +6,7 @@
 #include "br_edr_generation_support.h"
 #include "cfg_bluetooth_br_edr.h"
 #include "cfg_bluetooth_le.h"
+#include "edit_after_generation.h"
 #include "stop_test_support.h"
 #include "test_support.h"
 
@@ -46,14 +47,7 @@ stop_case_t make_case(const char* name, std::function<void(config_t&)> setup)
             }};
 }
 
-lib_iq_data_arr_t generate_quietly(cfg_protocol_base_t& c)
-{
-    lib_iq_data_arr_t iq;
-    bool ok = false;
-    brimvale_test::capture_stdout([&] { ok = c.generate_iq_data(iq); });
-    EXPECT_TRUE(ok);
-    return iq;
-}
+constexpr auto generate_quietly = brimvale_test::generate_samples<cfg_protocol_base_t, &cfg_protocol_base_t::generate_iq_data>;
 
 void impair(br_edr_t& c)
 {
@@ -79,17 +73,8 @@ void hop(br_edr_t& c)
     c.set_user_hop_sequence({10, 40, 70, 5});
 }
 
-void all_dirty_sets(br_edr_t& c, uint32 packets)
-{
-    auto sets = c.get_dirty_transmitter_params();
-    for (auto& s : sets)
-        s.state = true;
-    c.set_dirty_transmitter_params(sets);
-    c.set_number_of_packets_per_set(packets);
-    c.set_dirty_transmitter_state(true);
-}
-
-void all_dirty_sets(le_t& c, int32 packets)
+template <typename config_t>
+void all_dirty_sets(config_t& c, int32 packets)
 {
     auto sets = c.get_dirty_transmitter_params();
     for (auto& s : sets)

@@ -6,6 +6,7 @@
 #include "cfg_802_15_4_sun_fsk.h"
 #include "cfg_802_15_4_sun_ofdm.h"
 #include "cfg_ITU_T_G_9959.h"
+#include "edit_after_generation.h"
 #include "sample_fingerprint.h"
 #include "stop_test_support.h"
 #include "test_support.h"
@@ -58,14 +59,7 @@ bool has_report(const std::string& output)
 }
 
 // The samples of a generation without a stop, which must succeed; its lines swallowed.
-std::vector<std::complex<double>> generated(cfg_protocol_base_t& cfg)
-{
-    lib_iq_data_arr_t iq;
-    bool ok = false;
-    capture_stdout([&] { ok = cfg.generate_iq_data(iq); });
-    EXPECT_TRUE(ok);
-    return iq;
-}
+constexpr auto generated = brimvale_test::generate_samples<cfg_protocol_base_t, &cfg_protocol_base_t::generate_iq_data>;
 
 // Impairments on (where the kind has them), frames built one by one.
 template <typename cfg_t>
