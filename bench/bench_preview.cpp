@@ -324,15 +324,17 @@ int main(int argc, char** argv)
         rounds.add(with_arg("fft_recycled", n), bm_fft_recycled, n).Unit(benchmark::kMillisecond).UseRealTime();
         rounds.add(with_arg("fft_floor", n), bm_fft_floor, n).Unit(benchmark::kMillisecond).UseRealTime();
     }
-    const bool large = std::getenv("BRIMVALE_BENCH_LARGE_FFT") != nullptr;
-    for (const long n : large_fft_sizes) {
-        if (!large)
-            break;
-        rounds.add(with_arg("fft_large", n), bm_fft_large, n, true).Iterations(2).Unit(benchmark::kMillisecond).UseRealTime();
-        rounds.add(with_arg("fft_large_single", n), bm_fft_large, n, false)
-            .Iterations(2)
-            .Unit(benchmark::kMillisecond)
-            .UseRealTime();
+    if (std::getenv("BRIMVALE_BENCH_LARGE_FFT") != nullptr) {
+        for (const long n : large_fft_sizes) {
+            rounds.add(with_arg("fft_large", n), bm_fft_large, n, true)
+                .Iterations(2)
+                .Unit(benchmark::kMillisecond)
+                .UseRealTime();
+            rounds.add(with_arg("fft_large_single", n), bm_fft_large, n, false)
+                .Iterations(2)
+                .Unit(benchmark::kMillisecond)
+                .UseRealTime();
+        }
     }
     rounds.add(with_arg("preview_memory", 1000000), bm_preview_memory, 1000000L).Iterations(1).Unit(benchmark::kMillisecond);
 
@@ -354,10 +356,8 @@ int main(int argc, char** argv)
         print_ratio_line(reporter, with_arg("fft_update", n), with_arg("fft_floor", n), "fresh view, goal <= 1.1");
         print_ratio_line(reporter, with_arg("fft_recycled", n), with_arg("fft_floor", n), "page's Update, goal <= 1.1");
     }
-    for (const long n : large_fft_sizes) {
-        if (large)
-            print_ratio_line(reporter, with_arg("fft_large", n), with_arg("fft_large_single", n),
-                             "four steps / one transform, goal <= 1.15");
-    }
+    for (const long n : large_fft_sizes) // nothing printed for sizes that did not run
+        print_ratio_line(reporter, with_arg("fft_large", n), with_arg("fft_large_single", n),
+                         "four steps / one transform, goal <= 1.15");
     return 0;
 }

@@ -8,9 +8,10 @@
 //   peak and kept bytes/sample: resident memory above the page's start, at its highest during the
 //                   Update and after it (goals <= 64 and <= 40), beside what the engine alone keeps
 //                   after a generation.
-// Each figure is the median of the repetitions (--repetitions=N, default 3), after an uncounted
-// Update and an uncounted generation; the ratio update/generation is the median of the
-// repetitions' ratios (the two sides ran side by side in each), goal <= 1.3 at 2e7 samples.
+// The two sides run in interleaved rounds (for_each_in_rounds): an uncounted warm-up round, then
+// --repetitions rounds (default 3), the order rotated from round to round. Each figure is the
+// median of the rounds; the ratio update/generation is the median of the rounds' ratios (the two
+// sides ran side by side in each), goal <= 1.3 at 2e7 samples.
 #include "bench_options.h"
 #include "bench_page_update.h"
 #include "bench_rounds.h"
@@ -126,22 +127,26 @@ void bm_update(benchmark::State& state, dsq::uint32 frames)
         timed_generation(engine);
         malloc_trim(0);
         const double engine_kept = (double(status_bytes("VmRSS")) - double(start_rss)) / samples;
-        timed_update(page); // warm-up: the page's first buffers and plans are not counted
+        // Side 0 the page's Update, side 1 the generation alone; the warm-up round leaves out the
+        // page's first buffers and plans.
         std::vector<double> update_ms, generation_ms, ratios, gaps, peak, kept;
-        for (int r = 0; r < repetitions; ++r) {
-            // Rotated order: neither side always meets the machine first.
-            const bool page_first = r % 2 == 0;
-            if (!page_first)
-                generation_ms.push_back(timed_generation(engine));
+        for_each_in_rounds(2, repetitions, [&](std::size_t side, bool warm_up) {
+            if (side == 1) {
+                const double ms = timed_generation(engine);
+                if (!warm_up)
+                    generation_ms.push_back(ms);
+                return;
+            }
             const update_figures_t figures = timed_update(page);
-            if (page_first)
-                generation_ms.push_back(timed_generation(engine));
+            if (warm_up)
+                return;
             update_ms.push_back(figures.update_ms);
-            ratios.push_back(figures.update_ms / generation_ms.back());
             gaps.push_back(figures.longest_gap_ms);
             peak.push_back((double(figures.peak_rss) - double(start_rss)) / samples);
             kept.push_back((double(figures.kept_rss) - double(start_rss)) / samples);
-        }
+        });
+        for (std::size_t r = 0; r < update_ms.size(); ++r)
+            ratios.push_back(update_ms[r] / generation_ms[r]);
         if (engine.get_iq_data().size() != std::size_t(samples)) {
             state.SkipWithError("the page generated another length");
             return;

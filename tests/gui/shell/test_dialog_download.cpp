@@ -109,6 +109,25 @@ protected:
 
     static QString identity_line() { return ui_dev_item_t::identity_text(k_identity); }
 
+    // A download to a connected LOCALHOST that fails in the page (its fault set) before the
+    // instrument is reached: the row and the one box give reason, the instrument stores nothing.
+    void expect_failed_before_the_instrument(bool test_page_t::*fault, const QString& reason)
+    {
+        add_localhost();
+        auto dialog = open_dialog();
+        double_click(*dialog, k_localhost);
+        tick(*dialog, k_localhost);
+        page_.*fault = true;
+        message_box_recorder_t boxes;
+        dialog->get_download_button()->click();
+        ASSERT_TRUE(brimvale_test::wait_for_downloads(*dialog));
+        EXPECT_EQ(view(rows(*dialog)[0]).status, k_download_failed);
+        EXPECT_EQ(view(rows(*dialog)[0]).idn, ui_dev_item_t::failure_text(reason));
+        ASSERT_EQ(boxes.records.size(), 1);
+        EXPECT_EQ(boxes.records[0].text, "The waveform was not downloaded.\n\nLOCALHOST: " + reason);
+        EXPECT_TRUE(instrument_->stored_files().empty());
+    }
+
     bridge_log_t log_;
     test_page_t page_{&log_};
 };
@@ -376,40 +395,15 @@ TEST_F(dialog_download, connects_to_a_silent_instrument_leave_the_gui_thread_fre
 // instrument failed.
 TEST_F(dialog_download, a_download_the_page_did_not_start_says_so)
 {
-    add_localhost();
-    auto dialog = open_dialog();
-    double_click(*dialog, k_localhost);
-    tick(*dialog, k_localhost);
-    page_.refuse = true;
-    message_box_recorder_t boxes;
-    dialog->get_download_button()->click();
-    ASSERT_TRUE(brimvale_test::wait_for_downloads(*dialog));
-    const QString reason = "the page was busy and did not start the download";
-    EXPECT_EQ(view(rows(*dialog)[0]).status, k_download_failed);
-    EXPECT_EQ(view(rows(*dialog)[0]).idn, ui_dev_item_t::failure_text(reason));
-    ASSERT_EQ(boxes.records.size(), 1);
-    EXPECT_EQ(boxes.records[0].text, "The waveform was not downloaded.\n\nLOCALHOST: " + reason);
-    EXPECT_TRUE(instrument_->stored_files().empty());
+    expect_failed_before_the_instrument(&test_page_t::refuse, "the page was busy and did not start the download");
 }
 
 // The instrument layer was never reached: the row and the box blame the waveform, not the
 // instrument, which stays connected and unharmed.
 TEST_F(dialog_download, a_download_whose_waveform_was_not_made_says_so)
 {
-    add_localhost();
-    auto dialog = open_dialog();
-    double_click(*dialog, k_localhost);
-    tick(*dialog, k_localhost);
-    page_.fail_generation = true;
-    message_box_recorder_t boxes;
-    dialog->get_download_button()->click();
-    ASSERT_TRUE(brimvale_test::wait_for_downloads(*dialog));
-    const QString reason = "the waveform could not be generated for the download";
-    EXPECT_EQ(view(rows(*dialog)[0]).status, k_download_failed);
-    EXPECT_EQ(view(rows(*dialog)[0]).idn, ui_dev_item_t::failure_text(reason));
-    ASSERT_EQ(boxes.records.size(), 1);
-    EXPECT_EQ(boxes.records[0].text, "The waveform was not downloaded.\n\nLOCALHOST: " + reason);
-    EXPECT_TRUE(instrument_->stored_files().empty());
+    expect_failed_before_the_instrument(&test_page_t::fail_generation,
+                                        "the waveform could not be generated for the download");
 }
 
 TEST_F(dialog_download, every_ticked_instrument_is_served_in_name_order)
