@@ -33,3 +33,13 @@ void register_pages(page_table_t& pages)
     pages.register_page<ui_iot_ofdm_page_t, dsq::cfg_802_15_4_sun_ofdm_t>(dsq::protocol_type::ieee_802154_sun_ofdm);
     pages.register_page<ui_iot_itu_page_t, dsq::cfg_ITU_T_G_9959_t>(dsq::protocol_type::itu_t_g9959);
 }
+
+const page_table_t& program_pages()
+{
+    static const page_table_t table = [] {
+        page_table_t pages;
+        register_pages(pages);
+        return pages;
+    }();
+    return table;
+}

@@ -23,7 +23,7 @@
 #include "bench_page_update.h"
 #include "bench_ratio_reporter.h"
 #include "bench_rounds.h"
-#include "bench_program_pages.h"
+#include "bench_window.h"
 
 #include "engines/custom_iq/cfg_custom_iq.h"
 #include "engines/custom_iq/custom_iq.h"
@@ -73,25 +73,6 @@ double rss_mb()
     return resident * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-// Runs the event loop (deferred deletions included) until done() holds; returns the longest time
-// between two turns of a 5 ms timer meanwhile.
-qint64 run_events_until(const std::function<bool()>& done)
-{
-    QElapsedTimer since_tick;
-    since_tick.start();
-    qint64 longest = 0;
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        longest = std::max(longest, since_tick.restart());
-    });
-    tick.start(5);
-    while (!done()) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return std::max(longest, since_tick.elapsed());
-}
-
 bool pool_idle()
 {
     return QThreadPool::globalInstance()->activeThreadCount() == 0;
@@ -109,15 +90,22 @@ void make_large(ui_custom_iq_page_t& page)
     engine.set_oversampling(dsq::uint32(oversampling));
 }
 
+// The window's only tab becomes a new Custom IQ page, which has shown its default waveform.
+ui_custom_iq_page_t* open_custom_iq_tab(ui_main_window_t& window)
+{
+    window.addTabPage(page_names.value(dsq::protocol_type::custom_iq));
+    auto* page = dynamic_cast<ui_custom_iq_page_t*>(window.get_tab_widget()->get_page(0));
+    sleep_until([&] { return !page->is_job_running() && pool_idle(); });
+    return page;
+}
+
 // A shown window whose only tab is a Custom IQ page set up for about `samples` samples.
 std::unique_ptr<ui_main_window_t> make_window(ui_custom_iq_page_t** page)
 {
     auto window = std::make_unique<ui_main_window_t>(program_pages());
     window->resize(1400, 900);
     window->show();
-    window->addTabPage(page_names.value(dsq::protocol_type::custom_iq));
-    *page = dynamic_cast<ui_custom_iq_page_t*>(window->get_tab_widget()->get_page(0));
-    run_events_until([&] { return !(*page)->is_job_running() && pool_idle(); });
+    *page = open_custom_iq_tab(*window);
     make_large(**page);
     return window;
 }
@@ -127,11 +115,9 @@ std::unique_ptr<ui_main_window_t> make_window(ui_custom_iq_page_t** page)
 std::string write_project(const QString& path, bool large = false)
 {
     auto window = std::make_unique<ui_main_window_t>(program_pages());
-    window->addTabPage(page_names.value(dsq::protocol_type::custom_iq));
-    auto* page = dynamic_cast<ui_page_base_t*>(window->get_tab_widget()->get_page(0));
-    run_events_until([&] { return !page->is_job_running() && pool_idle(); });
+    ui_custom_iq_page_t* page = open_custom_iq_tab(*window);
     if (large)
-        make_large(*dynamic_cast<ui_custom_iq_page_t*>(page));
+        make_large(*page);
     dsq::protocol_state_file_t record;
     record.file_name = QFile::encodeName(path).toStdString();
     record.cfg_list.push_back(page->get_cfg());
@@ -155,19 +141,22 @@ void bm_going(benchmark::State& state, going_t going)
             page->get_update_action()->trigger();
         QElapsedTimer wait;
         wait.start();
-        run_events_until([&] { return wait.elapsed() >= after_ms; });
+        sleep_until([&] { return wait.elapsed() >= after_ms; });
         const double at_act = rss_mb();
         QElapsedTimer clock;
         clock.start();
+        gui_gap_t gui_gap(5);
         qint64 gap = 0;
         if (going == going_t::tab_closed) {
             ui_tab_bar_t* bar = window->get_tab_widget()->get_tab_bar();
             QPointer<QWidget> gone(page);
             bar->get_tab_button(0)->findChild<ui_push_button_t*>("CloseButton")->click();
-            gap = run_events_until([&] { return gone.isNull() && pool_idle(); });
+            sleep_until([&] { return gone.isNull() && pool_idle(); });
+            gap = gui_gap.longest_ms();
         } else if (going == going_t::recall || going == going_t::recall_idle) {
             window->recall(QString::fromStdString(project_path));
-            gap = run_events_until([&] { return !window->is_recalling() && pool_idle(); });
+            sleep_until([&] { return !window->is_recalling() && pool_idle(); });
+            gap = gui_gap.longest_ms();
         } else {
             window->get_title_bar()->get_close_button()->click();
             window.reset();

@@ -20,7 +20,7 @@
 #include "bench_options.h"
 #include "bench_page_update.h"
 #include "bench_ratio_reporter.h"
-#include "bench_program_pages.h"
+#include "bench_window.h"
 
 #include "engines/custom_iq/cfg_custom_iq.h"
 #include "engines/custom_iq/custom_iq.h"
@@ -68,18 +68,6 @@ double thread_cpu_ms()
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
-// Sleeps in the event loop until done() holds, running deferred deletions as the program's own
-// event loop would; a polling wait would count its own turns in the GUI thread's time.
-void sleep_until(const std::function<bool()>& done)
-{
-    QTimer wake; // bounds each sleep
-    wake.start(5);
-    while (!done()) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
 }
 
 ui_page_base_t* page_at(const ui_main_window_t& window, int index)
@@ -186,21 +174,15 @@ void bm_recall(benchmark::State& state, const std::string& project, bool large)
     for (auto _ : state) {
         auto window = make_old_tabs(large);
         const std::vector<QPointer<QWidget>> old_pages = pages_of(*window);
-        QElapsedTimer since_tick;
-        qint64 longest = 0;
-        QTimer ticker;
-        QObject::connect(&ticker, &QTimer::timeout, [&] { longest = std::max(longest, since_tick.restart()); });
         QElapsedTimer clock;
         clock.start();
-        since_tick.start();
-        ticker.start(10);
+        gui_gap_t gap(10);
         const double before = thread_cpu_ms();
         window->recall(QString::fromStdString(project));
         sleep_until([&] { return recalled(*window) && all_gone(old_pages); });
         state.counters["gui_cpu_ms"] = thread_cpu_ms() - before;
         state.counters["wall_ms"] = double(clock.nsecsElapsed()) / 1e6;
-        state.counters["longest_gap_ms"] = double(std::max(longest, since_tick.elapsed()));
-        ticker.stop();
+        state.counters["longest_gap_ms"] = double(gap.longest_ms());
         QThreadPool::globalInstance()->waitForDone();
     }
 }

@@ -19,16 +19,6 @@
 
 namespace app_test {
 
-// The page table the program fills at start.
-inline const page_table_t& program_pages()
-{
-    static const page_table_t table = [] {
-        page_table_t pages;
-        register_pages(pages);
-        return pages;
-    }();
-    return table;
-}
 
 // A shown main window over the program's pages.
 inline std::unique_ptr<ui_main_window_t> make_main_window(const QSize& size = QSize(1400, 900))

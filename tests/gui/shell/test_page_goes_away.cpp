@@ -7,6 +7,7 @@
 #include "page_test_support.h"
 #include "page_view_test_support.h"
 #include "test_support.h"
+#include "window_test_support.h"
 
 #include "files_io/arb_file_writer.h"
 
@@ -32,14 +33,6 @@ namespace {
 // A GUI thread that waits for the held job stalls until the opener frees it, a second later.
 constexpr auto k_patience = std::chrono::milliseconds(1000);
 constexpr qint64 k_longest_gap_ms = 100;
-
-QAction* action(ui_page_base_t& page, const QString& text)
-{
-    for (QAction* entry : page.get_tool_bar()->actions())
-        if (entry->text() == text)
-            return entry;
-    return nullptr;
-}
 
 enum class leaving_t { close, destroy };
 
@@ -158,7 +151,7 @@ TEST_F(page_goes_away_delivering, a_save_or_download_under_way_ends_complete)
             if (kind == kind_t::download)
                 p->download_waveform_to_instrument(k_localhost);
             else
-                action(*p, "Save")->trigger();
+                window_test::toolbar_action(*p, "Save")->trigger();
             EXPECT_TRUE(gate_.wait_entered(entered + 1));
             if (go_away) {
                 gate_opener_t opener(gate_, k_patience);
