@@ -14,7 +14,7 @@ thread_local report_capture_t* g_capture = nullptr;
 void write_report_line(const std::string& line)
 {
     // What fails after a stop was asked for is the stop's doing, not a fault: nothing to say.
-    if (stop_requested())
+    if (stop_request_raised())
         return;
     static std::mutex guard;
     std::lock_guard<std::mutex> lock(guard);
@@ -39,7 +39,7 @@ report_capture_t::~report_capture_t()
 
 void note_failure_reason(const std::string& reason)
 {
-    if (stop_requested())
+    if (stop_request_raised())
         return;
     if (g_capture != nullptr && g_capture->reason_.empty())
         g_capture->reason_ = reason;

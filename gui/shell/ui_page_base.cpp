@@ -486,7 +486,7 @@ bool ui_page_base_t::_start_job(std::function<gui_step_t()> work, std::shared_pt
             }
         }
         // A stopped generation's results are for nobody: they go here, on its worker.
-        if (stop && stop->is_requested())
+        if (stop && stop->is_raised())
             carried->step = nullptr;
         // The step owns the results.
         _post_and_release(sync, false, [page, carried] { page->_finish_job(std::exchange(carried->step, nullptr)); });

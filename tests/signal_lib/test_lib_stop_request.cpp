@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -70,27 +71,99 @@ TEST(lib_stop_request, AStoppedThreadWritesNoReportAndGivesNoReason)
     EXPECT_EQ(stopped_capture.get_reason(), "");
 }
 
-TEST(lib_stop_request, TheRunHelperMeasuresFromTheRequest)
+// Work that looks at the request once per step, count steps, on this thread or spread over
+// threads it hands the request to; returns false when it saw a stop.
+bool looking_steps(int count, int threads)
 {
-    // Work that looks at the request every millisecond ends soon after it, with what it returned.
-    const stopped_run_t run = run_with_stop_after(
+    const dsq::lib_stop_request_t* request = dsq::current_stop_request();
+    std::atomic<bool> stopped{false};
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back([&, t] {
+            for (int step = t; step < count; step += threads)
+                if (dsq::is_stop_requested(request)) {
+                    stopped = true;
+                    return;
+                }
+        });
+    for (std::thread& worker : workers)
+        worker.join();
+    return !stopped;
+}
+
+TEST(lib_stop_request, ACountedRequestRaisesItselfAtItsLookOnAnyThread)
+{
+    for (const int threads : {1, 4}) {
+        SCOPED_TRACE(threads);
+        const stopped_run_t full = run_counting_looks([&] { return looking_steps(1000, threads); });
+        EXPECT_TRUE(full.result);
+        EXPECT_FALSE(full.requested);
+        EXPECT_EQ(full.looks, 1000u);
+        EXPECT_EQ(full.raised_at, 0u);
+        for (const std::uint64_t look : spread_looks(full.looks, 5)) {
+            const stopped_run_t run = run_with_stop_at_look([&] { return looking_steps(1000, threads); }, look);
+            EXPECT_FALSE(run.result) << look;
+            EXPECT_TRUE(run.requested);
+            EXPECT_EQ(run.raised_at, look);
+            // Each thread that goes on looks once more at most and returns.
+            EXPECT_LE(run.looks_after, static_cast<std::uint64_t>(threads - 1)) << look;
+        }
+        const stopped_run_t beyond = run_with_stop_at_look([&] { return looking_steps(1000, threads); }, 1001);
+        EXPECT_TRUE(beyond.result);
+        EXPECT_FALSE(beyond.requested);
+    }
+    const stopped_run_t before = run_with_stop_at_look([] { return !dsq::stop_requested(); }, 0);
+    EXPECT_FALSE(before.result);
+    EXPECT_TRUE(before.requested);
+    EXPECT_EQ(before.raised_at, 0u);
+    EXPECT_EQ(before.looks_after, 1u);
+}
+
+TEST(lib_stop_request, WorkThatGoesOnAfterTheStopIsCounted)
+{
+    // A loop that looks at every step but ignores the answer keeps answering "stop".
+    const stopped_run_t run = run_with_stop_at_look(
         [] {
-            for (int step = 0; step < 10000; ++step) {
-                if (dsq::stop_requested())
-                    return false;
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
-            return true;
+            bool stopped = false;
+            for (int step = 0; step < 100; ++step)
+                stopped = dsq::stop_requested() || stopped;
+            return !stopped;
         },
-        std::chrono::milliseconds(50));
-    EXPECT_FALSE(run.result);
-    EXPECT_GE(run.seconds_after, 0.0);
-    EXPECT_LT(run.seconds_after, run.seconds_total);
-    const stopped_run_t before = run_with_stop_after([] { return dsq::stop_requested(); }, std::chrono::milliseconds(0));
-    EXPECT_TRUE(before.result);
-    const stopped_run_t never = run_with_stop_after([] { return true; }, std::chrono::milliseconds(60000));
-    EXPECT_TRUE(never.result);
-    EXPECT_LT(never.seconds_after, 0.0);
+        10);
+    EXPECT_EQ(run.raised_at, 10u);
+    EXPECT_EQ(run.looks_after, 90u);
+    EXPECT_GT(run.looks_after, k_looks_after_stop_max);
+}
+
+TEST(lib_stop_request, ReportsAndPeeksAreNoLooks)
+{
+    const stopped_run_t run = run_with_stop_at_look(
+        [] {
+            dsq::report("k_t", "run", "said");
+            return !dsq::stop_request_raised();
+        },
+        1);
+    EXPECT_EQ(run.looks, 0u);
+    EXPECT_TRUE(run.result);
+    EXPECT_EQ(run.output, "k_t::run Report: said\n");
+}
+
+TEST(lib_stop_request, ALookHookSeesEveryLookOfEveryRequest)
+{
+    std::atomic<int> seen{0};
+    dsq::lib_stop_request_t::set_look_hook([&seen](const dsq::lib_stop_request_t&) { ++seen; });
+    dsq::lib_stop_request_t plain;
+    {
+        dsq::lib_stop_scope_t scope(&plain);
+        EXPECT_FALSE(dsq::stop_requested());
+        plain.request();
+        EXPECT_TRUE(dsq::stop_requested());
+    }
+    dsq::lib_stop_request_t::set_look_hook(nullptr);
+    EXPECT_EQ(seen.load(), 2);
+    dsq::lib_stop_scope_t scope(&plain);
+    EXPECT_TRUE(dsq::stop_requested());
+    EXPECT_EQ(seen.load(), 2);
 }
 
 } // namespace

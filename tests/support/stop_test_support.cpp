@@ -4,7 +4,9 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <limits>
 #include <mutex>
+#include <thread>
 
 namespace {
 using clock_type = std::chrono::steady_clock;
@@ -60,4 +62,42 @@ double seconds_to_run(const std::function<bool()>& work)
     const clock_type::time_point start = clock_type::now();
     work();
     return seconds_between(start, clock_type::now());
+}
+
+stopped_run_t run_with_stop_at_look(const std::function<bool()>& work, std::uint64_t look)
+{
+    dsq::lib_stop_request_t request;
+    if (look == 0)
+        request.request();
+    request.raise_at_look(look);
+    stopped_run_t run;
+    run.output = brimvale_test::capture_stdout([&] {
+        dsq::lib_stop_scope_t scope(&request);
+        run.result = work();
+    });
+    run.looks = request.looks();
+    run.requested = request.is_raised();
+    run.raised_at = request.raised_at_look();
+    run.looks_after = request.looks_answered_stop() - (run.raised_at != 0 ? 1 : 0);
+    return run;
+}
+
+stopped_run_t run_counting_looks(const std::function<bool()>& work)
+{
+    return run_with_stop_at_look(work, std::numeric_limits<std::uint64_t>::max());
+}
+
+std::vector<std::uint64_t> spread_looks(std::uint64_t total, std::size_t count)
+{
+    std::vector<std::uint64_t> looks;
+    if (total == 0 || count == 0)
+        return looks;
+    if (count == 1 || total == 1)
+        return {1};
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint64_t look = 1 + (total - 1) * i / (count - 1);
+        if (looks.empty() || looks.back() != look)
+            looks.push_back(look);
+    }
+    return looks;
 }

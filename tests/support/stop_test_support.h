@@ -1,23 +1,43 @@
 #pragma once
-// Runs work under a stop request, as a page's job runs its generation, and says how it ended.
+// Runs work under a stop request, as a page's job runs its generation, and says how it ended. The
+// stop lands at a counted look of the work at its request, never at a moment a clock picks.
 #include "signal_lib/lib_stop_request.h"
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
-#include <thread>
+#include <vector>
 
 // How a run under a stop request ended.
 struct stopped_run_t {
-    bool result = false;       // what the work returned
-    std::string output;        // everything it wrote to standard output
-    double seconds_total = 0;  // from its start to its end
-    double seconds_after = -1; // from the request to its end; negative when it ended before the request
+    bool result = false;            // what the work returned
+    std::string output;             // everything it wrote to standard output
+    std::uint64_t looks = 0;        // its looks at the request
+    bool requested = false;         // whether the request stood when the work ended
+    std::uint64_t raised_at = 0;    // the look that raised it; 0: raised before the start, or never
+    std::uint64_t looks_after = 0;  // looks that answered "stop" after the raising one (all of them:
+                                    // raised before the start)
+    double seconds_total = 0;       // deprecated, with run_with_stop_after
+    double seconds_after = -1;      // deprecated, with run_with_stop_after
 };
 
-// Runs work on this thread under a request that another thread raises after delay (zero: raised
-// before the work starts). Standard output is captured.
-stopped_run_t run_with_stop_after(const std::function<bool()>& work, std::chrono::milliseconds delay);
+// Runs work on this thread under a request that raises itself at its look numbered look (from 1;
+// 0: raised before the work starts). Standard output is captured.
+stopped_run_t run_with_stop_at_look(const std::function<bool()>& work, std::uint64_t look);
 
-// Runs work on this thread with no stop request and measures it (the reference for a stopped run).
+// Runs work on this thread under a request never raised and counts its looks (output captured):
+// the reference for the looks at which a test stops it.
+stopped_run_t run_counting_looks(const std::function<bool()>& work);
+
+// count looks spread over 1..total: the first, the last and evenly between (fewer when total is
+// smaller).
+std::vector<std::uint64_t> spread_looks(std::uint64_t total, std::size_t count);
+
+// The checks a stopped run makes after its stop: the unwinding steps' own looks. A loop that went
+// on after the stop would look again at each of its blocks, hundreds of times in these tests.
+constexpr std::uint64_t k_looks_after_stop_max = 16;
+
+// Deprecated: a stop raised after a delay on another thread. Being replaced by counted looks.
+stopped_run_t run_with_stop_after(const std::function<bool()>& work, std::chrono::milliseconds delay);
 double seconds_to_run(const std::function<bool()>& work);
