@@ -82,6 +82,27 @@ stopped_run_t run_with_stop_at_look(const std::function<bool()>& work, std::uint
     return run;
 }
 
+stopped_run_t run_with_stop_at_look(const std::function<bool()>& work, std::uint64_t look,
+                                    const std::function<std::uint64_t()>& measure, std::uint64_t& at_stop)
+{
+    at_stop = 0;
+    std::atomic<bool> measured{false};
+    dsq::lib_stop_request_t::set_look_hook([&](const dsq::lib_stop_request_t& request) {
+        // Called before the look is counted: this one is numbered looks() + 1.
+        if (look != 0 && request.looks() + 1 == look && !measured.exchange(true))
+            at_stop = measure();
+    });
+    stopped_run_t run;
+    try {
+        run = run_with_stop_at_look(work, look);
+    } catch (...) {
+        dsq::lib_stop_request_t::set_look_hook(nullptr);
+        throw;
+    }
+    dsq::lib_stop_request_t::set_look_hook(nullptr);
+    return run;
+}
+
 stopped_run_t run_counting_looks(const std::function<bool()>& work)
 {
     return run_with_stop_at_look(work, std::numeric_limits<std::uint64_t>::max());

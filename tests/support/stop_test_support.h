@@ -34,6 +34,16 @@ stopped_run_t run_counting_looks(const std::function<bool()>& work);
 // smaller).
 std::vector<std::uint64_t> spread_looks(std::uint64_t total, std::size_t count);
 
+// Like run_with_stop_at_look, and at the look that raises the stop (on whichever thread) measure()
+// gives at_stop what the work had made by then (samples written, columns read); at_stop stays 0
+// when no look raised it. Comparing at_stop with what the work made in the end counts the work done
+// after the stop.
+stopped_run_t run_with_stop_at_look(const std::function<bool()>& work, std::uint64_t look,
+                                    const std::function<std::uint64_t()>& measure, std::uint64_t& at_stop);
+
+// The samples the loops make between two looks at their request.
+constexpr std::uint64_t k_stop_block_samples = std::uint64_t(1) << 16;
+
 // The checks a stopped run makes after its stop: the unwinding steps' own looks. A loop that went
 // on after the stop would look again at each of its blocks, hundreds of times in these tests.
 constexpr std::uint64_t k_looks_after_stop_max = 16;

@@ -5,13 +5,13 @@
 #include "br_edr_generation_support.h"
 #include "lib_convolution.h"
 #include "lib_filter.h"
+#include "stop_test_support.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 
-#include <chrono>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -313,9 +313,12 @@ TEST(br_edr_generation, continuous_pn15_run_of_one_byte_packets_at_ovs_100_is_re
     w.set_user_payload_length(1);
     ASSERT_GT(w.get_payload_setting().payload_num_of_full_packets, 30000u);
     lib_iq_data_arr_t iq;
-    const auto start = std::chrono::steady_clock::now();
-    const std::string out = brimvale_test::capture_stdout([&] { EXPECT_FALSE(w.get_iq_data(iq)); });
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    // Refused from the plan before a packet is made: no step got as far as a look at the stop
+    // request. Armed to stop at the first look, a run that made packets first ends there.
+    const stopped_run_t run = run_with_stop_at_look([&] { return w.get_iq_data(iq); }, 1);
+    EXPECT_FALSE(run.result);
+    EXPECT_EQ(0u, run.looks) << "packets were made before the refusal";
+    const std::string& out = run.output;
     EXPECT_TRUE(iq.empty());
     EXPECT_EQ(0u, iq.capacity());
     EXPECT_EQ(1u, brimvale_test::split_lines(out).size()) << out;

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,7 +23,6 @@ namespace {
 using dsq::common_lib::lib_common_signal_process_t;
 
 using namespace dsq;
-using namespace std::chrono_literals;
 using br_edr_t = cfg_bluetooth_br_edr_t;
 using le_t = cfg_bluetooth_le_t;
 using generator_t = bluetooth_br_edr_waveform_t;
@@ -94,57 +93,57 @@ void long_test_packets(le_t& c)
     c.set_test_pdu(pdu);
 }
 
-// Large runs: a second or so of work each.
-std::vector<stop_case_t> large_cases()
+// Runs of many packets, each packet made in several steps: enough looks that a loop going on
+// after the request would show. At a low oversampling, to keep them short.
+std::vector<stop_case_t> long_cases()
 {
     using br_edr_test::set_plan;
     using plan_t = br_edr_payload_setting_t;
     return {
-        make_case<br_edr_t>("basic rate DH5 run, hopping",
-                            [](br_edr_t& c) {
-                                c.set_br_acl_packet_type(15);
-                                set_plan(c, plan_t::k_multiple_packet, generator_t::k_pn15, true);
-                                c.set_oversampling_ratio(14);
-                                impair(c);
-                                hop(c);
-                            }),
-        make_case<br_edr_t>("EDR 3-DH5 run, hopping",
-                            [](br_edr_t& c) {
-                                c.set_bluetooth_mode(generator_t::k_enhanced_data_rate);
-                                c.set_edr_acl_packet_type(15);
-                                set_plan(c, plan_t::k_multiple_packet, generator_t::k_pn15, true);
-                                c.set_oversampling_ratio(45);
-                                impair(c);
-                                hop(c);
-                            }),
-        make_case<br_edr_t>("dirty transmitter sets",
+        make_case<br_edr_t>("basic rate run, hopping",
                             [](br_edr_t& c) {
                                 set_plan(c, plan_t::k_multiple_packet, generator_t::k_pn9, true);
-                                c.set_oversampling_ratio(10);
-                                all_dirty_sets(c, 50);
+                                c.set_oversampling_ratio(4);
+                                impair(c);
+                                hop(c);
+                            }),
+        make_case<br_edr_t>("EDR dirty transmitter sets",
+                            [](br_edr_t& c) {
+                                c.set_bluetooth_mode(generator_t::k_enhanced_data_rate);
+                                set_plan(c, plan_t::k_multiple_packet, generator_t::k_pn9, true);
+                                c.set_oversampling_ratio(4);
+                                all_dirty_sets(c, 3);
+                                impair(c);
+                            }),
+        make_case<br_edr_t>("basic rate dirty transmitter sets",
+                            [](br_edr_t& c) {
+                                set_plan(c, plan_t::k_multiple_packet, generator_t::k_pn9, true);
+                                c.set_oversampling_ratio(4);
+                                all_dirty_sets(c, 3);
                                 impair(c);
                             }),
         make_case<le_t>("LE 1M dirty transmitter sets",
                         [](le_t& c) {
                             long_test_packets(c);
-                            c.set_oversampling_ratio(20);
-                            all_dirty_sets(c, 10);
+                            c.set_oversampling_ratio(4);
+                            all_dirty_sets(c, 2);
                             impair(c);
                         }),
         make_case<le_t>("LE 2M dirty transmitter sets",
                         [](le_t& c) {
                             c.set_packet_format(k_le_2m);
                             long_test_packets(c);
-                            c.set_oversampling_ratio(10);
-                            all_dirty_sets(c, 20);
+                            c.set_oversampling_ratio(4);
+                            all_dirty_sets(c, 2);
                             impair(c);
                         }),
-        make_case<le_t>("LE coded dirty transmitter sets",
+        make_case<le_t>("LE coded S2 dirty transmitter sets",
                         [](le_t& c) {
                             c.set_packet_format(k_le_coded);
+                            c.set_coding_indicator(true);
                             long_test_packets(c);
-                            c.set_oversampling_ratio(20);
-                            all_dirty_sets(c, 2);
+                            c.set_oversampling_ratio(4);
+                            all_dirty_sets(c, 1);
                             impair(c);
                         }),
     };
@@ -199,7 +198,7 @@ std::vector<stop_case_t> small_cases()
         make_case<le_t>("LE dirty transmitter sets",
                         [](le_t& c) {
                             long_test_packets(c);
-                            all_dirty_sets(c, 3);
+                            all_dirty_sets(c, 1);
                         }),
     };
 }
@@ -239,25 +238,61 @@ void expect_saves_as_fresh(cfg_protocol_base_t& stopped, const stop_case_t& kind
     EXPECT_TRUE(brimvale_test::file_bytes(stopped_dir.file("w.ARB")) == bytes);
 }
 
-TEST(BluetoothStop, StoppedBeforeTheStartHandsOutNothingAndChangesNothing)
+// Runs the configuration's generation into iq, that holds something before (what a caller held).
+std::function<bool()> generation_of(cfg_protocol_base_t& config, lib_iq_data_arr_t& iq)
+{
+    return [&config, &iq] {
+        iq.assign(10, {1.0, 1.0});
+        return config.generate_iq_data(iq);
+    };
+}
+
+// The kind stopped before its start, at its first look, at looks spread over its run and at its
+// last: each stopped run returns false, writes no report (only the lines the full run writes
+// first), hands out no samples, answers "stop" at a few unwinding checks at most, and leaves
+// nothing behind: the next generation equals a new configuration's, and so does a save.
+// Returns the looks of a full run.
+std::uint64_t expect_stops_cleanly_everywhere(const stop_case_t& kind, std::size_t spread)
+{
+    lib_iq_data_arr_t reference;
+    const std::unique_ptr<cfg_protocol_base_t> fresh = kind.make();
+    const stopped_run_t full = run_counting_looks(generation_of(*fresh, reference));
+    EXPECT_TRUE(full.result);
+    EXPECT_FALSE(reference.empty());
+    EXPECT_GT(full.looks, 0u);
+    std::vector<std::uint64_t> looks = spread_looks(full.looks, spread);
+    looks.insert(looks.begin(), 0);
+    for (const std::uint64_t look : looks) {
+        SCOPED_TRACE("stopped at look " + std::to_string(look) + " of " + std::to_string(full.looks));
+        const std::unique_ptr<cfg_protocol_base_t> config = kind.make();
+        lib_iq_data_arr_t iq;
+        const stopped_run_t run = run_with_stop_at_look(generation_of(*config, iq), look);
+        EXPECT_TRUE(run.requested);
+        EXPECT_FALSE(run.result);
+        EXPECT_EQ(0u, full.output.rfind(run.output, 0)) << "a line the full run does not write: " << run.output;
+        EXPECT_EQ(std::string::npos, run.output.find(" Report: ")) << run.output;
+        EXPECT_TRUE(iq.empty());
+        EXPECT_LE(run.looks_after, k_looks_after_stop_max);
+        if (look == 0 || look == looks[looks.size() / 2])
+            expect_saves_as_fresh(*config, kind);
+        expect_next_generation_fresh(*config, kind, &reference);
+    }
+    return full.looks;
+}
+
+TEST(BluetoothStop, EachKindStoppedAnywhereHandsOutNothingAndChangesNothing)
 {
     for (const stop_case_t& kind : small_cases()) {
         SCOPED_TRACE(kind.name);
-        const std::unique_ptr<cfg_protocol_base_t> config = kind.make();
-        lib_iq_data_arr_t iq(10, {1.0, 1.0});
-        const stopped_run_t run = run_with_stop_after([&] { return config->generate_iq_data(iq); }, 0ms);
-        EXPECT_FALSE(run.result);
-        EXPECT_EQ("", run.output);
-        EXPECT_TRUE(iq.empty());
-        expect_saves_as_fresh(*config, kind);
-        expect_next_generation_fresh(*config, kind);
+        expect_stops_cleanly_everywhere(kind, 5);
     }
 }
 
-// The long appends, copies and the IQ mapping of the generators stop at their first block.
-TEST(BluetoothStop, LongSampleStepsEndAtTheirFirstBlock)
+// The long appends, copies and the IQ mapping of the generators stop at the look that sees the
+// request: nothing is written after it, so a stop before the start leaves the array as it was.
+TEST(BluetoothStop, LongSampleStepsEndAtTheLookThatSeesTheRequest)
 {
-    constexpr std::size_t k_count = 300000;
+    constexpr std::size_t k_count = 5 * k_stop_block_samples + 1000;
     const lib_iq_data_arr_t source(k_count, {0.5, 0.25});
     const struct {
         const char* name;
@@ -272,42 +307,45 @@ TEST(BluetoothStop, LongSampleStepsEndAtTheirFirstBlock)
     for (const auto& s : steps) {
         SCOPED_TRACE(s.name);
         const lib_iq_data_arr_t initial(s.size_before, {0.5, 0.25});
-        lib_iq_data_arr_t iq = initial;
-        const stopped_run_t run = run_with_stop_after([&] { return s.step(iq); }, 0ms);
-        EXPECT_FALSE(run.result);
-        EXPECT_EQ("", run.output);
-        EXPECT_TRUE(iq == initial) << "the step ran on";
-
         lib_iq_data_arr_t whole = initial;
-        bool ok = false;
-        brimvale_test::capture_stdout([&] { ok = s.step(whole); });
-        EXPECT_TRUE(ok);
+        const stopped_run_t full = run_counting_looks([&] { return s.step(whole); });
+        EXPECT_TRUE(full.result);
         EXPECT_FALSE(whole == initial) << "the step does nothing, so its row proves nothing";
+        ASSERT_GE(full.looks, 5u);
+
+        std::vector<std::uint64_t> looks = spread_looks(full.looks, 4);
+        looks.insert(looks.begin(), 0);
+        for (const std::uint64_t look : looks) {
+            SCOPED_TRACE("stopped at look " + std::to_string(look));
+            lib_iq_data_arr_t iq = initial;
+            // Samples written: those appended, and those the IQ mapping turned over in place.
+            const auto made = [&]() -> std::uint64_t {
+                const auto mapped = std::count_if(iq.begin(), iq.begin() + std::ptrdiff_t(initial.size()),
+                                                  [](const auto& x) { return x.imag() < 0; });
+                return iq.size() - initial.size() + std::uint64_t(mapped);
+            };
+            std::uint64_t at_stop = 0;
+            const stopped_run_t run = run_with_stop_at_look([&] { return s.step(iq); }, look, made, at_stop);
+            EXPECT_TRUE(run.requested);
+            EXPECT_FALSE(run.result);
+            EXPECT_EQ("", run.output);
+            EXPECT_LE(run.looks_after, k_looks_after_stop_max);
+            if (look == 0)
+                EXPECT_TRUE(iq == initial) << "the step ran on";
+            else
+                EXPECT_EQ(at_stop, made()) << "samples made after the stop";
+        }
     }
 }
 
-// Stopped in the middle of a long run: the generation ends far sooner than the run would, and the
-// SEQN, payload positions and tables it had moved on do not reach the next generation.
-TEST(BluetoothStop, LargeGenerationEndsSoonAfterTheRequest)
+// Long runs: a loop that went on after the request would look again at each of its many packets
+// and blocks. Wherever the stop lands, the SEQN, payload positions and tables the run had moved on
+// do not reach the next generation.
+TEST(BluetoothStop, LongRunsEndSoonAfterTheRequest)
 {
-    for (const stop_case_t& kind : large_cases()) {
+    for (const stop_case_t& kind : long_cases()) {
         SCOPED_TRACE(kind.name);
-        lib_iq_data_arr_t reference;
-        const double full = seconds_to_run([&] {
-            reference = generate_quietly(*kind.make());
-            return true;
-        });
-        const std::unique_ptr<cfg_protocol_base_t> config = kind.make();
-        lib_iq_data_arr_t iq;
-        const stopped_run_t run = run_with_stop_after([&] { return config->generate_iq_data(iq); }, 150ms);
-        ASSERT_GE(run.seconds_after, 0.0) << "the run ended before the request";
-        EXPECT_FALSE(run.result);
-        // The lines of the packets made before the request are written; no failure is.
-        EXPECT_EQ(std::string::npos, run.output.find(" Report: ")) << run.output;
-        EXPECT_TRUE(iq.empty());
-        EXPECT_LT(run.seconds_after, 0.25 * full) << "full run " << full << " s";
-        EXPECT_LT(run.seconds_after, 0.5);
-        expect_next_generation_fresh(*config, kind, &reference);
+        EXPECT_GT(expect_stops_cleanly_everywhere(kind, 3), 8 * k_looks_after_stop_max) << "too few looks to tell";
     }
 }
 

@@ -8,14 +8,52 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <new>
 #include <string>
 #include <vector>
+
+// What this thread allocates while a heap_budget_t counts it. A hostile number or text must not
+// drive the loader's loops or its memory: each pass of a loop it drove would allocate, and past
+// the budget an allocation fails as out of memory does, so that such a loop ends at once.
+namespace {
+struct heap_count_t {
+    std::size_t allocations = 0;
+    std::size_t bytes = 0;
+    std::size_t max_allocations = 0;
+    std::size_t max_bytes = 0;
+};
+thread_local heap_count_t* t_heap_count = nullptr;
+} // namespace
+
+void* operator new(std::size_t size)
+{
+    if (heap_count_t* count = t_heap_count) {
+        if (count->allocations >= count->max_allocations || size > count->max_bytes - count->bytes)
+            throw std::bad_alloc();
+        ++count->allocations;
+        count->bytes += size;
+    }
+    void* p = std::malloc(size ? size : 1);
+    if (!p)
+        throw std::bad_alloc();
+    return p;
+}
+
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
 
 namespace {
 
@@ -270,6 +308,34 @@ void PrintTo(const hostile_t& c, std::ostream* os)
     *os << c.name;
 }
 
+// Counts what this thread allocates in fn, up to the given bounds (past them, bad_alloc).
+heap_count_t count_heap(const std::function<void()>& fn, std::size_t max_allocations = SIZE_MAX,
+                        std::size_t max_bytes = SIZE_MAX)
+{
+    heap_count_t count;
+    count.max_allocations = max_allocations;
+    count.max_bytes = max_bytes;
+    t_heap_count = &count;
+    try {
+        fn();
+    } catch (...) {
+        t_heap_count = nullptr;
+        throw;
+    }
+    t_heap_count = nullptr;
+    return count;
+}
+
+// The allocations and bytes of loading an ordinary section (the one cfg saves).
+heap_count_t ordinary_load(cfg_t& cfg)
+{
+    const section_t ordinary(cfg);
+    cfg_t loaded;
+    heap_count_t count;
+    brimvale_test::capture_stdout([&] { count = count_heap([&] { EXPECT_TRUE(loaded.load_state(ordinary.element)); }); });
+    return count;
+}
+
 class br_edr_hostile : public ::testing::TestWithParam<hostile_t> {};
 
 TEST_P(br_edr_hostile, stays_bounded_and_a_refusal_changes_nothing)
@@ -280,15 +346,19 @@ TEST_P(br_edr_hostile, stays_bounded_and_a_refusal_changes_nothing)
     cfg_t cfg;
     cfg.set_lt_addr(5);
     const std::string before = saved_xml(cfg);
-    const auto start = std::chrono::steady_clock::now();
+    // Bounded: no more allocations and bytes than a few ordinary loads take (a loop driven by a
+    // hostile count or a copy of a hostile text would pass both, and fail here as out of memory).
+    const heap_count_t ordinary = ordinary_load(cfg);
+    ASSERT_GT(ordinary.allocations, 0u);
     bool ok = false;
-    const std::string out = brimvale_test::capture_stdout([&] { ok = cfg.load_state(s.element); });
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
-    ASSERT_EQ(GetParam().loads, ok);
+    const std::string out = brimvale_test::capture_stdout(
+        [&] { count_heap([&] { ok = cfg.load_state(s.element); }, 4 * ordinary.allocations, 4 * ordinary.bytes); });
+    ASSERT_EQ(GetParam().loads, ok) << out;
     if (!ok) {
         EXPECT_EQ(before, saved_xml(cfg));
         EXPECT_EQ(1u, brimvale_test::split_lines(out).size()) << out;
         EXPECT_NE(std::string::npos, out.find("cfg_bluetooth_br_edr_t::load_state Report: ")) << out;
+        EXPECT_EQ(std::string::npos, out.find("Out of memory")) << "refused by the heap bound, not by the loader";
         return;
     }
     // Whatever was read, the settings are finite and in bounds, and read back as saved.

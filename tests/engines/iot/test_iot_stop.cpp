@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,7 +23,6 @@ namespace {
 using namespace dsq;
 using brimvale_test::capture_stdout;
 using fingerprint_test::sample_md5;
-using std::chrono::milliseconds;
 
 // One configuration of a kind, made (quietly) and set up by its row for a number of frames.
 struct stop_case_t {
@@ -119,35 +117,78 @@ std::vector<stop_case_t> short_frame_cases()
     };
 }
 
-// Long frames at the highest oversampling with impairments on; with their frame counts in
-// large_frames, a second or so of work each within about a hundred MB of samples.
+// Long frames with impairments on, built one by one: frames of many steps, enough looks in a few
+// frames that a loop going on after the request would show.
 std::vector<stop_case_t> long_frame_cases()
 {
     return {
-        row<oqpsk_cfg_t>("O-QPSK 2450", [](oqpsk_cfg_t& c) {
-            impaired(c, 64);
+        row<oqpsk_cfg_t>("O-QPSK 780", [](oqpsk_cfg_t& c) {
+            impaired(c, 4);
+            c.set_frequency_band(k_band_780);
             c.set_data_length(114);
         }),
         row<sun_fsk_cfg_t>("SUN FSK", [](sun_fsk_cfg_t& c) {
-            impaired(c, 64);
+            impaired(c, 8);
             c.set_fec_type(k_sun_fsk_fec_rsc);
             c.set_data_length(500);
         }),
         row<sun_ofdm_cfg_t>("SUN OFDM", [](sun_ofdm_cfg_t& c) {
-            c.set_oversampling_ratio(8);
+            c.set_oversampling_ratio(2);
             c.set_continuous_mode(true);
             c.set_option(k_ofdm_option_1);
             c.set_mcs_level(k_ofdm_mcs0);
-            c.set_data_length(2047);
+            c.set_data_length(500);
         }),
         row<g9959_cfg_t>("G.9959", [](g9959_cfg_t& c) {
-            impaired(c, 64);
+            impaired(c, 8);
             c.set_preamble_length(100);
             c.set_data_length(54);
         }),
     };
 }
-const uint32 large_frames[] = {10, 8, 5, 40};
+const uint32 long_frames[] = {16, 6, 3, 10};
+
+// Generates into iq, which holds something before (what a caller held).
+std::function<bool()> generation_of(cfg_protocol_base_t& cfg, lib_iq_data_arr_t& iq)
+{
+    return [&cfg, &iq] {
+        iq.assign(10, {1.0, 1.0});
+        return cfg.generate_iq_data(iq);
+    };
+}
+
+// A generation of frames frames of c stopped before its start, at its first look, at looks spread
+// over its run and at its last: each stopped run returns false, writes no failure (only the lines
+// the full run writes first), gives no reason, hands back no samples, answers "stop" at a few
+// unwinding checks at most, and leaves nothing half made: the next generation equals a new
+// configuration's, bit for bit. Returns the looks of a full run.
+std::uint64_t expect_stops_cleanly_everywhere(const stop_case_t& c, uint32 frames, std::size_t spread)
+{
+    lib_iq_data_arr_t expected;
+    const std::unique_ptr<cfg_protocol_base_t> fresh = c.make(frames);
+    const stopped_run_t full = run_counting_looks(generation_of(*fresh, expected));
+    EXPECT_TRUE(full.result);
+    EXPECT_FALSE(expected.empty());
+    EXPECT_GT(full.looks, 0u);
+    const std::string expected_md5 = sample_md5(expected);
+    std::vector<std::uint64_t> looks = spread_looks(full.looks, spread);
+    looks.insert(looks.begin(), 0);
+    for (const std::uint64_t look : looks) {
+        SCOPED_TRACE("stopped at look " + std::to_string(look) + " of " + std::to_string(full.looks));
+        const std::unique_ptr<cfg_protocol_base_t> cfg = c.make(frames);
+        lib_iq_data_arr_t iq;
+        const stopped_run_t run = run_with_stop_at_look(generation_of(*cfg, iq), look);
+        EXPECT_TRUE(run.requested);
+        EXPECT_FALSE(run.result);
+        EXPECT_EQ(0u, full.output.rfind(run.output, 0)) << "a line the full run does not write: " << run.output;
+        EXPECT_FALSE(has_report(run.output)) << run.output;
+        EXPECT_TRUE(iq.empty());
+        EXPECT_EQ(c.last_failure(*cfg), "");
+        EXPECT_LE(run.looks_after, k_looks_after_stop_max);
+        EXPECT_EQ(sample_md5(generated(*cfg)), expected_md5);
+    }
+    return full.looks;
+}
 
 TEST(IotStop, StopBeforeTheStartGivesNothingAndLeavesNothing)
 {
@@ -160,9 +201,11 @@ TEST(IotStop, StopBeforeTheStartGivesNothingAndLeavesNothing)
         std::unique_ptr<cfg_protocol_base_t> cfg = c.make(3);
         generated(*cfg);
         lib_iq_data_arr_t iq = expected; // what a caller held before
-        const stopped_run_t run = run_with_stop_after([&] { return cfg->generate_iq_data(iq); }, milliseconds(0));
+        const stopped_run_t run = run_with_stop_at_look([&] { return cfg->generate_iq_data(iq); }, 0);
         EXPECT_FALSE(run.result);
         EXPECT_EQ(run.output, "");
+        EXPECT_EQ(run.looks, run.looks_after) << "every look answers stop";
+        EXPECT_LE(run.looks, k_looks_after_stop_max);
         EXPECT_TRUE(iq.empty());
         EXPECT_EQ(c.last_failure(*cfg), "");
 
@@ -170,64 +213,25 @@ TEST(IotStop, StopBeforeTheStartGivesNothingAndLeavesNothing)
     }
 }
 
-TEST(IotStop, StopWhereverItLandsLeavesTheNextGenerationExact)
+// Every path of every kind, stopped in each of its steps in turn: wherever the stop lands, the
+// generation ends without a failure's line or reason, and the next one is exact.
+TEST(IotStop, StoppedAnywhereTheNextGenerationIsExact)
 {
-    // Some tens of milliseconds of frames each: stops raised a little after the start land in
-    // different frames and steps from row to row and run to run. Wherever one lands, the
-    // generation ends without a failure's line or reason, and the next one is exact.
-    std::size_t stopped = 0;
     for (const stop_case_t& c : short_frame_cases()) {
         SCOPED_TRACE(c.name);
-        const std::vector<std::complex<double>> expected = generated(*c.make(60));
-        std::unique_ptr<cfg_protocol_base_t> cfg = c.make(60);
-        for (const int delay : {1, 3, 8}) {
-            SCOPED_TRACE(delay);
-            lib_iq_data_arr_t iq;
-            const stopped_run_t run =
-                run_with_stop_after([&] { return cfg->generate_iq_data(iq); }, milliseconds(delay));
-            if (run.result) {
-                EXPECT_TRUE(iq == expected); // ended before the request
-            } else {
-                ++stopped;
-                EXPECT_FALSE(has_report(run.output)) << run.output;
-                EXPECT_TRUE(iq.empty());
-                EXPECT_EQ(c.last_failure(*cfg), "");
-            }
-            EXPECT_TRUE(generated(*cfg) == expected);
-        }
+        expect_stops_cleanly_everywhere(c, 4, 5);
     }
-    EXPECT_GT(stopped, 0u) << "no stop landed inside a generation";
 }
 
+// Long frames: a loop that went on after the request would look again at each block, step and
+// frame it made after it.
 TEST(IotStop, LargeGenerationEndsSoonAfterTheRequest)
 {
     const std::vector<stop_case_t> cases = long_frame_cases();
     for (std::size_t k = 0; k < cases.size(); ++k) {
-        const stop_case_t& c = cases[k];
-        SCOPED_TRACE(c.name);
-        std::string expected_md5;
-        double full = 0.0;
-        {
-            std::unique_ptr<cfg_protocol_base_t> fresh = c.make(large_frames[k]);
-            lib_iq_data_arr_t iq;
-            full = seconds_to_run([&] {
-                capture_stdout([&] { EXPECT_TRUE(fresh->generate_iq_data(iq)); });
-                return true;
-            });
-            expected_md5 = sample_md5(iq);
-        }
-        std::unique_ptr<cfg_protocol_base_t> cfg = c.make(large_frames[k]);
-        lib_iq_data_arr_t iq;
-        const stopped_run_t run = run_with_stop_after([&] { return cfg->generate_iq_data(iq); }, milliseconds(150));
-        ASSERT_GE(run.seconds_after, 0.0) << "ended before the request: the case is too small";
-        EXPECT_FALSE(run.result);
-        EXPECT_FALSE(has_report(run.output)) << run.output;
-        EXPECT_TRUE(iq.empty());
-        EXPECT_EQ(c.last_failure(*cfg), "");
-        EXPECT_LT(run.seconds_after, 0.25 * full);
-        EXPECT_LT(run.seconds_after, 0.5);
-
-        EXPECT_EQ(sample_md5(generated(*cfg)), expected_md5);
+        SCOPED_TRACE(cases[k].name);
+        EXPECT_GT(expect_stops_cleanly_everywhere(cases[k], long_frames[k], 3), 8 * k_looks_after_stop_max)
+            << "too few looks to tell";
     }
 }
 
