@@ -13,7 +13,6 @@
 
 #include <pugixml.hpp>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -70,6 +69,8 @@ bytes_t many_empty_arrays(std::size_t count)
 
 } // namespace
 
+// A reader that opened the pipe would wait in its open until the pipe's keeper lets it go, seconds
+// later, and the keeper says so; a device or a folder read would not end in these lines.
 TEST(ToolkitHostileImports, PipesAndDevicesAreRefusedWithoutWaiting)
 {
     brimvale_test::temp_dir_t dir;
@@ -77,7 +78,6 @@ TEST(ToolkitHostileImports, PipesAndDevicesAreRefusedWithoutWaiting)
     std::filesystem::create_directory(dir.file("folder.mat"));
     for (const std::string& path : {fifo.path(), dir.file("folder.mat"), std::string("/dev/zero")}) {
         SCOPED_TRACE(path);
-        const auto start = std::chrono::steady_clock::now();
         std::vector<dsq::toolkit_mat_variable_t> records;
         dsq::uint32 lines = 7;
         dsq::toolkit_ascii_columns_t columns(2);
@@ -86,7 +86,6 @@ TEST(ToolkitHostileImports, PipesAndDevicesAreRefusedWithoutWaiting)
             EXPECT_FALSE(dsq::toolkit_ascii_reader_count_lines(path, lines));
             EXPECT_FALSE(dsq::toolkit_ascii_reader_read_decimal(path, columns, 2));
         });
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
         EXPECT_EQ(out, "Error: Failed to open .mat file: " + path + " is not a regular file.\n"
                        "Error: Failed to open ascii/txt/dat file: " + path + " is not a regular file.\n"
                        "Error: Failed to open ascii/txt/dat file: " + path + " is not a regular file.\n");
@@ -109,9 +108,7 @@ TEST(ToolkitHostileImports, RecalledSectionsNamingPipesDoNotHang)
         import.append_child("MatFilePath").text().set(fifo.path().c_str());
         import.append_child("AsciiFilePath").text().set(fifo.path().c_str());
         dsq::cfg_toolkit_t cfg;
-        const auto start = std::chrono::steady_clock::now();
         const std::string out = brimvale_test::capture_stdout([&] { EXPECT_TRUE(cfg.load_state(section)); });
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
         EXPECT_NE(out.find(fifo.path() + " is not a regular file."), std::string::npos) << out;
         EXPECT_EQ(cfg.get_mat_file_path(), fifo.path());
     }

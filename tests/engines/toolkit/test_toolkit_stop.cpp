@@ -127,56 +127,83 @@ void PrintTo(const source_case_t& c, std::ostream* os)
 
 class ToolkitStop : public ::testing::TestWithParam<source_case_t> {};
 
+// The looks of a full run of work, then where the stops land: before the start, at the first look,
+// spread over the run and at the last.
+std::vector<std::uint64_t> looks_to_stop_at(const std::function<bool()>& work, std::size_t spread)
+{
+    const stopped_run_t full = run_counting_looks(work);
+    EXPECT_GT(full.looks, 0u);
+    std::vector<std::uint64_t> looks = spread_looks(full.looks, spread);
+    looks.insert(looks.begin(), 0);
+    return looks;
+}
+
 TEST_P(ToolkitStop, StoppedBuildChangesNothingAndTheNextBuildIsAFreshOne)
 {
     const source_fixture_t fixture(GetParam());
-    dsq::cfg_toolkit_t cfg;
-    fixture.configure(cfg, false);
-    capture_stdout([&] { cfg.build_iq_data(); });
-    ASSERT_FALSE(cfg.get_iq_data_ref().empty());
-    // A change that a finished build would show in every Q sample.
-    cfg.set_mirror_spectrum_enable(true);
-    const import_state_t before(cfg);
-
-    const stopped_run_t run = run_with_stop_after(
-        [&] {
-            cfg.build_iq_data();
-            return true;
-        },
-        std::chrono::milliseconds(0));
-    EXPECT_EQ(run.output, "");
-    EXPECT_TRUE(import_state_t(cfg) == before);
-
+    // An earlier import, then a change that a finished build would show in every Q sample.
+    const auto imported = [&](dsq::cfg_toolkit_t& cfg) {
+        fixture.configure(cfg, false);
+        capture_stdout([&] { cfg.build_iq_data(); });
+        ASSERT_FALSE(cfg.get_iq_data_ref().empty());
+        cfg.set_mirror_spectrum_enable(true);
+    };
     dsq::cfg_toolkit_t fresh;
     fixture.configure(fresh, true);
-    capture_stdout([&] {
-        cfg.build_iq_data();
-        fresh.build_iq_data();
-    });
+    capture_stdout([&] { fresh.build_iq_data(); });
     ASSERT_FALSE(fresh.get_iq_data_ref().empty());
-    EXPECT_EQ(cfg.get_iq_data_ref(), fresh.get_iq_data_ref());
-    EXPECT_EQ(cfg.get_total_sample_points(), fresh.get_total_sample_points());
+
+    dsq::cfg_toolkit_t counted;
+    imported(counted);
+    for (const std::uint64_t look : looks_to_stop_at([&] { counted.build_iq_data(); return true; }, 3)) {
+        SCOPED_TRACE("stopped at look " + std::to_string(look));
+        dsq::cfg_toolkit_t cfg;
+        imported(cfg);
+        const import_state_t before(cfg);
+        const stopped_run_t run = run_with_stop_at_look(
+            [&] {
+                cfg.build_iq_data();
+                return true;
+            },
+            look);
+        EXPECT_TRUE(run.requested);
+        EXPECT_EQ(run.output, "");
+        EXPECT_LE(run.looks_after, k_looks_after_stop_max);
+        EXPECT_TRUE(import_state_t(cfg) == before);
+
+        capture_stdout([&] { cfg.build_iq_data(); });
+        EXPECT_EQ(cfg.get_iq_data_ref(), fresh.get_iq_data_ref());
+        EXPECT_EQ(cfg.get_total_sample_points(), fresh.get_total_sample_points());
+    }
 }
 
 TEST_P(ToolkitStop, StoppedLoadChangesNothing)
 {
     const source_fixture_t fixture(GetParam());
-    dsq::cfg_toolkit_t cfg;
-    fixture.configure(cfg, false);
-    capture_stdout([&] { cfg.build_iq_data(); });
     write_text(fixture.file("other.csv"), text_lines(100, GetParam().hex));
     mat_fixture::write(fixture.file("other.mat"),
                        mat_fixture::file({mat_fixture::real_double("a", ramp(100, 0.1)),
                                           mat_fixture::real_double("b", ramp(100, 0.2)),
                                           mat_fixture::real_double("c", ramp(100, 0.3))}));
-    const import_state_t before(cfg);
     const bool mat = GetParam().type == kind_t::k_source_mat;
-    const stopped_run_t run = run_with_stop_after(
-        [&] { return mat ? cfg.load_mat_file(fixture.file("other.mat")) : cfg.load_ascii_file(fixture.file("other.csv")); },
-        std::chrono::milliseconds(0));
-    EXPECT_FALSE(run.result);
-    EXPECT_EQ(run.output, "");
-    EXPECT_TRUE(import_state_t(cfg) == before);
+    const auto load_other = [&](dsq::cfg_toolkit_t& cfg) {
+        return [&] { return mat ? cfg.load_mat_file(fixture.file("other.mat")) : cfg.load_ascii_file(fixture.file("other.csv")); };
+    };
+    dsq::cfg_toolkit_t counted;
+    fixture.configure(counted, false);
+    for (const std::uint64_t look : looks_to_stop_at(load_other(counted), 3)) {
+        SCOPED_TRACE("stopped at look " + std::to_string(look));
+        dsq::cfg_toolkit_t cfg;
+        fixture.configure(cfg, false);
+        capture_stdout([&] { cfg.build_iq_data(); });
+        const import_state_t before(cfg);
+        const stopped_run_t run = run_with_stop_at_look(load_other(cfg), look);
+        EXPECT_TRUE(run.requested);
+        EXPECT_FALSE(run.result);
+        EXPECT_EQ(run.output, "");
+        EXPECT_LE(run.looks_after, k_looks_after_stop_max);
+        EXPECT_TRUE(import_state_t(cfg) == before);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, ToolkitStop,
@@ -186,50 +213,67 @@ INSTANTIATE_TEST_SUITE_P(Sources, ToolkitStop,
                                            source_case_t{"SeparateQ", kind_t::k_source_ascii, false, true}),
                          [](const ::testing::TestParamInfo<source_case_t>& info) { return info.param.name; });
 
-// A stop during a long run ends it far sooner than the rest of the run would take.
-void expect_ends_soon(const std::function<bool()>& work, std::chrono::milliseconds delay)
+// Stopped at its first look, at looks spread over its run and at its last, a long run returns
+// false, says nothing and answers "stop" at a few unwinding checks at most: a loop that went on
+// after the request would look again at each of its many blocks. measure (when given) says what the
+// work has made: nothing more after the look that raised the stop.
+void expect_ends_soon(const std::function<bool()>& work, const std::function<std::uint64_t()>& measure = nullptr)
 {
-    double full = 0;
-    capture_stdout([&] { full = seconds_to_run(work); });
-    const stopped_run_t run = run_with_stop_after(work, delay);
-    ASSERT_GE(run.seconds_after, 0.0) << "ended before the request; full run " << full << " s";
-    EXPECT_FALSE(run.result);
-    EXPECT_EQ(run.output, "");
-    EXPECT_LT(run.seconds_after, 0.25 * full) << "full run " << full << " s";
-    EXPECT_LT(run.seconds_after, 0.5);
+    const stopped_run_t full = run_counting_looks(work);
+    EXPECT_TRUE(full.result);
+    if (!measure) {
+        EXPECT_GT(full.looks, 2 * k_looks_after_stop_max) << "too few looks to tell";
+    }
+    for (const std::uint64_t look : spread_looks(full.looks, 4)) {
+        SCOPED_TRACE("stopped at look " + std::to_string(look) + " of " + std::to_string(full.looks));
+        std::uint64_t at_stop = 0;
+        const stopped_run_t run = measure ? run_with_stop_at_look(work, look, measure, at_stop) : run_with_stop_at_look(work, look);
+        EXPECT_TRUE(run.requested);
+        EXPECT_FALSE(run.result);
+        EXPECT_EQ(run.output, "");
+        EXPECT_LE(run.looks_after, k_looks_after_stop_max);
+        if (measure) {
+            EXPECT_EQ(measure(), at_stop) << "made after the stop";
+        }
+    }
 }
 
-// About 100 MB of text: its reading and its parsing take about a second each here.
-const std::string& large_text()
+// Short lines, blocks of them (the reader looks between blocks).
+std::string short_lines(std::uint64_t blocks)
 {
-    static const std::string text = text_lines(std::size_t(4) << 20, false);
-    return text;
+    std::string lines;
+    for (std::uint64_t k = 0; k < blocks * k_stop_block_samples; ++k)
+        lines += k % 2 ? "1,-2\n" : "3,4\n";
+    return lines;
 }
 
 TEST(ToolkitStopLarge, TextFileImportEndsSoonAfterTheRequest)
 {
     temp_dir_t dir;
-    write_text(dir.file("large.csv"), large_text());
+    write_text(dir.file("large.csv"), short_lines(k_looks_after_stop_max + 8));
     dsq::cfg_toolkit_t cfg;
     capture_stdout([&] { cfg.set_source_file_type(kind_t::k_source_ascii); });
-    expect_ends_soon([&] { return cfg.load_ascii_file(dir.file("large.csv")); }, std::chrono::milliseconds(150));
+    expect_ends_soon([&] { return cfg.load_ascii_file(dir.file("large.csv")); });
     EXPECT_EQ(cfg.get_ascii_file_path(), dir.file("large.csv")); // the unstopped run's
 }
 
-TEST(ToolkitStopLarge, TextParsingEndsSoonAfterTheRequest)
+// The parsing ends at the block that sees the request: no line is read after it.
+TEST(ToolkitStopLarge, TextParsingEndsAtTheBlockThatSeesTheRequest)
 {
+    const std::string text = short_lines(6);
+    dsq::toolkit_ascii_columns_t columns;
     expect_ends_soon(
         [&] {
-            dsq::toolkit_ascii_columns_t columns;
-            return dsq::toolkit_ascii_reader_parse_decimal(large_text(), columns, 2, UINT64_MAX);
+            columns = dsq::toolkit_ascii_columns_t{};
+            return dsq::toolkit_ascii_reader_parse_decimal(text, columns, 2, UINT64_MAX);
         },
-        std::chrono::milliseconds(150));
+        [&]() -> std::uint64_t { return columns.empty() ? 0 : columns[0].size(); });
 }
 
 TEST(ToolkitStopLarge, CompressedMatImportEndsSoonAfterTheRequest)
 {
-    // One compressed variable of 16 M doubles (128 MB once inflated), compressed fast.
-    const mat_fixture::bytes_t inner = mat_fixture::real_double("i", ramp(std::size_t(16) << 20, 1e-3));
+    // One compressed variable of 2 M doubles (16 MB once inflated), compressed fast.
+    const mat_fixture::bytes_t inner = mat_fixture::real_double("i", ramp(std::size_t(2) << 20, 1e-3));
     uLongf size = compressBound(uLong(inner.size()));
     mat_fixture::bytes_t deflated(size);
     ASSERT_EQ(compress2(deflated.data(), &size, inner.data(), uLong(inner.size()), 1), Z_OK);
@@ -237,12 +281,10 @@ TEST(ToolkitStopLarge, CompressedMatImportEndsSoonAfterTheRequest)
     const mat_fixture::bytes_t element = mat_fixture::element(mat_fixture::mi_compressed, deflated, false);
     temp_dir_t dir;
     mat_fixture::write(dir.file("large.mat"), mat_fixture::file({element}));
-    expect_ends_soon(
-        [&] {
-            dsq::cfg_toolkit_t fresh;
-            return fresh.load_mat_file(dir.file("large.mat"));
-        },
-        std::chrono::milliseconds(100));
+    expect_ends_soon([&] {
+        dsq::cfg_toolkit_t fresh;
+        return fresh.load_mat_file(dir.file("large.mat"));
+    });
 }
 
 } // namespace
