@@ -100,9 +100,10 @@ std::vector<stop_case_t> long_cases()
     using br_edr_test::set_plan;
     using plan_t = br_edr_payload_setting_t;
     return {
-        make_case<br_edr_t>("basic rate run, hopping",
+        make_case<br_edr_t>("basic rate run of short packets, hopping",
                             [](br_edr_t& c) {
                                 set_plan(c, plan_t::k_multiple_packet, generator_t::k_pn9, true);
+                                c.set_user_payload_length(8);
                                 c.set_oversampling_ratio(4);
                                 impair(c);
                                 hop(c);

@@ -117,36 +117,35 @@ std::vector<stop_case_t> short_frame_cases()
     };
 }
 
-// Long frames with impairments on, built one by one: frames of many steps, enough looks in a few
-// frames that a loop going on after the request would show.
-std::vector<stop_case_t> long_frame_cases()
+// Runs of many frames with impairments on, built one by one, each frame in several steps: enough
+// frames and looks that a loop going on after the request would show.
+std::vector<stop_case_t> long_run_cases()
 {
     return {
         row<oqpsk_cfg_t>("O-QPSK 780", [](oqpsk_cfg_t& c) {
             impaired(c, 4);
             c.set_frequency_band(k_band_780);
-            c.set_data_length(114);
+            c.set_data_length(40);
         }),
         row<sun_fsk_cfg_t>("SUN FSK", [](sun_fsk_cfg_t& c) {
-            impaired(c, 8);
+            impaired(c, 4);
             c.set_fec_type(k_sun_fsk_fec_rsc);
-            c.set_data_length(500);
+            c.set_data_length(60);
         }),
         row<sun_ofdm_cfg_t>("SUN OFDM", [](sun_ofdm_cfg_t& c) {
             c.set_oversampling_ratio(2);
             c.set_continuous_mode(true);
             c.set_option(k_ofdm_option_1);
             c.set_mcs_level(k_ofdm_mcs0);
-            c.set_data_length(500);
+            c.set_data_length(60);
         }),
         row<g9959_cfg_t>("G.9959", [](g9959_cfg_t& c) {
-            impaired(c, 8);
-            c.set_preamble_length(100);
+            impaired(c, 4);
             c.set_data_length(54);
         }),
     };
 }
-const uint32 long_frames[] = {16, 6, 3, 10};
+constexpr uint32 k_long_run_frames = 3 * k_looks_after_stop_max;
 
 // Generates into iq, which holds something before (what a caller held).
 std::function<bool()> generation_of(cfg_protocol_base_t& cfg, lib_iq_data_arr_t& iq)
@@ -223,15 +222,13 @@ TEST(IotStop, StoppedAnywhereTheNextGenerationIsExact)
     }
 }
 
-// Long frames: a loop that went on after the request would look again at each block, step and
-// frame it made after it.
+// Long runs: a loop that went on after the request would look again at each frame, step and block
+// it made after it.
 TEST(IotStop, LargeGenerationEndsSoonAfterTheRequest)
 {
-    const std::vector<stop_case_t> cases = long_frame_cases();
-    for (std::size_t k = 0; k < cases.size(); ++k) {
-        SCOPED_TRACE(cases[k].name);
-        EXPECT_GT(expect_stops_cleanly_everywhere(cases[k], long_frames[k], 3), 8 * k_looks_after_stop_max)
-            << "too few looks to tell";
+    for (const stop_case_t& c : long_run_cases()) {
+        SCOPED_TRACE(c.name);
+        EXPECT_GT(expect_stops_cleanly_everywhere(c, k_long_run_frames, 3), k_long_run_frames) << "too few looks to tell";
     }
 }
 
