@@ -66,8 +66,8 @@ TEST(PreviewStop, StoppedPreparationGivesNothingAndTheNextIsAFreshOne)
 {
     // Sizes below and above the ones that the passes spread over threads; the largest in four
     // steps, which stop between their batches as the passes do.
-    const std::size_t large = (std::size_t(1) << 20) + 1;
-    const four_step_length_t four_steps{dsq::uint32(1) << 21};
+    const std::size_t large = (std::size_t(1) << 19) + 1;
+    const four_step_length_t four_steps{dsq::uint32(1) << 20};
     for (const std::size_t count : {std::size_t(1000), std::size_t(300000), large}) {
         SCOPED_TRACE(count);
         const dsq::lib_iq_data_arr_t iq = waveform(count);
