@@ -449,10 +449,59 @@ TEST(LibFourierTransform, SpectrumInFourStepsHonoursInjectedFailures)
     EXPECT_EQ(text, "lib_fft_plan_manager_t::deal_transform Report : Fail to memory allocation!\n");
 }
 
-TEST(LibFourierTransform, SpectrumInFourStepsEndsSoonAfterTheRequest)
+// Every stride-th value of the spectrum's array (held in place): what the work had written there
+// by the time it was taken.
+std::vector<cplx> sampled_work(const lib_spectrum_work_t& work, std::size_t stride)
 {
-    // 2^23 points (128 MB of input, as much of work), at the default length of four steps.
-    const lib_iq_data_arr_t input = random_samples(std::size_t(1) << 23, 17);
+    std::vector<cplx> values;
+    for (std::size_t i = 0; work.get_input() != nullptr && i < work.get_length(); i += stride)
+        values.push_back(work.get_input()[i]);
+    return values;
+}
+
+// The share of values that differ, bit for bit, between two samplings of the array.
+double changed_share(const std::vector<cplx>& before, const std::vector<cplx>& after)
+{
+    if (before.size() != after.size() || before.empty())
+        return 1.0;
+    return double(changed_values(before.data(), after.data(), before.size())) / double(before.size());
+}
+
+// While one lives, every look of the work samples its array and keeps the largest share of it
+// written since the look before.
+class writes_between_looks_t {
+public:
+    writes_between_looks_t(const lib_spectrum_work_t& work, std::size_t stride)
+    {
+        dsq::lib_stop_request_t::set_look_hook([this, &work, stride](const dsq::lib_stop_request_t&) {
+            std::vector<cplx> now = sampled_work(work, stride);
+            if (!last_.empty() && now.size() == last_.size())
+                largest_ = std::max(largest_, changed_share(last_, now));
+            last_.swap(now);
+        });
+    }
+    ~writes_between_looks_t() { dsq::lib_stop_request_t::set_look_hook(nullptr); }
+    writes_between_looks_t(const writes_between_looks_t&) = delete;
+    writes_between_looks_t& operator=(const writes_between_looks_t&) = delete;
+
+    double largest() const { return largest_; }
+
+private:
+    std::vector<cplx> last_;
+    double largest_ = 0.0;
+};
+
+// 2^21 points in four steps go in 32 batches (16 of columns, 16 of rows), each of which writes a
+// sixteenth of the array; the passes before and after write less between two looks. A transform
+// that ignored the request between its batches would write the whole array between two looks, and
+// go on to its end after a stop.
+TEST(LibFourierTransform, SpectrumInFourStepsStopsBetweenItsBatches)
+{
+    constexpr std::size_t k_points = std::size_t(1) << 21;
+    constexpr std::size_t k_stride = 37;      // prime: every row and column of the matrix is sampled
+    constexpr double k_one_batch_share = 1.0 / 16.0;
+    const four_step_length_t four_steps{uint32(k_points)};
+    const lib_iq_data_arr_t input = random_samples(k_points, 17);
     lib_spectrum_work_t work;
     std::vector<double> expected;
     const auto spectrum = [&] {
@@ -461,19 +510,31 @@ TEST(LibFourierTransform, SpectrumInFourStepsEndsSoonAfterTheRequest)
             expected.assign(levels, levels + input.size());
         return levels != nullptr;
     };
-    const double full = seconds_to_run(spectrum);
+    // A first spectrum sizes the work; the runs after it, each into the same work, look alike.
+    ASSERT_TRUE(spectrum());
+    stopped_run_t full;
+    {
+        const writes_between_looks_t writes(work, k_stride);
+        full = run_counting_looks(spectrum);
+        EXPECT_LE(writes.largest(), 2 * k_one_batch_share);
+    }
+    ASSERT_TRUE(full.result);
     ASSERT_EQ(expected.size(), input.size());
-    // Requests spread over the run, most of them while the transform runs: each ends within a
-    // small part of the run (one transform of the whole would keep on to its end).
-    for (const double part : {0.2, 0.35, 0.5, 0.65}) {
-        SCOPED_TRACE(part);
-        const auto delay = std::chrono::milliseconds(static_cast<long>(part * full * 1000.0));
-        const stopped_run_t run = run_with_stop_after(spectrum, delay);
-        if (run.seconds_after < 0.0)
-            continue; // ended before the request
+    ASSERT_GE(full.looks, 32u);
+    // Stops every few looks, so that several land between the transform's batches: after each,
+    // no more than one batch is written into the array.
+    for (const std::uint64_t look : stop_looks(full.looks, 40)) {
+        SCOPED_TRACE(testing::Message() << "stopped at look " << look << " of " << full.looks);
+        std::vector<cplx> at_stop;
+        const stopped_run_t run = run_with_stop_at_look(spectrum, look, [&] { at_stop = sampled_work(work, k_stride); });
+        EXPECT_TRUE(run.requested);
         EXPECT_FALSE(run.result);
         EXPECT_EQ(run.output, "");
-        EXPECT_LT(run.seconds_after, 0.1 * full) << "full run " << full << " s";
+        // Its parallel passes skip each block left after a stop with one look, and write nothing:
+        // what counts is what is written.
+        if (look != 0) {
+            EXPECT_LE(changed_share(at_stop, sampled_work(work, k_stride)), 2 * k_one_batch_share);
+        }
     }
     // The work stopped in the middle gives the same levels as before.
     const double* levels = lib_fourier_transform_t::get_spectrum_db(input, 0, k_floor_db, 1, work);

@@ -1,6 +1,6 @@
 // The OFDM modulator (both of its symbol paths) and the multicarrier sum under a stop request:
-// stopped, each returns false without a report, leaves no frame, and ends soon after the request;
-// the next call without a stop gives what it gave before.
+// stopped at any of their looks, each returns false without a report, leaves no frame, and ends
+// soon after the request; the next call without a stop gives what it gave before.
 #include "lib_multicarrier.h"
 #include "lib_ofdm_modulator.h"
 
@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <random>
 #include <vector>
@@ -38,6 +37,8 @@ struct modulation_t {
             for (auto& value : symbol)
                 value = {engine() % 2 ? 1.0 : -1.0, engine() % 2 ? 1.0 : -1.0};
     }
+
+    bool generate(lib_iq_data_arr_t& frame) { return modulator.generate_ofdm_signal(payload, frame); }
 };
 
 struct path_t {
@@ -47,71 +48,92 @@ struct path_t {
 
 const path_t k_paths[] = {{"windowed", true}, {"in place", false}};
 
-std::chrono::milliseconds milliseconds_of(double seconds)
-{
-    return std::chrono::milliseconds(std::max<long long>(1, static_cast<long long>(seconds * 1000.0)));
-}
-
+// Into the buffer of the frame shown, as a regeneration writes: stopped anywhere, no frame is
+// left, and the next modulation gives the same frame.
 TEST(LibOfdmStop, AStoppedModulationLeavesNoFrameAndTheNextOneIsTheSame)
 {
+    constexpr uint32 k_symbols = 20;
     for (const path_t& path : k_paths) {
         SCOPED_TRACE(path.name);
-        modulation_t m(64, 2, 20, path.windowed);
+        modulation_t m(64, 2, k_symbols, path.windowed);
         lib_iq_data_arr_t expected;
-        ASSERT_TRUE(m.modulator.generate_ofdm_signal(m.payload, expected));
+        ASSERT_TRUE(m.generate(expected));
         lib_iq_data_arr_t frame = expected;
-        const stopped_run_t run = run_with_stop_after(
-            [&] { return m.modulator.generate_ofdm_signal(m.payload, frame); }, std::chrono::milliseconds(0));
-        EXPECT_FALSE(run.result);
-        EXPECT_EQ(run.output, "");
-        EXPECT_TRUE(frame.empty());
-        ASSERT_TRUE(m.modulator.generate_ofdm_signal(m.payload, frame));
-        EXPECT_TRUE(frame == expected);
+        const stopped_run_t full = run_counting_looks([&] { return m.generate(frame); });
+        ASSERT_TRUE(full.result);
+        // At least one look per symbol: a symbol loop that no longer looks has fewer.
+        ASSERT_GE(full.looks, k_symbols);
+        for (const std::uint64_t look : stop_looks(full.looks, 8)) {
+            SCOPED_TRACE(testing::Message() << "stopped at look " << look << " of " << full.looks);
+            frame = expected;
+            const stopped_run_t run = run_with_stop_at_look([&] { return m.generate(frame); }, look);
+            EXPECT_TRUE(run.requested);
+            EXPECT_FALSE(run.result);
+            EXPECT_EQ(run.output, "");
+            EXPECT_TRUE(frame.empty());
+            EXPECT_LE(run.looks_after, k_looks_after_stop_max);
+            ASSERT_TRUE(m.generate(frame));
+            EXPECT_TRUE(frame == expected);
+        }
     }
 }
 
-// About a second of symbols (3.3 M samples, 53 MB), stopped a third of the way.
+// 400 symbols of 5120 samples (2 M samples): a modulation stopped anywhere looks at its request
+// only its few unwinding times more, where one that went on would look at every symbol left.
 TEST(LibOfdmStop, ALargeModulationEndsSoonAfterTheRequest)
 {
+    constexpr uint32 k_symbols = 400;
     for (const path_t& path : k_paths) {
         SCOPED_TRACE(path.name);
-        modulation_t m(4096, 8, 80, path.windowed);
+        modulation_t m(1024, 4, k_symbols, path.windowed);
         lib_iq_data_arr_t frame;
-        const double full = seconds_to_run([&] { return m.modulator.generate_ofdm_signal(m.payload, frame); });
+        const stopped_run_t full = run_counting_looks([&] { return m.generate(frame); });
+        ASSERT_TRUE(full.result);
         ASSERT_FALSE(frame.empty());
-        lib_iq_data_arr_t().swap(frame); // the stopped run starts from nothing too
-        const stopped_run_t run = run_with_stop_after(
-            [&] { return m.modulator.generate_ofdm_signal(m.payload, frame); }, milliseconds_of(full / 3));
-        ASSERT_GE(run.seconds_after, 0.0) << "the run of " << full << " s ended before its request";
-        EXPECT_FALSE(run.result);
-        EXPECT_EQ(run.output, "");
-        EXPECT_TRUE(frame.empty());
-        EXPECT_LT(run.seconds_after, 0.25 * full);
-        EXPECT_LT(run.seconds_after, 0.5);
+        ASSERT_GE(full.looks, k_symbols);
+        for (const std::uint64_t look : spread_looks(full.looks, 6)) {
+            SCOPED_TRACE(testing::Message() << "stopped at look " << look << " of " << full.looks);
+            lib_iq_data_arr_t().swap(frame); // the stopped run starts from nothing too
+            const stopped_run_t run = run_with_stop_at_look([&] { return m.generate(frame); }, look);
+            EXPECT_TRUE(run.requested);
+            EXPECT_FALSE(run.result);
+            EXPECT_EQ(run.output, "");
+            EXPECT_TRUE(frame.empty());
+            EXPECT_LE(run.looks_after, k_looks_after_stop_max);
+        }
     }
 }
 
+// In place on 16 blocks of samples: stopped anywhere, false without a report, and no more than
+// one block written after the stop; the next sum gives what it gave before.
 TEST(LibOfdmStop, AStoppedMulticarrierSumEndsSoonWithoutAReport)
 {
     lib_multicarrier_t carriers;
     carriers.set_multicarrier_enable(true);
     ASSERT_TRUE(carriers.set_frequency_offset_arr({-3e6, -1e6, 1e6, 3e6, 5e6, 7e6, 9e6, -9e6}));
-    const lib_iq_data_arr_t input(std::size_t{1} << 22, {0.5, -0.25}); // 67 MB
+    const lib_iq_data_arr_t input(16 * k_stop_block_samples, {0.5, -0.25});
     lib_iq_data_arr_t output;
-    const double full = seconds_to_run([&] { return carriers.deal_multicarrier(8e7, input, output); });
+    const auto sum = [&] { return carriers.deal_multicarrier(8e7, input, output); };
+    const stopped_run_t full = run_counting_looks(sum);
+    ASSERT_TRUE(full.result);
+    ASSERT_GE(full.looks, 16u);
     const lib_iq_data_arr_t expected = output;
 
-    const stopped_run_t before =
-        run_with_stop_after([&] { return carriers.deal_multicarrier(8e7, input, output); }, std::chrono::milliseconds(0));
-    EXPECT_FALSE(before.result);
-    EXPECT_EQ(before.output, "");
-    const stopped_run_t midway =
-        run_with_stop_after([&] { return carriers.deal_multicarrier(8e7, input, output); }, milliseconds_of(full / 3));
-    ASSERT_GE(midway.seconds_after, 0.0) << "the run of " << full << " s ended before its request";
-    EXPECT_FALSE(midway.result);
-    EXPECT_LT(midway.seconds_after, 0.25 * full);
-    ASSERT_TRUE(carriers.deal_multicarrier(8e7, input, output));
-    EXPECT_TRUE(output == expected);
+    for (const std::uint64_t look : stop_looks(full.looks, 6)) {
+        SCOPED_TRACE(testing::Message() << "stopped at look " << look << " of " << full.looks);
+        lib_iq_data_arr_t at_stop;
+        const stopped_run_t run = run_with_stop_at_look(sum, look, [&] { at_stop = output; });
+        EXPECT_TRUE(run.requested);
+        EXPECT_FALSE(run.result);
+        EXPECT_EQ(run.output, "");
+        EXPECT_LE(run.looks_after, k_looks_after_stop_max);
+        if (look != 0) {
+            ASSERT_EQ(at_stop.size(), output.size());
+            EXPECT_LE(changed_values(at_stop.data(), output.data(), output.size()), k_stop_block_samples);
+        }
+        ASSERT_TRUE(sum());
+        EXPECT_TRUE(output == expected);
+    }
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-// The sample loops that generations run through end at once under a raised stop request: false or
-// an empty result and no report line; under a request never raised they give what they give
+// The sample loops that generations run through end soon under a raised stop request, wherever it
+// lands: false or an empty result and no report line; under a request never raised they give what they give
 // without one.
 #include "signal_lib/lib_common_signal_process.h"
 #include "signal_lib/lib_common_type_cast.h"
@@ -24,8 +24,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -229,8 +229,15 @@ void PrintTo(const block_case_t& block, std::ostream* os)
     *os << block.name;
 }
 
+// Looks of each block's run on k_samples, at least one per block of samples in each of its
+// passes (what it does today): a loop that no longer looks at the request lowers them.
+std::uint64_t least_looks(const std::string& name);
+
 class StopInBlocks : public ::testing::TestWithParam<block_case_t> {};
 
+// Stopped before its start, at its first look, at looks spread over its run and at its last, a
+// block gives false or an empty result without a report and looks at its request only its few
+// unwinding times more; under a request never raised it gives what it gives without one.
 TEST_P(StopInBlocks, EndsEmptyAndSilentWhenStoppedAndIsUnchangedOtherwise)
 {
     const block_case_t& block = GetParam();
@@ -240,15 +247,24 @@ TEST_P(StopInBlocks, EndsEmptyAndSilentWhenStoppedAndIsUnchangedOtherwise)
 
     // Into an output of the right size, as a regeneration writes: its sizing has nothing to do.
     lib_iq_data_arr_t out = plain;
-    const stopped_run_t stopped = run_with_stop_after(
-        [&] {
-            const bool result = block.run(out);
-            // The normaliser reports through its samples: unscaled ones are what was left.
-            return block.name == std::string("normaliser") ? result && out != input() : result && !out.empty();
-        },
-        std::chrono::milliseconds(0));
-    EXPECT_FALSE(stopped.result);
-    EXPECT_EQ(stopped.output, "");
+    const auto stoppable = [&] {
+        const bool result = block.run(out);
+        // The normaliser returns nothing: what it left is whole only when it is the plain result.
+        return block.name == std::string("normaliser") ? out == plain : result && !out.empty();
+    };
+    const stopped_run_t full = run_counting_looks(stoppable);
+    EXPECT_TRUE(full.result);
+    EXPECT_EQ(full.output, "");
+    EXPECT_GE(full.looks, least_looks(block.name));
+    for (const std::uint64_t look : stop_looks(full.looks, 6)) {
+        SCOPED_TRACE(testing::Message() << "stopped at look " << look << " of " << full.looks);
+        out = plain;
+        const stopped_run_t stopped = run_with_stop_at_look(stoppable, look);
+        EXPECT_TRUE(stopped.requested);
+        EXPECT_FALSE(stopped.result);
+        EXPECT_EQ(stopped.output, "");
+        EXPECT_LE(stopped.looks_after, k_looks_after_stop_max);
+    }
 
     // Under a request that stands but is never raised, the same samples as with no request.
     dsq::lib_stop_request_t never;
@@ -256,6 +272,22 @@ TEST_P(StopInBlocks, EndsEmptyAndSilentWhenStoppedAndIsUnchangedOtherwise)
     lib_iq_data_arr_t again;
     EXPECT_EQ(block.run(again), plain_result);
     EXPECT_EQ(again, plain);
+}
+
+std::uint64_t least_looks(const std::string& name)
+{
+    static const std::map<std::string, std::uint64_t> least = {
+        {"sizing", 4}, {"filter", 1564}, {"in-place filter", 1568}, {"pulse shaping", 3127},
+        {"convolution", 1563}, {"one-tap convolution", 4}, {"polyphase interpolator", 391},
+        {"insert-zero oversampling", 17}, {"sample-hold oversampling", 4}, {"offset oversampling", 17},
+        {"fsk phase", 8}, {"resampler", 9405}, {"frequency offset", 4}, {"slow frequency drift", 8},
+        {"fast frequency drift", 5}, {"fast symbol clock", 8}, {"slow symbol clock", 12},
+        {"crest factor reduction", 50833}, {"frequency shift", 4}, {"normaliser", 26},
+        {"constellation mapping", 4}, {"differential constellation mapping", 3},
+        {"stoppable bit stream", 4}, {"symbol stream", 4}};
+    const auto found = least.find(name);
+    EXPECT_NE(found, least.end()) << name;
+    return found == least.end() ? 0 : found->second;
 }
 
 INSTANTIATE_TEST_SUITE_P(Blocks, StopInBlocks, ::testing::ValuesIn(k_blocks),
@@ -266,8 +298,7 @@ INSTANTIATE_TEST_SUITE_P(Blocks, StopInBlocks, ::testing::ValuesIn(k_blocks),
                              return name;
                          });
 
-// A step that takes a large waveform (4 M samples, 64 MB, a copy of it and room for a result)
-// in place, as a generation hands it on.
+// A step that takes a large waveform (16 blocks of samples) in place, as a generation hands it on.
 struct long_step_t {
     const char* name;
     std::function<bool(lib_iq_data_arr_t& samples)> run;
@@ -299,32 +330,34 @@ void PrintTo(const long_step_t& step, std::ostream* os)
 
 class StopInLongSteps : public ::testing::TestWithParam<long_step_t> {};
 
-// Stopped after a tenth of its run (at most 100 ms), a step ends far sooner than the rest of it
-// would take, silent and with false. A step quicker than 0.3 s runs several times over, each on a
-// fresh copy, so that a stop landing late stands out from the machine's own pauses.
+// Stopped at looks spread over its run, a step ends false and silent, and writes no more than one
+// block into the samples it was given after the look that raised the request: a loop that went
+// on would write every block left.
 TEST_P(StopInLongSteps, EndsSoonAfterTheRequest)
 {
+    constexpr std::size_t k_blocks_of_samples = 16;
     const long_step_t& step = GetParam();
-    static const lib_iq_data_arr_t large = signal_test::random_samples(std::size_t{1} << 22, 11);
-    lib_iq_data_arr_t samples = large;
-    const double once = seconds_to_run([&] { return step.run(samples); });
-    const int runs = std::clamp(static_cast<int>(0.3 / std::max(once, 1e-3)) + 1, 1, 40);
-    const auto work = [&] {
-        for (int n = 0; n < runs; ++n) {
-            samples.assign(large.begin(), large.end());
-            if (!step.run(samples))
-                return false;
+    static const lib_iq_data_arr_t large = signal_test::random_samples(k_blocks_of_samples * k_stop_block_samples, 11);
+    lib_iq_data_arr_t samples;
+    const auto work = [&] { return step.run(samples); };
+    samples = large;
+    const stopped_run_t full = run_counting_looks(work);
+    ASSERT_TRUE(full.result);
+    ASSERT_GE(full.looks, k_blocks_of_samples);
+    for (const std::uint64_t look : spread_looks(full.looks, 6)) {
+        SCOPED_TRACE(testing::Message() << "stopped at look " << look << " of " << full.looks);
+        samples = large;
+        lib_iq_data_arr_t at_stop;
+        const stopped_run_t run = run_with_stop_at_look(work, look, [&] { at_stop = samples; });
+        EXPECT_TRUE(run.requested);
+        EXPECT_FALSE(run.result);
+        EXPECT_EQ(run.output, "");
+        EXPECT_LE(run.looks_after, k_looks_after_stop_max);
+        // A step that writes a new array hands over what it had, or nothing.
+        if (at_stop.size() == samples.size()) {
+            EXPECT_LE(changed_values(at_stop.data(), samples.data(), samples.size()), k_stop_block_samples);
         }
-        return true;
-    };
-    const double full = seconds_to_run(work);
-    const auto delay = std::chrono::milliseconds(std::clamp<long long>(static_cast<long long>(full * 100.0), 1, 100));
-    const stopped_run_t run = run_with_stop_after(work, delay);
-    ASSERT_GE(run.seconds_after, 0.0) << "the run of " << full << " s ended before its request";
-    EXPECT_FALSE(run.result);
-    EXPECT_EQ(run.output, "");
-    EXPECT_LT(run.seconds_after, 0.25 * full) << "full run " << full << " s (" << runs << " times the step)";
-    EXPECT_LT(run.seconds_after, 0.5);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, StopInLongSteps, ::testing::ValuesIn(k_long_steps),

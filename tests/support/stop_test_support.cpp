@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstring>
 #include <limits>
 #include <mutex>
 #include <thread>
@@ -83,14 +84,14 @@ stopped_run_t run_with_stop_at_look(const std::function<bool()>& work, std::uint
 }
 
 stopped_run_t run_with_stop_at_look(const std::function<bool()>& work, std::uint64_t look,
-                                    const std::function<std::uint64_t()>& measure, std::uint64_t& at_stop)
+                                    const std::function<void()>& at_stop)
 {
-    at_stop = 0;
-    std::atomic<bool> measured{false};
+    // The hook runs before the look is counted: the look numbered look is the one that finds
+    // look - 1 counted and the request not raised yet.
+    std::atomic<bool> taken{false};
     dsq::lib_stop_request_t::set_look_hook([&](const dsq::lib_stop_request_t& request) {
-        // Called before the look is counted: this one is numbered looks() + 1.
-        if (look != 0 && request.looks() + 1 == look && !measured.exchange(true))
-            at_stop = measure();
+        if (look != 0 && !request.is_raised() && request.looks() + 1 == look && !taken.exchange(true))
+            at_stop();
     });
     stopped_run_t run;
     try {
@@ -101,6 +102,21 @@ stopped_run_t run_with_stop_at_look(const std::function<bool()>& work, std::uint
     }
     dsq::lib_stop_request_t::set_look_hook(nullptr);
     return run;
+}
+
+stopped_run_t run_with_stop_at_look(const std::function<bool()>& work, std::uint64_t look,
+                                    const std::function<std::uint64_t()>& measure, std::uint64_t& at_stop)
+{
+    at_stop = 0;
+    return run_with_stop_at_look(work, look, [&] { at_stop = measure(); });
+}
+
+std::size_t changed_values(const std::complex<double>* before, const std::complex<double>* after, std::size_t count)
+{
+    std::size_t changed = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        changed += std::memcmp(before + i, after + i, sizeof(std::complex<double>)) != 0 ? 1 : 0;
+    return changed;
 }
 
 stopped_run_t run_counting_looks(const std::function<bool()>& work)
@@ -120,5 +136,13 @@ std::vector<std::uint64_t> spread_looks(std::uint64_t total, std::size_t count)
         if (looks.empty() || looks.back() != look)
             looks.push_back(look);
     }
+    return looks;
+}
+
+std::vector<std::uint64_t> stop_looks(std::uint64_t total, std::size_t count)
+{
+    std::vector<std::uint64_t> looks{0};
+    for (const std::uint64_t look : spread_looks(total, count))
+        looks.push_back(look);
     return looks;
 }

@@ -4,6 +4,7 @@
 #include "signal_lib/lib_stop_request.h"
 
 #include <chrono>
+#include <complex>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -26,6 +27,12 @@ struct stopped_run_t {
 // 0: raised before the work starts). Standard output is captured.
 stopped_run_t run_with_stop_at_look(const std::function<bool()>& work, std::uint64_t look);
 
+// The same, with at_stop called once on the looking thread at the look that raises the request,
+// just before it does (not for look 0): there it can take what the work has done so far, to
+// count what it did after the stop.
+stopped_run_t run_with_stop_at_look(const std::function<bool()>& work, std::uint64_t look,
+                                    const std::function<void()>& at_stop);
+
 // Runs work on this thread under a request never raised and counts its looks (output captured):
 // the reference for the looks at which a test stops it.
 stopped_run_t run_counting_looks(const std::function<bool()>& work);
@@ -40,9 +47,15 @@ std::vector<std::uint64_t> spread_looks(std::uint64_t total, std::size_t count);
 // after the stop.
 stopped_run_t run_with_stop_at_look(const std::function<bool()>& work, std::uint64_t look,
                                     const std::function<std::uint64_t()>& measure, std::uint64_t& at_stop);
+// How many of count values differ, bit for bit, between before and after: the samples a step
+// wrote after a stop, its values at the stop taken by at_stop.
+std::size_t changed_values(const std::complex<double>* before, const std::complex<double>* after, std::size_t count);
 
-// The samples the loops make between two looks at their request.
-constexpr std::uint64_t k_stop_block_samples = std::uint64_t(1) << 16;
+// A loop's block, the samples it writes between two looks at its request (stop_requested_at).
+constexpr std::size_t k_stop_block_samples = std::size_t{1} << 16;
+
+// Where a test stops work of total looks: before its start (0), then the looks of spread_looks.
+std::vector<std::uint64_t> stop_looks(std::uint64_t total, std::size_t count);
 
 // The checks a stopped run makes after its stop: the unwinding steps' own looks. A loop that went
 // on after the stop would look again at each of its blocks, hundreds of times in these tests.

@@ -1,5 +1,5 @@
-// Preparing the previews of a waveform, as a page's job does, ends soon after a stop request and
-// then gives nothing: no curve, no spectrum, no report.
+// Preparing the previews of a waveform, as a page's job does, stopped at any of its looks gives
+// nothing: no curve, no spectrum, no report.
 #include "signal_lib/lib_fourier_transform.h"
 #include "stop_test_support.h"
 #include "test_support.h"
@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <complex>
 #include <cstring>
@@ -39,6 +38,7 @@ struct previews_t {
     ui_iq_waveform_view_t::prepared_t iq;
 
     bool empty() const { return !spectrum.levels && !iq.i && !iq.q; }
+    bool whole() const { return spectrum.levels && iq.i && iq.q; }
 };
 
 previews_t prepare(const dsq::lib_iq_data_arr_t& iq, ui_fft_spectrum_view_t::prepared_t recycled = {})
@@ -50,59 +50,61 @@ previews_t prepare(const dsq::lib_iq_data_arr_t& iq, ui_fft_spectrum_view_t::pre
     return previews;
 }
 
+// While one lives, spectra from that length on are transformed in four steps.
+class four_step_length_t {
+public:
+    explicit four_step_length_t(dsq::uint32 n) { dsq::common_lib::lib_fourier_transform_t::set_four_step_length(n); }
+    ~four_step_length_t() { dsq::common_lib::lib_fourier_transform_t::set_four_step_length(0); }
+    four_step_length_t(const four_step_length_t&) = delete;
+    four_step_length_t& operator=(const four_step_length_t&) = delete;
+};
+
+// Stopped before its start a preparation gives nothing; stopped at its first look, at looks spread
+// over it or at its last, it never gives all of its previews, and each that it gives is whole (the
+// job drops them all). It says nothing, and the next one is a fresh one.
 TEST(PreviewStop, StoppedPreparationGivesNothingAndTheNextIsAFreshOne)
 {
-    // Sizes below and above the ones that the passes spread over threads.
-    for (const std::size_t count : {std::size_t(1000), std::size_t(300000)}) {
+    // Sizes below and above the ones that the passes spread over threads; the largest in four
+    // steps, which stop between their batches as the passes do.
+    const std::size_t large = (std::size_t(1) << 19) + 1;
+    const four_step_length_t four_steps{dsq::uint32(1) << 20};
+    for (const std::size_t count : {std::size_t(1000), std::size_t(300000), large}) {
         SCOPED_TRACE(count);
         const dsq::lib_iq_data_arr_t iq = waveform(count);
-        previews_t earlier = prepare(iq);
-        ASSERT_TRUE(earlier.spectrum.levels);
+        previews_t earlier;
         previews_t stopped;
-        const stopped_run_t run = run_with_stop_after(
-            [&] {
-                // The earlier spectrum's array is handed over, as the page recycles it.
-                stopped = prepare(iq, std::move(earlier.spectrum));
-                return !stopped.empty();
-            },
-            std::chrono::milliseconds(0));
-        EXPECT_FALSE(run.result);
-        EXPECT_EQ(run.output, "");
-        EXPECT_TRUE(stopped.empty());
-
-        const previews_t again = prepare(iq);
+        const auto work = [&] {
+            // The earlier spectrum's array is handed over, as the page recycles it.
+            stopped = prepare(iq, std::move(earlier.spectrum));
+            return stopped.whole();
+        };
         const previews_t fresh = prepare(iq);
-        EXPECT_TRUE(same_curve(again.spectrum.levels, fresh.spectrum.levels));
-        EXPECT_TRUE(same_curve(again.iq.i, fresh.iq.i));
-        EXPECT_TRUE(same_curve(again.iq.q, fresh.iq.q));
+        earlier = prepare(iq);
+        const stopped_run_t full = run_counting_looks(work);
+        ASSERT_TRUE(full.result);
+        // A look at least every block of samples of each curve and of the spectrum.
+        EXPECT_GE(full.looks, 3 * (count >> 16));
+        for (const std::uint64_t look : stop_looks(full.looks, 5)) {
+            SCOPED_TRACE(testing::Message() << "stopped at look " << look << " of " << full.looks);
+            earlier = prepare(iq);
+            ASSERT_TRUE(earlier.spectrum.levels);
+            const stopped_run_t run = run_with_stop_at_look(work, look);
+            EXPECT_TRUE(run.requested);
+            EXPECT_FALSE(run.result);
+            EXPECT_EQ(run.output, "");
+            if (look == 0) {
+                EXPECT_TRUE(stopped.empty());
+            }
+
+            const previews_t again = prepare(iq);
+            EXPECT_TRUE(!stopped.spectrum.levels || same_curve(stopped.spectrum.levels, fresh.spectrum.levels));
+            EXPECT_TRUE(!stopped.iq.i || same_curve(stopped.iq.i, fresh.iq.i));
+            EXPECT_TRUE(!stopped.iq.q || same_curve(stopped.iq.q, fresh.iq.q));
+            EXPECT_TRUE(same_curve(again.spectrum.levels, fresh.spectrum.levels));
+            EXPECT_TRUE(same_curve(again.iq.i, fresh.iq.i));
+            EXPECT_TRUE(same_curve(again.iq.q, fresh.iq.q));
+        }
     }
-}
-
-TEST(PreviewStop, LongWaveformEndsSoonAfterTheRequest)
-{
-    // 8 M samples: a spectrum of 16 M points (256 MB of work) and two curves of 64 MB each.
-    const dsq::lib_iq_data_arr_t iq = waveform((std::size_t(1) << 23) + 1);
-    const auto work = [&] { return !prepare(iq).empty(); };
-    const double full = seconds_to_run(work);
-    // Its spectrum is transformed in four steps, which stop between pieces as the passes do.
-    ASSERT_GE(dsq::common_lib::lib_fourier_transform_t::spectrum_length(iq.size()),
-              dsq::common_lib::lib_fourier_transform_t::four_step_length());
-
-    const stopped_run_t run = run_with_stop_after(work, std::chrono::milliseconds(100));
-    ASSERT_GE(run.seconds_after, 0.0) << "ended before the request; full run " << full << " s";
-    EXPECT_FALSE(run.result);
-    EXPECT_EQ(run.output, "");
-    EXPECT_LT(run.seconds_after, 0.25 * full) << "full run " << full << " s";
-    EXPECT_LT(run.seconds_after, 0.5);
-
-    // A spectrum asked to stop before it starts never gets to its transform.
-    const auto spectrum = [&] {
-        return ui_fft_spectrum_view_t::prepare_fft_wave(iq, 1e-3, dsq::uint32(iq.size())).levels != nullptr;
-    };
-    const double spectrum_full = seconds_to_run(spectrum);
-    const stopped_run_t early = run_with_stop_after(spectrum, std::chrono::milliseconds(0));
-    EXPECT_FALSE(early.result);
-    EXPECT_LT(early.seconds_after, 0.25 * spectrum_full) << "full spectrum " << spectrum_full << " s";
 }
 
 } // namespace

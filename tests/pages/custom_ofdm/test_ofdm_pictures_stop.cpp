@@ -1,12 +1,11 @@
 // The resource pictures under a stop request, as the page's job builds them: stopped, the builders
-// give empty results without a report and end soon after the request; under a request never
+// give empty results without a report and end soon after the request, wherever it lands; under a request never
 // raised they draw what they draw without one.
 #include "ofdm_resource_grid_builder.h"
 #include "ofdm_test_support.h"
 #include "stop_test_support.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <memory>
 
@@ -59,11 +58,6 @@ bool same_cells(const ofdm_resource_grid_t& a, const ofdm_resource_grid_t& b)
     return true;
 }
 
-std::chrono::milliseconds tenth_of(double seconds)
-{
-    return std::chrono::milliseconds(std::clamp<long long>(static_cast<long long>(seconds * 100.0), 1, 100));
-}
-
 TEST(ofdm_pictures_stop, stopped_builders_give_nothing_and_an_unraised_request_changes_nothing)
 {
     const std::unique_ptr<cfg_t> cfg = frame_of(40, 256);
@@ -94,28 +88,34 @@ TEST(ofdm_pictures_stop, stopped_builders_give_nothing_and_an_unraised_request_c
     EXPECT_EQ(again.keys, plain.keys);
 }
 
-// The largest frame, 16384 x 2000 cells (a 131 MB map, two 33 MB grids): stopped a tenth of the
-// way, the drawing ends far sooner than the rest of it would take.
-TEST(ofdm_pictures_stop, a_large_drawing_ends_soon_after_the_request)
+// A frame of 400 x 4096 cells: stopped before its start, at its first look, at looks spread over
+// it and at its last, the drawing never gives both pictures (none when stopped before its start;
+// the job drops them all), says nothing and looks at its request only its few unwinding times more
+// (a builder that went on would look at every row block left).
+TEST(ofdm_pictures_stop, a_drawing_stopped_anywhere_ends_soon_with_no_picture)
 {
-    const std::unique_ptr<cfg_t> cfg = frame_of(2000, 16384);
+    const std::unique_ptr<cfg_t> cfg = frame_of(400, 4096);
     pictures_t pictures;
-    const double full = seconds_to_run([&] {
+    const auto work = [&] {
         pictures = draw(*cfg);
-        return true;
-    });
+        return !is_empty(pictures.mapping) && !is_empty(pictures.modulation);
+    };
+    const stopped_run_t full = run_counting_looks(work);
+    ASSERT_TRUE(full.result);
     ASSERT_FALSE(is_empty(pictures.modulation));
-    const stopped_run_t run = run_with_stop_after(
-        [&] {
-            pictures = draw(*cfg);
-            return !is_empty(pictures.mapping) || !is_empty(pictures.modulation);
-        },
-        tenth_of(full));
-    ASSERT_GE(run.seconds_after, 0.0) << "the drawing of " << full << " s ended before its request";
-    EXPECT_FALSE(run.result);
-    EXPECT_EQ(run.output, "");
-    EXPECT_LT(run.seconds_after, 0.25 * full) << "full drawing " << full << " s";
-    EXPECT_LT(run.seconds_after, 0.5);
+    ASSERT_GE(full.looks, 8u);
+    for (const std::uint64_t look : stop_looks(full.looks, 6)) {
+        SCOPED_TRACE(testing::Message() << "stopped at look " << look << " of " << full.looks);
+        const stopped_run_t run = run_with_stop_at_look(work, look);
+        EXPECT_TRUE(run.requested);
+        EXPECT_FALSE(run.result);
+        EXPECT_EQ(run.output, "");
+        EXPECT_LE(run.looks_after, k_looks_after_stop_max);
+        if (look == 0) {
+            EXPECT_TRUE(is_empty(pictures.mapping));
+            EXPECT_TRUE(is_empty(pictures.modulation));
+        }
+    }
 }
 
 } // namespace
