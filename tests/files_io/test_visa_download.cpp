@@ -236,7 +236,8 @@ TEST_P(VisaDownloadPath, SlowInstrumentTakesALargeWaveform)
     std::string message;
     const auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(download_waveform(test_waveform(6000000), message));
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2100)) << "the instrument was not slow";
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2100))
+        << "the instrument was not slow";
     EXPECT_EQ(facade_.get_resource_info(k_lan_name).error, "");
     ASSERT_EQ(instrument_->stored_files().size(), 1u);
     EXPECT_TRUE(instrument_->stored_message(0) == message) << "the stored message differs";
