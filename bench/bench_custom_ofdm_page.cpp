@@ -6,13 +6,15 @@
 //                      the same grabs. The ratio is what the page adds (goal <= 1.10).
 //   ofdm_page_edit:    one basic-tree edit at 2000 symbols x 16384 subcarriers, until the page's
 //                      job has rebuilt both resource pictures from the fresh map and the GUI
-//                      thread has taken them over, against
+//                      thread has taken them over (its counter gui_cpu_ms: the GUI thread's
+//                      processor time per edit, which should not grow with the frame), against
 //   ofdm_floor_edit:   one update_resource_map and two plain passes over the map, each reading
 //                      every cell and writing one byte (goal <= 1.3).
 // Each run is three iterations; the four run side by side in interleaved rounds after a warm-up, and
 // the ratios are medians of the rounds.
 #include "bench_page_update.h"
 #include "bench_ratio_reporter.h"
+#include "bench_thread_cpu.h"
 
 #include "engines/custom_ofdm/cfg_custom_ofdm.h"
 #include "gui/widgets/ui_line_edit.h"
@@ -81,12 +83,15 @@ void bm_page_edit(benchmark::State& state)
     static int edits = 0; // across runs: every edit alternates, so it is a change
     int runs = 0;
     const int builds = g_edit_page->get_map_builds();
+    const double gui_cpu_before = thread_cpu_ms();
     for (auto _ : state) {
         phase->line_edit->setText(++edits % 2 ? "10" : "20");
         emit phase->line_edit->editingFinished();
         wait_for_pictures(*g_edit_page);
         ++runs;
     }
+    if (runs > 0)
+        state.counters["gui_cpu_ms"] = (thread_cpu_ms() - gui_cpu_before) / runs;
     if (g_edit_page->get_map_builds() != builds + runs ||
         g_edit_page->get_mapping_view()->get_grid().get_subcarriers() != k_subcarriers)
         state.SkipWithError("the edits did not rebuild the pictures once each");

@@ -20,6 +20,7 @@
 #include "bench_options.h"
 #include "bench_page_update.h"
 #include "bench_ratio_reporter.h"
+#include "bench_thread_cpu.h"
 #include "bench_window.h"
 
 #include "engines/custom_iq/cfg_custom_iq.h"
@@ -49,7 +50,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -62,13 +62,6 @@ constexpr int k_current_tab = 4;
 constexpr dsq::uint32 k_symbols = 100000;
 int repetitions = 3;
 double old_samples = 2e7;
-
-double thread_cpu_ms()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
 
 ui_page_base_t* page_at(const ui_main_window_t& window, int index)
 {

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 
 using namespace state_test;
@@ -416,6 +415,9 @@ TEST(StateFileReader, ASectionThatCannotBeReadFailsTheRecall)
     record.clear_cfg_list();
 }
 
+// Refused by what they are, before a byte is read: a reader that waited on the pipe is let go
+// only by the pipe's watchdog, seconds later (had_to_release), and one that read /dev/zero would
+// end at the size cap with another reason.
 TEST(StateFileReader, OnlyRegularFilesAreRead)
 {
     brimvale_test::temp_dir_t folder;
@@ -424,9 +426,7 @@ TEST(StateFileReader, OnlyRegularFilesAreRead)
     for (const std::string& path : {fifo.path(), folder.file("folder.state"), std::string("/dev/zero")}) {
         protocol_state_file_t record;
         record.file_name = path;
-        const auto start = std::chrono::steady_clock::now();
         const recall_t result = recall(record);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << path;
         EXPECT_FALSE(result.ok) << path;
         EXPECT_EQ(result.err, "The file format is incorrect:" + path + " (not a regular file)\n");
     }

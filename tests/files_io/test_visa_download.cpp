@@ -5,6 +5,7 @@
 #include "arb_test_support.h"
 #include "cfg_protocol_base.h"
 #include "visa_comm_facade.h"
+#include "visa_resource.h"
 #include "visa_test_support.h"
 
 #include <gtest/gtest.h>
@@ -139,18 +140,19 @@ TEST_F(VisaDownload, FailedIdentityCheckNamesAStatusOnlyWhenOneFailed)
     const struct {
         const char* what;
         const char* command;
+        ViUInt32 timeout_ms;
         QString status;
     } cases[] = {
-        {"empty line", "identity ", QString()},
-        {"no answer", "silent on", ": " + dsq::visa_status_text(VI_ERROR_TMO)},
+        {"empty line", "identity ", 2000, QString()},
+        {"no answer", "silent on", 200, ": " + dsq::visa_status_text(VI_ERROR_TMO)},
     };
-    connect();
-    ASSERT_EQ(registry().find_resource(k_lan_name)->set_attribute(VI_ATTR_TMO_VALUE, 200), VI_SUCCESS); // kept
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(instrument_->command("silent off"));
         ASSERT_TRUE(instrument_->command(std::string("identity ") + k_identity));
         connect();
+        // Short only where no answer comes: an answer is waited for as long as the default.
+        ASSERT_EQ(registry().find_resource(k_lan_name)->set_attribute(VI_ATTR_TMO_VALUE, c.timeout_ms), VI_SUCCESS);
         ASSERT_TRUE(instrument_->command(c.command));
         bool sent = true;
         const auto lines = download(header_for("wave.ARB"), test_waveform(100), sent);
@@ -222,21 +224,27 @@ protected:
     }
 };
 
-// An instrument that answers the message's last piece only after 2.4 s (more than the default
-// 2 s I/O timeout): a 12 MB message may wait 3.2 s, so it arrives and is reported sent. The
-// download lasts at least the delay, so the instrument was indeed that slow.
+// An instrument that answers the message's last piece only after 2.1 s, more than the default
+// 2 s I/O timeout: the message of 23 MiB is sent with the timeout its size needs (4.3 s, seconds
+// beyond the delay), so it arrives and is reported sent; the session's own timeout is
+// back for what follows. The download lasts at least the delay, so the instrument was indeed
+// that slow.
 TEST_P(VisaDownloadPath, SlowInstrumentTakesALargeWaveform)
 {
     connect();
-    ASSERT_TRUE(instrument_->command("delay 2400"));
+    ASSERT_TRUE(instrument_->command("delay 2100"));
     std::string message;
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_TRUE(download_waveform(test_waveform(3000000), message));
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2400)) << "the instrument was not slow";
+    EXPECT_TRUE(download_waveform(test_waveform(6000000), message));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2100))
+        << "the instrument was not slow";
     EXPECT_EQ(facade_.get_resource_info(k_lan_name).error, "");
     ASSERT_EQ(instrument_->stored_files().size(), 1u);
     EXPECT_TRUE(instrument_->stored_message(0) == message) << "the stored message differs";
     EXPECT_TRUE(registry().check_alive()) << "short commands still work";
+    const std::uint32_t needed = dsq::visa_resource_t::message_timeout_ms(2000, message.size());
+    EXPECT_GE(needed, 4300u);
+    EXPECT_EQ(instrument_->ask("timeouts"), "timeouts " + std::to_string(needed) + " 2000");
 }
 
 // A stopped instrument: the record names the real reason. "From File" reopens the session and

@@ -8,8 +8,10 @@
 
 #include <netinet/in.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <thread>
 #include <vector>
 
@@ -259,11 +261,12 @@ INSTANTIATE_TEST_SUITE_P(Transports, VisaLayerSession, ::testing::Values(kind_t:
 
 namespace {
 
-// A raw-socket instrument on loopback that takes `step_bytes` every `step_ms` (nothing when
-// step_bytes is 0), with a small receive buffer so that the sender feels its pace.
+// A raw-socket instrument on loopback that first takes nothing for `hold_ms`, then takes up to
+// `step_bytes` every `step_ms`, with a small receive buffer so that the sender feels its pace.
 class paced_instrument_t {
 public:
-    paced_instrument_t(std::size_t step_bytes, int step_ms) : step_bytes_(step_bytes), step_ms_(step_ms)
+    paced_instrument_t(std::size_t step_bytes, int step_ms, int hold_ms = 0)
+        : step_bytes_(step_bytes), step_ms_(step_ms), hold_ms_(hold_ms)
     {
         listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         int small = 16 * 1024;
@@ -286,20 +289,23 @@ public:
         ::close(listener_);
     }
     std::string resource() const { return "TCPIP0::127.0.0.1::" + std::to_string(port_) + "::SOCKET"; }
-    std::size_t received() const { return received_; }
 
 private:
+    // Sleeps for ms in short naps, so that the end of the test need not wait for a long hold.
+    void nap(int ms) const
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (!stop_ && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::min(ms, 10)));
+    }
     void serve()
     {
         const int fd = ::accept(listener_, nullptr, nullptr);
-        std::vector<char> chunk(std::max<std::size_t>(step_bytes_, 1));
+        std::vector<char> chunk(step_bytes_);
+        nap(hold_ms_);
         while (fd >= 0 && !stop_) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(step_ms_));
-            if (step_bytes_ == 0)
-                continue;
-            const ssize_t got = ::recv(fd, chunk.data(), chunk.size(), MSG_DONTWAIT);
-            if (got > 0)
-                received_ += std::size_t(got);
+            nap(step_ms_);
+            ::recv(fd, chunk.data(), chunk.size(), MSG_DONTWAIT);
         }
         if (fd >= 0)
             ::close(fd);
@@ -307,49 +313,64 @@ private:
 
     std::size_t step_bytes_;
     int step_ms_;
+    int hold_ms_;
     int listener_ = -1;
     std::uint16_t port_ = 0;
     std::atomic<bool> stop_{false};
-    std::atomic<std::size_t> received_{0};
     std::thread worker_;
 };
 
+// The most a TCP socket may buffer for sending (the third field of tcp_wmem): a write larger
+// than it by far must wait for its reader.
+std::size_t send_buffer_max()
+{
+    std::ifstream limits("/proc/sys/net/ipv4/tcp_wmem");
+    std::size_t low = 0, standard = 0, high = 0;
+    limits >> low >> standard >> high;
+    return std::max<std::size_t>(high, 4 << 20);
+}
+
 } // namespace
 
-// The I/O timeout bounds each wait for progress: a slow instrument that keeps reading takes a
-// transfer many timeouts long, and a silent one fails within about one timeout.
+// The I/O timeout bounds each wait for progress, not the transfer. An instrument that keeps
+// reading, 32 KiB every 10 ms, takes in a message beyond the socket buffers for longer than the
+// timeout (1 s: far beyond any pause of its pace), and the write succeeds. A silent one, held for
+// 3 s before it reads at all, fails the write with a timeout of 150 ms: a write that waited
+// through the hold would see the bytes move afterwards and succeed.
 TEST(VisaLayerSocketWrite, TheTimeoutRestartsWhenBytesMove)
 {
     scoped_env_t library("BRIMVALE_VISA_LIBRARY", std::string());
+    const std::size_t buffered_max = send_buffer_max();
     const struct {
         const char* what;
         std::size_t step_bytes;
-        std::size_t payload;
+        int hold_ms;
+        ViUInt32 timeout_ms;
         ViStatus status;
     } cases[] = {
-        {"slow but steady, 3.2 MB/s", 32 * 1024, 6 << 20, VI_SUCCESS},
-        {"silent", 0, 8 << 20, VI_ERROR_TMO},
+        {"slow but steady, 3.2 MB/s", 32 * 1024, 0, 1000, VI_SUCCESS},
+        {"silent for 3 s", 256 * 1024, 3000, 150, VI_ERROR_TMO},
     };
-    constexpr ViUInt32 k_timeout_ms = 150;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        paced_instrument_t instrument(c.step_bytes, 10);
+        paced_instrument_t instrument(c.step_bytes, 10, c.hold_ms);
         ViSession manager = VI_NULL;
         ViSession session = VI_NULL;
         ASSERT_EQ(viOpenDefaultRM(&manager), VI_SUCCESS);
         ASSERT_EQ(viOpen(manager, instrument.resource().c_str(), VI_NO_LOCK, 2000, &session), VI_SUCCESS);
-        ASSERT_EQ(viSetAttribute(session, VI_ATTR_TMO_VALUE, k_timeout_ms), VI_SUCCESS);
-        const std::vector<ViByte> payload(c.payload, 0x5A);
+        ASSERT_EQ(viSetAttribute(session, VI_ATTR_TMO_VALUE, c.timeout_ms), VI_SUCCESS);
+        // At 3.2 MB/s the 4 MiB beyond the buffers alone take 1.3 s.
+        const std::vector<ViByte> payload(buffered_max + (4 << 20), 0x5A);
         ViUInt32 written = 0;
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(viWrite(session, payload.data(), ViUInt32(payload.size()), &written), c.status);
         const auto took = std::chrono::steady_clock::now() - start;
         if (c.status == VI_SUCCESS) {
             EXPECT_EQ(written, payload.size());
-            EXPECT_GT(took, std::chrono::milliseconds(4 * k_timeout_ms)) << "the pace was not slow enough to tell";
+            // A lower bound, which a busy machine only lengthens: the transfer outlasted one timeout.
+            EXPECT_GT(took, std::chrono::milliseconds(c.timeout_ms)) << "the pace was not slow enough to tell";
         } else {
             EXPECT_LT(written, payload.size());
-            EXPECT_LT(took, std::chrono::milliseconds(2000));
         }
         viClose(manager);
     }

@@ -196,6 +196,12 @@ public:
         return process_.send_line(line) && process_.read_line(k_wait_ms) == std::optional<std::string>("ok");
     }
 
+    // A control command that answers with a line of its own ("stored", "timeouts").
+    std::optional<std::string> ask(const std::string& line)
+    {
+        return process_.send_line(line) ? process_.read_line(k_wait_ms) : std::nullopt;
+    }
+
     void stop() { process_.finish(k_wait_ms); }
     // The instrument vanishes at once.
     void kill_now() { process_.kill_now(); }

@@ -16,6 +16,10 @@ public:
     // How long the answer to the last piece of an "IQDA " message (VXI-11 device_write with END)
     // waits after the message is stored: a slow instrument still taking in a waveform.
     unsigned answer_delay_ms = 0;
+    // The I/O timeout that the last VXI-11 device_write carried, and the one that came with the
+    // last piece of the last "IQDA " message: what the sender said it would wait.
+    std::uint32_t last_io_timeout_ms = 0;
+    std::uint32_t waveform_io_timeout_ms = 0;
 
     // Handles one complete message: an "IQDA " message is stored, text is read as SCPI commands
     // (separated by ';' or line ends). Returns the answer text to queue, possibly empty.

@@ -135,6 +135,7 @@ void loopback_vxi11_server_t::device_write(SVCXPRT* transport)
     } else {
         std::string& input = link->second.input;
         input.append(parms.data.data_val ? parms.data.data_val : "", parms.data.data_len);
+        instrument_.last_io_timeout_ms = parms.io_timeout;
         if (loopback_instrument_t::is_waveform_message(input) && instrument_.must_drop(input.size())) {
             // Mid-transfer: the connection goes without an answer.
             links_.erase(link);
@@ -144,6 +145,8 @@ void loopback_vxi11_server_t::device_write(SVCXPRT* transport)
         }
         if (parms.flags & VXI11_FLAG_END) {
             const bool waveform = loopback_instrument_t::is_waveform_message(input);
+            if (waveform)
+                instrument_.waveform_io_timeout_ms = parms.io_timeout;
             link->second.output += instrument_.handle_message(input);
             input.clear();
             // A plain sleep: the one-threaded loop serves nobody meanwhile, as a busy instrument

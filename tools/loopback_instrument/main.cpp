@@ -46,7 +46,8 @@ const char* const k_usage =
     "                          with \"ok\" on standard output; the end of the input ends the\n"
     "                          program. Commands: identity TEXT | silent on|off |\n"
     "                          drop BYTES|off | delay MS | stored (answers \"stored N\") |\n"
-    "                          quit\n"
+    "                          timeouts (answers \"timeouts W L\": the VXI-11 I/O timeouts of\n"
+    "                          the last \"IQDA \" message's end and of the last write) | quit\n"
     "Prints \"ready portmapper=P vxi11=P socket=P\" once it listens. Brimvale finds the\n"
     "portmapper through BRIMVALE_VXI11_PORTMAPPER_PORT.\n";
 
@@ -129,6 +130,10 @@ bool run_command(const std::string& line, loopback_instrument_t& instrument)
         instrument.answer_delay_ms = static_cast<unsigned>(number);
     } else if (word == "stored") {
         std::cout << "stored " << instrument.stored_count() << std::endl;
+        return true;
+    } else if (word == "timeouts") {
+        std::cout << "timeouts " << instrument.waveform_io_timeout_ms << ' ' << instrument.last_io_timeout_ms
+                  << std::endl;
         return true;
     } else {
         std::cout << "error unknown command" << std::endl;

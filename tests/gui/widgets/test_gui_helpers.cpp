@@ -6,6 +6,7 @@
 #include "message_box.h"
 #include "test_support.h"
 
+#include "files_io/regular_file_reader.h"
 #include "gui/shell/page_table.h"
 #include "gui/shell/ui_main_window.h"
 
@@ -13,13 +14,17 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QDir>
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QStandardPaths>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -36,6 +41,46 @@ void write_bytes(const QString& path, const QByteArray& bytes)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     ASSERT_EQ(file.write(bytes), bytes.size());
 }
+
+// While it lives, the readers open their files through it and it keeps a copy of each descriptor:
+// a copy shares the file offset, so how far a reader read shows after it closed its own.
+class open_watch_t {
+public:
+    open_watch_t() { dsq::regular_file_reader_t::set_open_hook(&open_and_keep); }
+    ~open_watch_t()
+    {
+        dsq::regular_file_reader_t::set_open_hook(nullptr);
+        for (int fd : kept())
+            ::close(fd);
+        kept().clear();
+    }
+    open_watch_t(const open_watch_t&) = delete;
+    open_watch_t& operator=(const open_watch_t&) = delete;
+
+    std::size_t opens() const { return kept().size(); }
+    // Bytes read through every descriptor handed out.
+    off_t bytes_read() const
+    {
+        off_t total = 0;
+        for (int fd : kept())
+            total += ::lseek(fd, 0, SEEK_CUR);
+        return total;
+    }
+
+private:
+    static std::vector<int>& kept()
+    {
+        static std::vector<int> fds;
+        return fds;
+    }
+    static int open_and_keep(const std::string& path)
+    {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd >= 0)
+            kept().push_back(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
+        return fd;
+    }
+};
 
 } // namespace
 
@@ -118,15 +163,17 @@ TEST(gui_helpers, the_size_cap_refuses_a_large_sparse_file_without_reading_it)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         ASSERT_TRUE(file.resize(qint64(1) << 30));
     }
-    QElapsedTimer clock;
-    clock.start();
     QByteArray bytes = "old";
-    EXPECT_FALSE(read_capped_file(path, 1 << 20, bytes));
-    EXPECT_TRUE(bytes.isEmpty());
-    EXPECT_TRUE(read_binary_file(path, 1 << 20).isEmpty());
     QString pattern;
-    EXPECT_FALSE(read_bit_pattern_file(path, pattern));
-    EXPECT_LT(clock.elapsed(), 1000);
+    {
+        const open_watch_t watch;
+        EXPECT_FALSE(read_capped_file(path, 1 << 20, bytes));
+        EXPECT_TRUE(bytes.isEmpty());
+        EXPECT_TRUE(read_binary_file(path, 1 << 20).isEmpty());
+        EXPECT_FALSE(read_bit_pattern_file(path, pattern));
+        EXPECT_EQ(watch.opens(), 3u);
+        EXPECT_EQ(watch.bytes_read(), 0) << "the size alone refuses the file";
+    }
 
     // At the cap the file is read whole.
     write_bytes(path, QByteArray(4096, '1'));

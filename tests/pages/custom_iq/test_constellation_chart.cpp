@@ -256,7 +256,7 @@ TEST_F(chart_fixture_t, tooltip_shows_the_hovered_point)
     EXPECT_EQ(scatter()->get_hovered_index(), -1);
     EXPECT_EQ(QToolTip::text(), QStringLiteral("0.707107\n-0.25"));
     send_mouse(QEvent::MouseMove, p + QPointF(60, 60));
-    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 20000)); // after Qt's own hide delay
 }
 
 TEST_F(chart_fixture_t, symbol_labels_only_when_the_count_matches)

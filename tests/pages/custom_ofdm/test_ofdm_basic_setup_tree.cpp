@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
@@ -292,10 +291,12 @@ TEST_F(basic_tree, cyclic_rows_open_their_dialog_and_refresh_after_either_button
     closer.start();
     emit tree->get_cyclic_prefix()->line_edit->sig_focus_in();
     emit tree->get_cyclic_prefix()->line_edit->sig_focus_in();
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 300)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    // Posted after whatever the focus-ins posted: once it ran and the loop is back at this level,
+    // every dialog they opened has opened and closed.
+    bool flushed = false;
+    QMetaObject::invokeMethod(
+        qApp, [&flushed] { flushed = true; }, Qt::QueuedConnection);
+    ASSERT_TRUE(wait_until([&flushed] { return flushed; }));
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }

@@ -16,6 +16,7 @@
 #include "files_io/protocol_state_file.h"
 #include "gui/widgets/ui_tree_setup.h"
 #include "gui/widgets/ui_wave_widget.h"
+#include "signal_lib/lib_stop_request.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QThreadPool>
@@ -28,14 +29,13 @@
 #include <QtWidgets/QToolButton>
 
 #include <algorithm>
-#include <limits>
+#include <cstdint>
 
 using namespace brimvale_test;
 using namespace ofdm_test;
 using page_view_test::action;
 using page_view_test::pulsing;
 using page_view_test::shown_points;
-using page_view_test::thread_cpu_ms;
 using page_view_test::wait_for_results;
 
 namespace {
@@ -204,9 +204,12 @@ TEST_F(ofdm_page, one_edit_builds_the_map_once_and_a_click_not_at_all)
 }
 
 // The page's job builds the map and both grids; the GUI thread only takes them over and paints.
-// Its processor time per edit does not grow with the frame (before, it built a 16384 x 1000 map
-// and two grids itself: well over 50 ms more than for a small frame).
-TEST_F(ofdm_page, the_gui_thread_time_per_edit_does_not_grow_with_the_frame)
+// What the GUI thread does per edit does not grow with the frame: the map and grid builders look
+// at the stop request once per row or block of cells, so the GUI thread runs under a request of
+// its own that counts looks, and an edit of a 16384 x 1000 frame makes it look no more often than
+// one of 10 x 64 (a page that built them itself would look a thousand times more). The time it
+// takes is reported by bench_custom_ofdm_page.
+TEST_F(ofdm_page, the_gui_thread_work_per_edit_does_not_grow_with_the_frame)
 {
     page->resize(1000, 700);
     page->get_wave_widget()->get_tab_widget()->setCurrentWidget(page->get_mapping_view());
@@ -214,32 +217,31 @@ TEST_F(ofdm_page, the_gui_thread_time_per_edit_does_not_grow_with_the_frame)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
     ui_line_widget_t* phase = page->get_basic_tree()->get_initial_phase();
     int edits = 0; // every edit alternates its value, so each is a change
-    const auto measure = [&](int symbols, int subcarriers) {
+    const auto gui_looks_per_edit = [&](int symbols, int subcarriers) {
         capture_stdout([&] {
             cfg()->settings.set_fft_length(subcarriers);
             cfg()->settings.set_frame_symbol_number(symbols);
         });
         page->get_basic_tree()->refresh_from_cfg();
         settle();
-        // The least of three edits, so a machine busy with other tests does not decide it.
-        double best = std::numeric_limits<double>::max();
-        for (int tries = 0; tries < 3; ++tries) {
-            const int builds = page->get_map_builds();
-            const double before = thread_cpu_ms();
+        const int builds = page->get_map_builds();
+        dsq::lib_stop_request_t gui_request;
+        gui_request.raise_at_look(0); // counts, never raises
+        {
+            const dsq::lib_stop_scope_t scope(&gui_request);
             capture_stdout([&] { type(phase, ++edits % 2 ? "10" : "20"); });
             settle();
             page->repaint(); // the first paint of the new pictures is part of it
             QCoreApplication::processEvents();
-            best = std::min(best, thread_cpu_ms() - before);
-            EXPECT_EQ(page->get_map_builds(), builds + 1);
         }
+        EXPECT_EQ(page->get_map_builds(), builds + 1);
         EXPECT_EQ(page->get_mapping_view()->get_grid().get_subcarriers(), subcarriers);
         EXPECT_EQ(page->get_modulation_view()->get_grid().get_symbols(), symbols);
-        return best;
+        return gui_request.looks();
     };
-    const double small = measure(10, 64);
-    const double large = measure(1000, 16384);
-    EXPECT_LT(large - small, 25.0) << "ms of the GUI thread's processor time more for 16384 x 1000 cells";
+    const std::uint64_t small = gui_looks_per_edit(10, 64);
+    const std::uint64_t large = gui_looks_per_edit(1000, 16384);
+    EXPECT_LE(large, small) << "looks of the GUI thread at a stop request during one edit of 16384 x 1000 cells";
 }
 
 // The job disables the setup while it builds; the field the user committed keeps the keyboard.

@@ -25,9 +25,6 @@ using page_view_test::action;
 
 namespace {
 
-// An extra commit shows within this time: a page that keeps asking fails here, not after 20 s.
-constexpr int k_settle_ms = 3000;
-
 class ofdm_page_edits : public testing::Test {
 protected:
     ofdm_page_edits()
@@ -45,11 +42,14 @@ protected:
         page.reset();
         QThreadPool::globalInstance()->waitForDone();
     }
-    // Calls queued by the end of a job (an edit waiting for its field) run first.
+    // Calls queued by the end of a job (an edit waiting for its field) run first. A page that
+    // keeps asking starts job after job: the wait ends at its second extra job, not after 20 s.
     void settle() const
     {
         QCoreApplication::processEvents();
-        EXPECT_TRUE(page_view_test::wait_for_pictures(*page, k_settle_ms));
+        const int jobs = page->get_pictures_jobs();
+        EXPECT_TRUE(wait_until([&] { return !page->are_pictures_pending() || page->get_pictures_jobs() > jobs + 2; }));
+        EXPECT_FALSE(page->are_pictures_pending()) << "the page keeps asking for pictures";
     }
     cfg_t* cfg() const { return page->get_ofdm_cfg(); }
     ui_ofdm_basic_setup_tree_t* tree() const { return page->get_basic_tree(); }
