@@ -148,7 +148,8 @@ TEST_F(toolkit_source_read_job, a_refused_file_keeps_the_earlier_import_and_says
         ASSERT_TRUE(wait_for_job(page));
         ASSERT_EQ(boxes.records.size(), 1);
         EXPECT_EQ(boxes.records[0].title, c.title);
-        EXPECT_EQ(boxes.records[0].text, QString::fromStdString(c.box_text).replace("<path>", QString::fromStdString(path)));
+        QString expected = QString::fromStdString(c.box_text);
+        EXPECT_EQ(boxes.records[0].text, expected.replace("<path>", QString::fromStdString(path)));
         EXPECT_EQ(boxes.records[0].parent, nullptr);
         const std::string source = c.kept ? path : earlier;
         const dsq::cfg_toolkit_t* cfg = page.get_toolkit_cfg();
