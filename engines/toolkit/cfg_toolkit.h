@@ -42,6 +42,9 @@ public:
     uint32 get_total_sample_points() const { return model->get_total_sample_points(); }
     bool load_mat_file(const std::string& path) { return model->load_mat_file(path); }
     bool load_ascii_file(const std::string& path) { return model->load_ascii_file(path); }
+    // The reading of a chosen source file, apart from taking its result (see the model).
+    toolkit_source_read_t read_source_file(const std::string& path) const { return model->read_source_file(path); }
+    bool adopt_source_read(toolkit_source_read_t& read) { return model->adopt_source_read(read); }
     std::string get_mat_file_path() const { return model->get_mat_file_path(); }
     std::string get_ascii_file_path() const { return model->get_ascii_file_path(); }
     uint32 get_mat_variable_count() const { return model->get_mat_variable_count(); }

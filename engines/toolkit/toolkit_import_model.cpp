@@ -129,72 +129,113 @@ bool toolkit_import_model_t::set_q_source_file_path(const std::string& path)
 
 bool toolkit_import_model_t::load_mat_file(const std::string& path)
 {
-    // Read into a fresh list: a refused file leaves the earlier import (path, variables, indices)
-    // whole.
-    std::vector<toolkit_mat_variable_t> variables;
-    bool ok = false;
-    try {
-        ok = toolkit_mat_reader_read(path, variables);
-    } catch (const std::bad_alloc&) {
-        report(k_class, "load_mat_file", "Not enough memory to read the file.");
-    }
-    if (stop_requested())
-        return false; // what was read goes; the earlier import stays, its messages too
-    import_error.clear();
-    if (ok && variables.empty()) {
-        report_line("Error: The .mat file holds no variables: ", path);
-        import_error = path + " holds no variables";
-        ok = false;
-    } else if (ok && std::none_of(variables.begin(), variables.end(), holds_values)) {
-        // Lying dimensions or data that did not read leave names without values: nothing to import.
-        report_line("Error: No variable of the .mat file holds values: ", path);
-        import_error = "no variable of " + path + " holds values";
-        ok = false;
-    }
-    if (!ok)
-        return false;
-    mat_file_path = path;
-    mat_variables.swap(variables);
-    set_i_data_index(0);
-    set_q_data_index(mat_variables.size() >= 2 ? 1 : 0);
-    update_number_of_points();
-    return true;
+    toolkit_source_read_t read = read_mat_file(path);
+    return adopt_source_read(read);
 }
 
 bool toolkit_import_model_t::load_ascii_file(const std::string& path)
 {
-    // A stopped reading changes nothing, not even the messages of the earlier import.
-    std::string earlier_warning;
-    std::string earlier_error;
-    earlier_warning.swap(import_warning);
-    earlier_error.swap(import_error);
+    toolkit_source_read_t read = read_ascii_file(path);
+    return adopt_source_read(read);
+}
+
+toolkit_source_read_t toolkit_import_model_t::read_source_file(const std::string& path) const
+{
+    return source_file_type.value == k_source_ascii ? read_ascii_file(path) : read_mat_file(path);
+}
+
+toolkit_source_read_t toolkit_import_model_t::read_mat_file(const std::string& path) const
+{
+    toolkit_source_read_t read;
+    read.source_type = k_source_mat;
+    read.path = path;
+    bool ok = false;
+    try {
+        ok = toolkit_mat_reader_read(path, read.mat_variables);
+    } catch (const std::bad_alloc&) {
+        report(k_class, "load_mat_file", "Not enough memory to read the file.");
+    }
+    if (stop_requested()) {
+        read.stopped = true;
+    } else if (ok && read.mat_variables.empty()) {
+        report_line("Error: The .mat file holds no variables: ", path);
+        read.error = path + " holds no variables";
+    } else if (ok && std::none_of(read.mat_variables.begin(), read.mat_variables.end(), holds_values)) {
+        // Lying dimensions or data that did not read leave names without values: nothing to import.
+        report_line("Error: No variable of the .mat file holds values: ", path);
+        read.error = "no variable of " + path + " holds values";
+    } else {
+        read.ok = ok;
+    }
+    if (!read.ok) // what was read goes here, on the reading thread
+        std::vector<toolkit_mat_variable_t>().swap(read.mat_variables);
+    return read;
+}
+
+toolkit_source_read_t toolkit_import_model_t::read_ascii_file(const std::string& path) const
+{
+    toolkit_source_read_t read;
+    read.source_type = k_source_ascii;
+    read.path = path;
     std::vector<column_t> columns(2);
     try {
-        const bool read = _read_ascii_columns(path, separate_q_file_enable ? 1 : 2, columns);
+        const bool whole = _read_ascii_columns(path, separate_q_file_enable ? 1 : 2, columns, read.warning);
         if (stop_requested()) {
-            import_warning.swap(earlier_warning);
-            import_error.swap(earlier_error);
-            return false;
+            read.stopped = true;
+            return read;
         }
-        if (!read) {
-            import_error = path + " cannot be read.";  // the reader said why
-            return false;
+        if (!whole) {
+            read.error = path + " cannot be read."; // the reader said why
+            return read;
         }
     } catch (const std::bad_alloc&) {
         report(k_class, "load_ascii_file", "Not enough memory to read the file.");
-        import_error = "not enough memory to read " + path;
-        return false;
+        read.error = "not enough memory to read " + path;
+        return read;
     }
     const std::string why =
         ascii_columns_problem(path, columns[0].size(), separate_q_file_enable ? columns[0].size() : columns[1].size(),
                               separate_q_file_enable);
     if (!why.empty()) {
         report(k_class, "load_ascii_file", "Nothing to import: ", why, ".");
-        import_error = (import_warning.empty() ? "" : import_warning + "\n") + why + ".";
-        return false;
+        read.error = (read.warning.empty() ? "" : read.warning + "\n") + why + ".";
+        return read;
     }
-    ascii_file_path = path;
-    ascii_sample_count = uint32(std::min<std::size_t>(columns[0].size(), UINT32_MAX));
+    read.ascii_sample_count = uint32(std::min<std::size_t>(columns[0].size(), UINT32_MAX));
+    read.ok = true;
+    return read;
+}
+
+bool toolkit_import_model_t::adopt_source_read(toolkit_source_read_t& read)
+{
+    if (read.stopped) // not even the messages of the earlier import change
+        return false;
+    return read.source_type == k_source_ascii ? _adopt_ascii_read(read) : _adopt_mat_read(read);
+}
+
+bool toolkit_import_model_t::_adopt_mat_read(toolkit_source_read_t& read)
+{
+    // A refused file leaves the earlier import (path, variables, indices) whole.
+    import_error = read.error;
+    if (!read.ok)
+        return false;
+    mat_file_path = read.path;
+    mat_variables.swap(read.mat_variables);
+    set_i_data_index(0);
+    set_q_data_index(mat_variables.size() >= 2 ? 1 : 0);
+    update_number_of_points();
+    return true;
+}
+
+bool toolkit_import_model_t::_adopt_ascii_read(toolkit_source_read_t& read)
+{
+    // A refused file leaves the earlier path and count.
+    import_warning = read.warning;
+    import_error = read.error;
+    if (!read.ok)
+        return false;
+    ascii_file_path = read.path;
+    ascii_sample_count = read.ascii_sample_count;
     update_number_of_points();
     notify_update();
     return true;
@@ -231,21 +272,22 @@ void toolkit_import_model_t::_get_ascii_iq_columns(column_t& i_column, column_t&
         return;
     toolkit_ascii_columns_t columns(2);
     if (separate_q_file_enable) {
-        _read_ascii_columns(ascii_file_path, 1, columns);
+        _read_ascii_columns(ascii_file_path, 1, columns, import_warning);
         i_column = std::move(columns[0]);
         columns[0].clear();
         if (stop_requested())
             return;
-        _read_ascii_columns(q_source_file_path, 1, columns);
+        _read_ascii_columns(q_source_file_path, 1, columns, import_warning);
         q_column = std::move(columns[0]);
     } else {
-        _read_ascii_columns(ascii_file_path, 2, columns);
+        _read_ascii_columns(ascii_file_path, 2, columns, import_warning);
         i_column = std::move(columns[0]);
         q_column = std::move(columns[1]);
     }
 }
 
-bool toolkit_import_model_t::_read_ascii_columns(const std::string& path, int n, std::vector<column_t>& columns)
+bool toolkit_import_model_t::_read_ascii_columns(const std::string& path, int n, std::vector<column_t>& columns,
+                                                 std::string& warning) const
 {
     // No column may hold more values than the ratio lets the built waveform have.
     const std::uint64_t max_values = max_waveform_samples() / oversampling_ratio.value;
@@ -261,15 +303,11 @@ bool toolkit_import_model_t::_read_ascii_columns(const std::string& path, int n,
         return whole;
     for (int k = 0; k < n; ++k)
         columns[std::size_t(k)].resize(std::min<std::size_t>(columns[std::size_t(k)].size(), stop.kept));
-    _warn(path + ", line " + std::to_string(stop.line) + ": " + stop.reason + "; " + std::to_string(stop.kept) +
-          " samples kept");
-    return true;
-}
-
-void toolkit_import_model_t::_warn(const std::string& text)
-{
+    const std::string text = path + ", line " + std::to_string(stop.line) + ": " + stop.reason + "; " +
+                             std::to_string(stop.kept) + " samples kept";
     report_line("Warning: ", text, ".");
-    import_warning += (import_warning.empty() ? "" : "\n") + text + ".";
+    warning += (warning.empty() ? "" : "\n") + text + ".";
+    return true;
 }
 
 void toolkit_import_model_t::build_iq_data()

@@ -13,6 +13,24 @@
 
 namespace dsq {
 
+// What reading a chosen source file learned: made on any thread from the model's settings
+// (read_source_file), then taken by the model on its own thread (adopt_source_read), so that a
+// large file is read beside whoever shows the model.
+struct toolkit_source_read_t {
+    int32 source_type = 0;  // which reader ran (toolkit_import_model_t::k_source_mat or _ascii)
+    std::string path;
+    bool ok = false;
+    // The thread's stop request ended the reading: adopting it changes nothing.
+    bool stopped = false;
+    // A MAT file's variables; once adopted, the variables it replaced (theirs to free).
+    std::vector<toolkit_mat_variable_t> mat_variables;
+    // A text file's samples kept, and the lines it dropped.
+    uint32 ascii_sample_count = 0;
+    std::string warning;
+    // Why the file gives nothing, in plain words, or "".
+    std::string error;
+};
+
 class toolkit_import_model_t {
 public:
     using update_callback_t = std::function<void(bool)>;
@@ -83,6 +101,16 @@ public:
     // in get_import_error, when it yields no sample; the earlier path and count then stay. Lines
     // dropped after the samples kept give get_import_warning.
     bool load_ascii_file(const std::string& path);
+    // The reading of load_mat_file or load_ascii_file (by the current source type) without taking
+    // its result: it only reads the settings, so it may run on another thread while they stay as
+    // they are. It ends soon when the thread's stop request is raised (then `stopped`).
+    toolkit_source_read_t read_source_file(const std::string& path) const;
+    toolkit_source_read_t read_mat_file(const std::string& path) const;
+    toolkit_source_read_t read_ascii_file(const std::string& path) const;
+    // Takes what a reading learned as the load would have (read.ok), or keeps the earlier import
+    // with the reading's messages; a stopped reading changes nothing. Read is left holding what
+    // was replaced, for the caller to free where it likes.
+    bool adopt_source_read(toolkit_source_read_t& read);
     void update_number_of_points();
     // Pairs I and Q, mirrors, interpolates by the ratio and normalises the peak to 1. On any
     // failure the waveform stays empty (see get_iq_data) and one line says why. A text file whose
@@ -108,9 +136,11 @@ private:
     void _get_mat_iq_columns(const column_t*& i_column, const column_t*& q_column) const;
     void _get_ascii_iq_columns(column_t& i_column, column_t& q_column);
     // The first n columns of a text file as the settings say, cut to the whole samples before a
-    // bad line (with a warning). False when the file could not be read at all.
-    bool _read_ascii_columns(const std::string& path, int n, std::vector<column_t>& columns);
-    void _warn(const std::string& text);
+    // bad line (with a line added to warning). False when the file could not be read at all.
+    bool _read_ascii_columns(const std::string& path, int n, std::vector<column_t>& columns,
+                             std::string& warning) const;
+    bool _adopt_mat_read(toolkit_source_read_t& read);
+    bool _adopt_ascii_read(toolkit_source_read_t& read);
     bool _check_columns(const column_t& i_column, const column_t& q_column);
     bool _resample_iq_data(const lib_iq_data_arr_t& samples);
     // Keeps "The waveform could not be generated: " and the reason as the import error; false.

@@ -25,6 +25,7 @@ ui_toolkit_page_t::ui_toolkit_page_t(QWidget* parent) : ui_page_base_t(parent)
     layout.vertical_sizes = {25300, 11000};
     build_page(std::move(cfg), cfg_access_of<dsq::cfg_toolkit_t>(),
                {setup_entry<dsq::cfg_toolkit_t>(tree_)}, layout);
+    tree_->set_source_reader([this](const std::string& path) { _read_source_file(path); });
     constructed_ = true;
 }
 
@@ -148,6 +149,28 @@ void ui_toolkit_page_t::_show_import(previews_t previews)
     // for the whole file.
     if (!cfg->get_import_warning().empty())
         warn_toolkit_import_partial(QString::fromStdString(cfg->get_import_warning()));
+}
+
+void ui_toolkit_page_t::_read_source_file(const std::string& path)
+{
+    // A job may have started while the dialog was open: the reading waits for it.
+    const quint64 serial = get_cfg_serial();
+    run_when_free([this, path, serial] {
+        if (serial != get_cfg_serial())
+            return; // chosen for a configuration that set_cfg has replaced
+        // The worker only reads the configuration, which it holds; the page is held meanwhile, so
+        // the settings the reading follows stay as they are.
+        auto cfg = std::static_pointer_cast<const dsq::cfg_toolkit_t>(share_cfg());
+        run_generation_job([this, cfg, path, serial]() -> gui_step_t {
+            auto read = std::make_shared<dsq::toolkit_source_read_t>(cfg->read_source_file(path));
+            return [this, read, serial] {
+                if (serial == get_cfg_serial())
+                    tree_->take_source_read(*read);
+                // What the read replaced (or brought, when it came too late) may be large.
+                free_on_worker([replaced = std::move(*read)] {});
+            };
+        });
+    });
 }
 
 void ui_toolkit_page_t::_keep_last_import(previews_t parked)

@@ -2,7 +2,8 @@
 // The Toolkit page: imports IQ samples from a MAT-5 or ASCII/CSV/DAT file through its one setup
 // tree, previews them, writes them as ".ARB" or ".state" and downloads them. Every import that
 // the page starts (Update, a recalled configuration, Save ".ARB") runs as the page's job; a large
-// one shows a progress popup that the job feeds through queued calls.
+// one shows a progress popup that the job feeds through queued calls. A source file chosen in the
+// tree is read as the page's job too.
 #include "engines/toolkit/cfg_toolkit.h"
 #include "gui/shell/ui_page_base.h"
 #include "gui/widgets/ui_progress_bar.h"
@@ -49,6 +50,9 @@ private:
     // the page goes, a save's does not.
     bool _start_import(std::function<gui_step_t(dsq::cfg_toolkit_t&)> after, bool generation);
     void _show_import(previews_t previews);
+    // Reads the source file chosen in the tree as the page's job (once the page is free); the
+    // tree takes the result. The reading stops when the page goes.
+    void _read_source_file(const std::string& path);
     // After an import that failed: the last one that succeeded stays on screen (its parked
     // previews shown again); with none, the previews are empty.
     void _keep_last_import(previews_t parked);

@@ -187,14 +187,30 @@ void ui_toolkit_waveform_setup_tree_t::open_source_file()
 {
     const bool ascii = cfg_->get_source_file_type() != 0;
     const std::string path = _choose_file(ascii ? k_ascii_filter : k_mat_filter);
-    if (!path.empty()) {
-        if (ascii && !cfg_->load_ascii_file(path))
-            warn_toolkit_import_failed(QString::fromStdString(cfg_->get_import_error()));
-        else if (ascii && !cfg_->get_import_warning().empty())
-            warn_toolkit_import_partial(QString::fromStdString(cfg_->get_import_warning()));
-        else if (!ascii && !cfg_->load_mat_file(path))
-            warn_toolkit_mat_refused(QString::fromStdString(cfg_->get_import_error()));
+    if (path.empty()) {
+        refresh_from_cfg();
+        return;
     }
+    if (source_reader_) {
+        source_reader_(path);
+        return;
+    }
+    dsq::toolkit_source_read_t read = cfg_->read_source_file(path);
+    take_source_read(read);
+}
+
+void ui_toolkit_waveform_setup_tree_t::take_source_read(dsq::toolkit_source_read_t& read)
+{
+    if (read.stopped)
+        return;
+    const bool ascii = read.source_type == dsq::toolkit_import_model_t::k_source_ascii;
+    const bool taken = cfg_->adopt_source_read(read);
+    if (ascii && !taken)
+        warn_toolkit_import_failed(QString::fromStdString(cfg_->get_import_error()));
+    else if (ascii && !cfg_->get_import_warning().empty())
+        warn_toolkit_import_partial(QString::fromStdString(cfg_->get_import_warning()));
+    else if (!ascii && !taken)
+        warn_toolkit_mat_refused(QString::fromStdString(cfg_->get_import_error()));
     refresh_from_cfg();
 }
 

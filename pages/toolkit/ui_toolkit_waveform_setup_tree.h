@@ -7,11 +7,13 @@
 #include <QtCore/QMap>
 #include <QtCore/QString>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace dsq {
 class cfg_toolkit_t;
+struct toolkit_source_read_t;
 }
 class ui_combo_widget_t;
 class ui_line_widget_t;
@@ -26,6 +28,15 @@ public:
     void set_cfg(dsq::cfg_toolkit_t* cfg);
     // Re-reads every shown value and which rows apply from the configuration.
     void refresh_from_cfg();
+
+    // Where a chosen source file is read: the page reads it in its job, beside the window, and
+    // hands the result to take_source_read. A tree on its own (without one) reads in place.
+    using source_reader_t = std::function<void(const std::string& path)>;
+    void set_source_reader(source_reader_t reader) { source_reader_ = std::move(reader); }
+    // Takes what reading the chosen source file learned into the configuration, says why a file
+    // was refused or cut short, and shows the result; read is left holding what it replaced. A
+    // stopped reading changes and says nothing.
+    void take_source_read(dsq::toolkit_source_read_t& read);
 
     // The label of a MAT variable: "iq (4096)" for 1 x 4096, "iq (2x4096)" for 4096 x 2, and
     // "name (N)" with N the one dimension (0 for none) when it has fewer than two.
@@ -87,6 +98,7 @@ private:
     ui_combo_widget_t* mirror_spectrum_ = nullptr;
     QMap<bool, QString> mirror_texts_;
     ui_spin_widget_t* oversampling_ratio_ = nullptr;
+    source_reader_t source_reader_;
     // A file dialog asked for by a focus-in and not yet opened: one focus-in, one dialog.
     bool dialog_pending_ = false;
 };

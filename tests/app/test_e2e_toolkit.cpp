@@ -63,6 +63,7 @@ TEST(e2e_toolkit, import_a_mat_file_preview_and_save_arb)
         emit tree->get_source_file()->line_edit->sig_focus_in();
         QCoreApplication::processEvents();
         ASSERT_EQ(dialog.requests.size(), 1);
+        ASSERT_TRUE(wait_for_job(*page)); // the file is read as the page's job
     }
     ui_combo_box_t* q_list = tree->get_q_data()->combo_box;
     ASSERT_EQ(q_list->count(), 3);
@@ -142,6 +143,7 @@ TEST(e2e_toolkit, home_opens_the_page_and_its_state_file_recalls_into_a_new_one)
         brimvale_test::file_dialog_stub_t dialog(QString::fromStdString(source));
         emit tree->get_source_file()->line_edit->sig_focus_in();
         QCoreApplication::processEvents();
+        ASSERT_TRUE(wait_for_job(*page));
     }
     tree->get_oversampling_ratio()->spin_box->setValue(2);
     emit tree->get_oversampling_ratio()->spin_box->editingFinished();

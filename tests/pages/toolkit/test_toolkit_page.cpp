@@ -454,6 +454,7 @@ TEST_F(toolkit_page, file_names_pass_as_utf8)
         file_dialog_stub_t dialog(QString::fromUtf8(path.c_str()));
         emit page.get_setup_tree()->get_source_file()->line_edit->sig_focus_in();
         QCoreApplication::processEvents();
+        ASSERT_TRUE(wait_for_job(page)); // the file is read as the page's job
     }
     EXPECT_EQ(cfg()->get_ascii_file_path(), path);
     EXPECT_EQ(page.get_setup_tree()->get_source_file()->line_edit->toolTip(), QString::fromUtf8(path.c_str()));
@@ -494,6 +495,7 @@ TEST_F(toolkit_page, screenshot_with_an_imported_waveform)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
     emit page.get_setup_tree()->get_source_file()->line_edit->sig_focus_in();
     QCoreApplication::processEvents();
+    ASSERT_TRUE(wait_for_job(page));
     ASSERT_EQ(cfg()->get_mat_variable_count(), 2u);
     page.get_setup_tree()->get_q_data()->combo_box->setCurrentIndex(1);
     emit page.get_setup_tree()->get_q_data()->combo_box->activated(1);

@@ -1,0 +1,206 @@
+// The Toolkit page reads a source file chosen in its tree as its job, beside the window: the page
+// is held meanwhile while the GUI thread goes on, a refused file keeps the earlier import and says
+// why in the same box as before, and a page closed during the reading stops it with nothing shown.
+#include "gui_stall_test_support.h"
+#include "page_view_test_support.h"
+#include "stop_test_support.h"
+#include "toolkit_look_gate.h"
+#include "toolkit_test_support.h"
+#include "ui_toolkit_waveform_setup_tree.h"
+#include "window_test_support.h"
+
+#include "engines/toolkit/cfg_toolkit.h"
+#include "gui/widgets/ui_combo_box.h"
+#include "gui/widgets/ui_combo_widget.h"
+#include "gui/widgets/ui_line_edit.h"
+#include "gui/widgets/ui_line_widget.h"
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QPointer>
+#include <QtCore/QThreadPool>
+#include <QtWidgets/QToolBar>
+
+#include <chrono>
+
+using namespace brimvale_test;
+using namespace toolkit_test;
+using window_test::wait_for_job;
+
+namespace {
+
+// How long a reading is held: a GUI thread that waits for it shows the whole hold.
+constexpr std::chrono::milliseconds k_hold{3000};
+// Far below the hold, never reached by a busy machine's GUI thread that does not wait.
+constexpr qint64 k_gap_bound_ms = 1000;
+
+constexpr int k_mat = 0;
+constexpr int k_ascii = 1;
+
+class toolkit_source_read_job : public testing::Test {
+protected:
+    // Chooses path in the Source File field's dialog, as the user does.
+    static void choose_source(ui_toolkit_page_t& page, const std::string& path)
+    {
+        file_dialog_stub_t dialog(QString::fromStdString(path));
+        emit page.get_setup_tree()->get_source_file()->line_edit->sig_focus_in();
+        QCoreApplication::processEvents();
+    }
+    static void set_source_type(ui_toolkit_page_t& page, int type)
+    {
+        page.get_toolkit_cfg()->set_source_file_type(type);
+        page.get_setup_tree()->refresh_from_cfg();
+    }
+    static QString shown_source(const ui_toolkit_page_t& page)
+    {
+        return page.get_setup_tree()->get_source_file()->line_edit->toolTip(); // the field elides it
+    }
+    static QString shown_points(const ui_toolkit_page_t& page)
+    {
+        return page.get_setup_tree()->get_number_of_points()->line_edit->text();
+    }
+
+    temp_dir_t dir;
+};
+
+TEST_F(toolkit_source_read_job, a_chosen_file_is_read_beside_the_window_with_the_page_held)
+{
+    const struct {
+        const char* name;
+        int type;
+        const char* points;
+    } cases[] = {{"tone.mat", k_mat, "4096"}, {"tone.txt", k_ascii, "2000"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file(c.name);
+        if (c.type == k_mat)
+            write_mat_iq(path, 4096);
+        else
+            write_ascii(path, 2000);
+        ui_toolkit_page_t page;
+        set_source_type(page, c.type);
+        message_box_recorder_t boxes;
+        look_gate_t gate(k_hold);
+        page_test::heartbeat_t heartbeat;
+        choose_source(page, path);
+        // The reading looks at its stop request on the job's worker; held there.
+        ASSERT_TRUE(wait_until([&] { return gate.held(); }, 10000));
+        EXPECT_TRUE(page.is_job_running());
+        EXPECT_FALSE(page.get_tool_bar()->isEnabled());
+        EXPECT_FALSE(page.get_setup_panel()->isEnabled());
+        EXPECT_EQ(shown_source(page), "");
+        // The gate opens by itself after the hold; the GUI thread goes on meanwhile.
+        ASSERT_TRUE(wait_for_job(page));
+        EXPECT_LT(heartbeat.longest_gap_ms(), k_gap_bound_ms);
+        EXPECT_FALSE(gate.released_by_stop());
+        EXPECT_TRUE(page.get_tool_bar()->isEnabled());
+        EXPECT_TRUE(page.get_setup_panel()->isEnabled());
+        EXPECT_EQ(shown_source(page), QString::fromStdString(path));
+        EXPECT_EQ(shown_points(page), c.points);
+        EXPECT_TRUE(boxes.records.isEmpty());
+    }
+}
+
+// The earlier import is read through the page too; the second file is refused (or cut short) and
+// says so in the box the tree has always shown.
+TEST_F(toolkit_source_read_job, a_refused_file_keeps_the_earlier_import_and_says_why)
+{
+    auto lines = [](std::size_t n) {
+        std::string text;
+        for (std::size_t k = 0; k < n; ++k)
+            text += "0.5,-0.25\n";
+        return text;
+    };
+    const std::string earlier_mat = dir.file("earlier.mat");
+    write_mat_iq(earlier_mat, 1000);
+    const std::string earlier_text = dir.file("earlier.txt");
+    mat_fixture::write(earlier_text, mat_fixture::text(lines(10)));
+    const struct {
+        const char* name;
+        int type;
+        std::string text;
+        const char* title;
+        std::string box_text; // <path> stands for the file
+        bool kept;            // the file became the source
+        const char* points;
+    } cases[] = {
+        {"bad.mat", k_mat, "this is no MAT-5 file at all", "Error", "Unrecognized Mat-File Format.", false, "1000"},
+        {"header.txt", k_ascii, "I,Q\n" + lines(20), "Error",
+         "<path>, line 1: \"I\" is not a number; 0 samples kept.\n<path> holds no samples.", false, "10"},
+        {"uneven.txt", k_ascii, "1,2\n3\n", "Error", "I and Q differ in length (2 and 1 samples).", false, "10"},
+        {"nan.txt", k_ascii, lines(30) + "nan,nan\n", "Warning",
+         "<path>, line 31: \"nan\" is not a finite number in range; 30 samples kept.", true, "30"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string earlier = c.type == k_mat ? earlier_mat : earlier_text;
+        const std::string path = dir.file(c.name);
+        mat_fixture::write(path, mat_fixture::text(c.text));
+        ui_toolkit_page_t page;
+        set_source_type(page, c.type);
+        choose_source(page, earlier);
+        ASSERT_TRUE(wait_for_job(page));
+        const QStringList earlier_variables = {page.get_setup_tree()->get_i_data()->combo_box->itemText(0),
+                                               page.get_setup_tree()->get_q_data()->combo_box->itemText(1)};
+
+        message_box_recorder_t boxes;
+        choose_source(page, path);
+        ASSERT_TRUE(wait_for_job(page));
+        ASSERT_EQ(boxes.records.size(), 1);
+        EXPECT_EQ(boxes.records[0].title, c.title);
+        QString expected = QString::fromStdString(c.box_text);
+        EXPECT_EQ(boxes.records[0].text, expected.replace("<path>", QString::fromStdString(path)));
+        EXPECT_EQ(boxes.records[0].parent, nullptr);
+        const std::string source = c.kept ? path : earlier;
+        const dsq::cfg_toolkit_t* cfg = page.get_toolkit_cfg();
+        EXPECT_EQ(c.type == k_mat ? cfg->get_mat_file_path() : cfg->get_ascii_file_path(), source);
+        EXPECT_EQ(shown_source(page), QString::fromStdString(source));
+        EXPECT_EQ(shown_points(page), c.points);
+        if (c.type == k_mat) {
+            EXPECT_EQ(cfg->get_mat_variable_count(), 2u);
+            EXPECT_EQ(page.get_setup_tree()->get_i_data()->combo_box->itemText(0), earlier_variables[0]);
+            EXPECT_EQ(page.get_setup_tree()->get_q_data()->combo_box->itemText(1), earlier_variables[1]);
+        }
+    }
+}
+
+// Closed while its reading is held, the page goes at once (deleted on close), its reading stops at
+// the next look, and nothing is shown or said.
+TEST_F(toolkit_source_read_job, a_page_closed_during_the_reading_stops_it_with_nothing_shown)
+{
+    const struct {
+        const char* name;
+        int type;
+    } cases[] = {{"tone.mat", k_mat}, {"tone.txt", k_ascii}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file(c.name);
+        if (c.type == k_mat)
+            write_mat_iq(path, 200000);
+        else
+            write_ascii(path, 300000);
+        QPointer<ui_toolkit_page_t> page = new ui_toolkit_page_t();
+        set_source_type(*page, c.type);
+        page->show();
+        message_box_recorder_t boxes;
+        {
+            look_gate_t gate(k_hold);
+            page_test::heartbeat_t heartbeat;
+            choose_source(*page, path);
+            ASSERT_TRUE(wait_until([&] { return gate.held(); }, 10000));
+            page->close();
+            window_test::run_deferred_deletes();
+            EXPECT_TRUE(page.isNull()); // it did not wait for its reading
+            // The reading ends on its worker; whatever it would post is dropped.
+            QThreadPool::globalInstance()->waitForDone();
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(gate.released_by_stop());
+            EXPECT_LE(gate.looks_after_stop(), k_looks_after_stop_max);
+            EXPECT_LT(heartbeat.longest_gap_ms(), k_gap_bound_ms);
+        }
+        EXPECT_TRUE(boxes.records.isEmpty());
+        delete page.data();
+    }
+}
+
+} // namespace
