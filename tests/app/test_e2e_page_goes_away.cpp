@@ -1,9 +1,13 @@
 // The program end to end: a Custom IQ page generating a large waveform goes away (its tab closed,
-// a recall, the window closed). The GUI thread keeps turning, the generation ends soon after, the
-// memory it held is given back, and a page that stayed generates as before.
+// a recall, the window closed) while its generation is held at a look at its stop request. The
+// GUI thread never waits for it, the generation stops at that look and does no more than its
+// unwinding checks after it, the memory it held is given back, and a page that stayed generates
+// as before.
 #include "app_test_support.h"
 #include "gui_stall_test_support.h"
+#include "look_hold_test_support.h"
 #include "page_view_test_support.h"
+#include "stop_test_support.h"
 #include "test_support.h"
 
 #include "engines/custom_iq/cfg_custom_iq.h"
@@ -30,9 +34,13 @@ namespace {
 
 using page_test::heartbeat_t;
 
-// 6e6 samples: about 1 s of a first generation and some 200 MB at its peak.
+// 6e6 samples, some 200 MB at the peak: a stopped generation that kept its half result would
+// hold far more than the allocator's own slack.
 constexpr dsq::uint32 k_frames = 20;
-constexpr qint64 k_longest_gap_ms = 100;
+// How long the generation is held while its page goes, and the longest the GUI thread may then go
+// without its events: a window that waits for the job shows the whole hold.
+constexpr auto k_hold = std::chrono::seconds(4);
+constexpr qint64 k_gap_far_below_hold_ms = 1000;
 
 // What the allocator holds for the program (its arenas in use and its mapped blocks).
 double allocated_mb()
@@ -88,8 +96,8 @@ struct going_t {
 TEST(e2e_page_goes_away, a_large_custom_iq_generation_stops_and_gives_its_memory_back)
 {
     brimvale_test::temp_dir_t dir;
-    // The whole generation, for the time a stopped one may take at most.
-    double full_ms = 0;
+    // The looks of a whole generation: the stopped ones are held halfway.
+    std::uint64_t full_looks = 0;
     std::string project;
     {
         auto window = app_test::make_main_window();
@@ -102,26 +110,14 @@ TEST(e2e_page_goes_away, a_large_custom_iq_generation_stops_and_gives_its_memory
         record.cfg_list.clear();
         project = record.file_name;
         make_large(*page);
-        QElapsedTimer clock;
-        clock.start();
+        app_test::look_hold_t counting(0);
         page->get_update_action()->trigger();
-        ASSERT_TRUE(run_until([&] { return !page->is_job_running(); }));
-        full_ms = double(clock.elapsed());
+        ASSERT_TRUE(run_until([&] { return !page->is_job_running() && pool_idle(); }));
+        full_looks = counting.looks();
         EXPECT_GT(page->get_custom_iq_cfg()->get_engine()->get_iq_data().size(), 5'000'000u);
     }
     run_until(pool_idle);
-    // A recall builds its page in the GUI thread whatever runs: the same recall over an idle page
-    // says what that costs here.
-    qint64 idle_recall_gap = 0;
-    {
-        auto window = app_test::make_main_window();
-        ASSERT_NE(add_custom_iq_tab(*window, 0), nullptr);
-        heartbeat_t heartbeat;
-        brimvale_test::capture_stdout([&] { window->recall(QString::fromStdString(project)); });
-        ASSERT_TRUE(run_until([&] { return !window->is_recalling() && pool_idle(); }));
-        idle_recall_gap = heartbeat.longest_gap_ms();
-    }
-    run_until(pool_idle);
+    ASSERT_GE(full_looks, 8u) << "too few looks to hold the generation halfway";
 
     const going_t cases[] = {
         {"tab closed",
@@ -147,25 +143,26 @@ TEST(e2e_page_goes_away, a_large_custom_iq_generation_stops_and_gives_its_memory
         const double before = allocated_mb();
         make_large(*generating);
         QPointer<QWidget> gone(generating);
-        generating->get_update_action()->trigger();
-        QElapsedTimer pause;
-        pause.start();
-        while (pause.elapsed() < 150)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        ASSERT_TRUE(generating->is_job_running()) << "the generation ended before the page went";
-        heartbeat_t heartbeat;
-        QElapsedTimer clock;
-        clock.start();
-        going.act(window);
-        ASSERT_TRUE(run_until([&] { return gone.isNull() && pool_idle() && !(window && window->is_recalling()); }));
-        const double stop_ms = double(clock.elapsed());
-        const qint64 allowed = std::string(going.name) == "recall"
-                                   ? std::max(k_longest_gap_ms, idle_recall_gap + k_longest_gap_ms / 2)
-                                   : k_longest_gap_ms;
-        EXPECT_LT(heartbeat.longest_gap_ms(), allowed) << "ms the GUI thread did not come back (a recall over an "
-                                                       << "idle page: " << idle_recall_gap << " ms)";
-        EXPECT_LT(stop_ms, std::min(500.0, full_ms / 4)) << "ms until the job ended; a whole generation took "
-                                                         << full_ms << " ms";
+        {
+            // Held whether its request is raised or not: a GUI thread that waits for the job, even
+            // one asked to stop, shows the whole hold.
+            app_test::look_hold_t hold(full_looks / 2, k_hold);
+            generating->get_update_action()->trigger();
+            ASSERT_TRUE(hold.wait_held()) << "the generation never reached its held look";
+            qint64 gap = 0;
+            {
+                heartbeat_t heartbeat;
+                going.act(window);
+                EXPECT_TRUE(run_until([&] { return gone.isNull(); })) << "the page stayed";
+                gap = heartbeat.longest_gap_ms();
+            }
+            hold.release();
+            ASSERT_TRUE(run_until([&] { return gone.isNull() && pool_idle() && !(window && window->is_recalling()); }));
+            EXPECT_LT(gap, k_gap_far_below_hold_ms) << "ms the GUI thread did not come back";
+            EXPECT_TRUE(hold.raised_at_release()) << "no stop was asked for when the page went";
+            EXPECT_LE(hold.looks_after_release_raised(), k_looks_after_stop_max) << "the generation went on";
+            EXPECT_LT(hold.looks(), full_looks) << "the generation ran to its end";
+        }
         EXPECT_LT(allocated_mb() - before, 20.0) << "MB the generation still holds";
         if (!window)
             continue;
