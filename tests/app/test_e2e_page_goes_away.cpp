@@ -17,15 +17,20 @@
 #include "gui/shell/ui_title_bar.h"
 #include "gui/widgets/ui_push_button.h"
 #include "pages/custom_iq/ui_custom_iq_page.h"
+#include "pages/custom_ofdm/ui_ofdm_page.h"
 
 #include <malloc.h>
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QPointer>
+#include <QtCore/QRunnable>
 #include <QtCore/QThreadPool>
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <functional>
 #include <string>
 #include <memory>
@@ -79,6 +84,47 @@ ui_custom_iq_page_t* add_custom_iq_tab(ui_main_window_t& window, int index)
     }
     return page;
 }
+
+// Holds every worker of the global pool, so that a job started meanwhile waits in its queue, until
+// released or the hold passed (which frees a GUI thread that wrongly waits for such a job).
+class pool_hold_t {
+public:
+    pool_hold_t()
+    {
+        const int workers = QThreadPool::globalInstance()->maxThreadCount();
+        for (int i = 0; i < workers; ++i)
+            QThreadPool::globalInstance()->start(QRunnable::create([this] {
+                std::unique_lock<std::mutex> lock(mutex_);
+                ++holding_;
+                changed_.notify_all();
+                changed_.wait_for(lock, k_hold, [this] { return released_; });
+            }));
+        std::unique_lock<std::mutex> lock(mutex_);
+        all_held_ = changed_.wait_for(lock, std::chrono::seconds(20), [&] { return holding_ == workers; });
+    }
+    ~pool_hold_t()
+    {
+        release();
+        QThreadPool::globalInstance()->waitForDone();
+    }
+    pool_hold_t(const pool_hold_t&) = delete;
+    pool_hold_t& operator=(const pool_hold_t&) = delete;
+
+    bool all_held() const { return all_held_; }
+    void release()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        released_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int holding_ = 0;
+    bool released_ = false;
+    bool all_held_ = false;
+};
 
 void make_large(ui_custom_iq_page_t& page)
 {
@@ -179,6 +225,54 @@ TEST(e2e_page_goes_away, a_large_custom_iq_generation_stops_and_gives_its_memory
         EXPECT_GT(page_view_test::shown_points(*page), 0);
         brimvale_test::save_screenshot(window.get(), QString("page_goes_away_%1").arg(going.name).replace(' ', '_'));
     }
+}
+
+// A Custom OFDM tab closed while its ".ARB" save waits for a worker: the save, which generates the
+// waveform again, is never stopped with its page and writes the same file as a page that stays.
+TEST(e2e_page_goes_away, a_custom_ofdm_tab_closed_during_its_arb_save_writes_the_whole_file)
+{
+    brimvale_test::temp_dir_t dir;
+    // The same file name in two folders: the name goes into the file.
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(dir.file("staying"))));
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(dir.file("closed"))));
+    const QString staying_path = QString::fromStdString(dir.file("staying/wave.ARB"));
+    const QString closed_path = QString::fromStdString(dir.file("closed/wave.ARB"));
+    auto window = app_test::make_main_window();
+    const QString title = page_names.value(dsq::protocol_type::custom_ofdm);
+    brimvale_test::capture_stdout([&] { window->addTabPage(title); });
+    window->get_tab_widget()->get_tab_bar()->get_add_button()->click();
+    brimvale_test::capture_stdout([&] { window->addTabPage(title); });
+    auto* staying = dynamic_cast<ui_ofdm_page_t*>(window->get_tab_widget()->get_page(0));
+    auto* closing = dynamic_cast<ui_ofdm_page_t*>(window->get_tab_widget()->get_page(1));
+    ASSERT_TRUE(staying && closing);
+    brimvale_test::message_box_recorder_t boxes;
+    {
+        brimvale_test::file_dialog_stub_t dialog(staying_path);
+        brimvale_test::capture_stdout([&] {
+            app_test::toolbar_action(*staying, "Save")->trigger();
+            ASSERT_TRUE(app_test::wait_for_job(*staying));
+        });
+    }
+    const std::string staying_file = brimvale_test::file_bytes(staying_path.toStdString());
+    ASSERT_FALSE(staying_file.empty());
+
+    QPointer<QWidget> gone(closing);
+    {
+        pool_hold_t hold;
+        ASSERT_TRUE(hold.all_held());
+        brimvale_test::file_dialog_stub_t dialog(closed_path);
+        brimvale_test::capture_stdout([&] { app_test::toolbar_action(*closing, "Save")->trigger(); });
+        ASSERT_TRUE(closing->is_job_running()) << "the save did not start as the page's job";
+        ui_tab_bar_t* bar = window->get_tab_widget()->get_tab_bar();
+        bar->get_tab_button(1)->findChild<ui_push_button_t*>("CloseButton")->click();
+        ASSERT_TRUE(run_until([&] { return gone.isNull(); }));
+        EXPECT_FALSE(QFile::exists(closed_path)) << "the save was held";
+        hold.release();
+    }
+    brimvale_test::capture_stdout([&] { run_until(pool_idle); });
+    EXPECT_TRUE(brimvale_test::file_bytes(closed_path.toStdString()) == staying_file)
+        << "the closed tab's file differs from the staying one's";
+    EXPECT_TRUE(boxes.records.isEmpty());
 }
 
 } // namespace
