@@ -6,6 +6,7 @@
 // request raised meanwhile stops the generation right there. Looks of other requests pass.
 #include "signal_lib/lib_stop_request.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -34,7 +35,7 @@ public:
     bool wait_held()
     {
         std::unique_lock<std::mutex> lock(mutex_);
-        return changed_.wait_for(lock, std::chrono::seconds(20), [this] { return held_; });
+        return changed_.wait_for(lock, std::chrono::seconds(20), [this] { return held_.load(); });
     }
     void release()
     {
@@ -43,11 +44,7 @@ public:
         changed_.notify_all();
     }
     // The looks of the request, the held one included.
-    std::uint64_t looks()
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return looks_;
-    }
+    std::uint64_t looks() const { return looks_; }
     // Whether the request stood when the held look went on (it stops the generation there).
     bool raised_at_release()
     {
@@ -55,19 +52,14 @@ public:
         return raised_at_release_;
     }
     // Looks after the held one that saw the request raised: the generation's unwinding checks.
-    std::uint64_t looks_after_release_raised()
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return looks_after_raised_;
-    }
+    std::uint64_t looks_after_release_raised() const { return looks_after_raised_; }
 
 private:
+    // Lock-free but for the held look: the generation's threads look often.
     void _look(const dsq::lib_stop_request_t& request)
     {
-        std::unique_lock<std::mutex> lock(mutex_);
-        if (!request_)
-            request_ = &request;
-        if (request_ != &request)
+        const dsq::lib_stop_request_t* first = nullptr;
+        if (!request_.compare_exchange_strong(first, &request) && first != &request)
             return;
         const std::uint64_t look = ++looks_;
         if (look != at_) {
@@ -75,6 +67,7 @@ private:
                 ++looks_after_raised_;
             return;
         }
+        std::unique_lock<std::mutex> lock(mutex_);
         held_ = true;
         changed_.notify_all();
         changed_.wait_for(lock, hold_, [this] { return released_; });
@@ -85,12 +78,12 @@ private:
     const std::chrono::milliseconds hold_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    const dsq::lib_stop_request_t* request_ = nullptr;
-    std::uint64_t looks_ = 0;
-    bool held_ = false;
+    std::atomic<const dsq::lib_stop_request_t*> request_{nullptr};
+    std::atomic<std::uint64_t> looks_{0};
+    std::atomic<bool> held_{false};
     bool released_ = false;
     bool raised_at_release_ = false;
-    std::uint64_t looks_after_raised_ = 0;
+    std::atomic<std::uint64_t> looks_after_raised_{0};
 };
 
 } // namespace app_test

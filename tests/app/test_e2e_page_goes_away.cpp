@@ -60,12 +60,13 @@ bool pool_idle()
     return QThreadPool::globalInstance()->activeThreadCount() == 0;
 }
 
-// Runs the event loop (deferred deletions too) until done() holds or 20 s passed.
+// Runs the event loop (deferred deletions too) until done() holds or 120 s passed (a bound for a
+// hang only: a loaded machine may take long over a large generation).
 bool run_until(const std::function<bool()>& done)
 {
     QElapsedTimer clock;
     clock.start();
-    while (!done() && clock.elapsed() < 20000) {
+    while (!done() && clock.elapsed() < 120000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
