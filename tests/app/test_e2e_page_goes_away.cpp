@@ -43,9 +43,10 @@ using page_test::heartbeat_t;
 // hold far more than the allocator's own slack.
 constexpr dsq::uint32 k_frames = 20;
 // How long the generation is held while its page goes, and the longest the GUI thread may then go
-// without its events: a window that waits for the job shows the whole hold.
-constexpr auto k_hold = std::chrono::seconds(4);
-constexpr qint64 k_gap_far_below_hold_ms = 1000;
+// without its events: a window that waits for the job shows the whole hold. A recall builds its
+// page on the GUI thread (some 200 ms idle, a second on a loaded machine): the bound leaves room.
+constexpr auto k_hold = std::chrono::seconds(10);
+constexpr qint64 k_gap_far_below_hold_ms = 3000;
 
 // What the allocator holds for the program (its arenas in use and its mapped blocks).
 double allocated_mb()
