@@ -19,6 +19,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QRunnable>
 #include <QtCore/QThreadPool>
+#include <QtGui/QCloseEvent>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QIcon>
 #include <QtGui/QScreen>
@@ -163,12 +164,30 @@ void ui_main_window_t::addTabPage(QString tabName)
 
 ui_main_window_t::~ui_main_window_t()
 {
+    // File > Exit ends the program without a close event. A project save waits for the pages'
+    // generations: they stop first, so that it writes at once.
+    _stop_generations();
     // The pages' configurations go with the window: a project save still writing them ends first.
     if (save_done_.valid())
         save_done_.wait();
     // A recall still reading posts to the window: it ends first, and its tabs are never opened.
     if (recall_done_.valid())
         recall_done_.wait();
+}
+
+void ui_main_window_t::closeEvent(QCloseEvent* event)
+{
+    QWidget::closeEvent(event);
+    if (event->isAccepted())
+        _stop_generations();
+}
+
+void ui_main_window_t::_stop_generations()
+{
+    // A deferred tab has no page yet, hence no generation: its stand-in is no page.
+    for (int i = 0; i < tab_widget_->get_count(); ++i)
+        if (auto* page = qobject_cast<ui_page_base_t*>(tab_widget_->get_widget(i)))
+            page->stop_generation();
 }
 
 void ui_main_window_t::_save()

@@ -26,7 +26,8 @@ public:
     static constexpr const char* k_website = "https://www.example.com/brimvale";
 
     explicit ui_main_window_t(const page_table_t& pages, QWidget* parent = nullptr);
-    // Waits for a project save that is still writing.
+    // Stops every generation, then waits for a project save that is still writing (it needs the
+    // settings alone, so it no longer waits for a generation's end).
     ~ui_main_window_t() override;
 
     // The creator that recall uses for stored configurations (create_protocol_config unless set).
@@ -57,6 +58,9 @@ signals:
 
 protected:
     bool nativeEvent(const QByteArray& eventType, void* message, long* result) override;
+    // The window going ends the program: every generation stops at once, also one that a project
+    // save waits for.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void _create_menu_bar();
@@ -65,6 +69,8 @@ private:
     void _add_toolkit_page();
     void _maximise();
     void _restore();
+    // Asks the generation of every built page to stop.
+    void _stop_generations();
     // Holds the window (no tab, no menu, busy cursor) while its own work runs beside it: a project
     // save or a recall.
     void _set_saving(bool saving);

@@ -143,9 +143,14 @@ void ui_page_base_t::_let_go()
         std::lock_guard<std::mutex> lock(sync_->post_mutex);
         sync_->page = nullptr;
     }
+    stop_generation();
+    waiting_.clear();
+}
+
+void ui_page_base_t::stop_generation()
+{
     if (generation_stop_)
         generation_stop_->request();
-    waiting_.clear();
 }
 
 void ui_page_base_t::build_page(std::unique_ptr<dsq::cfg_protocol_base_t> cfg, cfg_access_t access,
@@ -315,8 +320,7 @@ void ui_page_base_t::set_cfg(std::unique_ptr<dsq::cfg_protocol_base_t> cfg, bool
         return;
     // A generation still running is for the configuration replaced now: it stops, and its job
     // frees that configuration if it holds it last. The new one generates once the job is over.
-    if (generation_stop_)
-        generation_stop_->request();
+    stop_generation();
     std::shared_ptr<dsq::cfg_protocol_base_t> previous = std::move(cfg_);
     cfg_ = std::move(cfg);
     ++cfg_serial_;

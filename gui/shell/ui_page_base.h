@@ -97,6 +97,10 @@ public:
     // Hands owner to a worker, which drops it: what it holds (a waveform) may take long to free.
     static void free_on_worker(std::function<void()> owner);
 
+    // Asks a running generation to stop (the window goes): its results are dropped, the page and
+    // its configuration stay as they were, and work waiting for the job (a project save) goes on.
+    void stop_generation();
+
 public slots:
     // Sends the current waveform, as the page's job, to the instrument the download dialog
     // opened; the result comes as sig_download_data_callback.

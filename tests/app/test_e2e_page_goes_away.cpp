@@ -1,9 +1,13 @@
 // The program end to end: a Custom IQ page generating a large waveform goes away (its tab closed,
-// a recall, the window closed). The GUI thread keeps turning, the generation ends soon after, the
-// memory it held is given back, and a page that stayed generates as before.
+// a recall, the window closed) while its generation is held at a look at its stop request. The
+// GUI thread never waits for it, the generation stops at that look and does no more than its
+// unwinding checks after it, the memory it held is given back, and a page that stayed generates
+// as before.
 #include "app_test_support.h"
 #include "gui_stall_test_support.h"
+#include "look_hold_test_support.h"
 #include "page_view_test_support.h"
+#include "stop_test_support.h"
 #include "test_support.h"
 
 #include "engines/custom_iq/cfg_custom_iq.h"
@@ -13,15 +17,20 @@
 #include "gui/shell/ui_title_bar.h"
 #include "gui/widgets/ui_push_button.h"
 #include "pages/custom_iq/ui_custom_iq_page.h"
+#include "pages/custom_ofdm/ui_ofdm_page.h"
 
 #include <malloc.h>
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QPointer>
+#include <QtCore/QRunnable>
 #include <QtCore/QThreadPool>
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <functional>
 #include <string>
 #include <memory>
@@ -30,9 +39,14 @@ namespace {
 
 using page_test::heartbeat_t;
 
-// 6e6 samples: about 1 s of a first generation and some 200 MB at its peak.
+// 6e6 samples, some 200 MB at the peak: a stopped generation that kept its half result would
+// hold far more than the allocator's own slack.
 constexpr dsq::uint32 k_frames = 20;
-constexpr qint64 k_longest_gap_ms = 100;
+// How long the generation is held while its page goes, and the longest the GUI thread may then go
+// without its events: a window that waits for the job shows the whole hold. A recall builds its
+// page on the GUI thread (some 200 ms idle, a second on a loaded machine): the bound leaves room.
+constexpr auto k_hold = std::chrono::seconds(10);
+constexpr qint64 k_gap_far_below_hold_ms = 3000;
 
 // What the allocator holds for the program (its arenas in use and its mapped blocks).
 double allocated_mb()
@@ -47,12 +61,13 @@ bool pool_idle()
     return QThreadPool::globalInstance()->activeThreadCount() == 0;
 }
 
-// Runs the event loop (deferred deletions too) until done() holds or 20 s passed.
+// Runs the event loop (deferred deletions too) until done() holds or 120 s passed (a bound for a
+// hang only: a loaded machine may take long over a large generation).
 bool run_until(const std::function<bool()>& done)
 {
     QElapsedTimer clock;
     clock.start();
-    while (!done() && clock.elapsed() < 20000) {
+    while (!done() && clock.elapsed() < 120000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -72,6 +87,47 @@ ui_custom_iq_page_t* add_custom_iq_tab(ui_main_window_t& window, int index)
     return page;
 }
 
+// Holds every worker of the global pool, so that a job started meanwhile waits in its queue, until
+// released or the hold passed (which frees a GUI thread that wrongly waits for such a job).
+class pool_hold_t {
+public:
+    pool_hold_t()
+    {
+        const int workers = QThreadPool::globalInstance()->maxThreadCount();
+        for (int i = 0; i < workers; ++i)
+            QThreadPool::globalInstance()->start(QRunnable::create([this] {
+                std::unique_lock<std::mutex> lock(mutex_);
+                ++holding_;
+                changed_.notify_all();
+                changed_.wait_for(lock, k_hold, [this] { return released_; });
+            }));
+        std::unique_lock<std::mutex> lock(mutex_);
+        all_held_ = changed_.wait_for(lock, std::chrono::seconds(20), [&] { return holding_ == workers; });
+    }
+    ~pool_hold_t()
+    {
+        release();
+        QThreadPool::globalInstance()->waitForDone();
+    }
+    pool_hold_t(const pool_hold_t&) = delete;
+    pool_hold_t& operator=(const pool_hold_t&) = delete;
+
+    bool all_held() const { return all_held_; }
+    void release()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        released_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int holding_ = 0;
+    bool released_ = false;
+    bool all_held_ = false;
+};
+
 void make_large(ui_custom_iq_page_t& page)
 {
     dsq::custom_iq_t& engine = *page.get_custom_iq_cfg()->get_engine();
@@ -88,8 +144,8 @@ struct going_t {
 TEST(e2e_page_goes_away, a_large_custom_iq_generation_stops_and_gives_its_memory_back)
 {
     brimvale_test::temp_dir_t dir;
-    // The whole generation, for the time a stopped one may take at most.
-    double full_ms = 0;
+    // The looks of a whole generation: the stopped ones are held halfway.
+    std::uint64_t full_looks = 0;
     std::string project;
     {
         auto window = app_test::make_main_window();
@@ -102,26 +158,14 @@ TEST(e2e_page_goes_away, a_large_custom_iq_generation_stops_and_gives_its_memory
         record.cfg_list.clear();
         project = record.file_name;
         make_large(*page);
-        QElapsedTimer clock;
-        clock.start();
+        app_test::look_hold_t counting(0);
         page->get_update_action()->trigger();
-        ASSERT_TRUE(run_until([&] { return !page->is_job_running(); }));
-        full_ms = double(clock.elapsed());
+        ASSERT_TRUE(run_until([&] { return !page->is_job_running() && pool_idle(); }));
+        full_looks = counting.looks();
         EXPECT_GT(page->get_custom_iq_cfg()->get_engine()->get_iq_data().size(), 5'000'000u);
     }
     run_until(pool_idle);
-    // A recall builds its page in the GUI thread whatever runs: the same recall over an idle page
-    // says what that costs here.
-    qint64 idle_recall_gap = 0;
-    {
-        auto window = app_test::make_main_window();
-        ASSERT_NE(add_custom_iq_tab(*window, 0), nullptr);
-        heartbeat_t heartbeat;
-        brimvale_test::capture_stdout([&] { window->recall(QString::fromStdString(project)); });
-        ASSERT_TRUE(run_until([&] { return !window->is_recalling() && pool_idle(); }));
-        idle_recall_gap = heartbeat.longest_gap_ms();
-    }
-    run_until(pool_idle);
+    ASSERT_GE(full_looks, 8u) << "too few looks to hold the generation halfway";
 
     const going_t cases[] = {
         {"tab closed",
@@ -147,25 +191,26 @@ TEST(e2e_page_goes_away, a_large_custom_iq_generation_stops_and_gives_its_memory
         const double before = allocated_mb();
         make_large(*generating);
         QPointer<QWidget> gone(generating);
-        generating->get_update_action()->trigger();
-        QElapsedTimer pause;
-        pause.start();
-        while (pause.elapsed() < 150)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        ASSERT_TRUE(generating->is_job_running()) << "the generation ended before the page went";
-        heartbeat_t heartbeat;
-        QElapsedTimer clock;
-        clock.start();
-        going.act(window);
-        ASSERT_TRUE(run_until([&] { return gone.isNull() && pool_idle() && !(window && window->is_recalling()); }));
-        const double stop_ms = double(clock.elapsed());
-        const qint64 allowed = std::string(going.name) == "recall"
-                                   ? std::max(k_longest_gap_ms, idle_recall_gap + k_longest_gap_ms / 2)
-                                   : k_longest_gap_ms;
-        EXPECT_LT(heartbeat.longest_gap_ms(), allowed) << "ms the GUI thread did not come back (a recall over an "
-                                                       << "idle page: " << idle_recall_gap << " ms)";
-        EXPECT_LT(stop_ms, std::min(500.0, full_ms / 4)) << "ms until the job ended; a whole generation took "
-                                                         << full_ms << " ms";
+        {
+            // Held whether its request is raised or not: a GUI thread that waits for the job, even
+            // one asked to stop, shows the whole hold.
+            app_test::look_hold_t hold(full_looks / 2, k_hold);
+            generating->get_update_action()->trigger();
+            ASSERT_TRUE(hold.wait_held()) << "the generation never reached its held look";
+            qint64 gap = 0;
+            {
+                heartbeat_t heartbeat;
+                going.act(window);
+                EXPECT_TRUE(run_until([&] { return gone.isNull(); })) << "the page stayed";
+                gap = heartbeat.longest_gap_ms();
+            }
+            hold.release();
+            ASSERT_TRUE(run_until([&] { return gone.isNull() && pool_idle() && !(window && window->is_recalling()); }));
+            EXPECT_LT(gap, k_gap_far_below_hold_ms) << "ms the GUI thread did not come back";
+            EXPECT_TRUE(hold.raised_at_release()) << "no stop was asked for when the page went";
+            EXPECT_LE(hold.looks_after_release_raised(), k_looks_after_stop_max) << "the generation went on";
+            EXPECT_LT(hold.looks(), full_looks) << "the generation ran to its end";
+        }
         EXPECT_LT(allocated_mb() - before, 20.0) << "MB the generation still holds";
         if (!window)
             continue;
@@ -182,6 +227,54 @@ TEST(e2e_page_goes_away, a_large_custom_iq_generation_stops_and_gives_its_memory
         EXPECT_GT(page_view_test::shown_points(*page), 0);
         brimvale_test::save_screenshot(window.get(), QString("page_goes_away_%1").arg(going.name).replace(' ', '_'));
     }
+}
+
+// A Custom OFDM tab closed while its ".ARB" save waits for a worker: the save, which generates the
+// waveform again, is never stopped with its page and writes the same file as a page that stays.
+TEST(e2e_page_goes_away, a_custom_ofdm_tab_closed_during_its_arb_save_writes_the_whole_file)
+{
+    brimvale_test::temp_dir_t dir;
+    // The same file name in two folders: the name goes into the file.
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(dir.file("staying"))));
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(dir.file("closed"))));
+    const QString staying_path = QString::fromStdString(dir.file("staying/wave.ARB"));
+    const QString closed_path = QString::fromStdString(dir.file("closed/wave.ARB"));
+    auto window = app_test::make_main_window();
+    const QString title = page_names.value(dsq::protocol_type::custom_ofdm);
+    brimvale_test::capture_stdout([&] { window->addTabPage(title); });
+    window->get_tab_widget()->get_tab_bar()->get_add_button()->click();
+    brimvale_test::capture_stdout([&] { window->addTabPage(title); });
+    auto* staying = dynamic_cast<ui_ofdm_page_t*>(window->get_tab_widget()->get_page(0));
+    auto* closing = dynamic_cast<ui_ofdm_page_t*>(window->get_tab_widget()->get_page(1));
+    ASSERT_TRUE(staying && closing);
+    brimvale_test::message_box_recorder_t boxes;
+    {
+        brimvale_test::file_dialog_stub_t dialog(staying_path);
+        brimvale_test::capture_stdout([&] {
+            app_test::toolbar_action(*staying, "Save")->trigger();
+            ASSERT_TRUE(app_test::wait_for_job(*staying));
+        });
+    }
+    const std::string staying_file = brimvale_test::file_bytes(staying_path.toStdString());
+    ASSERT_FALSE(staying_file.empty());
+
+    QPointer<QWidget> gone(closing);
+    {
+        pool_hold_t hold;
+        ASSERT_TRUE(hold.all_held());
+        brimvale_test::file_dialog_stub_t dialog(closed_path);
+        brimvale_test::capture_stdout([&] { app_test::toolbar_action(*closing, "Save")->trigger(); });
+        ASSERT_TRUE(closing->is_job_running()) << "the save did not start as the page's job";
+        ui_tab_bar_t* bar = window->get_tab_widget()->get_tab_bar();
+        bar->get_tab_button(1)->findChild<ui_push_button_t*>("CloseButton")->click();
+        ASSERT_TRUE(run_until([&] { return gone.isNull(); }));
+        EXPECT_FALSE(QFile::exists(closed_path)) << "the save was held";
+        hold.release();
+    }
+    brimvale_test::capture_stdout([&] { run_until(pool_idle); });
+    EXPECT_TRUE(brimvale_test::file_bytes(closed_path.toStdString()) == staying_file)
+        << "the closed tab's file differs from the staying one's";
+    EXPECT_TRUE(boxes.records.isEmpty());
 }
 
 } // namespace

@@ -43,6 +43,14 @@ public:
         open_ = true;
         changed_.notify_all();
     }
+    // While on, held work waits for the gate to open even when its stop request is raised (as a
+    // step that looks at the request only at its end), and is stopped there once it opens: whoever
+    // waits for such work shows the whole hold.
+    void hold_through_stop(bool on)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        hold_through_stop_ = on;
+    }
     // Waits until the gate opens, or, for work under a stop request (a generation job), until the
     // request is raised: then false, at once, as a generation looking at it between its steps.
     bool pass()
@@ -51,13 +59,12 @@ public:
         ++entered_;
         changed_.notify_all();
         while (!open_) {
-            if (dsq::stop_requested()) {
-                ++stopped_;
-                changed_.notify_all();
-                return false;
-            }
+            if (!hold_through_stop_ && dsq::stop_requested())
+                return _stopped();
             changed_.wait_for(lock, std::chrono::milliseconds(2));
         }
+        if (hold_through_stop_ && dsq::stop_requested())
+            return _stopped();
         return true;
     }
     // Waits (bounded) until `count` held works were stopped at the gate.
@@ -84,8 +91,17 @@ public:
     }
 
 private:
+    // With the lock held.
+    bool _stopped()
+    {
+        ++stopped_;
+        changed_.notify_all();
+        return false;
+    }
+
     std::mutex mutex_;
     std::condition_variable changed_;
+    bool hold_through_stop_ = false;
     bool open_ = true;
     int entered_ = 0;
     int stopped_ = 0;

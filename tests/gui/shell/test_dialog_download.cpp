@@ -14,6 +14,7 @@
 #include "ui_dialog_download_waveform_data.h"
 
 #include "files_io/visa_comm_facade.h"
+#include "files_io/visa_resource.h"
 #include "gui/widgets/ui_check_box.h"
 #include "gui/widgets/ui_group_box.h"
 #include "gui/widgets/ui_label.h"
@@ -27,7 +28,6 @@
 #include <functional>
 #include <memory>
 
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QPointer>
 #include <QtGui/QTextDocument>
@@ -346,7 +346,8 @@ qint64 longest_gui_stall_ms(const std::function<void()>& start, const std::funct
 }
 
 // An instrument that does not answer holds a connect for the whole open time-out (2000 ms); the
-// connect runs beside the window, which stays held, busy and responsive meanwhile.
+// connect runs beside the window, which stays held, busy and responsive meanwhile: a GUI thread
+// that waited for the connect would go without its events for the whole time-out.
 TEST_F(dialog_download, connects_to_a_silent_instrument_leave_the_gui_thread_free)
 {
     add_localhost();
@@ -387,8 +388,9 @@ TEST_F(dialog_download, connects_to_a_silent_instrument_leave_the_gui_thread_fre
     EXPECT_EQ(boxes.records.size(), 2); // the download's failure, then the connect's
     RecordProperty("download_stall_ms", int(download_stall));
     RecordProperty("double_click_stall_ms", int(double_click_stall));
-    EXPECT_LT(download_stall, 500) << "ms without an event served, Download";
-    EXPECT_LT(double_click_stall, 500) << "ms without an event served, double-click";
+    const qint64 far_below_the_time_out = qint64(dsq::visa_resource_t::k_open_timeout_ms) / 2;
+    EXPECT_LT(download_stall, far_below_the_time_out) << "ms without an event served, Download";
+    EXPECT_LT(double_click_stall, far_below_the_time_out) << "ms without an event served, double-click";
 }
 
 // A page that answers while its slot still runs started no job: the row says so, not that the
@@ -556,12 +558,9 @@ TEST_F(dialog_download, an_instrument_gone_silent_ends_its_row_as_failed)
     tick(*dialog, k_localhost);
     ASSERT_TRUE(dialog->get_download_button()->isEnabled());
     log_.events.clear();
-    QElapsedTimer clock;
-    clock.start();
     message_box_recorder_t boxes;
     dialog->get_download_button()->click();
-    ASSERT_TRUE(brimvale_test::wait_for_downloads(*dialog));
-    EXPECT_LT(clock.elapsed(), 10000); // bounded by the open time-out
+    ASSERT_TRUE(brimvale_test::wait_for_downloads(*dialog)); // one connect, ended by its time-out
     EXPECT_EQ(log_.events, QStringList({"idn:LOCALHOST=", "done:LOCALHOST=0"}));
     EXPECT_EQ(view(rows(*dialog)[0]).status, k_download_failed);
     EXPECT_EQ(view(rows(*dialog)[0]).idn,

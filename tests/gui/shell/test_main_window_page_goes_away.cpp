@@ -11,9 +11,6 @@
 
 #include "gui/shell/ui_tab_bar.h"
 
-#include <QtCore/QElapsedTimer>
-
-#include <chrono>
 
 using namespace window_test;
 using page_test::counters;
@@ -22,9 +19,6 @@ using page_test::gate_opener_t;
 using page_test::heartbeat_t;
 
 namespace {
-
-constexpr auto k_patience = std::chrono::milliseconds(1000);
-constexpr qint64 k_longest_gap_ms = 100;
 
 void close_tab(ui_main_window_t& window, int index)
 {
@@ -66,20 +60,20 @@ TEST(main_window_page_goes_away, the_generation_stops_and_the_gui_thread_waits_f
         const int stopped = held.gate.stopped();
         brimvale_test::message_box_recorder_t boxes;
         ASSERT_TRUE(page_test::start_held_update(*generating, held.gate));
+        // Held whether stopped or not: a GUI thread that waits for the job, even one already asked to
+        // stop, shows the whole hold (the gate's opener frees it then).
+        held.gate.hold_through_stop(true);
         qint64 gap = 0;
         {
-            gate_opener_t opener(held.gate, k_patience);
+            gate_opener_t opener(held.gate, k_job_hold);
             heartbeat_t heartbeat;
-            QElapsedTimer clock;
-            clock.start();
             going.act(held);
             run_deferred_deletes();
-            gap = std::max(heartbeat.longest_gap_ms(), clock.elapsed());
-            EXPECT_TRUE(held.gate.wait_stopped(stopped + 1, std::chrono::milliseconds(500)))
-                << "the generation did not stop while its gate stayed closed";
+            gap = heartbeat.longest_gap_ms();
         }
-        held.gate.open();
-        EXPECT_LT(gap, k_longest_gap_ms) << "ms the GUI thread did not come back";
+        EXPECT_LT(gap, k_gap_far_below_hold_ms) << "ms the GUI thread did not come back";
+        // Past its gate, the generation answers the request the page raised when it went.
+        EXPECT_TRUE(held.gate.wait_stopped(stopped + 1)) << "the generation ran on: no stop was asked for";
         QThreadPool::globalInstance()->waitForDone();
         QCoreApplication::processEvents();
         EXPECT_GE(counters().destroyed, destroyed + 1) << "the stopped page's configuration is still there";
@@ -114,12 +108,11 @@ TEST(main_window_page_goes_away, a_pages_save_under_way_ends_after_the_window_cl
     toolbar_action(*held.page, "Save")->trigger();
     ASSERT_TRUE(held.gate.wait_entered(entered + 1));
     const int destroyed = counters().destroyed;
-    QElapsedTimer clock;
-    clock.start();
     {
-        gate_opener_t opener(held.gate, k_patience);
+        gate_opener_t opener(held.gate, k_job_hold);
+        heartbeat_t heartbeat;
         held.window.reset();
-        EXPECT_LT(clock.elapsed(), k_longest_gap_ms);
+        EXPECT_LT(heartbeat.longest_gap_ms(), k_gap_far_below_hold_ms) << "ms the window's going waited for the save";
         EXPECT_FALSE(QFile::exists(path)) << "the save was held";
         EXPECT_EQ(counters().destroyed, destroyed) << "the configuration went under its save";
     }

@@ -2,6 +2,7 @@
 // held and busy (a second recall, or one during a project save, does nothing), the old tabs'
 // configurations and waveforms are freed on a worker, and the GUI thread's share of a recall
 // does not grow with the waveforms the old tabs held.
+#include "gui_stall_test_support.h"
 #include "main_window_test_support.h"
 #include "page_view_test_support.h"
 
@@ -123,21 +124,27 @@ TEST_F(main_window_recall_job, the_file_is_read_beside_the_held_window)
     gate.close();
     creator_thread = nullptr;
     brimvale_test::file_dialog_stub_t dialogs(path_);
-    menu_action(*window, "&File", "Recall...")->trigger();
-    ASSERT_TRUE(gate.wait_entered(1));
-    EXPECT_TRUE(window->is_recalling());
-    EXPECT_FALSE(window->get_tab_widget()->isEnabled());
-    EXPECT_FALSE(window->get_menu_bar()->isEnabled());
-    EXPECT_EQ(window->cursor().shape(), Qt::BusyCursor);
-    EXPECT_EQ(tab_titles(*window), QStringList{k_fake_title}) << "the old tabs stay until the file is read";
-    // The window keeps taking events meanwhile.
-    bool ticked = false;
-    QTimer::singleShot(0, window.get(), [&] { ticked = true; });
-    EXPECT_TRUE(brimvale_test::wait_until([&] { return ticked; }, 2000));
-    window->recall(path_); // a second recall meanwhile starts nothing
-    EXPECT_EQ(dialogs.requests.size(), 1);
-
-    gate.open();
+    {
+        // Frees a GUI thread that waits for the reading: it shows the whole hold then.
+        page_test::gate_opener_t opener(gate, k_job_hold);
+        page_test::heartbeat_t heartbeat;
+        menu_action(*window, "&File", "Recall...")->trigger();
+        ASSERT_TRUE(gate.wait_entered(1));
+        EXPECT_TRUE(window->is_recalling());
+        EXPECT_FALSE(window->get_tab_widget()->isEnabled());
+        EXPECT_FALSE(window->get_menu_bar()->isEnabled());
+        EXPECT_EQ(window->cursor().shape(), Qt::BusyCursor);
+        EXPECT_EQ(tab_titles(*window), QStringList{k_fake_title}) << "the old tabs stay until the file is read";
+        // The window keeps taking events meanwhile.
+        bool ticked = false;
+        QTimer::singleShot(0, window.get(), [&] { ticked = true; });
+        EXPECT_TRUE(brimvale_test::wait_until([&] { return ticked; }));
+        window->recall(path_); // a second recall meanwhile starts nothing
+        EXPECT_EQ(dialogs.requests.size(), 1);
+        EXPECT_TRUE(window->is_recalling()) << "the reading was held all along";
+        EXPECT_LT(heartbeat.longest_gap_ms(), k_gap_far_below_hold_ms) << "ms the GUI thread stopped";
+        opener.dismiss();
+    }
     ASSERT_TRUE(wait_for_recall(*window));
     EXPECT_EQ(gate.entered(), k_tabs) << "one reading, one configuration per tab";
     EXPECT_NE(creator_thread.load(), QThread::currentThread());
@@ -185,8 +192,9 @@ TEST_F(main_window_recall_job, the_old_tabs_waveforms_are_freed_beside_the_windo
 }
 
 // GUI-thread time: the least processor time of three recalls, until the recalled tab on show has
-// its waveform and the old pages are gone, grows by less than 25 ms when the old tabs'
-// configurations take 100 ms each to free (as large waveforms do) instead of nothing.
+// its waveform and the old pages are gone, grows far less than the old tabs' freeing would add
+// (k_tabs times 200 ms of processor time, as large waveforms take) if the GUI thread freed them.
+// Processor time, not wall-clock time: other threads' load does not count.
 TEST_F(main_window_recall_job, the_gui_threads_share_does_not_grow_with_the_old_waveforms)
 {
     const auto least_cpu_ms = [&](double freeing_ms) {
@@ -205,7 +213,9 @@ TEST_F(main_window_recall_job, the_gui_threads_share_does_not_grow_with_the_old_
         }
         return best;
     };
+    constexpr double k_freeing_ms = 200;
     const double quick = least_cpu_ms(0);
-    const double slow = least_cpu_ms(100);
-    EXPECT_LT(slow - quick, 25.0) << "ms of the GUI thread's processor time more when the old tabs take long to free";
+    const double slow = least_cpu_ms(k_freeing_ms);
+    EXPECT_LT(slow - quick, k_tabs * k_freeing_ms / 4)
+        << "ms of the GUI thread's processor time more when the old tabs take long to free";
 }
