@@ -3,6 +3,7 @@
 // stop lands at a counted look of the generation at its request: before the start, at the first
 // look, at looks spread over the run and at the last one.
 #include "custom_iq.h"
+#include "signal_lib/lib_fourier_transform.h"
 
 #include "stop_test_support.h"
 #include "test_support.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -29,6 +31,8 @@ struct stop_kind_t {
     configure_t configure;
     // The whole blocks of 64k samples it generates: its loops look at the request once a block.
     std::uint64_t blocks;
+    // Tone phases drawn anew at each generation: only the tones' bins repeat.
+    bool random_phases = false;
 };
 
 constexpr std::uint64_t k_block_samples = std::uint64_t{1} << 16;
@@ -91,7 +95,7 @@ const stop_kind_t k_kinds[] = {
          m.set_modulation_type(custom_iq_t::k_mode_multitone);
          m.set_multitone_number(16);
      },
-     0},
+     0, true},
     {"lfm",
      [](custom_iq_t& m) {
          m.set_modulation_type(custom_iq_t::k_mode_lfm);
@@ -140,6 +144,7 @@ struct reference_t {
     stopped_run_t run;
     dsq::lib_iq_data_arr_t samples;
     double rms = 0;
+    double sample_rate = 0;
 };
 
 reference_t reference_of(const configure_t& configure)
@@ -149,7 +154,37 @@ reference_t reference_of(const configure_t& configure)
     reference.run = run_counting_looks([&] { return generate(*model); });
     reference.samples = model->get_iq_data();
     reference.rms = model->get_iq_rms();
+    reference.sample_rate = model->get_iq_sample_rate();
     return reference;
+}
+
+// The spectrum's bins that hold a tone (the others are zero to rounding).
+std::vector<std::size_t> occupied_bins(const dsq::lib_iq_data_arr_t& samples)
+{
+    dsq::lib_iq_data_arr_t spectrum;
+    EXPECT_TRUE(dsq::common_lib::lib_fourier_transform_t::deal_fft(samples, spectrum, 0));
+    double peak = 0;
+    for (const auto& x : spectrum)
+        peak = std::max(peak, std::abs(x));
+    std::vector<std::size_t> bins;
+    for (std::size_t k = 0; k < spectrum.size(); ++k)
+        if (std::abs(spectrum[k]) > 1e-9 * peak)
+            bins.push_back(k);
+    return bins;
+}
+
+// The model's waveform is the reference's: the same samples, or with random phases the same tones.
+void expect_reference_waveform(const stop_kind_t& kind, const custom_iq_t& model, const reference_t& reference)
+{
+    const dsq::lib_iq_data_arr_t& samples = model.get_iq_data();
+    EXPECT_EQ(model.get_iq_sample_rate(), reference.sample_rate);
+    if (!kind.random_phases) {
+        EXPECT_TRUE(samples == reference.samples);
+        EXPECT_EQ(model.get_iq_rms(), reference.rms);
+        return;
+    }
+    ASSERT_EQ(samples.size(), reference.samples.size());
+    EXPECT_EQ(occupied_bins(samples), occupied_bins(reference.samples));
 }
 
 // The stops of a run of total looks: before the start, the first, spread ones and the last.
@@ -238,8 +273,7 @@ TEST_P(CustomIqStop, StoppedAtAnyLookEndsSoonLeavesNothingAndTheNextGenerationIs
         EXPECT_LE(written_after, k_block_samples);
 
         EXPECT_EQ(brimvale_test::capture_stdout([&] { EXPECT_TRUE(generate(*model)); }), "");
-        EXPECT_TRUE(model->get_iq_data() == reference.samples);
-        EXPECT_EQ(model->get_iq_rms(), reference.rms);
+        expect_reference_waveform(kind, *model, reference);
         EXPECT_EQ(updates.count(), 1);
         EXPECT_EQ(errors, 0);
     }
