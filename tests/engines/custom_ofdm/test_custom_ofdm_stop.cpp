@@ -215,15 +215,17 @@ TEST(CustomOfdmStop, StoppedAtAnyLookLeavesNothingAndTheNextGenerationEqualsAFre
     }
 }
 
-// A frame copy stopped anywhere gives nothing and keeps the waveform.
+// A frame copy (an LTE frame: 307 k samples, copied a block at a time) stopped anywhere gives
+// nothing and keeps the waveform.
 TEST(CustomOfdmStop, AStoppedFrameCopyGivesNothingAndKeepsTheWaveform)
 {
-    std::unique_ptr<cfg_custom_ofdm_t> cfg = make_cfg(small_kinds()[1].setup);
+    std::unique_ptr<cfg_custom_ofdm_t> cfg = make_cfg([](cfg_custom_ofdm_t& c) { quick_setup(c, true, 2); });
     const lib_iq_data_arr_t waveform = waveform_of(*cfg);
     lib_iq_data_arr_t frame;
     const stopped_run_t full = run_counting_looks([&] { return cfg->generate_iq_data(frame); });
     ASSERT_TRUE(full.result);
-    ASSERT_GT(full.looks, 0u);
+    ASSERT_GE(full.looks, frame.size() / k_block_samples);
+    ASSERT_GT(frame.size(), 2 * k_block_samples);
 
     for (const std::uint64_t look : stop_looks(full.looks)) {
         SCOPED_TRACE("stopped at look " + std::to_string(look) + " of " + std::to_string(full.looks));
@@ -281,6 +283,12 @@ TEST(CustomOfdmStop, LargeGenerationsEndSoonAfterTheRequest)
         {"custom, windowed", [](cfg_custom_ofdm_t& c) { custom_layout(c, 1024, 30, 8, 1, true, false); }},
         // Symbols in parallel, two frames of 150 k samples.
         {"custom, in place", [](cfg_custom_ofdm_t& c) { custom_layout(c, 512, 60, 4, 2, false, false); }},
+        // The crest-factor reduction's passes over a frame of 98 blocks of 100 samples.
+        {"custom, CFR",
+         [](cfg_custom_ofdm_t& c) {
+             custom_layout(c, 128, 30, 2, 1, false);
+             c.baseband.set_cfr_block_size(100);
+         }},
     };
     for (const kind_t& kind : kinds) {
         SCOPED_TRACE(kind.name);
@@ -423,6 +431,50 @@ TEST(CustomOfdmStop, AStoppedBlockDataGenerationKeepsTheUsersData)
             EXPECT_TRUE(block.get_block_data() == fresh.get_block_data());
         }
     }
+}
+
+// A data block of 512 k cells with the user's bits: its points take 8 MB, the symbols they come
+// from 2 MB.
+ofdm::custom_ofdm_resource_block_t large_user_block()
+{
+    ofdm::custom_ofdm_resource_block_t block(ofdm::k_block_data);
+    EXPECT_TRUE(block.set_symbol_index_list_string(512, "0:511"));
+    EXPECT_TRUE(block.set_subcarrier_index_list_string(1024, "-512:511"));
+    EXPECT_TRUE(block.set_modulation_type(5));
+    block.set_bit_pattern_type(ofdm::k_pattern_user_defined);
+    const std::size_t bits = block.get_resource_element_list().size() *
+                             static_cast<std::size_t>(ofdm::custom_ofdm_common_t::get_bits_per_symbol(5));
+    EXPECT_TRUE(block.set_payload_bit_data(user_bits(bits)));
+    return block;
+}
+
+// A block's data generation that runs out of memory (room for the symbols, none for the points)
+// fails as such, keeps the user's bits, and the next generation gives the points of a block that
+// never failed.
+TEST(CustomOfdmUserData, ABlockDataGenerationOutOfMemoryKeepsTheUsersBits)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's shadow memory does not fit under an address-space limit";
+#endif
+    const ofdm::custom_ofdm_resource_block_t source = large_user_block();
+    ASSERT_EQ(source.get_resource_element_list().size(), std::size_t{1} << 19);
+    ofdm::custom_ofdm_resource_block_t fresh = source;
+    ASSERT_TRUE(fresh.generate_block_data());
+    ASSERT_EQ(fresh.get_block_data().size(), source.get_resource_element_list().size());
+
+    ofdm::custom_ofdm_resource_block_t block = source;
+    bool generated = true;
+    const std::string output = brimvale_test::capture_stdout([&] {
+        const brimvale_test::address_space_limit_t limit(4ull << 20);
+        generated = block.generate_block_data();
+    });
+    EXPECT_FALSE(generated);
+    EXPECT_EQ(output, "custom_ofdm_resource_block_t::generate_block_data Report : Out of Memory!\n");
+    EXPECT_TRUE(block.get_block_data().empty());
+    EXPECT_TRUE(block.get_payload_bit_data() == source.get_payload_bit_data());
+    EXPECT_TRUE(block.get_points_source() == source.get_points_source());
+    ASSERT_TRUE(block.generate_block_data());
+    EXPECT_TRUE(block.get_block_data() == fresh.get_block_data());
 }
 
 } // namespace
