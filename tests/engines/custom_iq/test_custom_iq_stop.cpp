@@ -258,7 +258,7 @@ TEST_P(CustomIqStop, StoppedAtAnyLookEndsSoonLeavesNothingAndTheNextGenerationIs
             written_after = samples.written();
         }
         EXPECT_TRUE(stopped.requested);
-        EXPECT_EQ(stopped.raised_at, look);
+        EXPECT_GE(stopped.raised_at, look); // of looks racing on several threads, a later one may raise it
         EXPECT_FALSE(stopped.result);
         EXPECT_EQ(stopped.output, "");
         EXPECT_TRUE(model->get_iq_data().empty());

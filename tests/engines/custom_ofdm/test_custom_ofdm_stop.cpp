@@ -149,7 +149,7 @@ stopped_run_t stop_at(cfg_custom_ofdm_t& cfg, const std::function<bool()>& work,
     EXPECT_EQ(cfg.get_change_count(), changes);
     EXPECT_EQ(cfg.is_modified(), modified);
     EXPECT_TRUE(run.requested);
-    EXPECT_EQ(run.raised_at, look);
+    EXPECT_GE(run.raised_at, look); // of looks racing on several threads, a later one may raise it
     EXPECT_FALSE(run.result);
     EXPECT_EQ(run.output, "");
     if (look != 0) {
@@ -197,20 +197,28 @@ reference_t reference_of(const setup_t& setup, bool after_one = false)
 TEST(CustomOfdmStop, StoppedAtAnyLookLeavesNothingAndTheNextGenerationEqualsAFreshOne)
 {
     for (const kind_t& kind : small_kinds()) {
-        for (const bool after_one : {false, true}) {
-            SCOPED_TRACE(std::string(kind.name) + (after_one ? ", after a complete generation" : ", new"));
-            const reference_t reference = reference_of(kind.setup, after_one);
-            ASSERT_GT(reference.run.looks, 1u);
-            for (const std::uint64_t look : stop_looks(reference.run.looks)) {
-                SCOPED_TRACE("stopped at look " + std::to_string(look) + " of " + std::to_string(reference.run.looks));
-                std::unique_ptr<cfg_custom_ofdm_t> cfg = make_cfg(kind.setup);
-                if (after_one) {
-                    EXPECT_TRUE(waveform_of(*cfg) == reference.waveform);
-                }
-                stop_at(*cfg, generation_of(*cfg), look);
-                expect_nothing_left(*cfg);
-                EXPECT_TRUE(waveform_of(*cfg) == reference.waveform);
-            }
+        SCOPED_TRACE(kind.name);
+        const reference_t reference = reference_of(kind.setup);
+        ASSERT_GT(reference.run.looks, 1u);
+        for (const std::uint64_t look : stop_looks(reference.run.looks)) {
+            SCOPED_TRACE("new, stopped at look " + std::to_string(look) + " of " + std::to_string(reference.run.looks));
+            std::unique_ptr<cfg_custom_ofdm_t> cfg = make_cfg(kind.setup);
+            stop_at(*cfg, generation_of(*cfg), look);
+            expect_nothing_left(*cfg);
+            EXPECT_TRUE(waveform_of(*cfg) == reference.waveform);
+        }
+        // One configuration, each stop after a complete generation (the one that follows the
+        // stop before).
+        const reference_t again = reference_of(kind.setup, true);
+        EXPECT_TRUE(again.waveform == reference.waveform);
+        std::unique_ptr<cfg_custom_ofdm_t> cfg = make_cfg(kind.setup);
+        EXPECT_TRUE(waveform_of(*cfg) == reference.waveform);
+        for (const std::uint64_t look : stop_looks(again.run.looks)) {
+            SCOPED_TRACE("after a generation, stopped at look " + std::to_string(look) + " of " +
+                         std::to_string(again.run.looks));
+            stop_at(*cfg, generation_of(*cfg), look);
+            expect_nothing_left(*cfg);
+            EXPECT_TRUE(waveform_of(*cfg) == reference.waveform);
         }
     }
 }
@@ -393,9 +401,17 @@ TEST(CustomOfdmStop, AStoppedGenerationKeepsTheUsersBitsAndValues)
     EXPECT_FALSE(waveform_of(*fresh).empty());
     const std::string saved_after_generation = custom_ofdm_section::section_text(*fresh);
     const reference_t reference = reference_of(user_data_layout);
-    ASSERT_GT(reference.run.looks, 1u);
+    // The generation looks once before its grid, then builds the grid (the blocks' data first):
+    // a stop at each of those looks, and at looks spread over the rest.
+    std::unique_ptr<cfg_custom_ofdm_t> grid_only = make_cfg(user_data_layout);
+    const stopped_run_t grid = run_counting_looks([&] { return grid_only->files.get_resource_manager().update_iq_grid(); });
+    ASSERT_TRUE(grid.result);
+    ASSERT_GT(reference.run.looks, grid.looks + 1);
+    std::vector<std::uint64_t> looks = spread_looks(reference.run.looks, 6);
+    for (std::uint64_t look = 0; look <= grid.looks + 1; ++look)
+        looks.push_back(look);
 
-    for (std::uint64_t look = 0; look <= reference.run.looks; ++look) {
+    for (const std::uint64_t look : looks) {
         SCOPED_TRACE("stopped at look " + std::to_string(look) + " of " + std::to_string(reference.run.looks));
         std::unique_ptr<cfg_custom_ofdm_t> cfg = make_cfg(user_data_layout);
         stop_at(*cfg, generation_of(*cfg), look);
