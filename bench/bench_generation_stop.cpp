@@ -16,7 +16,7 @@
 #include "bench_options.h"
 #include "bench_ratio_reporter.h"
 #include "bench_rounds.h"
-#include "stop_test_support.h"
+#include "bench_stop_timing.h"
 
 #include <benchmark/benchmark.h>
 
@@ -119,7 +119,7 @@ void bm_stopped(benchmark::State& state, const stop_case_t* c)
 {
     for (auto _ : state) {
         const generation_t generation = c->make();
-        const stopped_run_t stopped = run_with_stop_after([&] { return generation() > 0; }, g_stop_delay);
+        const timed_stop_t stopped = run_with_stop_after([&] { return generation() > 0; }, g_stop_delay);
         if (stopped.result || stopped.seconds_after < 0) {
             state.SkipWithError("the generation ended before the stop request");
             return;

@@ -3,67 +3,8 @@
 #include "test_support.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <cstring>
 #include <limits>
-#include <mutex>
-#include <thread>
-
-namespace {
-using clock_type = std::chrono::steady_clock;
-
-double seconds_between(clock_type::time_point from, clock_type::time_point to)
-{
-    return std::chrono::duration<double>(to - from).count();
-}
-} // namespace
-
-stopped_run_t run_with_stop_after(const std::function<bool()>& work, std::chrono::milliseconds delay)
-{
-    dsq::lib_stop_request_t request;
-    stopped_run_t run;
-    std::mutex mutex;
-    std::condition_variable ended;
-    bool done = false;
-    clock_type::time_point requested_at{};
-    if (delay.count() <= 0) {
-        request.request();
-        requested_at = clock_type::now();
-    }
-    std::thread stopper;
-    if (delay.count() > 0)
-        stopper = std::thread([&] {
-            std::unique_lock<std::mutex> lock(mutex);
-            if (!ended.wait_for(lock, delay, [&] { return done; })) {
-                requested_at = clock_type::now();
-                request.request();
-            }
-        });
-    const clock_type::time_point start = clock_type::now();
-    run.output = brimvale_test::capture_stdout([&] {
-        dsq::lib_stop_scope_t scope(&request);
-        run.result = work();
-    });
-    const clock_type::time_point end = clock_type::now();
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        done = true;
-    }
-    ended.notify_all();
-    if (stopper.joinable())
-        stopper.join();
-    run.seconds_total = seconds_between(start, end);
-    if (request.is_requested())
-        run.seconds_after = seconds_between(requested_at, end);
-    return run;
-}
-
-double seconds_to_run(const std::function<bool()>& work)
-{
-    const clock_type::time_point start = clock_type::now();
-    work();
-    return seconds_between(start, clock_type::now());
-}
 
 stopped_run_t run_with_stop_at_look(const std::function<bool()>& work, std::uint64_t look)
 {

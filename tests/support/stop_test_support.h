@@ -3,7 +3,6 @@
 // stop lands at a counted look of the work at its request, never at a moment a clock picks.
 #include "signal_lib/lib_stop_request.h"
 
-#include <chrono>
 #include <complex>
 #include <cstdint>
 #include <functional>
@@ -19,8 +18,6 @@ struct stopped_run_t {
     std::uint64_t raised_at = 0;    // the look that raised it; 0: raised before the start, or never
     std::uint64_t looks_after = 0;  // looks that answered "stop" after the raising one (all of them:
                                     // raised before the start)
-    double seconds_total = 0;       // deprecated, with run_with_stop_after
-    double seconds_after = -1;      // deprecated, with run_with_stop_after
 };
 
 // Runs work on this thread under a request that raises itself at its look numbered look (from 1;
@@ -61,6 +58,3 @@ std::vector<std::uint64_t> stop_looks(std::uint64_t total, std::size_t count);
 // on after the stop would look again at each of its blocks, hundreds of times in these tests.
 constexpr std::uint64_t k_looks_after_stop_max = 16;
 
-// Deprecated: a stop raised after a delay on another thread. Being replaced by counted looks.
-stopped_run_t run_with_stop_after(const std::function<bool()>& work, std::chrono::milliseconds delay);
-double seconds_to_run(const std::function<bool()>& work);

@@ -68,7 +68,7 @@ TEST(ofdm_pictures_stop, stopped_builders_give_nothing_and_an_unraised_request_c
     // Into what a regeneration has: the keys and grid storage of the pictures shown.
     pictures_t stopped = draw(*cfg);
     const std::vector<std::uint8_t> items = mapping_items_of_blocks(*cfg);
-    const stopped_run_t run = run_with_stop_after(
+    const stopped_run_t run = run_with_stop_at_look(
         [&] {
             const auto& map = cfg->output.get_resource_map();
             const bool mapped = !mapping_items_of_blocks(*cfg).empty();
@@ -76,7 +76,7 @@ TEST(ofdm_pictures_stop, stopped_builders_give_nothing_and_an_unraised_request_c
             stopped.mapping = build_resource_grid(map, 256, items, std::move(stopped.mapping));
             return mapped || keyed || !is_empty(stopped.mapping);
         },
-        std::chrono::milliseconds(0));
+        0);
     EXPECT_FALSE(run.result);
     EXPECT_EQ(run.output, "");
 
