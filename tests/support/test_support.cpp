@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -124,13 +125,27 @@ child_outcome_t run_in_child(const std::function<void()>& limit, const std::func
     return outcome;
 }
 
-// The bytes of address space the process maps now.
+// The bytes of address space the process maps now, read without touching the heap: an allocation
+// here could grow the heap, and its free trim it, so that the measure would not be the process's.
 std::uint64_t mapped_bytes()
 {
-    std::ifstream statm("/proc/self/statm");
-    std::uint64_t pages = 0;
-    statm >> pages;
-    return pages * std::uint64_t(::sysconf(_SC_PAGESIZE));
+    char text[64] = {};
+    const int fd = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    const ssize_t got = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (got <= 0)
+        return 0;
+    return std::strtoull(text, nullptr, 10) * std::uint64_t(::sysconf(_SC_PAGESIZE));
+}
+
+// Gives the heap's free top back first, so that no later free can shrink the mapping below the
+// measure a limit is set from: the room the limit leaves is then never larger than asked for.
+std::uint64_t mapped_bytes_trimmed()
+{
+    ::malloc_trim(0);
+    return mapped_bytes();
 }
 
 } // namespace
@@ -151,7 +166,7 @@ address_space_limit_t::address_space_limit_t(std::uint64_t headroom)
     rlimit limit{};
     ::getrlimit(RLIMIT_AS, &limit);
     saved_soft_ = std::uint64_t(limit.rlim_cur);
-    limit.rlim_cur = rlim_t(std::min<std::uint64_t>(mapped_bytes() + headroom, std::uint64_t(limit.rlim_max)));
+    limit.rlim_cur = rlim_t(std::min<std::uint64_t>(mapped_bytes_trimmed() + headroom, std::uint64_t(limit.rlim_max)));
     ::setrlimit(RLIMIT_AS, &limit);
 }
 
@@ -167,7 +182,7 @@ child_outcome_t run_with_address_space_headroom(std::uint64_t headroom, const st
 {
     return run_in_child(
         [headroom] {
-            const rlim_t bytes = rlim_t(mapped_bytes() + headroom);
+            const rlim_t bytes = rlim_t(mapped_bytes_trimmed() + headroom);
             const rlimit limit{bytes, bytes};
             ::setrlimit(RLIMIT_AS, &limit);
         },
