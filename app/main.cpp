@@ -5,12 +5,14 @@
 #include "gui/shell/application_theme.h"
 #include "gui/shell/page_table.h"
 #include "gui/shell/ui_main_window.h"
+#include "signal_lib/lib_process_memory.h"
 
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 
 int main(int argc, char** argv)
 {
+    dsq::common_lib::lib_process_memory_t::set_up(); // before any thread
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
     QApplication app(argc, argv);
     load_application_font();

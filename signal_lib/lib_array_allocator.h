@@ -1,9 +1,13 @@
 #pragma once
-// An allocator for large arrays that are written whole right after they are made (preview curves,
-// spectrum work): elements are left uninitialised, so no zeroing pass runs before the real one.
-// Large arrays are mappings of their own, so a tail no longer needed can be given back (shrink)
-// and freeing gives everything back at once, in steps that never hold up other threads' memory
-// calls for long; small arrays come from the usual heap.
+// Allocators for large arrays. Large blocks are mappings of their own, aligned to a huge page and
+// advised for huge pages where the system offers them: a generation that writes gigabytes then
+// takes one fault per 2 MiB instead of one per 4 KiB, and those faults no longer keep the other
+// threads' memory calls (the window's among them) waiting on the process's address-space lock.
+// A tail no longer needed can be given back (shrink), and freeing gives everything back at once,
+// in steps that never hold up other threads for long. Small blocks come from the usual heap.
+//   lib_array_allocator_t   leaves elements uninitialised: for arrays written whole right after
+//                           they are made (preview curves, spectrum work);
+//   lib_sample_allocator_t  initialises them as std::allocator does: for sample arrays.
 #include <cstddef>
 #include <new>
 
@@ -14,8 +18,11 @@ class lib_array_memory_t {
 public:
     // From this size on, an allocation is a mapping of its own.
     static constexpr std::size_t k_mapping_bytes = std::size_t(1) << 20;
+    // The huge page a large block starts on.
+    static constexpr std::size_t k_huge_page_bytes = std::size_t(2) << 20;
 
-    // bytes of memory aligned to at least 64 bytes (large ones to a page); null when there is none.
+    // bytes of memory aligned to at least 64 bytes (large ones to a huge page); null when there
+    // is none.
     static void* allocate(std::size_t bytes);
     // Frees what allocate gave for the same byte count.
     static void free(void* memory, std::size_t bytes);
@@ -25,20 +32,28 @@ public:
     // Gives back what lies beyond the first new_bytes of a block of bytes (as far as the system
     // allows); returns the byte count to free the block with from now on.
     static std::size_t shrink(void* memory, std::size_t bytes, std::size_t new_bytes);
-    // Makes the pages of a block about to be written whole present at once (huge pages where the
-    // system offers them) rather than one fault per page as it is written; for any block of at
-    // least k_mapping_bytes, wherever it came from. Only a hint: nothing changes where it fails.
+    // Advises huge pages for the whole pages of a block of at least k_mapping_bytes, wherever it
+    // came from, before it is written. Only a hint: nothing changes where it fails.
     static void prepare_pages(void* memory, std::size_t bytes);
+
+    // Whether large blocks are aligned and advised for huge pages (on unless switched off): a
+    // switch for measuring the difference, set while no large block is being made.
+    static void set_huge_pages(bool enabled);
+    static bool huge_pages();
 };
 
-template <class T>
-class lib_array_allocator_t {
+template <class T, bool value_initialised>
+class lib_mapped_allocator_t {
 public:
     using value_type = T;
-
-    lib_array_allocator_t() = default;
     template <class U>
-    lib_array_allocator_t(const lib_array_allocator_t<U>&) noexcept
+    struct rebind {
+        using other = lib_mapped_allocator_t<U, value_initialised>;
+    };
+
+    lib_mapped_allocator_t() = default;
+    template <class U>
+    lib_mapped_allocator_t(const lib_mapped_allocator_t<U, value_initialised>&) noexcept
     {
     }
 
@@ -53,11 +68,14 @@ public:
     }
     void deallocate(T* memory, std::size_t n) noexcept { lib_array_memory_t::free(memory, n * sizeof(T)); }
 
-    // Default-initialised elements: the caller writes every one.
+    // Default-initialised elements where the caller writes every one, else value-initialised.
     template <class U>
-    void construct(U* place) noexcept
+    void construct(U* place)
     {
-        ::new (static_cast<void*>(place)) U;
+        if constexpr (value_initialised)
+            ::new (static_cast<void*>(place)) U();
+        else
+            ::new (static_cast<void*>(place)) U;
     }
     template <class U, class... Args>
     void construct(U* place, Args&&... args)
@@ -66,16 +84,21 @@ public:
     }
 
     template <class U>
-    bool operator==(const lib_array_allocator_t<U>&) const noexcept
+    bool operator==(const lib_mapped_allocator_t<U, value_initialised>&) const noexcept
     {
         return true;
     }
     template <class U>
-    bool operator!=(const lib_array_allocator_t<U>&) const noexcept
+    bool operator!=(const lib_mapped_allocator_t<U, value_initialised>&) const noexcept
     {
         return false;
     }
 };
+
+template <class T>
+using lib_array_allocator_t = lib_mapped_allocator_t<T, false>;
+template <class T>
+using lib_sample_allocator_t = lib_mapped_allocator_t<T, true>;
 
 } // namespace common_lib
 } // namespace dsq

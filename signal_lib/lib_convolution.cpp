@@ -347,12 +347,12 @@ namespace {
 
 // result[i + j] += a[j] * b[i], with b in the outer loop: for every output index the products
 // are added in ascending data order, as the direct definition reads.
-template <typename value_t, typename product_t>
-std::vector<value_t> convolve_direct(const std::vector<value_t>& a, const std::vector<value_t>& b, product_t product)
+template <typename array_t, typename product_t>
+array_t convolve_direct(const array_t& a, const array_t& b, product_t product)
 {
     if (a.empty() && b.empty())
         return {};
-    std::vector<value_t> result(a.size() + b.size() - 1, value_t{});
+    array_t result(a.size() + b.size() - 1, typename array_t::value_type{});
     for (std::size_t i = 0; i < b.size(); ++i)
         for (std::size_t j = 0; j < a.size(); ++j)
             result[i + j] += product(a[j], b[i]);

@@ -538,14 +538,14 @@ void cfg_custom_ofdm_common_t::get_freq_list(const std::string& text, std::vecto
     _read_number_list(text, true, values);
 }
 
-bool cfg_custom_ofdm_common_t::get_complex_list(const std::string& text, std::vector<std::complex<double>>& values)
+bool cfg_custom_ofdm_common_t::get_complex_list(const std::string& text, lib_iq_data_arr_t& values)
 {
     values.clear();
     std::vector<std::string> fields;
     _split_string(text, fields, ',');
     if (fields.size() % 2 != 0)
         return false;
-    std::vector<std::complex<double>> read;
+    lib_iq_data_arr_t read;
     read.reserve(fields.size() / 2);
     for (std::size_t i = 0; i < fields.size(); i += 2) {
         double in_phase = 0.0;
@@ -595,7 +595,7 @@ void cfg_custom_ofdm_common_t::freq_list_to_string(const std::vector<double>& va
     _join_string(pieces, text, ',');
 }
 
-void cfg_custom_ofdm_common_t::complex_list_to_string(const std::vector<std::complex<double>>& values,
+void cfg_custom_ofdm_common_t::complex_list_to_string(const lib_iq_data_arr_t& values,
                                                       std::string& text, int precision)
 {
     std::vector<double> flat;

@@ -2,6 +2,8 @@
 // Reading and writing the list texts of the OFDM engine: index lists (a, a:b, a:s:b, a:s:b:n,
 // a:s:b:n:f), value and frequency lists, complex lists and bit texts. Stateless; every output
 // argument is cleared before it is filled. Nothing here depends on the rest of the OFDM engine.
+#include "signal_lib/lib_types.h"
+
 #include <complex>
 #include <cstddef>
 #include <cstdint>
@@ -51,12 +53,12 @@ public:
 
     static void get_float_list(const std::string& text, std::vector<double>& values);
     static void get_freq_list(const std::string& text, std::vector<double>& values);
-    static bool get_complex_list(const std::string& text, std::vector<std::complex<double>>& values);
+    static bool get_complex_list(const std::string& text, lib_iq_data_arr_t& values);
 
     static void float_list_to_string(const std::vector<double>& values, std::string& text, int precision);
     static void freq_list_to_string(const std::vector<double>& values, std::string& text,
                                     int precision = k_freq_display_precision);
-    static void complex_list_to_string(const std::vector<std::complex<double>>& values, std::string& text,
+    static void complex_list_to_string(const lib_iq_data_arr_t& values, std::string& text,
                                        int precision = k_complex_display_precision);
 
     static void bit_array_to_string(const std::vector<std::uint8_t>& bits, std::string& text);

@@ -2,6 +2,8 @@
 // The table of an IQ values block over the dialog's working values, without an item per cell:
 // one row per subcarrier, column 0 the subcarrier index and one column per symbol. Texts are made
 // when the view asks for them.
+#include "signal_lib/lib_types.h"
+
 #include <QtCore/QAbstractTableModel>
 
 #include <complex>
@@ -10,7 +12,7 @@
 class ui_ofdm_iq_values_model_t : public QAbstractTableModel {
     Q_OBJECT
 public:
-    using values_t = std::vector<std::complex<double>>;
+    using values_t = dsq::lib_iq_data_arr_t;
 
     struct layout_t {
         std::vector<int> symbols;      // one per column after the first

@@ -5,6 +5,8 @@
 // depends on the edited setting has to be made again.
 #include "test_support.h"
 
+#include "signal_lib/lib_types.h"
+
 #include <gtest/gtest.h>
 
 #include <complex>
@@ -14,7 +16,7 @@
 
 namespace brimvale_test {
 
-using samples_t = std::vector<std::complex<double>>;
+using samples_t = dsq::lib_iq_data_arr_t;
 
 // The samples of one generation through call (get_iq_data unless given, say generate_iq_data),
 // which must succeed; its report lines swallowed.

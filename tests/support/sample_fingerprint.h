@@ -6,6 +6,8 @@
 // when every sample moves by at most e, so a tolerance on them is implied by a per-sample one.
 #include "md5_digest.h"
 
+#include "signal_lib/lib_types.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -29,13 +31,13 @@ struct sample_fingerprint_t {
 };
 
 // The MD5 of the exact doubles, in hex.
-inline std::string sample_md5(const std::vector<std::complex<double>>& iq)
+inline std::string sample_md5(const dsq::lib_iq_data_arr_t& iq)
 {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(iq.data());
     return dsq::md5_digest_t::to_hex(dsq::md5_digest_t::digest(bytes, iq.size() * sizeof(iq[0])));
 }
 
-inline sample_fingerprint_t fingerprint_of(const std::vector<std::complex<double>>& iq)
+inline sample_fingerprint_t fingerprint_of(const dsq::lib_iq_data_arr_t& iq)
 {
     sample_fingerprint_t f;
     f.count = iq.size();
@@ -80,7 +82,7 @@ inline std::string to_initializer(const sample_fingerprint_t& f)
 }
 
 // Bit-exact when tolerance is 0; otherwise the count exact and every probe and mean within it.
-inline void expect_fingerprint(const std::vector<std::complex<double>>& iq, const sample_fingerprint_t& recorded,
+inline void expect_fingerprint(const dsq::lib_iq_data_arr_t& iq, const sample_fingerprint_t& recorded,
                                double tolerance, const std::string& name)
 {
     const sample_fingerprint_t now = fingerprint_of(iq);
@@ -118,7 +120,7 @@ void check_cases(const std::vector<fingerprint_case_t<gen_t>>& cases)
     for (const auto& c : cases) {
         gen_t g;
         c.configure(g);
-        std::vector<std::complex<double>> iq;
+        dsq::lib_iq_data_arr_t iq;
         ASSERT_TRUE(g.get_iq_data(iq)) << c.name;
         expect_fingerprint(iq, c.recorded, c.tolerance, c.name);
     }

@@ -236,7 +236,7 @@ TEST(CfgCustomOfdmCommonLists, ComplexListsNeedPairsOfNumbers)
     struct case_t {
         std::string text;
         bool ok;
-        std::vector<std::complex<double>> values;
+        dsq::lib_iq_data_arr_t values;
     };
     const case_t cases[] = {
         {"0.5,-0.5", true, {{0.5, -0.5}}},
@@ -248,7 +248,7 @@ TEST(CfgCustomOfdmCommonLists, ComplexListsNeedPairsOfNumbers)
     };
     for (const case_t& c : cases) {
         SCOPED_TRACE(c.text);
-        std::vector<std::complex<double>> values = {{9, 9}};
+        dsq::lib_iq_data_arr_t values = {{9, 9}};
         EXPECT_EQ(common::get_complex_list(c.text, values), c.ok);
         EXPECT_EQ(values, c.values);
     }
@@ -302,10 +302,10 @@ TEST(CfgCustomOfdmCommonLists, FullPrecisionTextsKeepEveryValue)
     for (std::size_t i = 0; i < values.size(); ++i)
         ASSERT_TRUE(same_bits(back[i], values[i])) << values[i];
 
-    std::vector<std::complex<double>> pairs;
+    dsq::lib_iq_data_arr_t pairs;
     for (std::size_t i = 0; i + 1 < values.size(); i += 2)
         pairs.emplace_back(values[i], values[i + 1]);
-    std::vector<std::complex<double>> pairs_back;
+    dsq::lib_iq_data_arr_t pairs_back;
     common::complex_list_to_string(pairs, text, common::k_full_precision);
     ASSERT_TRUE(common::get_complex_list(text, pairs_back));
     ASSERT_EQ(pairs_back.size(), pairs.size());

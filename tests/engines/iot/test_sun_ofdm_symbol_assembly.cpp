@@ -24,7 +24,7 @@ using dsq::sun_ofdm_mcs_t;
 using dsq::sun_ofdm_option_t;
 using iot_test::sun_ofdm_probe_t;
 using point_t = std::complex<double>;
-using samples_t = std::vector<point_t>;
+using samples_t = dsq::lib_iq_data_arr_t;
 
 constexpr double k_pi = 3.14159265358979323846;
 

@@ -111,13 +111,13 @@ struct digest_t {
     QCryptographicHash hash{QCryptographicHash::Sha256};
 
     void add(const void* data, std::size_t bytes) { hash.addData(static_cast<const char*>(data), int(bytes)); }
-    template <typename value_t>
-    void add_values(const std::vector<value_t>& values)
+    template <typename array_t>
+    void add_values(const array_t& values)
     {
         const std::uint64_t n = values.size();
         add(&n, sizeof n);
         if (!values.empty())
-            add(values.data(), values.size() * sizeof(value_t));
+            add(values.data(), values.size() * sizeof(typename array_t::value_type));
     }
     std::string hex() { return hash.result().toHex().toStdString(); }
 };

@@ -94,7 +94,7 @@ TEST(ofdm_resource_screenshots, iq_values_dialog)
     cfg.resources.set_block_payload_type(block, dsq::custom_ofdm_mod::k_payload_iq_value);
     cfg.resources.set_block_symbol_index_list(block, "2:5");
     cfg.resources.set_block_subcarrier_index_list(block, "10:17");
-    std::vector<std::complex<double>> values;
+    dsq::lib_iq_data_arr_t values;
     for (int i = 0; i < 32; ++i)
         values.emplace_back(i % 3 ? 0.5 * i : 0.0, i % 4 == 1 ? -1.0 : 0.25 * i);
     cfg.resources.set_block_payload_iq_data(block, values);
