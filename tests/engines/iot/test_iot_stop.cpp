@@ -193,7 +193,7 @@ TEST(IotStop, StopBeforeTheStartGivesNothingAndLeavesNothing)
 {
     for (const stop_case_t& c : short_frame_cases()) {
         SCOPED_TRACE(c.name);
-        const std::vector<std::complex<double>> expected = generated(*c.make(3));
+        const lib_iq_data_arr_t expected = generated(*c.make(3));
         ASSERT_FALSE(expected.empty());
 
         // A configuration that generated once, then is stopped before its next generation.
