@@ -206,6 +206,15 @@ TEST(LibArrayAllocator, SampleArraysAreValueInitialisedAndKeepTheirSamples)
         const dsq::lib_iq_data_arr_t copy = samples;
         EXPECT_TRUE(copy == samples);
     }
+    // Elements whose default is no value (a complex sample's is zero): still zero when reused.
+    for (const std::size_t n : sizes) {
+        SCOPED_TRACE(n);
+        std::vector<double, dsq::common_lib::lib_sample_allocator_t<double>> values(n, 7.5);
+        values.clear();
+        values.resize(n);
+        for (std::size_t k = 0; k < n; k += 101)
+            ASSERT_EQ(values[k], 0.0) << k;
+    }
 }
 
 TEST(LibArrayAllocator, MemoryThatIsNotThereIsBadAlloc)
