@@ -255,7 +255,11 @@ TEST_F(page_goes_away, a_callback_from_a_worker_after_the_page_went_reaches_no_p
         else
             window_test::toolbar_action(*gone, "Save")->trigger();
         ASSERT_TRUE(callback_gate.wait_entered(entered + 1));
-        page_room_t::destroy(gone);
+        {
+            gate_opener_t opener(callback_gate, k_job_hold); // frees a page that waits for its job
+            page_room_t::destroy(gone);
+            opener.leave_closed();
+        }
         fake_page_t* next = room.build();
         ASSERT_FALSE(pulsing(*next));
         callback_gate.open(); // the gone page's configuration calls back now, from its worker
