@@ -15,14 +15,22 @@
 
 namespace page_test {
 
-// Opens the gate after `delay` unless dismissed first; joins on destruction.
+// How long a test holds a job on its gate while the GUI thread must go on, and the longest the GUI
+// thread may then go without its events: one that waits for the job shows the whole hold, a busy
+// machine never comes near it.
+constexpr std::chrono::milliseconds k_job_hold = std::chrono::seconds(4);
+constexpr qint64 k_gap_far_below_hold_ms = 1000;
+
+// Opens the gate after `delay` unless dismissed first (or told to leave it closed); joins on
+// destruction.
 class gate_opener_t {
 public:
     gate_opener_t(gate_t& gate, std::chrono::milliseconds delay)
         : thread_([this, &gate, delay] {
               std::unique_lock<std::mutex> lock(mutex_);
               changed_.wait_for(lock, delay, [this] { return dismissed_; });
-              gate.open();
+              if (!keep_closed_)
+                  gate.open();
           })
     {
     }
@@ -42,10 +50,21 @@ public:
         changed_.notify_all();
     }
 
+    // Ends without opening the gate: the GUI thread is back, and held work now leaves the gate
+    // only when it is stopped or the test opens it.
+    void leave_closed()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        keep_closed_ = true;
+        dismissed_ = true;
+        changed_.notify_all();
+    }
+
 private:
     std::mutex mutex_;
     std::condition_variable changed_;
     bool dismissed_ = false;
+    bool keep_closed_ = false;
     std::thread thread_;
 };
 

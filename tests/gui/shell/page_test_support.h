@@ -20,6 +20,7 @@
 #include <QtWidgets/QAction>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
@@ -28,6 +29,10 @@
 #include <string>
 
 namespace page_test {
+
+// How long a test waits for what must come (a job at its gate, a stop seen): only a failing test
+// waits it out, so no machine is too slow for it.
+constexpr std::chrono::milliseconds k_ample_wait = std::chrono::seconds(30);
 
 // Holds the generations of jobs until opened; counts the generations that reached it.
 class gate_t {
@@ -53,22 +58,11 @@ public:
     }
     // Waits until the gate opens, or, for work under a stop request (a generation job), until the
     // request is raised: then false, at once, as a generation looking at it between its steps.
-    bool pass()
-    {
-        std::unique_lock<std::mutex> lock(mutex_);
-        ++entered_;
-        changed_.notify_all();
-        while (!open_) {
-            if (!hold_through_stop_ && dsq::stop_requested())
-                return _stopped();
-            changed_.wait_for(lock, std::chrono::milliseconds(2));
-        }
-        if (hold_through_stop_ && dsq::stop_requested())
-            return _stopped();
-        return true;
-    }
+    bool pass() { return wait_open(true); }
+    // Waits until the gate opens, whatever stop request stands (work that does not look at one).
+    void hold() { wait_open(false); }
     // Waits (bounded) until `count` held works were stopped at the gate.
-    bool wait_stopped(int count, std::chrono::milliseconds patience = std::chrono::seconds(5))
+    bool wait_stopped(int count, std::chrono::milliseconds patience = k_ample_wait)
     {
         std::unique_lock<std::mutex> lock(mutex_);
         return changed_.wait_for(lock, patience, [&] { return stopped_ >= count; });
@@ -82,7 +76,7 @@ public:
     bool wait_entered(int count)
     {
         std::unique_lock<std::mutex> lock(mutex_);
-        return changed_.wait_for(lock, std::chrono::seconds(5), [&] { return entered_ >= count; });
+        return changed_.wait_for(lock, k_ample_wait, [&] { return entered_ >= count; });
     }
     int entered()
     {
@@ -97,6 +91,21 @@ private:
         ++stopped_;
         changed_.notify_all();
         return false;
+    }
+
+    bool wait_open(bool stoppable)
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        ++entered_;
+        changed_.notify_all();
+        while (!open_) {
+            if (stoppable && !hold_through_stop_ && dsq::stop_requested())
+                return _stopped();
+            changed_.wait_for(lock, std::chrono::milliseconds(2));
+        }
+        if (stoppable && hold_through_stop_ && dsq::stop_requested())
+            return _stopped();
+        return true;
     }
 
     std::mutex mutex_;
@@ -120,6 +129,11 @@ struct counters_t {
     std::atomic<int> destroyed{0};
     std::atomic<int> live{0};
     std::atomic<int> destroyed_while_generating{0};
+    // Saves, downloads and state writes that found a stop request raised in their thread by their
+    // end: the page never runs them under one.
+    std::atomic<int> deliveries_under_stop{0};
+    // Change callbacks called from a job's worker.
+    std::atomic<int> worker_callbacks{0};
 };
 inline counters_t& counters()
 {
@@ -148,7 +162,9 @@ public:
         ++generated;
         // Jobs only: the GUI thread, held, could never open the gate.
         gate_t* gate = current_gate();
-        if (gate && QThread::currentThread() != QCoreApplication::instance()->thread()) {
+        if (!on_gui_thread())
+            call_back_from_worker();
+        if (gate && !on_gui_thread()) {
             if (!gate->pass()) { // stopped: what it made so far goes, nothing is reported
                 iq.clear();
                 generating = false;
@@ -167,10 +183,13 @@ public:
         return succeed;
     }
     // Save and Download pass the gate too; with held samples they go through the real ".ARB"
-    // writer and download stream.
+    // writer and download stream. As the real ones, which generate the waveform first, they give
+    // up on a stop request: false, nothing written or sent.
     bool save_waveform_file(const std::string& path) override
     {
         in_use use(*this);
+        if (use.stopped)
+            return false;
         arb_paths.push_back(path);
         if (!held_iq.empty())
             return dsq::save_arb_file(held_header, held_iq, path) && arb_result;
@@ -179,6 +198,8 @@ public:
     bool download_waveform_to_instrument() override
     {
         in_use use(*this);
+        if (use.stopped)
+            return false;
         if (!held_iq.empty())
             return dsq::download_arb_waveform(held_header, held_iq);
         dsq::visa_comm_facade_t facade;
@@ -221,6 +242,9 @@ public:
     bool succeed = true;
     bool arb_result = true;
     bool notify_while_generating = false;
+    // Set: a job's generation, save or download first holds on this gate, then calls the change
+    // callback from its worker (a configuration that reports before it starts its work).
+    gate_t* callback_gate = nullptr;
     // Taken by a job's generation once it passed the gate: what work that waited for it sees.
     std::string name_after_job;
     std::atomic<bool> generating{false};
@@ -233,17 +257,37 @@ public:
     std::atomic<QThread*> save_thread{nullptr};
 
 private:
-    // A save or download: counted as generating (destruction meanwhile is a fault), held on the gate.
+    static bool on_gui_thread() { return QThread::currentThread() == QCoreApplication::instance()->thread(); }
+    void call_back_from_worker()
+    {
+        if (!callback_gate)
+            return;
+        callback_gate->hold();
+        ++counters().worker_callbacks;
+        if (callback)
+            callback(true);
+    }
+
+    // A save or download: counted as generating (destruction meanwhile is a fault), held on the
+    // gate; stopped once a stop request stood at the gate or after it.
     struct in_use {
         explicit in_use(fake_cfg_t& cfg) : cfg_(cfg)
         {
             cfg_.generating = true;
             cfg_.save_thread = QThread::currentThread();
-            if (gate_t* gate = current_gate())
-                gate->pass();
+            if (!on_gui_thread())
+                cfg_.call_back_from_worker();
+            gate_t* gate = current_gate();
+            stopped = (gate && !gate->pass()) || dsq::stop_requested();
         }
-        ~in_use() { cfg_.generating = false; }
+        ~in_use()
+        {
+            if (dsq::stop_request_raised())
+                ++counters().deliveries_under_stop;
+            cfg_.generating = false;
+        }
         fake_cfg_t& cfg_;
+        bool stopped = false;
     };
 };
 

@@ -2,6 +2,7 @@
 // the UI held until its results show, the pulse driven from any thread, saves by suffix, recall
 // of own and foreign files, downloads to the loopback instrument and closing during a job.
 #include "curve_test_support.h"
+#include "gui_stall_test_support.h"
 #include "gui_test_support.h"
 #include "page_view_test_support.h"
 #include "instrument_test_support.h"
@@ -28,13 +29,11 @@
 #include <fstream>
 
 #include <QtCore/QDir>
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
 #include <QtCore/QPropertyAnimation>
 #include <QtCore/QThreadPool>
-#include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsOpacityEffect>
@@ -56,7 +55,8 @@ using namespace page_view_test;
 namespace {
 
 // The least GUI-thread processor time of three runs of start, each until the page's job has
-// shown its results: on a loaded machine a thread may wait for a time slice whatever it does.
+// shown its results and they were painted: on a loaded machine a thread may wait for a time slice
+// whatever it does.
 double least_gui_cpu_ms(ui_page_base_t& page, const std::function<void()>& start)
 {
     double best = std::numeric_limits<double>::max();
@@ -64,6 +64,7 @@ double least_gui_cpu_ms(ui_page_base_t& page, const std::function<void()>& start
         const double before = thread_cpu_ms();
         start();
         sleep_until_results(page, 60000);
+        page.repaint(); // the first paint of what the job brought is part of it
         QCoreApplication::processEvents();
         best = std::min(best, thread_cpu_ms() - before);
     }
@@ -758,52 +759,41 @@ TEST_F(page_base, an_adopted_configuration_generates_as_a_job_and_then_takes_the
 
 // The GUI thread only takes the prepared previews over: its processor time per Update does not
 // grow with the waveform (before, it computed the spectrum and split the samples: ~250 ms more at
-// two million samples), and a timer in it keeps ticking meanwhile. Processor time is the strict
-// measure, the timer's gaps the generous one: on a loaded machine a thread may wait for a time
-// slice whatever it does.
+// two million samples), and it goes on with its events while the job runs: held on its gate for
+// seconds, the job shows in no gap of the GUI thread. Processor time is what the GUI thread spends
+// itself, whatever the load.
 TEST_F(page_base, the_gui_thread_stays_free_while_a_large_waveform_is_prepared)
 {
     fake_page_t& p = page();
     p.resize(1000, 700);
     p.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&p));
-    struct figures_t {
-        double cpu_ms = std::numeric_limits<double>::max();
-        qint64 gap_ms = std::numeric_limits<qint64>::max();
-    };
     // A fast tone, so both sizes draw a full swing in every pixel column: painting costs alike.
     p.cfg()->cycles = 200;
-    // The least of three tries, so a machine busy with other tests does not decide it. Processor
-    // time is taken without the timer (its own turns grow with the job's duration), the gaps with.
-    const auto measure = [&](int points) {
+    const auto update_cpu_ms = [&](int points) {
         p.cfg()->points = points;
-        figures_t best;
-        for (int attempt = 0; attempt < 6; ++attempt) {
-            const bool timed = attempt % 2 == 1;
-            QElapsedTimer since_tick;
-            qint64 longest = 0;
-            QTimer ticker;
-            QObject::connect(&ticker, &QTimer::timeout, [&] { longest = std::max(longest, since_tick.restart()); });
-            since_tick.start();
-            if (timed)
-                ticker.start(10);
-            const double cpu_before = thread_cpu_ms();
-            p.get_update_action()->trigger();
-            sleep_until_results(p);
-            p.repaint(); // the first paint of the new curves is part of it
-            QCoreApplication::processEvents();
-            if (timed)
-                best.gap_ms = std::min(best.gap_ms, std::max(longest, since_tick.elapsed()));
-            else
-                best.cpu_ms = std::min(best.cpu_ms, thread_cpu_ms() - cpu_before);
-        }
+        const double ms = least_gui_cpu_ms(p, [&] { p.get_update_action()->trigger(); });
         EXPECT_EQ(shown_points(p), points);
-        return best;
+        return ms;
     };
-    const figures_t small = measure(20'000);
-    const figures_t large = measure(2'000'000);
-    EXPECT_LT(large.cpu_ms - small.cpu_ms, 25.0) << "ms of the GUI thread's processor time more at 2e6 samples";
-    EXPECT_LT(large.gap_ms, 200) << "ms without a timer tick";
+    const double small = update_cpu_ms(20'000);
+    const double large = update_cpu_ms(2'000'000);
+    EXPECT_LT(large - small, 25.0) << "ms of the GUI thread's processor time more at 2e6 samples";
+
+    gate_.close();
+    const int entered = gate_.entered();
+    qint64 gap = 0;
+    {
+        gate_opener_t opener(gate_, k_job_hold); // frees a GUI thread that waits: it shows the whole hold then
+        heartbeat_t heartbeat;
+        p.get_update_action()->trigger();
+        ASSERT_TRUE(gate_.wait_entered(entered + 1)) << "Update generated without a job";
+        QCoreApplication::processEvents();
+        gap = heartbeat.longest_gap_ms();
+    }
+    EXPECT_LT(gap, k_gap_far_below_hold_ms) << "ms the GUI thread stopped for the job";
+    ASSERT_TRUE(sleep_until_results(p, 60000));
+    EXPECT_EQ(shown_points(p), 2'000'000);
 }
 
 // Closing a page during its job hides it at once; the job's results never reach it.

@@ -20,19 +20,18 @@
 #include <QtCore/QThreadPool>
 #include <QtWidgets/QAction>
 #include <QtWidgets/QToolBar>
+#include <QtGui/private/qzipreader_p.h>
 
 #include <algorithm>
 #include <chrono>
 #include <iterator>
+#include <new>
+#include <string>
 
 using namespace page_test;
 using namespace page_view_test;
 
 namespace {
-
-// A GUI thread that waits for the held job stalls until the opener frees it, a second later.
-constexpr auto k_patience = std::chrono::milliseconds(1000);
-constexpr qint64 k_longest_gap_ms = 100;
 
 enum class leaving_t { close, destroy };
 
@@ -65,15 +64,17 @@ TEST_F(page_goes_away, its_generation_stops_and_the_gui_thread_waits_for_nothing
         std::string output;
         qint64 gap = 0;
         {
-            gate_opener_t opener(gate_, k_patience);
+            // Frees a GUI thread that waits for the job: it shows the whole hold then.
+            gate_opener_t opener(gate_, k_job_hold);
             heartbeat_t heartbeat;
             output = brimvale_test::capture_stdout([&] { leave(p, how); });
             gap = heartbeat.longest_gap_ms();
-            EXPECT_TRUE(alive.isNull());
-            // Stopped while the gate stays closed: the generation looked at its request.
-            EXPECT_TRUE(gate_.wait_stopped(stopped + 1, std::chrono::milliseconds(500)));
+            opener.leave_closed();
         }
-        EXPECT_LT(gap, k_longest_gap_ms) << "ms the GUI thread did not come back";
+        EXPECT_TRUE(alive.isNull());
+        EXPECT_LT(gap, k_gap_far_below_hold_ms) << "ms the GUI thread did not come back";
+        // Stopped while the gate stays closed: the generation looked at its request.
+        EXPECT_TRUE(gate_.wait_stopped(stopped + 1)) << "the generation did not stop while its gate stayed closed";
         QThreadPool::globalInstance()->waitForDone();
         QCoreApplication::processEvents();
         EXPECT_EQ(counters().destroyed, destroyed + 1);
@@ -96,14 +97,15 @@ TEST_F(page_goes_away, a_replaced_configuration_stops_its_generation)
     const int stopped = gate_.stopped();
     ASSERT_TRUE(start_held_update(p, gate_));
     {
-        gate_opener_t opener(gate_, k_patience);
+        gate_opener_t opener(gate_, k_job_hold);
         heartbeat_t heartbeat;
         auto fresh = std::make_unique<own_cfg_t>();
         fresh->points = 700;
         p.set_cfg(std::move(fresh));
-        EXPECT_LT(heartbeat.longest_gap_ms(), k_longest_gap_ms);
-        EXPECT_TRUE(gate_.wait_stopped(stopped + 1, std::chrono::milliseconds(500)));
+        EXPECT_LT(heartbeat.longest_gap_ms(), k_gap_far_below_hold_ms) << "ms the GUI thread did not come back";
+        opener.leave_closed();
     }
+    EXPECT_TRUE(gate_.wait_stopped(stopped + 1)) << "the generation did not stop while its gate stayed closed";
     gate_.open();
     ASSERT_TRUE(wait_for_results(p));
     ASSERT_TRUE(wait_for_results(p)); // the adopted configuration's own generation
@@ -121,8 +123,19 @@ TEST_F(page_goes_away, a_replaced_configuration_stops_its_generation)
 
 using page_goes_away_delivering = gated_page_test_t<brimvale_test::instrument_registry_test_t>;
 
-// A ".state" save, an ".ARB" save and a download that run when their page goes are not stopped:
-// they end beside the window, and what they wrote equals what they write when the page stays.
+// What a ".state" archive holds, entry by entry: its own bytes carry the time it was written.
+std::string archive_entries(const std::string& file)
+{
+    QZipReader reader(QString::fromStdString(file));
+    std::string entries;
+    for (const QZipReader::FileInfo& entry : reader.fileInfoList())
+        entries += entry.filePath.toStdString() + '\n' + reader.fileData(entry.filePath).toStdString() + '\n';
+    return entries;
+}
+
+// A ".state" save, an ".ARB" save and a download that run when their page goes are not stopped
+// (the fake's give up on a stop, as the real ones do): they end beside the window, and what they
+// wrote equals what they write when the page stays.
 TEST_F(page_goes_away_delivering, a_save_or_download_under_way_ends_complete)
 {
     brimvale_test::temp_dir_t dir;
@@ -144,6 +157,7 @@ TEST_F(page_goes_away_delivering, a_save_or_download_under_way_ends_complete)
             const std::size_t stored = instrument_->stored_files().size();
             const int destroyed = counters().destroyed;
             const int stopped = gate_.stopped();
+            const int under_stop = counters().deliveries_under_stop;
             brimvale_test::message_box_recorder_t boxes;
             brimvale_test::file_dialog_stub_t dialog(QString::fromStdString(file));
             gate_.close();
@@ -154,23 +168,28 @@ TEST_F(page_goes_away_delivering, a_save_or_download_under_way_ends_complete)
                 window_test::toolbar_action(*p, "Save")->trigger();
             EXPECT_TRUE(gate_.wait_entered(entered + 1));
             if (go_away) {
-                gate_opener_t opener(gate_, k_patience);
+                // Frees a GUI thread that waits for the delivery: it shows the whole hold then.
+                gate_opener_t opener(gate_, k_job_hold);
                 heartbeat_t heartbeat;
                 leave(p, leaving_t::close);
-                EXPECT_LT(heartbeat.longest_gap_ms(), k_longest_gap_ms);
+                EXPECT_LT(heartbeat.longest_gap_ms(), k_gap_far_below_hold_ms) << "ms the GUI thread did not come back";
                 EXPECT_EQ(counters().destroyed, destroyed) << "the configuration went under its save";
-                EXPECT_EQ(gate_.stopped(), stopped) << "a save or download is never stopped";
             }
             gate_.open();
             QThreadPool::globalInstance()->waitForDone();
             QCoreApplication::processEvents();
+            // Read once the delivery is over: a stop raised when the page went stood in it to its end.
+            EXPECT_EQ(gate_.stopped(), stopped) << "a save or download is never stopped";
+            EXPECT_EQ(counters().deliveries_under_stop, under_stop) << "a save or download ran under a stop request";
             if (!go_away)
                 delete p;
             QThreadPool::globalInstance()->waitForDone();
             EXPECT_EQ(counters().destroyed, destroyed + 1);
             EXPECT_EQ(counters().destroyed_while_generating, 0);
             EXPECT_TRUE(boxes.records.isEmpty());
-            if (kind != kind_t::download)
+            if (kind == kind_t::state)
+                return archive_entries(file);
+            if (kind == kind_t::arb)
                 return brimvale_test::file_bytes(file);
             EXPECT_EQ(instrument_->stored_files().size(), stored + 1);
             return instrument_->stored_files().size() > stored ? instrument_->stored_message(stored) : std::string();
@@ -198,3 +217,57 @@ TEST_F(page_goes_away_delivering, a_save_or_download_under_way_ends_complete)
 }
 
 } // namespace
+
+namespace {
+
+// Room for one page at a time: a page built after another one went takes the same memory, as an
+// allocator may well give it, so that anything still pointing at the gone page reaches the new one.
+class page_room_t {
+public:
+    fake_page_t* build() { return new (bytes_) fake_page_t(); }
+    // Destroys the page at once, as the window's end does.
+    static void destroy(fake_page_t* page) { page->~fake_page_t(); }
+
+private:
+    alignas(fake_page_t) unsigned char bytes_[sizeof(fake_page_t)];
+};
+
+} // namespace
+
+// A configuration that calls its change callback from a job's worker after its page was destroyed
+// (an Update queued behind a busy pool, a save or a download starting late) reaches no page: not
+// the gone one, nor one built since in its memory.
+TEST_F(page_goes_away, a_callback_from_a_worker_after_the_page_went_reaches_no_page)
+{
+    brimvale_test::temp_dir_t dir;
+    gate_t callback_gate;
+    page_room_t room;
+    for (const char* job : {"update", "save"}) {
+        SCOPED_TRACE(job);
+        fake_page_t* gone = room.build();
+        gone->cfg()->callback_gate = &callback_gate;
+        callback_gate.close();
+        const int entered = callback_gate.entered();
+        const int callbacks = counters().worker_callbacks;
+        brimvale_test::file_dialog_stub_t dialog(QString::fromStdString(dir.file("late.ARB")));
+        if (std::string(job) == "update")
+            gone->get_update_action()->trigger();
+        else
+            window_test::toolbar_action(*gone, "Save")->trigger();
+        ASSERT_TRUE(callback_gate.wait_entered(entered + 1));
+        {
+            gate_opener_t opener(callback_gate, k_job_hold); // frees a page that waits for its job
+            page_room_t::destroy(gone);
+            opener.leave_closed();
+        }
+        fake_page_t* next = room.build();
+        ASSERT_FALSE(pulsing(*next));
+        callback_gate.open(); // the gone page's configuration calls back now, from its worker
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(counters().worker_callbacks, callbacks + 1);
+        EXPECT_FALSE(pulsing(*next)) << "the gone page's configuration reached the page built in its place";
+        page_room_t::destroy(next);
+        QThreadPool::globalInstance()->waitForDone();
+    }
+}

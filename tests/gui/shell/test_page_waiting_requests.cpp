@@ -18,7 +18,6 @@
 #include <QtCore/QFileInfo>
 #include <QtWidgets/QAction>
 
-#include <chrono>
 #include <string>
 
 using namespace page_test;
@@ -118,7 +117,7 @@ TEST_F(page_requests, a_recall_chosen_while_a_job_starts_waits_for_it_beside_the
     brimvale_test::message_box_recorder_t boxes;
     heartbeat_t heartbeat;
     {
-        gate_opener_t opener(gate_, std::chrono::milliseconds(1500)); // frees a GUI thread that waits
+        gate_opener_t opener(gate_, k_job_hold); // frees a GUI thread that waits: it shows the whole hold then
         dialog_starting_a_job_t dialog(p, gate_, path);
         action(p, "Recall")->trigger();
         ASSERT_TRUE(dialog.job_held);
@@ -128,7 +127,7 @@ TEST_F(page_requests, a_recall_chosen_while_a_job_starts_waits_for_it_beside_the
         opener.dismiss();
     }
     ASSERT_TRUE(wait_for_results(p));
-    EXPECT_LT(heartbeat.longest_gap_ms(), 500) << "ms the GUI thread stopped";
+    EXPECT_LT(heartbeat.longest_gap_ms(), k_gap_far_below_hold_ms) << "ms the GUI thread stopped";
     EXPECT_TRUE(boxes.records.isEmpty());
     EXPECT_NE(p.cfg(), before);
     EXPECT_EQ(p.cfg()->name, "Recalled");
