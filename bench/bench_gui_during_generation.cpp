@@ -21,6 +21,7 @@
 //              the memory setup existed), run as it is.
 // Under a real X display: xvfb-run -a env QT_QPA_PLATFORM=xcb bench/bench_gui_during_generation
 // Rounds: --repetitions=N (default 3) after a warm-up round. Memory: a run holds up to about 4 GB.
+#include "bench_large_custom_iq.h"
 #include "bench_options.h"
 #include "bench_page_update.h"
 #include "bench_rounds.h"
@@ -91,22 +92,6 @@ void reset_peak()
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-bool pool_idle()
-{
-    return QThreadPool::globalInstance()->activeThreadCount() == 0;
-}
-
-void make_large(ui_custom_iq_page_t& page)
-{
-    dsq::custom_iq_t& engine = *page.get_custom_iq_cfg()->get_engine();
-    const double oversampling = 3;
-    const double frames = std::min(300.0, std::max(1.0, samples / (100000 * oversampling)));
-    engine.set_symbol_length(dsq::uint32(samples / (frames * oversampling)));
-    engine.set_waveform_frame_number(dsq::uint32(frames));
-    engine.set_filter_type(dsq::custom_iq_t::k_filter_root_cosine);
-    engine.set_oversampling(dsq::uint32(oversampling));
-}
-
 // The act of a case, on the GUI thread; returns at once (a dialog runs in its own loop here).
 void act(const std::string& name, ui_main_window_t& window)
 {
@@ -136,7 +121,7 @@ int run_case(const std::string& name)
     if (!page)
         return 1;
     sleep_until([&] { return !page->is_job_running() && pool_idle(); });
-    make_large(*page);
+    make_large(*page, samples);
     reset_peak();
     const bool idle = name.size() > 5 && name.compare(name.size() - 5, 5, "_idle") == 0;
     QElapsedTimer update;

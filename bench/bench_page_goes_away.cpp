@@ -19,6 +19,7 @@
 // recalls it and generates at once, so its own end can be timed, e.g. under a virtual display:
 //   xvfb-run -a sh -c 'build/app/brimvale big.project & sleep 3; xdotool key alt+F4; ...'
 // and the time from the key to the process's end read.
+#include "bench_large_custom_iq.h"
 #include "bench_options.h"
 #include "bench_page_update.h"
 #include "bench_ratio_reporter.h"
@@ -73,23 +74,6 @@ double rss_mb()
     return resident * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-bool pool_idle()
-{
-    return QThreadPool::globalInstance()->activeThreadCount() == 0;
-}
-
-// The Custom IQ page set up for about `samples` samples.
-void make_large(ui_custom_iq_page_t& page)
-{
-    dsq::custom_iq_t& engine = *page.get_custom_iq_cfg()->get_engine();
-    const double oversampling = 3;
-    const double frames = std::min(300.0, std::max(1.0, samples / (100000 * oversampling)));
-    engine.set_symbol_length(dsq::uint32(samples / (frames * oversampling)));
-    engine.set_waveform_frame_number(dsq::uint32(frames));
-    engine.set_filter_type(dsq::custom_iq_t::k_filter_root_cosine);
-    engine.set_oversampling(dsq::uint32(oversampling));
-}
-
 // The window's only tab becomes a new Custom IQ page, which has shown its default waveform.
 ui_custom_iq_page_t* open_custom_iq_tab(ui_main_window_t& window)
 {
@@ -106,7 +90,7 @@ std::unique_ptr<ui_main_window_t> make_window(ui_custom_iq_page_t** page)
     window->resize(1400, 900);
     window->show();
     *page = open_custom_iq_tab(*window);
-    make_large(**page);
+    make_large(**page, samples);
     return window;
 }
 
@@ -117,7 +101,7 @@ std::string write_project(const QString& path, bool large = false)
     auto window = std::make_unique<ui_main_window_t>(program_pages());
     ui_custom_iq_page_t* page = open_custom_iq_tab(*window);
     if (large)
-        make_large(*page);
+        make_large(*page, samples);
     dsq::protocol_state_file_t record;
     record.file_name = QFile::encodeName(path).toStdString();
     record.cfg_list.push_back(page->get_cfg());

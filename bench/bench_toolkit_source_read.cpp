@@ -58,11 +58,6 @@ void write_mat(const std::string& path)
     mat_fixture::write(path, mat_fixture::file({mat_fixture::real_double("i", i), mat_fixture::real_double("q", q)}));
 }
 
-bool pool_idle()
-{
-    return QThreadPool::globalInstance()->activeThreadCount() == 0;
-}
-
 void bm_read(benchmark::State& state, const std::string& path, int source_type)
 {
     const QString chosen = QString::fromStdString(path);

@@ -5,6 +5,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QThreadPool>
 #include <QtCore/QTimer>
 
 #include <algorithm>
@@ -39,3 +40,9 @@ private:
     QTimer ticker_;
     qint64 longest_ = 0;
 };
+
+// No pool thread runs: a page's job and what it frees beside the window are over.
+inline bool pool_idle()
+{
+    return QThreadPool::globalInstance()->activeThreadCount() == 0;
+}
