@@ -15,12 +15,6 @@
 
 namespace page_test {
 
-// How long a test holds a job on its gate while the GUI thread must go on, and the longest the GUI
-// thread may then go without its events: one that waits for the job shows the whole hold, a busy
-// machine never comes near it.
-constexpr std::chrono::milliseconds k_job_hold = std::chrono::seconds(4);
-constexpr qint64 k_gap_far_below_hold_ms = 1000;
-
 // Opens the gate after `delay` unless dismissed first (or told to leave it closed); joins on
 // destruction.
 class gate_opener_t {

@@ -35,11 +35,9 @@ public:
     }
 };
 
-// How long a test holds a job on its gate while the GUI thread must go on, and the longest the
-// GUI thread may then go without its events: a window that waits for the job shows the whole hold,
-// a busy machine never comes near it.
-constexpr auto k_job_hold = std::chrono::seconds(4);
-constexpr qint64 k_gap_far_below_hold_ms = 1000;
+// The page tests' hold of a job and the GUI gap far below it.
+using page_test::k_gap_far_below_hold_ms;
+using page_test::k_job_hold;
 
 constexpr int k_fake_key = dsq::protocol_type::ieee_802154_oqpsk_bpsk;
 constexpr int k_other_key = dsq::protocol_type::toolkit;

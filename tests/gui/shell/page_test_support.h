@@ -34,6 +34,12 @@ namespace page_test {
 // waits it out, so no machine is too slow for it.
 constexpr std::chrono::milliseconds k_ample_wait = std::chrono::seconds(30);
 
+// How long a test holds a job on its gate while the GUI thread must go on, and the longest the GUI
+// thread may then go without its events: one that waits for the job shows the whole hold, a busy
+// machine never comes near it.
+constexpr std::chrono::milliseconds k_job_hold = std::chrono::seconds(4);
+constexpr qint64 k_gap_far_below_hold_ms = 1000;
+
 // Holds the generations of jobs until opened; counts the generations that reached it.
 class gate_t {
 public:
