@@ -15,8 +15,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <limits>
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <vector>
 
 using namespace window_test;
@@ -40,29 +41,27 @@ std::unique_ptr<dsq::cfg_protocol_base_t> gated_creator(int code)
 }
 
 // Handed to a configuration as its change callback, it goes with the configuration: notes the
-// thread that destroys it and keeps that thread busy for as long as freeing a large waveform
-// would.
+// thread that destroys it and holds that thread for as long as freeing a large waveform may take.
 struct destruction_note_t {
     std::atomic<QThread*>* thread = nullptr;
-    double busy_ms = 0;
+    std::chrono::milliseconds hold{0};
     ~destruction_note_t()
     {
         if (thread)
             *thread = QThread::currentThread();
-        const double start = page_view_test::thread_cpu_ms();
-        while (page_view_test::thread_cpu_ms() - start < busy_ms) {
-        }
+        std::this_thread::sleep_for(hold);
     }
 };
 
-// Fills the window with k_tabs fake tabs whose configurations take busy_ms of processor time to
-// destroy and note the thread that destroys them.
-void fill_old_tabs(ui_main_window_t& window, double busy_ms, std::atomic<QThread*>* freed_on = nullptr)
+// Fills the window with k_tabs fake tabs whose configurations take hold to destroy and note the
+// thread that destroys them.
+void fill_old_tabs(ui_main_window_t& window, std::chrono::milliseconds hold,
+                   std::atomic<QThread*>* freed_on = nullptr)
 {
     for (int i = 0; i < k_tabs; ++i) {
         fake_page_t* page = open_fake_tab(window, i);
         ASSERT_TRUE(wait_for_job(*page));
-        auto note = std::make_shared<destruction_note_t>(destruction_note_t{freed_on, busy_ms});
+        auto note = std::make_shared<destruction_note_t>(destruction_note_t{freed_on, hold});
         page->cfg()->callback = [note](bool) {};
     }
     run_deferred_deletes();
@@ -182,7 +181,7 @@ TEST_F(main_window_recall_job, the_old_tabs_waveforms_are_freed_beside_the_windo
 {
     auto window = make_window(fake_page_table());
     std::atomic<QThread*> freed_on{nullptr};
-    fill_old_tabs(*window, 0, &freed_on);
+    fill_old_tabs(*window, std::chrono::milliseconds(0), &freed_on);
     const std::vector<QPointer<QWidget>> old_pages = pages_of(*window);
     window->recall(path_);
     ASSERT_TRUE(sleep_until_recalled(*window, old_pages));
@@ -191,31 +190,22 @@ TEST_F(main_window_recall_job, the_old_tabs_waveforms_are_freed_beside_the_windo
     EXPECT_NE(freed_on.load(), QThread::currentThread());
 }
 
-// GUI-thread time: the least processor time of three recalls, until the recalled tab on show has
-// its waveform and the old pages are gone, grows far less than the old tabs' freeing would add
-// (k_tabs times 200 ms of processor time, as large waveforms take) if the GUI thread freed them.
-// Processor time, not wall-clock time: other threads' load does not count.
+// The GUI thread's share of a recall does not grow with the old tabs' waveforms: their
+// configurations take seconds each to free, and until the recalled tab on show has its waveform
+// and the old pages are gone the GUI thread's longest pause stays far below one such hold (a GUI
+// thread that freed them would show them all).
 TEST_F(main_window_recall_job, the_gui_threads_share_does_not_grow_with_the_old_waveforms)
 {
-    const auto least_cpu_ms = [&](double freeing_ms) {
-        double best = std::numeric_limits<double>::max();
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            auto window = make_window(fake_page_table());
-            fill_old_tabs(*window, freeing_ms);
-            const std::vector<QPointer<QWidget>> old_pages = pages_of(*window);
-            const double before = page_view_test::thread_cpu_ms();
-            window->recall(path_);
-            EXPECT_TRUE(sleep_until_recalled(*window, old_pages));
-            best = std::min(best, page_view_test::thread_cpu_ms() - before);
-            window.reset();
-            QThreadPool::globalInstance()->waitForDone();
-            run_deferred_deletes();
-        }
-        return best;
-    };
-    constexpr double k_freeing_ms = 200;
-    const double quick = least_cpu_ms(0);
-    const double slow = least_cpu_ms(k_freeing_ms);
-    EXPECT_LT(slow - quick, k_tabs * k_freeing_ms / 4)
-        << "ms of the GUI thread's processor time more when the old tabs take long to free";
+    auto window = make_window(fake_page_table());
+    fill_old_tabs(*window, k_job_hold);
+    const std::vector<QPointer<QWidget>> old_pages = pages_of(*window);
+    {
+        page_test::heartbeat_t heartbeat;
+        window->recall(path_);
+        EXPECT_TRUE(sleep_until_recalled(*window, old_pages));
+        EXPECT_LT(heartbeat.longest_gap_ms(), k_gap_far_below_hold_ms) << "ms the GUI thread stopped";
+    }
+    window.reset();
+    QThreadPool::globalInstance()->waitForDone();
+    run_deferred_deletes();
 }
