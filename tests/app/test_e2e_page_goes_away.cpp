@@ -5,7 +5,7 @@
 // as before.
 #include "app_test_support.h"
 #include "gui_stall_test_support.h"
-#include "look_hold_test_support.h"
+#include "look_hold.h"
 #include "page_view_test_support.h"
 #include "stop_test_support.h"
 #include "test_support.h"
@@ -158,7 +158,7 @@ TEST(e2e_page_goes_away, a_large_custom_iq_generation_stops_and_gives_its_memory
         record.cfg_list.clear();
         project = record.file_name;
         make_large(*page);
-        app_test::look_hold_t counting(0);
+        brimvale_test::look_hold_t counting(0);
         page->get_update_action()->trigger();
         ASSERT_TRUE(run_until([&] { return !page->is_job_running() && pool_idle(); }));
         full_looks = counting.looks();
@@ -194,7 +194,7 @@ TEST(e2e_page_goes_away, a_large_custom_iq_generation_stops_and_gives_its_memory
         {
             // Held whether its request is raised or not: a GUI thread that waits for the job, even
             // one asked to stop, shows the whole hold.
-            app_test::look_hold_t hold(full_looks / 2, k_hold);
+            brimvale_test::look_hold_t hold(full_looks / 2, k_hold);
             generating->get_update_action()->trigger();
             ASSERT_TRUE(hold.wait_held()) << "the generation never reached its held look";
             qint64 gap = 0;

@@ -527,9 +527,7 @@ TEST(LibFourierTransform, SpectrumInFourStepsStopsBetweenItsBatches)
         SCOPED_TRACE(testing::Message() << "stopped at look " << look << " of " << full.looks);
         std::vector<cplx> at_stop;
         const stopped_run_t run = run_with_stop_at_look(spectrum, look, [&] { at_stop = sampled_work(work, k_stride); });
-        EXPECT_TRUE(run.requested);
-        EXPECT_FALSE(run.result);
-        EXPECT_EQ(run.output, "");
+        EXPECT_TRUE(stopped_quietly(run));
         // Its parallel passes skip each block left after a stop with one look, and write nothing:
         // what counts is what is written.
         if (look != 0) {

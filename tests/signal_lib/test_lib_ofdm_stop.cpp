@@ -48,6 +48,15 @@ struct path_t {
 
 const path_t k_paths[] = {{"windowed", true}, {"in place", false}};
 
+// Stops the modulation into frame at look: it ends quietly and soon, and leaves no frame.
+void expect_stopped(modulation_t& m, lib_iq_data_arr_t& frame, std::uint64_t look)
+{
+    const stopped_run_t run = run_with_stop_at_look([&] { return m.generate(frame); }, look);
+    EXPECT_TRUE(stopped_quietly(run));
+    EXPECT_TRUE(frame.empty());
+    EXPECT_LE(run.looks_after, k_looks_after_stop_max);
+}
+
 // Into the buffer of the frame shown, as a regeneration writes: stopped anywhere, no frame is
 // left, and the next modulation gives the same frame.
 TEST(LibOfdmStop, AStoppedModulationLeavesNoFrameAndTheNextOneIsTheSame)
@@ -66,12 +75,7 @@ TEST(LibOfdmStop, AStoppedModulationLeavesNoFrameAndTheNextOneIsTheSame)
         for (const std::uint64_t look : stop_looks(full.looks, 8)) {
             SCOPED_TRACE(testing::Message() << "stopped at look " << look << " of " << full.looks);
             frame = expected;
-            const stopped_run_t run = run_with_stop_at_look([&] { return m.generate(frame); }, look);
-            EXPECT_TRUE(run.requested);
-            EXPECT_FALSE(run.result);
-            EXPECT_EQ(run.output, "");
-            EXPECT_TRUE(frame.empty());
-            EXPECT_LE(run.looks_after, k_looks_after_stop_max);
+            expect_stopped(m, frame, look);
             ASSERT_TRUE(m.generate(frame));
             EXPECT_TRUE(frame == expected);
         }
@@ -94,12 +98,7 @@ TEST(LibOfdmStop, ALargeModulationEndsSoonAfterTheRequest)
         for (const std::uint64_t look : spread_looks(full.looks, 6)) {
             SCOPED_TRACE(testing::Message() << "stopped at look " << look << " of " << full.looks);
             lib_iq_data_arr_t().swap(frame); // the stopped run starts from nothing too
-            const stopped_run_t run = run_with_stop_at_look([&] { return m.generate(frame); }, look);
-            EXPECT_TRUE(run.requested);
-            EXPECT_FALSE(run.result);
-            EXPECT_EQ(run.output, "");
-            EXPECT_TRUE(frame.empty());
-            EXPECT_LE(run.looks_after, k_looks_after_stop_max);
+            expect_stopped(m, frame, look);
         }
     }
 }
@@ -123,9 +122,7 @@ TEST(LibOfdmStop, AStoppedMulticarrierSumEndsSoonWithoutAReport)
         SCOPED_TRACE(testing::Message() << "stopped at look " << look << " of " << full.looks);
         lib_iq_data_arr_t at_stop;
         const stopped_run_t run = run_with_stop_at_look(sum, look, [&] { at_stop = output; });
-        EXPECT_TRUE(run.requested);
-        EXPECT_FALSE(run.result);
-        EXPECT_EQ(run.output, "");
+        EXPECT_TRUE(stopped_quietly(run));
         EXPECT_LE(run.looks_after, k_looks_after_stop_max);
         if (look != 0) {
             ASSERT_EQ(at_stop.size(), output.size());

@@ -260,9 +260,7 @@ TEST_P(StopInBlocks, EndsEmptyAndSilentWhenStoppedAndIsUnchangedOtherwise)
         SCOPED_TRACE(testing::Message() << "stopped at look " << look << " of " << full.looks);
         out = plain;
         const stopped_run_t stopped = run_with_stop_at_look(stoppable, look);
-        EXPECT_TRUE(stopped.requested);
-        EXPECT_FALSE(stopped.result);
-        EXPECT_EQ(stopped.output, "");
+        EXPECT_TRUE(stopped_quietly(stopped));
         EXPECT_LE(stopped.looks_after, k_looks_after_stop_max);
     }
 
@@ -349,9 +347,7 @@ TEST_P(StopInLongSteps, EndsSoonAfterTheRequest)
         samples = large;
         lib_iq_data_arr_t at_stop;
         const stopped_run_t run = run_with_stop_at_look(work, look, [&] { at_stop = samples; });
-        EXPECT_TRUE(run.requested);
-        EXPECT_FALSE(run.result);
-        EXPECT_EQ(run.output, "");
+        EXPECT_TRUE(stopped_quietly(run));
         EXPECT_LE(run.looks_after, k_looks_after_stop_max);
         // A step that writes a new array hands over what it had, or nothing.
         if (at_stop.size() == samples.size()) {

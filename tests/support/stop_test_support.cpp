@@ -60,6 +60,17 @@ std::size_t changed_values(const std::complex<double>* before, const std::comple
     return changed;
 }
 
+::testing::AssertionResult stopped_quietly(const stopped_run_t& run)
+{
+    if (!run.requested)
+        return ::testing::AssertionFailure() << "the run ended before its stop (" << run.looks << " looks)";
+    if (run.result)
+        return ::testing::AssertionFailure() << "a stopped run returned true";
+    if (!run.output.empty())
+        return ::testing::AssertionFailure() << "a stopped run printed: " << run.output;
+    return ::testing::AssertionSuccess();
+}
+
 stopped_run_t run_counting_looks(const std::function<bool()>& work)
 {
     return run_with_stop_at_look(work, std::numeric_limits<std::uint64_t>::max());

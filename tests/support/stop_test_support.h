@@ -3,6 +3,8 @@
 // stop lands at a counted look of the work at its request, never at a moment a clock picks.
 #include "signal_lib/lib_stop_request.h"
 
+#include <gtest/gtest.h>
+
 #include <complex>
 #include <cstdint>
 #include <functional>
@@ -29,6 +31,9 @@ stopped_run_t run_with_stop_at_look(const std::function<bool()>& work, std::uint
 // count what it did after the stop.
 stopped_run_t run_with_stop_at_look(const std::function<bool()>& work, std::uint64_t look,
                                     const std::function<void()>& at_stop);
+
+// Whether run was stopped and ended as a stopped run must: false, and nothing printed.
+::testing::AssertionResult stopped_quietly(const stopped_run_t& run);
 
 // Runs work on this thread under a request never raised and counts its looks (output captured):
 // the reference for the looks at which a test stops it.

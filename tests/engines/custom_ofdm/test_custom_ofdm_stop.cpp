@@ -438,9 +438,7 @@ TEST(CustomOfdmStop, AStoppedBlockDataGenerationKeepsTheUsersData)
             SCOPED_TRACE("stopped at look " + std::to_string(look) + " of " + std::to_string(full.looks));
             ofdm::custom_ofdm_resource_block_t block = source;
             const stopped_run_t run = run_with_stop_at_look([&] { return block.generate_block_data(); }, look);
-            EXPECT_TRUE(run.requested);
-            EXPECT_FALSE(run.result);
-            EXPECT_EQ(run.output, "");
+            EXPECT_TRUE(stopped_quietly(run));
             EXPECT_TRUE(block.get_block_data().empty());
             EXPECT_TRUE(block.get_points_source() == source.get_points_source());
             EXPECT_TRUE(block.generate_block_data());

@@ -198,9 +198,7 @@ TEST_P(ToolkitStop, StoppedLoadChangesNothing)
         capture_stdout([&] { cfg.build_iq_data(); });
         const import_state_t before(cfg);
         const stopped_run_t run = run_with_stop_at_look(load_other(cfg), look);
-        EXPECT_TRUE(run.requested);
-        EXPECT_FALSE(run.result);
-        EXPECT_EQ(run.output, "");
+        EXPECT_TRUE(stopped_quietly(run));
         EXPECT_LE(run.looks_after, k_looks_after_stop_max);
         EXPECT_TRUE(import_state_t(cfg) == before);
     }
@@ -228,9 +226,7 @@ void expect_ends_soon(const std::function<bool()>& work, const std::function<std
         SCOPED_TRACE("stopped at look " + std::to_string(look) + " of " + std::to_string(full.looks));
         std::uint64_t at_stop = 0;
         const stopped_run_t run = measure ? run_with_stop_at_look(work, look, measure, at_stop) : run_with_stop_at_look(work, look);
-        EXPECT_TRUE(run.requested);
-        EXPECT_FALSE(run.result);
-        EXPECT_EQ(run.output, "");
+        EXPECT_TRUE(stopped_quietly(run));
         EXPECT_LE(run.looks_after, k_looks_after_stop_max);
         if (measure) {
             EXPECT_EQ(measure(), at_stop) << "made after the stop";

@@ -89,9 +89,7 @@ TEST(PreviewStop, StoppedPreparationGivesNothingAndTheNextIsAFreshOne)
             earlier = prepare(iq);
             ASSERT_TRUE(earlier.spectrum.levels);
             const stopped_run_t run = run_with_stop_at_look(work, look);
-            EXPECT_TRUE(run.requested);
-            EXPECT_FALSE(run.result);
-            EXPECT_EQ(run.output, "");
+            EXPECT_TRUE(stopped_quietly(run));
             if (look == 0) {
                 EXPECT_TRUE(stopped.empty());
             }

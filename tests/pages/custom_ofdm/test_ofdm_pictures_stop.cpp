@@ -107,9 +107,7 @@ TEST(ofdm_pictures_stop, a_drawing_stopped_anywhere_ends_soon_with_no_picture)
     for (const std::uint64_t look : stop_looks(full.looks, 6)) {
         SCOPED_TRACE(testing::Message() << "stopped at look " << look << " of " << full.looks);
         const stopped_run_t run = run_with_stop_at_look(work, look);
-        EXPECT_TRUE(run.requested);
-        EXPECT_FALSE(run.result);
-        EXPECT_EQ(run.output, "");
+        EXPECT_TRUE(stopped_quietly(run));
         EXPECT_LE(run.looks_after, k_looks_after_stop_max);
         if (look == 0) {
             EXPECT_TRUE(is_empty(pictures.mapping));

@@ -4,7 +4,7 @@
 #include "gui_stall_test_support.h"
 #include "page_view_test_support.h"
 #include "stop_test_support.h"
-#include "toolkit_look_gate.h"
+#include "look_hold.h"
 #include "toolkit_test_support.h"
 #include "ui_toolkit_waveform_setup_tree.h"
 #include "window_test_support.h"
@@ -80,7 +80,7 @@ TEST_F(toolkit_source_read_job, a_chosen_file_is_read_beside_the_window_with_the
         ui_toolkit_page_t page;
         set_source_type(page, c.type);
         message_box_recorder_t boxes;
-        look_gate_t gate(k_hold);
+        look_hold_t gate(1, k_hold, look_hold_t::on_stop_t::let_go);
         page_test::heartbeat_t heartbeat;
         choose_source(page, path);
         // The reading looks at its stop request on the job's worker; held there.
@@ -92,7 +92,7 @@ TEST_F(toolkit_source_read_job, a_chosen_file_is_read_beside_the_window_with_the
         // The gate opens by itself after the hold; the GUI thread goes on meanwhile.
         ASSERT_TRUE(wait_for_job(page));
         EXPECT_LT(heartbeat.longest_gap_ms(), k_gap_bound_ms);
-        EXPECT_FALSE(gate.released_by_stop());
+        EXPECT_FALSE(gate.raised_at_release());
         EXPECT_TRUE(page.get_tool_bar()->isEnabled());
         EXPECT_TRUE(page.get_setup_panel()->isEnabled());
         EXPECT_EQ(shown_source(page), QString::fromStdString(path));
@@ -184,7 +184,7 @@ TEST_F(toolkit_source_read_job, a_page_closed_during_the_reading_stops_it_with_n
         page->show();
         message_box_recorder_t boxes;
         {
-            look_gate_t gate(k_hold);
+            look_hold_t gate(1, k_hold, look_hold_t::on_stop_t::let_go);
             page_test::heartbeat_t heartbeat;
             choose_source(*page, path);
             ASSERT_TRUE(wait_until([&] { return gate.held(); }, 10000));
@@ -194,8 +194,8 @@ TEST_F(toolkit_source_read_job, a_page_closed_during_the_reading_stops_it_with_n
             // The reading ends on its worker; whatever it would post is dropped.
             QThreadPool::globalInstance()->waitForDone();
             QCoreApplication::processEvents();
-            EXPECT_TRUE(gate.released_by_stop());
-            EXPECT_LE(gate.looks_after_stop(), k_looks_after_stop_max);
+            EXPECT_TRUE(gate.raised_at_release());
+            EXPECT_LE(gate.looks_after_release_raised(), k_looks_after_stop_max);
             EXPECT_LT(heartbeat.longest_gap_ms(), k_gap_bound_ms);
         }
         EXPECT_TRUE(boxes.records.isEmpty());

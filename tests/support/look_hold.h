@@ -1,9 +1,10 @@
 #pragma once
-// Holds a real generation at a counted look at its stop request, through the request's look hook:
-// the look numbered `at` (from 1) of the first request that looks once the hold is set waits there
-// until the test releases it, or the hold's time passes (which frees a GUI thread that wrongly waits
-// for the job, so that the test fails instead of hanging). The held look then answers as usual: a
-// request raised meanwhile stops the generation right there. Looks of other requests pass.
+// Holds real work at a counted look at its stop request, through the request's look hook: the look
+// numbered `at` (from 1) of the first request that looks once the hold is set waits there until the
+// test releases it, the hold's time passes (which frees a GUI thread that wrongly waits for the job,
+// so that the test fails instead of hanging), or, when it lets go on a stop, the request is raised.
+// The held look then answers as usual: a request raised meanwhile stops the work right there. Looks
+// of other requests pass.
 #include "signal_lib/lib_stop_request.h"
 
 #include <atomic>
@@ -12,13 +13,16 @@
 #include <cstdint>
 #include <mutex>
 
-namespace app_test {
+namespace brimvale_test {
 
 class look_hold_t {
 public:
+    enum class on_stop_t { hold, let_go };
+
     // at 0: counts the looks of the first request that looks, holding none.
-    explicit look_hold_t(std::uint64_t at, std::chrono::milliseconds hold = std::chrono::seconds(4))
-        : at_(at), hold_(hold)
+    explicit look_hold_t(std::uint64_t at, std::chrono::milliseconds hold = std::chrono::seconds(4),
+                         on_stop_t on_stop = on_stop_t::hold)
+        : at_(at), hold_(hold), on_stop_(on_stop)
     {
         dsq::lib_stop_request_t::set_look_hook([this](const dsq::lib_stop_request_t& request) { _look(request); });
     }
@@ -37,6 +41,8 @@ public:
         std::unique_lock<std::mutex> lock(mutex_);
         return changed_.wait_for(lock, std::chrono::seconds(20), [this] { return held_.load(); });
     }
+    // Whether the held look has been reached.
+    bool held() const { return held_; }
     void release()
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -70,12 +76,20 @@ private:
         std::unique_lock<std::mutex> lock(mutex_);
         held_ = true;
         changed_.notify_all();
-        changed_.wait_for(lock, hold_, [this] { return released_; });
+        const auto until = std::chrono::steady_clock::now() + hold_;
+        if (on_stop_ == on_stop_t::hold) {
+            changed_.wait_until(lock, until, [this] { return released_; });
+        } else {
+            // A raise comes from another thread without a notification: polled.
+            while (!released_ && !request.is_raised() && std::chrono::steady_clock::now() < until)
+                changed_.wait_for(lock, std::chrono::milliseconds(2));
+        }
         raised_at_release_ = request.is_raised();
     }
 
     const std::uint64_t at_;
     const std::chrono::milliseconds hold_;
+    const on_stop_t on_stop_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::atomic<const dsq::lib_stop_request_t*> request_{nullptr};
@@ -86,4 +100,4 @@ private:
     std::atomic<std::uint64_t> looks_after_raised_{0};
 };
 
-} // namespace app_test
+} // namespace brimvale_test
