@@ -2,12 +2,18 @@
 // place), as a user meets it on the offscreen platform, idle otherwise:
 //   text_3e6, text_9e6  two-column decimal text files of 3,000,000 and 9,000,000 lines ("i,q");
 //   mat_160mb           a MAT-5 file of two 1 x 10,000,000 double rows (about 160 MB).
-// Counters (each run a fresh page; google benchmark's median over --repetitions, default 3):
+// Two sides per file, side by side in interleaved rounds (a warm-up round, then --repetitions
+// rounds, default 3, the order rotated each round); the medians are printed at the end:
+//   job         the page reads the file in its job, beside the window (the program's way);
+//   gui_thread  the tree reads it in place, on the GUI thread (the way before, for comparison).
+// Counters (each run a fresh page):
 //   gap_ms   the longest time the GUI thread did not come back to its events, from the choice until
 //            the tree shows the file and the page is free again (goal <= 100 ms);
 //   read_ms  that whole time: what the user waits for the file's rows.
 //   bench_toolkit_source_read --repetitions=5
 #include "bench_options.h"
+#include "bench_ratio_reporter.h"
+#include "bench_rounds.h"
 #include "bench_window.h"
 
 #include "engines/toolkit/cfg_toolkit.h"
@@ -58,7 +64,7 @@ void write_mat(const std::string& path)
     mat_fixture::write(path, mat_fixture::file({mat_fixture::real_double("i", i), mat_fixture::real_double("q", q)}));
 }
 
-void bm_read(benchmark::State& state, const std::string& path, int source_type)
+void bm_read(benchmark::State& state, const std::string& path, int source_type, bool in_job)
 {
     const QString chosen = QString::fromStdString(path);
     const file_dialog_hook_t previous = set_file_dialog_hook([chosen](file_dialog_request_t&) { return chosen; });
@@ -66,6 +72,8 @@ void bm_read(benchmark::State& state, const std::string& path, int source_type)
         auto page = std::make_unique<ui_toolkit_page_t>();
         page->get_toolkit_cfg()->set_source_file_type(source_type);
         ui_toolkit_waveform_setup_tree_t* tree = page->get_setup_tree();
+        if (!in_job)
+            tree->set_source_reader(nullptr); // a tree without a reader reads in place
         tree->refresh_from_cfg();
         page->resize(1400, 900);
         page->show();
@@ -110,13 +118,20 @@ int main(int argc, char** argv)
     } cases[] = {{"text_3e6", text_3e6, dsq::toolkit_import_model_t::k_source_ascii},
                  {"text_9e6", text_9e6, dsq::toolkit_import_model_t::k_source_ascii},
                  {"mat_160mb", mat, dsq::toolkit_import_model_t::k_source_mat}};
+    bench_rounds_t rounds;
+    std::vector<std::string> names;
     for (const auto& c : cases)
-        benchmark::RegisterBenchmark(c.name, bm_read, c.path, c.type)
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(1)
-            ->Repetitions(repetitions)
-            ->UseRealTime();
-    benchmark::RunSpecifiedBenchmarks();
+        for (const bool in_job : {true, false}) {
+            names.push_back(std::string(c.name) + (in_job ? "/job" : "/gui_thread"));
+            rounds.add(names.back(), bm_read, c.path, c.type, in_job).Iterations(1).Unit(benchmark::kMillisecond).UseRealTime();
+        }
+    rounds.register_rounds(repetitions);
+    bench_ratio_reporter_t reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    std::printf("medians of %d rounds:\n", repetitions);
+    for (const std::string& name : names)
+        std::printf("%s: longest GUI-thread gap %.0f ms, read %.0f ms\n", name.c_str(),
+                    reporter.counter_median(name, "gap_ms"), reporter.counter_median(name, "read_ms"));
     return 0;
 }
