@@ -1,7 +1,6 @@
 // The Toolkit page reads a Source File chosen in its tree's file field (the dialog answered in
-// place), as a user meets it on the offscreen platform, idle otherwise:
-//   text_3e6, text_9e6  two-column decimal text files of 3,000,000 and 9,000,000 lines ("i,q");
-//   mat_160mb           a MAT-5 file of two 1 x 10,000,000 double rows (about 160 MB).
+// place), as a user meets it on the offscreen platform, idle otherwise, for each source of
+// bench_toolkit_sources.h (text_3e6, text_9e6, mat_160mb).
 // Two sides per file, side by side in interleaved rounds (a warm-up round, then --repetitions
 // rounds, default 3, the order rotated each round); the medians are printed at the end:
 //   job         the page reads the file in its job, beside the window (the program's way);
@@ -14,6 +13,7 @@
 #include "bench_options.h"
 #include "bench_ratio_reporter.h"
 #include "bench_rounds.h"
+#include "bench_toolkit_sources.h"
 #include "bench_window.h"
 
 #include "engines/toolkit/cfg_toolkit.h"
@@ -22,7 +22,6 @@
 #include "gui/widgets/ui_line_widget.h"
 #include "pages/toolkit/ui_toolkit_page.h"
 #include "pages/toolkit/ui_toolkit_waveform_setup_tree.h"
-#include "tests/engines/toolkit/mat_file_builder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,7 +31,6 @@
 #include <QtCore/QThreadPool>
 #include <QtWidgets/QApplication>
 
-#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -41,28 +39,6 @@
 namespace {
 
 int repetitions = 3;
-constexpr std::size_t k_mat_values = 10000000;
-
-bool write_text(const std::string& path, std::size_t lines)
-{
-    std::FILE* file = std::fopen(path.c_str(), "w");
-    if (!file)
-        return false;
-    for (std::size_t n = 0; n < lines; ++n)
-        std::fprintf(file, "%.6f,%.6f\n", std::cos(0.001 * double(n)), std::sin(0.0013 * double(n)));
-    return std::fclose(file) == 0;
-}
-
-void write_mat(const std::string& path)
-{
-    std::vector<double> i(k_mat_values);
-    std::vector<double> q(k_mat_values);
-    for (std::size_t n = 0; n < k_mat_values; ++n) {
-        i[n] = 0.5 * std::cos(0.001 * double(n));
-        q[n] = 0.5 * std::sin(0.001 * double(n));
-    }
-    mat_fixture::write(path, mat_fixture::file({mat_fixture::real_double("i", i), mat_fixture::real_double("q", q)}));
-}
 
 void bm_read(benchmark::State& state, const std::string& path, int source_type, bool in_job)
 {
@@ -102,22 +78,11 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
 
     QTemporaryDir dir;
-    const std::string text_3e6 = QDir(dir.path()).filePath("iq_3e6.txt").toStdString();
-    const std::string text_9e6 = QDir(dir.path()).filePath("iq_9e6.txt").toStdString();
-    const std::string mat = QDir(dir.path()).filePath("iq_160mb.mat").toStdString();
-    if (!dir.isValid() || !write_text(text_3e6, 3000000) || !write_text(text_9e6, 9000000)) {
+    const std::vector<bench_toolkit_source_t> cases = bench_write_toolkit_sources(dir);
+    if (cases.empty()) {
         std::fprintf(stderr, "cannot write the source files\n");
         return 1;
     }
-    write_mat(mat);
-
-    const struct {
-        const char* name;
-        std::string path;
-        int type;
-    } cases[] = {{"text_3e6", text_3e6, dsq::toolkit_import_model_t::k_source_ascii},
-                 {"text_9e6", text_9e6, dsq::toolkit_import_model_t::k_source_ascii},
-                 {"mat_160mb", mat, dsq::toolkit_import_model_t::k_source_mat}};
     bench_rounds_t rounds;
     std::vector<std::string> names;
     for (const auto& c : cases)

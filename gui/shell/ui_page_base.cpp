@@ -680,43 +680,63 @@ void ui_page_base_t::_on_recall_triggered()
     if (is_job_running())
         return;
     const QString chosen = get_open_file_name(find_main_window(), "Recall", QString(), "App State Files (*.state)");
-    if (chosen.isEmpty())
-        return;
-    run_when_free([this, chosen] { _recall_from(chosen); });
+    if (!chosen.isEmpty())
+        recall_from_state_file(chosen);
+}
+
+void ui_page_base_t::recall_from_state_file(const QString& path)
+{
+    run_when_free([this, path] { _recall_from(path); });
 }
 
 void ui_page_base_t::_recall_from(const QString& chosen)
 {
-    QString reason = recall_name_refusal(chosen);
-    if (reason.isEmpty() &&
-        recall_from_state_file(QFile::encodeName(QFileInfo(chosen).absoluteFilePath()).toStdString(), &reason))
+    const QString refusal = recall_name_refusal(chosen);
+    if (!refusal.isEmpty()) {
+        warn_recall_failed(chosen, refusal);
         return;
-    warn_recall_failed(chosen, reason);
+    }
+    const std::string file = QFile::encodeName(QFileInfo(chosen).absoluteFilePath()).toStdString();
+    // A stoppable job: a page that goes away takes no recalled settings, so its reading (a large
+    // source file of a Toolkit state) ends at once. Run when the page is free, so it starts.
+    run_generation_job([this, file, chosen, creator = config_creator_, access = access_]() -> gui_step_t {
+        auto recalled = std::make_shared<recalled_t>(_read_state_file(file, creator, access));
+        return [this, chosen, recalled] {
+            if (recalled->cfg)
+                set_cfg(std::move(recalled->cfg)); // generates once this job is over
+            else
+                warn_recall_failed(chosen, recalled->reason);
+        };
+    });
 }
 
-bool ui_page_base_t::recall_from_state_file(const std::string& filePath, QString* reason)
+ui_page_base_t::recalled_t ui_page_base_t::_read_state_file(const std::string& file,
+                                                           const dsq::protocol_config_creator_t& creator,
+                                                           const cfg_access_t& access)
 {
-    dsq::protocol_state_file_t request;
-    request.file_name =
-        QFile::encodeName(QFileInfo(QFile::decodeName(filePath.c_str())).absoluteFilePath()).toStdString();
-    if (!request.load_state_file(config_creator_)) {
-        if (reason)
-            *reason = QString::fromStdString(request.load_error);
-        return false;
+    recalled_t recalled;
+    try {
+        dsq::protocol_state_file_t request;
+        request.file_name = file;
+        if (!request.load_state_file(creator)) {
+            recalled.reason = QString::fromStdString(request.load_error);
+            return recalled;
+        }
+        if (!request.cfg_list.empty()) {
+            recalled.cfg.reset(request.cfg_list.front());
+            request.cfg_list.front() = nullptr;
+        }
+        request.clear_cfg_list(); // only the first configuration of a file counts
+    } catch (const std::bad_alloc&) {
+        recalled = recalled_t();
+        recalled.reason = QStringLiteral("there is not enough memory to read it");
+        return recalled;
     }
-    std::unique_ptr<dsq::cfg_protocol_base_t> first;
-    if (!request.cfg_list.empty()) {
-        first.reset(request.cfg_list.front());
-        request.cfg_list.front() = nullptr;
+    if (!recalled.cfg || !access.is_own_class || !access.is_own_class(recalled.cfg.get())) {
+        recalled.cfg.reset();
+        recalled.reason = QStringLiteral("it holds no configuration of this page");
     }
-    request.clear_cfg_list(); // only the first configuration of a file counts
-    if (!first || !access_.is_own_class || !access_.is_own_class(first.get())) {
-        if (reason)
-            *reason = QStringLiteral("it holds no configuration of this page");
-        return false;
-    }
-    set_cfg(std::move(first));
-    return true;
+    return recalled;
 }
 
 void ui_page_base_t::_on_download_triggered()

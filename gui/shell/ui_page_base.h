@@ -61,10 +61,11 @@ public:
 
     // A ".state" file holding this page's configuration alone; false when it was not written.
     bool save_state_to_file(const QString& FilePath);
-    // Adopts the first configuration of the ".state" file when it is of the page's class (true);
-    // every other recalled configuration is destroyed. filePath is in the file-name encoding (QFile::encodeName).
-    // On false, reason (when given) says why in plain words.
-    bool recall_from_state_file(const std::string& filePath, QString* reason = nullptr);
+    // Recalls a ".state" file as the page's job once the page is free: the file, and the source
+    // files it names, are read beside the window while the page is held. Its first configuration
+    // is adopted when it is of the page's class; otherwise the Recall error box says why and the
+    // page stays as it was. A page that goes away meanwhile stops the reading and shows nothing.
+    void recall_from_state_file(const QString& path);
 
     // The creator the state-file reader uses (create_protocol_config unless set).
     void set_config_creator(dsq::protocol_config_creator_t creator) { config_creator_ = creator; }
@@ -268,6 +269,14 @@ private:
     // Disables the page while a job runs or its configuration is lent, enables it after.
     void _refresh_busy();
     static bool _write_state_file(const std::string& file, dsq::cfg_protocol_base_t& cfg);
+    // What a ".state" file holds for the page: its first configuration when it is of the page's
+    // class, else none and why. On any thread; every other configuration goes there.
+    struct recalled_t {
+        std::unique_ptr<dsq::cfg_protocol_base_t> cfg;
+        QString reason;
+    };
+    static recalled_t _read_state_file(const std::string& file, const dsq::protocol_config_creator_t& creator,
+                                       const cfg_access_t& access);
     // The end of a job or a loan on its thread: posts call to the page (when it is still there),
     // then counts the job or loan as over.
     static void _post_and_release(const std::shared_ptr<job_sync_t>& sync, bool loan, std::function<void()> call);

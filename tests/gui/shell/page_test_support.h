@@ -128,6 +128,13 @@ inline gate_t*& current_gate()
     return gate;
 }
 
+// Holds the reading of a state file on a worker (a page's Recall), apart from the jobs' gate.
+inline gate_t*& current_load_gate()
+{
+    static gate_t* gate = nullptr;
+    return gate;
+}
+
 // What configurations did, over all instances.
 struct counters_t {
     std::atomic<int> generations{0};
@@ -228,6 +235,9 @@ public:
     }
     bool load_state(pugi::xml_node element) override
     {
+        gate_t* gate = current_load_gate();
+        if (gate && !on_gui_thread() && !gate->pass())
+            return false; // stopped while held: the reading gives up
         int stored = -1;
         if (!dsq::get_protocol_type_by_name(element.attribute("ProtocolType").value(), &stored) || stored != code())
             return false;

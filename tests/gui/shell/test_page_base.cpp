@@ -451,15 +451,18 @@ TEST_F(page_base, recall_adopts_only_an_own_first_configuration)
         p.cfg()->callback(true); // stale preview
         const int live = counters().live;
         const int tree_updates = p.waveform_tree->set_cfg_calls;
+        const int generated = counters().generations;
 
         brimvale_test::file_dialog_stub_t dialog(QString::fromStdString(path));
         brimvale_test::message_box_recorder_t boxes;
         testing::internal::CaptureStderr();
         action(p, "Recall")->trigger();
-        testing::internal::GetCapturedStderr();
-        // An adopted configuration generates as the page's job.
-        EXPECT_EQ(p.is_job_running(), c.adopted);
+        // The file is read as the page's job; an adopted configuration then generates as the next.
+        EXPECT_TRUE(p.is_job_running());
+        EXPECT_TRUE(boxes.records.isEmpty()) << "nothing said before the reading ends";
         ASSERT_TRUE(wait_for_results(p));
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(counters().generations - generated, c.adopted ? 1 : 0);
         if (c.adopted) {
             EXPECT_TRUE(boxes.records.isEmpty());
         } else {
@@ -506,6 +509,7 @@ TEST_F(page_base, recall_adopts_only_an_own_first_configuration)
         brimvale_test::message_box_recorder_t boxes;
         testing::internal::CaptureStderr();
         action(p, "Recall")->trigger();
+        ASSERT_TRUE(wait_for_results(p));
         testing::internal::GetCapturedStderr();
         ASSERT_EQ(boxes.records.size(), 1) << f.path;
         EXPECT_EQ(boxes.records[0].title, "Error");

@@ -153,7 +153,10 @@ TYPED_TEST(bluetooth_page, recall_takes_its_own_file_and_refuses_the_others_with
         SCOPED_TRACE(refused.toStdString());
         file_dialog_stub_t dialog(refused);
         message_box_recorder_t boxes;
-        capture_stdout([&] { action(*this->page, "Recall")->trigger(); });
+        capture_stdout([&] {
+            action(*this->page, "Recall")->trigger();
+            ASSERT_TRUE(wait_for_results(*this->page));
+        });
         ASSERT_EQ(boxes.records.size(), 1);
         EXPECT_EQ(boxes.records[0].text, "Cannot recall '" + refused + "': it holds no configuration of this page.");
         EXPECT_EQ(this->cfg(), before);

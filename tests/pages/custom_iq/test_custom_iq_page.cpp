@@ -326,6 +326,7 @@ TEST_F(custom_iq_page_test, recall_adopts_a_custom_iq_file_and_ignores_others)
         brimvale_test::message_box_recorder_t boxes;
         file_dialog_stub_t dialog(QString::fromStdString(foreign));
         action(*page, "Recall")->trigger();
+        ASSERT_TRUE(wait_for_results(*page)); // the file is read as the page's job
         file_dialog_stub_t cancelled;
         action(*page, "Recall")->trigger();
         ASSERT_EQ(boxes.records.size(), 1);
@@ -447,7 +448,10 @@ TEST_F(custom_iq_page_test, non_ascii_file_names_save_and_recall)
 
     brimvale_test::capture_stdout([&] { action(*page, "Preset")->trigger(); });
     file_dialog_stub_t dialog(state);
-    brimvale_test::capture_stdout([&] { action(*page, "Recall")->trigger(); });
+    brimvale_test::capture_stdout([&] {
+        action(*page, "Recall")->trigger();
+        ASSERT_TRUE(wait_for_results(*page));
+    });
     EXPECT_EQ(engine()->get_waveform_name(), "non-ascii");
 }
 

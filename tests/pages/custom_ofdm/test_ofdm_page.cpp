@@ -354,7 +354,10 @@ TEST_F(ofdm_page, recall_adopts_own_state_files_and_a_foreign_one_changes_nothin
     {
         file_dialog_stub_t dialog(QString::fromStdString(foreign));
         message_box_recorder_t boxes;
-        capture_stdout([&] { action(*page, "Recall")->trigger(); });
+        capture_stdout([&] {
+            action(*page, "Recall")->trigger();
+            ASSERT_TRUE(wait_for_results(*page));
+        });
         ASSERT_EQ(boxes.records.size(), 1);
         EXPECT_EQ(boxes.records[0].text,
                   "Cannot recall '" + QString::fromStdString(foreign) + "': it holds no configuration of this page.");

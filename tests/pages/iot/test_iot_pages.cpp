@@ -233,7 +233,10 @@ TYPED_TEST(iot_page, recall_takes_its_own_file_and_refuses_the_others_with_a_box
         SCOPED_TRACE(refused.toStdString());
         file_dialog_stub_t dialog(refused);
         message_box_recorder_t boxes;
-        capture_stdout([&] { action(*this->page, "Recall")->trigger(); });
+        capture_stdout([&] {
+            action(*this->page, "Recall")->trigger();
+            ASSERT_TRUE(wait_for_results(*this->page));
+        });
         ASSERT_EQ(boxes.records.size(), 1);
         EXPECT_TRUE(boxes.records[0].text.startsWith("Cannot recall '" + refused + "'"))
             << boxes.records[0].text.toStdString();

@@ -374,6 +374,7 @@ TEST_F(toolkit_page, recall_adopts_own_state_files_only)
         file_dialog_stub_t dialog(QString::fromStdString(foreign));
         message_box_recorder_t boxes;
         action(page, "Recall")->trigger();
+        ASSERT_TRUE(wait_for_job(page));
         ASSERT_EQ(boxes.records.size(), 1);
         EXPECT_EQ(boxes.records[0].text, "Cannot recall '" + QString::fromStdString(foreign) +
                                              "': it holds no configuration of this page.");
@@ -412,7 +413,7 @@ TEST_F(toolkit_page, a_recalled_source_that_is_no_regular_file_is_not_read)
     ASSERT_TRUE(QFile::remove(QString::fromStdString(dir.file("source.txt"))));
     ASSERT_TRUE(QFile::link(QString::fromStdString(fifo.path()), QString::fromStdString(dir.file("source.txt"))));
     message_box_recorder_t boxes;
-    ASSERT_TRUE(page.recall_from_state_file(state));
+    page.recall_from_state_file(QString::fromStdString(state));
     ASSERT_TRUE(wait_for_job(page));
     EXPECT_FALSE(fifo.had_to_release());
     ASSERT_EQ(boxes.records.size(), 1);
@@ -436,8 +437,10 @@ TEST_F(toolkit_page, a_recalled_source_that_is_missing_is_named)
         ASSERT_TRUE(page.save_state_to_file(QString::fromStdString(state)));
         ASSERT_TRUE(QFile::remove(QString::fromStdString(source)));
         message_box_recorder_t boxes;
-        brimvale_test::capture_stdout([&] { ASSERT_TRUE(page.recall_from_state_file(state)); });
-        ASSERT_TRUE(wait_for_job(page));
+        brimvale_test::capture_stdout([&] {
+            page.recall_from_state_file(QString::fromStdString(state));
+            ASSERT_TRUE(wait_for_job(page));
+        });
         ASSERT_EQ(boxes.records.size(), 1);
         EXPECT_EQ(boxes.records[0].title, "Error");
         EXPECT_EQ(boxes.records[0].text, "The file '" + QString::fromStdString(source) + "' is not found.");

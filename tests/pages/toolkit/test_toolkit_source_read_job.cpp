@@ -1,6 +1,7 @@
-// The Toolkit page reads a source file chosen in its tree as its job, beside the window: the page
-// is held meanwhile while the GUI thread goes on, a refused file keeps the earlier import and says
-// why in the same box as before, and a page closed during the reading stops it with nothing shown.
+// The Toolkit page reads a source file chosen in its tree, and a ".state" file its Recall chose
+// with the source file it names, as its job, beside the window: the page is held meanwhile while
+// the GUI thread goes on, a refused file keeps the earlier import and says why in the same box as
+// before, and a page closed during the reading stops it with nothing shown.
 #include "gui_stall_test_support.h"
 #include "page_view_test_support.h"
 #include "stop_test_support.h"
@@ -10,6 +11,7 @@
 #include "window_test_support.h"
 
 #include "engines/toolkit/cfg_toolkit.h"
+#include "files_io/protocol_state_file.h"
 #include "gui/widgets/ui_combo_box.h"
 #include "gui/widgets/ui_combo_widget.h"
 #include "gui/widgets/ui_line_edit.h"
@@ -22,6 +24,7 @@
 #include <QtWidgets/QToolBar>
 
 #include <chrono>
+#include <string>
 
 using namespace brimvale_test;
 using namespace toolkit_test;
@@ -58,6 +61,28 @@ protected:
     static QString shown_points(const ui_toolkit_page_t& page)
     {
         return page.get_setup_tree()->get_number_of_points()->line_edit->text();
+    }
+
+    // A ".state" file of a Toolkit configuration whose source is the file at path, named "recalled".
+    std::string write_state(const std::string& path, int type)
+    {
+        dsq::cfg_toolkit_t cfg;
+        cfg.set_source_file_type(type);
+        cfg.set_waveform_name("recalled");
+        EXPECT_TRUE(type == k_mat ? cfg.load_mat_file(path) : cfg.load_ascii_file(path));
+        const std::string state = dir.file("recalled.state");
+        dsq::protocol_state_file_t request;
+        request.file_name = state;
+        request.cfg_list = {&cfg};
+        EXPECT_TRUE(request.save_state_file());
+        return state;
+    }
+    static void write_source(const std::string& path, int type, std::size_t points)
+    {
+        if (type == k_mat)
+            write_mat_iq(path, points);
+        else
+            write_ascii(path, points);
     }
 
     temp_dir_t dir;
@@ -201,6 +226,74 @@ TEST_F(toolkit_source_read_job, a_page_closed_during_the_reading_stops_it_with_n
         EXPECT_TRUE(boxes.records.isEmpty());
         delete page.data();
     }
+}
+
+// The page's own Recall reads the state file and its source beside the window; the recalled
+// source shows once the reading ends and is then imported.
+TEST_F(toolkit_source_read_job, a_recalled_state_and_its_source_are_read_beside_the_window)
+{
+    const struct {
+        const char* name;
+        int type;
+        const char* points;
+    } cases[] = {{"recalled.mat", k_mat, "3000"}, {"recalled.txt", k_ascii, "1500"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file(c.name);
+        write_source(path, c.type, c.type == k_mat ? 3000 : 1500);
+        const std::string state = write_state(path, c.type);
+        ui_toolkit_page_t page;
+        message_box_recorder_t boxes;
+        look_hold_t gate(1, k_hold, look_hold_t::on_stop_t::let_go);
+        page_test::heartbeat_t heartbeat;
+        {
+            file_dialog_stub_t dialog(QString::fromStdString(state));
+            page_view_test::action(page, "Recall")->trigger();
+        }
+        // The source's reading looks at its stop request on the job's worker; held there.
+        ASSERT_TRUE(wait_until([&] { return gate.held(); }, 10000));
+        EXPECT_TRUE(page.is_job_running());
+        EXPECT_FALSE(page.get_tool_bar()->isEnabled());
+        EXPECT_FALSE(page.get_setup_panel()->isEnabled());
+        EXPECT_EQ(shown_source(page), "");
+        ASSERT_TRUE(wait_for_job(page));
+        EXPECT_LT(heartbeat.longest_gap_ms(), k_gap_bound_ms);
+        EXPECT_FALSE(gate.raised_at_release());
+        EXPECT_TRUE(page.get_tool_bar()->isEnabled());
+        EXPECT_EQ(shown_source(page), QString::fromStdString(path));
+        EXPECT_EQ(shown_points(page), c.points);
+        EXPECT_EQ(page.get_setup_tree()->get_waveform_name()->line_edit->text(), "recalled");
+        EXPECT_EQ(page_view_test::shown_points(page), std::stoi(c.points)) << "the recalled source is imported";
+        EXPECT_TRUE(boxes.records.isEmpty());
+    }
+}
+
+// Closed while its Recall reads, the page goes at once; the reading stops and nothing is shown.
+TEST_F(toolkit_source_read_job, a_page_closed_during_its_recall_stops_the_reading_with_nothing_shown)
+{
+    const std::string path = dir.file("recalled.txt");
+    write_source(path, k_ascii, 300000);
+    const std::string state = write_state(path, k_ascii);
+    QPointer<ui_toolkit_page_t> page = new ui_toolkit_page_t();
+    page->show();
+    message_box_recorder_t boxes;
+    {
+        look_hold_t gate(1, k_hold, look_hold_t::on_stop_t::let_go);
+        page_test::heartbeat_t heartbeat;
+        page->recall_from_state_file(QString::fromStdString(state));
+        ASSERT_TRUE(wait_until([&] { return gate.held(); }, 10000));
+        EXPECT_EQ(shown_source(*page), "") << "held after the reading, not in it";
+        page->close();
+        window_test::run_deferred_deletes();
+        EXPECT_TRUE(page.isNull()); // it did not wait for its reading
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(gate.raised_at_release());
+        EXPECT_LE(gate.looks_after_release_raised(), k_looks_after_stop_max);
+        EXPECT_LT(heartbeat.longest_gap_ms(), k_gap_bound_ms);
+    }
+    EXPECT_TRUE(boxes.records.isEmpty());
+    delete page.data();
 }
 
 } // namespace
