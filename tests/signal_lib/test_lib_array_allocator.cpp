@@ -1,6 +1,6 @@
 // Large arrays: alignment for FFTW, a tail given back by shrink, detaching a spectrum's array;
-// mappings of their own on huge pages, sample arrays initialised, failures as bad_alloc; the
-// process's heap held.
+// mappings of their own on huge pages, given back whole however many steps their freeing takes;
+// sample arrays initialised, failures as bad_alloc; the process's heap held.
 #include "signal_lib/lib_array_allocator.h"
 #include "signal_lib/lib_fourier_transform.h"
 #include "signal_lib/lib_process_memory.h"
@@ -9,10 +9,14 @@
 #include <gtest/gtest.h>
 
 #include <malloc.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <complex>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -165,6 +169,50 @@ TEST(LibArrayAllocator, LargeBlocksAreMappingsOfTheirOwnOnHugePages)
             ASSERT_EQ(memory[i], static_cast<unsigned char>(i)) << i;
         lib_array_memory_t::free(memory, c.bytes);
         EXPECT_FALSE(mapping_of(memory).found); // given back whole
+    }
+}
+
+namespace {
+
+// Allocates a block of bytes, writes every page of it (so it is resident), frees it and looks at
+// each of its pages at once: exits 0 when none is mapped any more, else 1 after naming the first
+// one still mapped. mincore fails with ENOMEM exactly for a page that is not mapped. Run in a
+// fresh process of one thread, so that nothing else can map anew into the freed range before
+// the look (a new mapping there would read as a page left behind).
+[[noreturn]] void free_and_look_at_every_page(std::size_t bytes)
+{
+    auto* memory = static_cast<unsigned char*>(lib_array_memory_t::allocate(bytes));
+    if (memory == nullptr) {
+        std::fprintf(stderr, "no block of %zu bytes\n", bytes);
+        std::_Exit(2);
+    }
+    std::memset(memory, 0x6B, bytes);
+    lib_array_memory_t::free(memory, bytes);
+    const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
+    std::size_t mapped = 0;
+    std::size_t first = 0;
+    for (std::size_t at = 0; at < bytes; at += page) {
+        unsigned char resident = 0;
+        if (mincore(memory + at, page, &resident) == 0 || errno != ENOMEM)
+            first = mapped++ == 0 ? at : first;
+    }
+    if (mapped != 0)
+        std::fprintf(stderr, "%zu of %zu pages still mapped, the first at byte %zu\n", mapped,
+                     (bytes + page - 1) / page, first);
+    std::_Exit(mapped == 0 ? 0 : 1);
+}
+
+} // namespace
+
+// A block far larger than one step of unmapping, its last step a part one: every page of it goes.
+TEST(LibArrayAllocator, FreeingALargeBlockUnmapsEveryPageOfIt)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe"); // no thread of an earlier test in the child
+    const std::size_t bytes = 160 * k_mib + 3 * k_mib + 12345;
+    for (const bool huge_pages : {true, false}) {
+        SCOPED_TRACE(huge_pages ? "huge pages" : "plain");
+        const huge_pages_scope_t scope(huge_pages);
+        EXPECT_EXIT(free_and_look_at_every_page(bytes), testing::ExitedWithCode(0), "");
     }
 }
 

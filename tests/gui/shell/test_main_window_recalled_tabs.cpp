@@ -1,10 +1,11 @@
 // A recalled ".project" of many tabs: every tab opens with its values at once, only the tab on
 // show generates (one job), each other tab's job starts the first time it is shown and never
-// again on later shows, and saving the project again before any other tab was shown writes the
-// same tabs, current tab and values.
+// again on later shows, saving the project again before any other tab was shown writes the
+// same tabs, current tab and values, and the window going builds none of the tabs never shown.
 #include "main_window_test_support.h"
 
 #include "files_io/protocol_state_file.h"
+#include "gui/shell/ui_title_bar.h"
 #include "test_support.h"
 
 #include <QtCore/QElapsedTimer>
@@ -42,6 +43,19 @@ int recalled_jobs(const ui_main_window_t& window)
         if (fake_page_t* page = fake_at(window, i))
             jobs += cfg_of(page)->generated;
     return jobs;
+}
+
+// The fake page table, counting in `built` the fake pages it makes.
+page_table_t counting_page_table(int& built)
+{
+    page_table_t table = fake_page_table();
+    page_entry_t entry = *table.find(k_fake_key);
+    entry.create = [create = entry.create, &built] {
+        ++built;
+        return create();
+    };
+    table.set_entry(k_fake_key, entry);
+    return table;
 }
 
 // Lets queued work run for a while (a job that would start late has time to).
@@ -224,4 +238,35 @@ TEST_F(main_window_recalled_tabs, saved_again_unshown_the_project_is_the_same)
     // The pages built afterwards still get their configurations.
     for (int i = 0; i < k_tabs; ++i)
         EXPECT_EQ(fake_at(*window, i)->waveform_tree->shown(), QString("tab %1").arg(i)) << i;
+}
+
+// The window goes before the other recalled tabs were shown (its close button, then the program
+// destroys it; or File > Exit, which destroys it without a close event): a tab never shown has no
+// generation to stop, so its page is never built on the way out.
+TEST_F(main_window_recalled_tabs, the_window_going_builds_no_tab_never_shown)
+{
+    const struct {
+        const char* name;
+        bool close_button;
+    } cases[] = {{"close button", true}, {"destroyed", false}};
+    for (const auto& closing : cases) {
+        SCOPED_TRACE(closing.name);
+        int built = 0;
+        auto window = make_window(counting_page_table(built));
+        window->recall(path);
+        ASSERT_TRUE(wait_for_recall(*window));
+        ASSERT_TRUE(wait_for_job(*fake_at(*window, k_saved_current)));
+        ui_tab_widget_t* tabs = window->get_tab_widget();
+        ASSERT_EQ(tabs->get_count(), k_tabs);
+        EXPECT_EQ(built, 1) << "the tab on show alone";
+        if (closing.close_button) {
+            window->get_title_bar()->get_close_button()->click();
+            EXPECT_FALSE(window->isVisible());
+            for (int i = 0; i < k_tabs; ++i)
+                EXPECT_EQ(tabs->is_deferred(i), i != k_saved_current) << i;
+        }
+        window.reset();
+        run_deferred_deletes();
+        EXPECT_EQ(built, 1) << "pages built as the window went";
+    }
 }
