@@ -37,6 +37,45 @@ bool holds_values(const toolkit_mat_variable_t& variable)
     return !variable.real_data.empty() || !variable.complex_data.empty();
 }
 
+// Damaged variables a warning names one by one; the rest are counted.
+constexpr std::size_t k_max_damage_lines = 10;
+
+const char* damage_text(toolkit_mat_damage_kind_t kind)
+{
+    switch (kind) {
+    case toolkit_mat_damage_kind_t::cut_short:
+        return "the file ends inside it; its values are missing";
+    case toolkit_mat_damage_kind_t::malformed:
+        return "malformed; skipped";
+    case toolkit_mat_damage_kind_t::not_inflated:
+        return "its compressed data cannot be unpacked; skipped";
+    case toolkit_mat_damage_kind_t::not_a_variable:
+        return "holds other data, not a variable; skipped";
+    }
+    return "damaged; skipped";
+}
+
+// One line per damaged element, as a text file's bad line is said ("<file>, variable <n> "<name>":
+// <what>."), each reported; "" when there is none.
+std::string mat_damage_warning(const std::string& path, const std::vector<toolkit_mat_damage_t>& damage)
+{
+    std::string warning;
+    auto add = [&warning](const std::string& line) {
+        report_line("Warning: ", line);
+        warning += (warning.empty() ? "" : "\n") + line;
+    };
+    for (std::size_t k = 0; k < damage.size() && k < k_max_damage_lines; ++k) {
+        const toolkit_mat_damage_t& d = damage[k];
+        add(path + ", variable " + std::to_string(d.position) + (d.name.empty() ? "" : " \"" + d.name + "\"") +
+            ": " + damage_text(d.kind) + ".");
+    }
+    if (damage.size() > k_max_damage_lines) {
+        const std::size_t more = damage.size() - k_max_damage_lines;
+        add("... and " + std::to_string(more) + " more damaged variable" + (more == 1 ? "" : "s") + ".");
+    }
+    return warning;
+}
+
 } // namespace
 
 toolkit_import_model_t::toolkit_import_model_t() = default;
@@ -150,8 +189,9 @@ toolkit_source_read_t toolkit_import_model_t::read_mat_file(const std::string& p
     read.source_type = k_source_mat;
     read.path = path;
     bool ok = false;
+    std::vector<toolkit_mat_damage_t> damage;
     try {
-        ok = toolkit_mat_reader_read(path, read.mat_variables);
+        ok = toolkit_mat_reader_read(path, read.mat_variables, damage);
     } catch (const std::bad_alloc&) {
         report(k_class, "load_mat_file", "Not enough memory to read the file.");
     }
@@ -166,6 +206,9 @@ toolkit_source_read_t toolkit_import_model_t::read_mat_file(const std::string& p
         read.error = "no variable of " + path + " holds values";
     } else {
         read.ok = ok;
+        // A variable skipped or cut short must not pass unseen for one that holds nothing.
+        if (ok)
+            read.warning = mat_damage_warning(path, damage);
     }
     if (!read.ok) // what was read goes here, on the reading thread
         std::vector<toolkit_mat_variable_t>().swap(read.mat_variables);
@@ -221,6 +264,10 @@ bool toolkit_import_model_t::_adopt_mat_read(toolkit_source_read_t& read)
         return false;
     mat_file_path = read.path;
     mat_variables.swap(read.mat_variables);
+    mat_warning = read.warning;
+    // A text source keeps its own warning (a recalled state also loads the MAT choice kept with it).
+    if (source_file_type.value == k_source_mat)
+        import_warning = mat_warning;
     set_i_data_index(0);
     set_q_data_index(mat_variables.size() >= 2 ? 1 : 0);
     update_number_of_points();
@@ -349,6 +396,9 @@ bool toolkit_import_model_t::_build_from_source()
     const column_t* i_column = &ascii_i;
     const column_t* q_column = &ascii_q;
     _get_mat_iq_columns(i_column, q_column);
+    // Said again at every build, as a text file's bad line is when it is read again.
+    if (source_file_type.value == k_source_mat)
+        import_warning = mat_warning;
     _get_ascii_iq_columns(ascii_i, ascii_q);
     if (stop_requested() || !_check_columns(*i_column, *q_column))
         return false;
@@ -469,6 +519,7 @@ void toolkit_import_model_t::preset()
     import_error.clear();
     mat_file_path.clear();
     std::vector<toolkit_mat_variable_t>().swap(mat_variables);
+    mat_warning.clear();
     i_data_index = 0;
     q_data_index = 0;
     ascii_file_path.clear();

@@ -24,7 +24,8 @@ struct toolkit_source_read_t {
     bool stopped = false;
     // A MAT file's variables; once adopted, the variables it replaced (theirs to free).
     std::vector<toolkit_mat_variable_t> mat_variables;
-    // A text file's samples kept, and the lines it dropped.
+    // A text file's samples kept, and the lines it dropped; or the variables of a MAT file that
+    // were skipped or cut short.
     uint32 ascii_sample_count = 0;
     std::string warning;
     // Why the file gives nothing, in plain words, or "".
@@ -94,7 +95,8 @@ public:
 
     // Reads every variable of a MAT-5 file; I then selects the first variable and Q the second
     // (the first when there is one). False, with the reader's line, when it cannot be opened, is
-    // not one or no variable holds values; the earlier import then stays as it was.
+    // not one or no variable holds values; the earlier import then stays as it was. Elements that
+    // were skipped or cut short give get_import_warning, kept with the variables for every build.
     bool load_mat_file(const std::string& path);
     // Reads a text file as the current settings say (I alone when Q comes from its own file) and
     // counts the samples kept (its values are read again at every build). False, with the reason
@@ -118,7 +120,8 @@ public:
     // thread's stop request is raised meanwhile, the build ends soon, reports nothing and leaves
     // everything as it was before (the earlier samples, counts and messages).
     void build_iq_data();
-    // The warning of the last load or build ("<file>, line <n>: <reason>; <k> samples kept."), or "".
+    // The warning of the last load or build ("<file>, line <n>: <reason>; <k> samples kept.", or a
+    // line "<file>, variable <n> "<name>": <what happened>." per damaged MAT element), or "".
     const std::string& get_import_warning() const { return import_warning; }
     // Why the last load or build gave no sample, in plain words, or "".
     const std::string& get_import_error() const { return import_error; }
@@ -167,6 +170,8 @@ private:
     lib_iq_data_arr_t iq_data;
     std::string mat_file_path;
     std::vector<toolkit_mat_variable_t> mat_variables;
+    // What the MAT file of mat_variables skipped or cut short, said at every build from them.
+    std::string mat_warning;
     uint32 i_data_index = 0;
     uint32 q_data_index = 0;
     std::string ascii_file_path;

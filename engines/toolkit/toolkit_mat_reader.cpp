@@ -16,6 +16,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <optional>
 
 namespace dsq {
 
@@ -54,7 +55,18 @@ bool dimension_product(const std::vector<int32>& dims, std::uint64_t& product)
     return true;
 }
 
-bool read_element(std::istream& in, std::uint64_t& left, toolkit_mat_variable_t& record);
+// What went wrong with one top-level element; no kind when it gave its variable.
+using fault_t = std::optional<toolkit_mat_damage_kind_t>;
+
+// Longest variable name a writer gives: a longer one read from a damaged element is not kept.
+constexpr std::size_t k_max_name_bytes = 63;
+
+struct element_fault_t {
+    fault_t kind;
+    std::string name; // read before the damage, or ""
+};
+
+bool read_element(std::istream& in, std::uint64_t& left, toolkit_mat_variable_t& record, element_fault_t& fault);
 
 // The memory a record holds: itself, its name, dimensions and values.
 std::uint64_t record_memory(const toolkit_mat_variable_t& record)
@@ -84,6 +96,13 @@ std::uint64_t toolkit_mat_reader_max_file_bytes()
 
 bool toolkit_mat_reader_read(const std::string& path, std::vector<toolkit_mat_variable_t>& records)
 {
+    std::vector<toolkit_mat_damage_t> damage;
+    return toolkit_mat_reader_read(path, records, damage);
+}
+
+bool toolkit_mat_reader_read(const std::string& path, std::vector<toolkit_mat_variable_t>& records,
+                             std::vector<toolkit_mat_damage_t>& damage)
+{
     regular_file_reader_t file;
     if (!open_mat_file(path, file))
         return false;
@@ -92,7 +111,7 @@ bool toolkit_mat_reader_read(const std::string& path, std::vector<toolkit_mat_va
         return false;
     }
     std::istream in(&file);
-    return toolkit_mat_reader_read_stream(in, file.size(), records);
+    return toolkit_mat_reader_read_stream(in, file.size(), records, toolkit_mat_reader_default_limits(), damage);
 }
 
 toolkit_mat_limits_t toolkit_mat_reader_default_limits()
@@ -113,10 +132,18 @@ bool toolkit_mat_reader_read_stream(std::istream& in, std::uint64_t size,
 bool toolkit_mat_reader_read_stream(std::istream& in, std::uint64_t size, std::vector<toolkit_mat_variable_t>& records,
                                     const toolkit_mat_limits_t& limits)
 {
+    std::vector<toolkit_mat_damage_t> damage;
+    return toolkit_mat_reader_read_stream(in, size, records, limits, damage);
+}
+
+bool toolkit_mat_reader_read_stream(std::istream& in, std::uint64_t size, std::vector<toolkit_mat_variable_t>& records,
+                                    const toolkit_mat_limits_t& limits, std::vector<toolkit_mat_damage_t>& damage)
+{
     if (!toolkit_mat_reader_read_header(in))
         return false;
     // Built apart and appended only when the whole file was read within the limits.
     std::vector<toolkit_mat_variable_t> found;
+    std::vector<toolkit_mat_damage_t> found_damage;
     std::uint64_t record_bytes = 0;
     std::uint64_t left = size > k_header_bytes ? size - k_header_bytes : 0;
     while (left > 0) {
@@ -126,11 +153,13 @@ bool toolkit_mat_reader_read_stream(std::istream& in, std::uint64_t size, std::v
             return false;
         }
         toolkit_mat_variable_t record;
+        element_fault_t fault;
         try {
-            if (!read_element(in, left, record))
+            if (!read_element(in, left, record, fault))
                 left = 0; // the stream ended early: nothing more to read
         } catch (const std::bad_alloc&) {
             record = toolkit_mat_variable_t{};
+            fault = element_fault_t{};
             report_line("Error: Not enough memory to read a .mat file element.");
         }
         // Between elements and within one (its reading gives up): what was read goes.
@@ -142,10 +171,17 @@ bool toolkit_mat_reader_read_stream(std::istream& in, std::uint64_t size, std::v
                         " bytes of memory; it is refused.");
             return false;
         }
+        if (fault.kind) {
+            if (fault.name.size() > k_max_name_bytes)
+                fault.name.clear();
+            found_damage.push_back({found.size() + 1, std::move(fault.name), *fault.kind});
+        }
         found.push_back(std::move(record));
     }
     records.reserve(records.size() + found.size());
     std::move(found.begin(), found.end(), std::back_inserter(records));
+    damage.reserve(damage.size() + found_damage.size());
+    std::move(found_damage.begin(), found_damage.end(), std::back_inserter(damage));
     return true;
 }
 
@@ -251,7 +287,10 @@ bool toolkit_mat_reader_read_flags(toolkit_mat_buffer_t& buffer, std::vector<uin
     return true;
 }
 
-bool toolkit_mat_reader_read_dimensions(toolkit_mat_buffer_t& buffer, std::vector<int32>& dims, bool dense)
+namespace {
+
+// The dimensions sub-element, not yet judged; false when it is none or runs past the buffer.
+bool take_dimensions(toolkit_mat_buffer_t& buffer, std::vector<int32>& dims)
 {
     toolkit_mat_tag_t tag;
     if (!toolkit_mat_reader_take_tag(buffer, tag) || tag.type != k_mat_int32)
@@ -262,13 +301,25 @@ bool toolkit_mat_reader_read_dimensions(toolkit_mat_buffer_t& buffer, std::vecto
     for (std::uint32_t i = 0; i + 4 <= tag.size; i += 4)
         dims.push_back(int32(load_le32(buffer.front() + i)));
     toolkit_mat_reader_skip_data(buffer, tag);
-    // Every value of a dense array takes at least one byte of what follows, so larger dimensions
-    // cannot be true. A sparse array stores only its non-zero entries: its dimensions may exceed
-    // the file.
+    return true;
+}
+
+// Every value of a dense array takes at least one of the `left` bytes that follow, so larger
+// dimensions cannot be true. A sparse array stores only its non-zero entries: its dimensions may
+// exceed the file.
+bool dimensions_plausible(const std::vector<int32>& dims, std::size_t left, bool dense)
+{
     std::uint64_t product = 0;
     if (!dimension_product(dims, product))
         return false;
-    return !dense || dims.empty() || product <= buffer.remaining();
+    return !dense || dims.empty() || product <= left;
+}
+
+} // namespace
+
+bool toolkit_mat_reader_read_dimensions(toolkit_mat_buffer_t& buffer, std::vector<int32>& dims, bool dense)
+{
+    return take_dimensions(buffer, dims) && dimensions_plausible(dims, buffer.remaining(), dense);
 }
 
 bool toolkit_mat_reader_read_name(toolkit_mat_buffer_t& buffer, std::string& name)
@@ -332,9 +383,12 @@ bool take_numeric(toolkit_mat_buffer_t& buffer, std::vector<fp64>& values)
 bool parse_array(toolkit_mat_buffer_t& buffer, toolkit_mat_variable_t& record)
 {
     std::vector<uint32> flags;
-    if (!toolkit_mat_reader_read_flags(buffer, flags) ||
-        !toolkit_mat_reader_read_dimensions(buffer, record.dims, (flags[0] & 0xFF) != k_mat_sparse_class) ||
-        !toolkit_mat_reader_read_name(buffer, record.name))
+    if (!toolkit_mat_reader_read_flags(buffer, flags) || !take_dimensions(buffer, record.dims))
+        return false;
+    // The name is taken before the dimensions are judged: a damaged array can still be named.
+    const bool plausible =
+        dimensions_plausible(record.dims, buffer.remaining(), (flags[0] & 0xFF) != k_mat_sparse_class);
+    if (!toolkit_mat_reader_read_name(buffer, record.name) || !plausible)
         return false;
     if ((flags[0] & k_mat_complex_flag) == 0) {
         if (!take_numeric(buffer, record.real_data))
@@ -355,16 +409,25 @@ bool parse_array(toolkit_mat_buffer_t& buffer, toolkit_mat_variable_t& record)
     return true;
 }
 
-} // namespace
-
-bool toolkit_mat_reader_read_array(toolkit_mat_buffer_t& buffer, toolkit_mat_variable_t& record)
+// Parses an array element into record; on failure the record is emptied, the failure said and the
+// name, when it was read before the fault, left in name_read.
+bool read_array(toolkit_mat_buffer_t& buffer, toolkit_mat_variable_t& record, std::string& name_read)
 {
     record = toolkit_mat_variable_t{};
     if (parse_array(buffer, record))
         return true;
+    name_read = std::move(record.name);
     record = toolkit_mat_variable_t{};
     report_malformed();
     return false;
+}
+
+} // namespace
+
+bool toolkit_mat_reader_read_array(toolkit_mat_buffer_t& buffer, toolkit_mat_variable_t& record)
+{
+    std::string name_read;
+    return read_array(buffer, record, name_read);
 }
 
 bool toolkit_mat_reader_uncompress(toolkit_mat_buffer_t& buffer)
@@ -463,25 +526,39 @@ bool toolkit_mat_reader_uncompress(toolkit_mat_buffer_t& buffer, std::uint64_t m
     return true;
 }
 
-bool toolkit_mat_reader_read_compressed(toolkit_mat_buffer_t& buffer, toolkit_mat_variable_t& record)
+namespace {
+
+// Inflates a compressed element and parses the array inside, as toolkit_mat_reader_read_compressed
+// does; what went wrong, if anything, is the answer.
+fault_t read_compressed(toolkit_mat_buffer_t& buffer, toolkit_mat_variable_t& record, std::string& name_read)
 {
     record = toolkit_mat_variable_t{};
     if (!toolkit_mat_reader_uncompress(buffer))
-        return false;
+        return toolkit_mat_damage_kind_t::not_inflated;
     toolkit_mat_tag_t tag;
     if (!toolkit_mat_reader_take_tag(buffer, tag) || tag.small) {
         report_malformed();
-        return false;
+        return toolkit_mat_damage_kind_t::malformed;
     }
     if (tag.type != k_mat_matrix) {
         report_line("ERR:var_data_type =  ", tag.type);
-        return true;
+        return toolkit_mat_damage_kind_t::not_a_variable;
     }
     if (tag.size > buffer.remaining()) {
         report_malformed();
-        return false;
+        return toolkit_mat_damage_kind_t::malformed;
     }
-    return toolkit_mat_reader_read_array(buffer, record);
+    return read_array(buffer, record, name_read) ? fault_t() : toolkit_mat_damage_kind_t::malformed;
+}
+
+} // namespace
+
+bool toolkit_mat_reader_read_compressed(toolkit_mat_buffer_t& buffer, toolkit_mat_variable_t& record)
+{
+    std::string name_read;
+    const fault_t fault = read_compressed(buffer, record, name_read);
+    // Another element inside is no failure of the element itself.
+    return !fault || *fault == toolkit_mat_damage_kind_t::not_a_variable;
 }
 
 uint32 toolkit_mat_reader_file_size(const std::string& path)
@@ -495,9 +572,10 @@ uint32 toolkit_mat_reader_file_size(const std::string& path)
 namespace {
 
 // An array element read, or a compressed one inflated, and converted as its bytes arrive; false,
-// with the stream back at the element's data and record empty, when it must be read whole.
+// with the stream back at the element's data, record empty and the name it read in name_read, when
+// it must be read whole.
 bool read_streamed(std::istream& in, const toolkit_mat_tag_t& tag, std::size_t size, toolkit_mat_variable_t& record,
-                   bool& complete)
+                   bool& complete, std::string& name_read)
 {
     const std::istream::pos_type start = in.tellg();
     if (start == std::istream::pos_type(-1))
@@ -513,25 +591,47 @@ bool read_streamed(std::istream& in, const toolkit_mat_tag_t& tag, std::size_t s
         }
     } catch (const std::bad_alloc&) {
     }
+    name_read = std::move(record.name);
     record = toolkit_mat_variable_t{};
     in.clear();
     in.seekg(start);
     return false;
 }
 
-// Reads one top-level element into record; false when the stream ended before the element did.
-bool read_element(std::istream& in, std::uint64_t& left, toolkit_mat_variable_t& record)
+// The element whose bytes are all read (tag and size bytes in buffer) into record, the general way;
+// what went wrong, if anything, is the answer.
+fault_t read_buffered(const toolkit_mat_tag_t& tag, toolkit_mat_buffer_t& buffer, toolkit_mat_variable_t& record,
+                      std::string& name_read)
+{
+    if (tag.type != k_mat_matrix && tag.type != k_mat_compressed) {
+        report_line("ERR:data_type =  ", tag.type);
+        return toolkit_mat_damage_kind_t::not_a_variable;
+    }
+    if (tag.small) {
+        report_malformed();
+        return toolkit_mat_damage_kind_t::malformed;
+    }
+    if (tag.type == k_mat_compressed)
+        return read_compressed(buffer, record, name_read);
+    return read_array(buffer, record, name_read) ? fault_t() : toolkit_mat_damage_kind_t::malformed;
+}
+
+// Reads one top-level element into record, and what went wrong with it into fault; false when the
+// stream ended before the element did.
+bool read_element(std::istream& in, std::uint64_t& left, toolkit_mat_variable_t& record, element_fault_t& fault)
 {
     toolkit_mat_tag_t tag;
     bool complete = toolkit_mat_reader_read_tag(in, tag);
+    const bool tag_whole = complete;
     const std::uint64_t tag_bytes = tag.small ? 4 : 8;
     left = left > tag_bytes ? left - tag_bytes : 0;
     // A small tag carries its data in the next 4 bytes; a normal one is followed by size bytes,
     // of which only those the file still holds are read.
     const std::uint64_t announced = tag.small ? 4 : tag.size;
+    const bool file_ends_inside = announced > left;
     // Not cleared first: the read fills it, and only what was read is used.
     std::size_t size = complete ? std::size_t(std::min(announced, left)) : 0;
-    if (!tag.small && size != 0 && read_streamed(in, tag, size, record, complete)) {
+    if (!tag.small && size != 0 && read_streamed(in, tag, size, record, complete, fault.name)) {
         left -= size;
         return complete;
     }
@@ -548,14 +648,16 @@ bool read_element(std::istream& in, std::uint64_t& left, toolkit_mat_variable_t&
         size = tag.size;
 
     toolkit_mat_buffer_t buffer(std::move(bytes), size);
-    if (tag.type == k_mat_matrix && !tag.small)
-        toolkit_mat_reader_read_array(buffer, record);
-    else if (tag.type == k_mat_compressed && !tag.small)
-        toolkit_mat_reader_read_compressed(buffer, record);
-    else if (tag.type == k_mat_matrix || tag.type == k_mat_compressed)
-        report_malformed();
-    else
-        report_line("ERR:data_type =  ", tag.type);
+    std::string name_read;
+    fault.kind = read_buffered(tag, buffer, record, name_read);
+    if (!name_read.empty())
+        fault.name = std::move(name_read);
+    // An element the file ends inside failed for that reason, unless its whole tag says it never
+    // was a variable.
+    const bool cut = !tag_whole || ((file_ends_inside || !complete) &&
+                                    fault.kind != toolkit_mat_damage_kind_t::not_a_variable);
+    if (fault.kind && cut)
+        fault.kind = toolkit_mat_damage_kind_t::cut_short;
     return complete;
 }
 

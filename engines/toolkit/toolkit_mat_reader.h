@@ -2,7 +2,8 @@
 // Reader of Level 5 MAT-files (little-endian): one record per top-level element, each holding the
 // variable's name, dimensions and values converted to double. Files come from outside, so every
 // tag, byte count and dimension is checked against the bytes that remain before anything is read
-// or allocated; a malformed element yields one empty record and reading goes on.
+// or allocated; a malformed element yields one empty record and reading goes on (the elements
+// skipped or cut short can be listed beside the records).
 #include "signal_lib/lib_types.h"
 
 #include <complex>
@@ -93,6 +94,21 @@ private:
     std::size_t pos_ = 0;
 };
 
+// What happened to a top-level element that gave no whole variable.
+enum class toolkit_mat_damage_kind_t {
+    cut_short,      // the file ends inside it
+    malformed,      // its sub-elements do not make an array
+    not_inflated,   // its compressed bytes do not inflate
+    not_a_variable, // an element of another data type
+};
+
+// One top-level element skipped or cut short; its record is there all the same (empty).
+struct toolkit_mat_damage_t {
+    std::size_t position = 0; // 1-based number of the element in the file (its record's index + 1)
+    std::string name;         // the variable's name when it was read before the damage, else ""
+    toolkit_mat_damage_kind_t kind = toolkit_mat_damage_kind_t::malformed;
+};
+
 // Largest MAT file accepted, in bytes: room for two double variables at the shared sample limit.
 std::uint64_t toolkit_mat_reader_max_file_bytes();
 
@@ -113,12 +129,17 @@ toolkit_mat_limits_t toolkit_mat_reader_default_limits();
 // whatever the elements held; on false the list is unchanged and one line says why. A stop request
 // of the thread (looked at between elements and between chunks of one) gives false, nothing said.
 bool toolkit_mat_reader_read(const std::string& path, std::vector<toolkit_mat_variable_t>& records);
+// The same, also appending (on true) the elements that were skipped or cut short, in file order.
+bool toolkit_mat_reader_read(const std::string& path, std::vector<toolkit_mat_variable_t>& records,
+                             std::vector<toolkit_mat_damage_t>& damage);
 
 // The same on an open stream of size bytes (positioned at its start).
 bool toolkit_mat_reader_read_stream(std::istream& in, std::uint64_t size,
                                     std::vector<toolkit_mat_variable_t>& records);
 bool toolkit_mat_reader_read_stream(std::istream& in, std::uint64_t size, std::vector<toolkit_mat_variable_t>& records,
                                     const toolkit_mat_limits_t& limits);
+bool toolkit_mat_reader_read_stream(std::istream& in, std::uint64_t size, std::vector<toolkit_mat_variable_t>& records,
+                                    const toolkit_mat_limits_t& limits, std::vector<toolkit_mat_damage_t>& damage);
 
 // Reads the 128 header bytes; false, with one line saying why, when they are missing, the text
 // differs (a version 7.3 file is named as such) or the file is big-endian.

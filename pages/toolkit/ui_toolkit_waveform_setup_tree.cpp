@@ -207,10 +207,10 @@ void ui_toolkit_waveform_setup_tree_t::take_source_read(dsq::toolkit_source_read
     const bool taken = cfg_->adopt_source_read(read);
     if (ascii && !taken)
         warn_toolkit_import_failed(QString::fromStdString(cfg_->get_import_error()));
-    else if (ascii && !cfg_->get_import_warning().empty())
-        warn_toolkit_import_partial(QString::fromStdString(cfg_->get_import_warning()));
     else if (!ascii && !taken)
         warn_toolkit_mat_refused(QString::fromStdString(cfg_->get_import_error()));
+    else if (!cfg_->get_import_warning().empty()) // lines dropped, or variables skipped or cut short
+        warn_toolkit_import_partial(QString::fromStdString(cfg_->get_import_warning()));
     refresh_from_cfg();
 }
 

@@ -346,7 +346,9 @@ TEST(ToolkitImportModel, MatVariablesThatCannotFeedABuild)
                                        element(99, bytes_t(8, 0), false)}));
     toolkit_import_model_t m;
     std::string out = brimvale_test::capture_stdout([&] { EXPECT_TRUE(m.load_mat_file(dir.file("mixed.mat"))); });
-    EXPECT_EQ(out, "ERR:data_type =  99\n");
+    // The element of another type is also named in a warning line.
+    EXPECT_EQ(out, "ERR:data_type =  99\nWarning: " + dir.file("mixed.mat") +
+                       ", variable 3: holds other data, not a variable; skipped.\n");
     ASSERT_EQ(m.get_mat_variable_count(), 3u);
     EXPECT_EQ(m.get_mat_variable_name(2), "");
     EXPECT_TRUE(m.get_mat_variable_dimensions(2).empty());
@@ -462,4 +464,73 @@ TEST(ToolkitImportModel, PresetResetsInPlaceAndKeepsCallbacks)
     a.updates = 0;
     a.model.set_swap_iq_enable(true);
     EXPECT_EQ(a.updates, 1);
+}
+
+// The warning of a damaged MAT file stays with its variables: said by the load and again by every
+// build from them (a failed one explains the missing values with it), kept when a later file is
+// refused, gone with a preset.
+TEST(ToolkitImportModel, MatWarningStaysWithItsVariables)
+{
+    brimvale_test::temp_dir_t dir;
+    const std::vector<double> values(2000, 0.5);
+    const bytes_t whole = file({real_double("i", values), real_double("q", values)});
+    const std::string cut = dir.file("cut.mat");
+    write(cut, bytes_t(whole.begin(), whole.end() - 8000));
+    write(dir.file("empty.mat"), file({}));
+    const std::string warning = cut + ", variable 2 \"q\": the file ends inside it; its values are missing.";
+
+    toolkit_import_model_t m;
+    dsq::lib_iq_data_arr_t iq;
+    brimvale_test::capture_stdout([&] { ASSERT_TRUE(m.load_mat_file(cut)); });
+    EXPECT_EQ(m.get_import_warning(), warning);
+    brimvale_test::capture_stdout([&] { m.build_iq_data(); });
+    EXPECT_FALSE(m.get_iq_data(iq));
+    EXPECT_EQ(m.get_import_warning(), warning);
+    EXPECT_EQ(m.get_import_error(), warning + "\nI and Q differ in length (2000 and 0 samples).");
+
+    // A refused file keeps the variables and their warning, for the next build too.
+    brimvale_test::capture_stdout([&] { EXPECT_FALSE(m.load_mat_file(dir.file("empty.mat"))); });
+    EXPECT_EQ(m.get_import_warning(), warning);
+    m.set_q_data_index(0);
+    brimvale_test::capture_stdout([&] { m.build_iq_data(); });
+    EXPECT_TRUE(m.get_iq_data(iq));
+    EXPECT_EQ(m.get_import_warning(), warning);
+    EXPECT_EQ(m.get_import_error(), "");
+
+    m.preset();
+    EXPECT_EQ(m.get_import_warning(), "");
+    brimvale_test::capture_stdout([&] { m.build_iq_data(); });
+    EXPECT_EQ(m.get_import_warning(), "");
+    EXPECT_EQ(m.get_import_error(), "no .mat file is loaded.");
+
+    // A whole file brings no warning.
+    write(dir.file("whole.mat"), whole);
+    brimvale_test::capture_stdout([&] { ASSERT_TRUE(m.load_mat_file(cut)); });
+    ASSERT_TRUE(m.load_mat_file(dir.file("whole.mat")));
+    EXPECT_EQ(m.get_import_warning(), "");
+    m.build_iq_data();
+    EXPECT_EQ(m.get_import_warning(), "");
+
+    // A text source keeps its own warning when the MAT choice kept with it is loaded, as a recall does.
+    ascii_model_t text("1,2\nx,4\n");
+    const std::string text_warning = text.model.get_import_warning();
+    ASSERT_FALSE(text_warning.empty());
+    brimvale_test::capture_stdout([&] { ASSERT_TRUE(text.model.load_mat_file(cut)); });
+    EXPECT_EQ(text.model.get_import_warning(), text_warning);
+}
+
+// Ten damaged variables are named; the rest are counted.
+TEST(ToolkitImportModel, MatWarningNamesTenDamagedVariables)
+{
+    brimvale_test::temp_dir_t dir;
+    std::vector<bytes_t> elements = {real_double("i", {1, 2})};
+    elements.insert(elements.end(), 12, element(99, bytes_t(8, 0), false));
+    const std::string path = dir.file("many.mat");
+    write(path, file(elements));
+    dsq::toolkit_source_read_t read;
+    brimvale_test::capture_stdout([&] { read = toolkit_import_model_t().read_mat_file(path); });
+    std::string expected;
+    for (int k = 2; k <= 11; ++k)
+        expected += path + ", variable " + std::to_string(k) + ": holds other data, not a variable; skipped.\n";
+    EXPECT_EQ(read.warning, expected + "... and 2 more damaged variables.");
 }

@@ -1,11 +1,13 @@
 #include "toolkit_mat_reader.h"
 
 #include "mat_file_builder.h"
+#include "toolkit_import_model.h"
 #include "signal_lib/lib_sample_limit.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <limits>
 
@@ -17,20 +19,27 @@ namespace {
 struct mat_read_t {
     bool ok = false;
     std::vector<toolkit_mat_variable_t> records;
+    std::vector<dsq::toolkit_mat_damage_t> damage;
     std::string out;
     std::string err;
 };
+
+mat_read_t read_mat_file(const std::string& path)
+{
+    mat_read_t result;
+    testing::internal::CaptureStderr();
+    result.out = brimvale_test::capture_stdout(
+        [&] { result.ok = dsq::toolkit_mat_reader_read(path, result.records, result.damage); });
+    result.err = testing::internal::GetCapturedStderr();
+    return result;
+}
 
 mat_read_t read_mat(const bytes_t& bytes)
 {
     brimvale_test::temp_dir_t dir;
     const std::string path = dir.file("input.mat");
     write(path, bytes);
-    mat_read_t result;
-    testing::internal::CaptureStderr();
-    result.out = brimvale_test::capture_stdout([&] { result.ok = dsq::toolkit_mat_reader_read(path, result.records); });
-    result.err = testing::internal::GetCapturedStderr();
-    return result;
+    return read_mat_file(path);
 }
 
 void expect_empty_record(const toolkit_mat_variable_t& r)
@@ -475,5 +484,110 @@ TEST(ToolkitMatReader, CompressedArraysReadAsTheirUncompressedForm)
         EXPECT_EQ(b.complex_data, a.complex_data);
         EXPECT_EQ(packed.out, plain.out);
         expect_real(packed.records[1], "after", {1, 1}, {7});
+    }
+}
+
+namespace {
+
+std::string damage_kind_name(dsq::toolkit_mat_damage_kind_t kind)
+{
+    switch (kind) {
+    case dsq::toolkit_mat_damage_kind_t::cut_short:
+        return "cut_short";
+    case dsq::toolkit_mat_damage_kind_t::malformed:
+        return "malformed";
+    case dsq::toolkit_mat_damage_kind_t::not_inflated:
+        return "not_inflated";
+    case dsq::toolkit_mat_damage_kind_t::not_a_variable:
+        return "not_a_variable";
+    }
+    return "?";
+}
+
+// "2 "q" cut_short; ..." for readable failures.
+std::string damage_text(const std::vector<dsq::toolkit_mat_damage_t>& damage)
+{
+    std::string text;
+    for (const dsq::toolkit_mat_damage_t& d : damage)
+        text += std::to_string(d.position) + " \"" + d.name + "\" " + damage_kind_name(d.kind) + "; ";
+    return text;
+}
+
+} // namespace
+
+// A damaged element keeps its one empty record and its lines, and is also listed: its number, its
+// name when it was read before the damage, and what happened. The import model words the list as a
+// warning, a line each.
+TEST(ToolkitMatReader, DamagedElementsAreListedAndWarnedOf)
+{
+    using kind_t = dsq::toolkit_mat_damage_kind_t;
+    std::vector<double> values(1000);
+    for (std::size_t k = 0; k < values.size(); ++k)
+        values[k] = 1000.0 * std::sin(0.37 * double(k)); // barely compressible
+    const bytes_t i = real_double("i", values);
+    const bytes_t q = real_double("q", values);
+    const bytes_t plain = file({i, q});
+    // 100 bytes into q's values: fewer than its dimensions count, judged only after its name is read.
+    const std::size_t q_values_at = 128 + i.size() + 8 + 16 + 16 + 8 + 8;
+    const bytes_t plain_cut(plain.begin(), plain.begin() + std::ptrdiff_t(q_values_at + 100));
+    const bytes_t packed = file({compressed(i), compressed(q)});
+    const bytes_t packed_cut(packed.begin(), packed.end() - std::ptrdiff_t(compressed(q).size() / 4));
+    const bytes_t lying = matrix("big", {1, 100000}, class_double, {mi_double, raw<double>({1})});
+    const bytes_t other = element(99, bytes_t(12, 1), false);
+    const bytes_t garbage = element(mi_compressed, bytes_t(40, 0xAB), false);
+    const char* const malformed_line = "Error: Malformed .mat file element skipped.\n";
+    const char* const inflate_line = "Error uncompressing data\n";
+    const std::string cut_warning = "<path>, variable 2 \"q\": the file ends inside it; its values are missing.";
+    const struct case_t {
+        const char* what;
+        bytes_t bytes;
+        std::size_t records;
+        std::vector<dsq::toolkit_mat_damage_t> damage;
+        std::string out; // what the reader has always said
+        std::string err;
+        std::string warning; // <path> stands for the file
+    } cases[] = {
+        {"whole", plain, 2, {}, "", "", ""},
+        {"cut inside the second variable's values", plain_cut, 2, {{2, "q", kind_t::cut_short}}, malformed_line, "",
+         cut_warning},
+        {"cut inside the second compressed variable", packed_cut, 2, {{2, "q", kind_t::cut_short}}, "", inflate_line,
+         cut_warning},
+        {"another type and a malformed array in the middle", file({i, other, lying, q}), 4,
+         {{2, "", kind_t::not_a_variable}, {3, "big", kind_t::malformed}},
+         std::string("ERR:data_type =  99\n") + malformed_line, "",
+         "<path>, variable 2: holds other data, not a variable; skipped.\n"
+         "<path>, variable 3 \"big\": malformed; skipped."},
+        {"a stream that does not inflate", file({i, garbage, q}), 3, {{2, "", kind_t::not_inflated}}, "", inflate_line,
+         "<path>, variable 2: its compressed data cannot be unpacked; skipped."},
+    };
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(c.what);
+        brimvale_test::temp_dir_t dir;
+        const std::string path = dir.file("damaged.mat");
+        write(path, c.bytes);
+        const mat_read_t r = read_mat_file(path);
+        ASSERT_TRUE(r.ok);
+        ASSERT_EQ(r.records.size(), c.records);
+        expect_real(r.records[0], "i", {1, 1000}, values);
+        for (const dsq::toolkit_mat_damage_t& d : c.damage)
+            expect_empty_record(r.records.at(d.position - 1));
+        EXPECT_EQ(damage_text(r.damage), damage_text(c.damage));
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, c.err);
+
+        std::string warning = c.warning;
+        for (std::size_t at; (at = warning.find("<path>")) != std::string::npos;)
+            warning.replace(at, 6, path);
+        dsq::toolkit_source_read_t read;
+        testing::internal::CaptureStderr();
+        const std::string out =
+            brimvale_test::capture_stdout([&] { read = dsq::toolkit_import_model_t().read_mat_file(path); });
+        testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(read.ok);
+        EXPECT_EQ(read.warning, warning);
+        std::string said = c.out;
+        for (const std::string& line : brimvale_test::split_lines(warning))
+            said += "Warning: " + line + "\n";
+        EXPECT_EQ(out, said);
     }
 }

@@ -1,7 +1,8 @@
 // The Toolkit page reads a source file chosen in its tree, and a ".state" file its Recall chose
 // with the source file it names, as its job, beside the window: the page is held meanwhile while
 // the GUI thread goes on, a refused file keeps the earlier import and says why in the same box as
-// before, and a page closed during the reading stops it with nothing shown.
+// before, a cut MAT file is taken and says what is missing, and a page closed during the reading
+// stops it with nothing shown.
 #include "gui_stall_test_support.h"
 #include "page_view_test_support.h"
 #include "stop_test_support.h"
@@ -186,6 +187,58 @@ TEST_F(toolkit_source_read_job, a_refused_file_keeps_the_earlier_import_and_says
             EXPECT_EQ(page.get_setup_tree()->get_i_data()->combo_box->itemText(0), earlier_variables[0]);
             EXPECT_EQ(page.get_setup_tree()->get_q_data()->combo_box->itemText(1), earlier_variables[1]);
         }
+    }
+}
+
+// A MAT file cut short is taken with what it holds and says what is missing, when it is chosen and
+// at every Update after: a build that lacks the cut variable fails with the warning as its reason.
+TEST_F(toolkit_source_read_job, a_cut_mat_file_is_taken_and_says_what_is_missing)
+{
+    const std::vector<double> tone(2000, 0.25);
+    const mat_fixture::bytes_t whole = mat_fixture::file(
+        {mat_fixture::real_double("i", tone), mat_fixture::real_double("q", tone), mat_fixture::real_double("x", tone)});
+    const std::size_t variable_bytes = mat_fixture::real_double("i", tone).size();
+    const struct {
+        const char* name;
+        std::size_t cut_at; // bytes kept, inside the variable named
+        const char* variable;
+        const char* q_label;
+        const char* update_title;
+        const char* update_reason; // after the warning, when the build fails
+    } cases[] = {
+        {"cut_q.mat", 128 + variable_bytes + 8000, "variable 2 \"q\"", " (0)", "Error",
+         "\nI and Q differ in length (2000 and 0 samples)."},
+        {"cut_x.mat", 128 + 2 * variable_bytes + 8000, "variable 3 \"x\"", "q (2000)", "Warning", ""},
+    };
+    const std::string earlier = dir.file("earlier.mat");
+    write_mat_iq(earlier, 1000);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file(c.name);
+        mat_fixture::write(path, mat_fixture::bytes_t(whole.begin(), whole.begin() + std::ptrdiff_t(c.cut_at)));
+        const QString warning =
+            QString::fromStdString(path + ", " + c.variable + ": the file ends inside it; its values are missing.");
+        ui_toolkit_page_t page;
+        set_source_type(page, k_mat);
+        choose_source(page, earlier);
+        ASSERT_TRUE(wait_for_job(page));
+
+        message_box_recorder_t boxes;
+        choose_source(page, path);
+        ASSERT_TRUE(wait_for_job(page));
+        ASSERT_EQ(boxes.records.size(), 1);
+        EXPECT_EQ(boxes.records[0].title, "Warning");
+        EXPECT_EQ(boxes.records[0].text, warning);
+        EXPECT_EQ(boxes.records[0].parent, nullptr);
+        EXPECT_EQ(shown_source(page), QString::fromStdString(path));
+        EXPECT_EQ(page.get_setup_tree()->get_i_data()->combo_box->itemText(0), "i (2000)");
+        EXPECT_EQ(page.get_setup_tree()->get_q_data()->combo_box->itemText(1), c.q_label);
+
+        page_view_test::action(page, "Update")->trigger();
+        ASSERT_TRUE(wait_for_job(page));
+        ASSERT_EQ(boxes.records.size(), 2);
+        EXPECT_EQ(boxes.records[1].title, c.update_title);
+        EXPECT_EQ(boxes.records[1].text, warning + c.update_reason);
     }
 }
 
