@@ -22,6 +22,7 @@
 
 #include <QtCore/QPointer>
 #include <QtCore/QThreadPool>
+#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QToolBar>
 
 #include <chrono>
@@ -239,6 +240,12 @@ TEST_F(toolkit_source_read_job, a_cut_mat_file_is_taken_and_says_what_is_missing
         ASSERT_EQ(boxes.records.size(), 2);
         EXPECT_EQ(boxes.records[1].title, c.update_title);
         EXPECT_EQ(boxes.records[1].text, warning + c.update_reason);
+        for (int k = 0; k < 2; ++k) { // the boxes as the user sees them (BRIMVALE_SCREENSHOTS=1)
+            QMessageBox box(k == 0 ? QMessageBox::Warning : QMessageBox::Critical, boxes.records[k].title,
+                            boxes.records[k].text, QMessageBox::Ok);
+            box.show();
+            save_screenshot(&box, QString("toolkit_%1_box_%2").arg(QString(c.name).section('.', 0, 0)).arg(k));
+        }
     }
 }
 
@@ -296,6 +303,8 @@ TEST_F(toolkit_source_read_job, a_recalled_state_and_its_source_are_read_beside_
         write_source(path, c.type, c.type == k_mat ? 3000 : 1500);
         const std::string state = write_state(path, c.type);
         ui_toolkit_page_t page;
+        page.resize(1200, 800);
+        page.show();
         message_box_recorder_t boxes;
         look_hold_t gate(1, k_hold, look_hold_t::on_stop_t::let_go);
         page_test::heartbeat_t heartbeat;
@@ -309,6 +318,7 @@ TEST_F(toolkit_source_read_job, a_recalled_state_and_its_source_are_read_beside_
         EXPECT_FALSE(page.get_tool_bar()->isEnabled());
         EXPECT_FALSE(page.get_setup_panel()->isEnabled());
         EXPECT_EQ(shown_source(page), "");
+        save_screenshot(&page, QString("toolkit_page_recall_reading_%1").arg(c.type));
         ASSERT_TRUE(wait_for_job(page));
         EXPECT_LT(heartbeat.longest_gap_ms(), k_gap_bound_ms);
         EXPECT_FALSE(gate.raised_at_release());
@@ -316,6 +326,7 @@ TEST_F(toolkit_source_read_job, a_recalled_state_and_its_source_are_read_beside_
         EXPECT_EQ(shown_source(page), QString::fromStdString(path));
         EXPECT_EQ(shown_points(page), c.points);
         EXPECT_EQ(page.get_setup_tree()->get_waveform_name()->line_edit->text(), "recalled");
+        save_screenshot(&page, QString("toolkit_page_recalled_%1").arg(c.type));
         EXPECT_EQ(page_view_test::shown_points(page), std::stoi(c.points)) << "the recalled source is imported";
         EXPECT_TRUE(boxes.records.isEmpty());
     }
