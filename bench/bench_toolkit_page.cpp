@@ -8,6 +8,7 @@
 //   OMP_WAIT_POLICY=passive bench_toolkit_page
 #include "bench_page_update.h"
 #include "bench_ratio_reporter.h"
+#include "bench_toolkit_sources.h"
 
 #include "engines/toolkit/cfg_toolkit.h"
 #include "gui/vchart/ui_fft_spectrum_view.h"
@@ -21,7 +22,6 @@
 #include <QtWidgets/QAction>
 #include <QtWidgets/QApplication>
 
-#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -34,16 +34,6 @@ const char* const k_floor = "toolkit_floor_import_and_views";
 
 std::string g_source;
 ui_toolkit_page_t* g_page = nullptr;
-
-bool write_source(const std::string& path)
-{
-    std::FILE* file = std::fopen(path.c_str(), "w");
-    if (!file)
-        return false;
-    for (std::size_t n = 0; n < k_lines; ++n)
-        std::fprintf(file, "%.6f,%.6f\n", std::cos(0.001 * double(n)), std::sin(0.0013 * double(n)));
-    return std::fclose(file) == 0;
-}
 
 void grab_previews()
 {
@@ -99,7 +89,7 @@ int main(int argc, char** argv)
 
     QTemporaryDir dir;
     g_source = QDir(dir.path()).filePath("iq.txt").toStdString();
-    if (!dir.isValid() || !write_source(g_source)) {
+    if (!dir.isValid() || !bench_write_text_source(g_source, k_lines)) {
         std::fprintf(stderr, "cannot write the source file\n");
         return 1;
     }

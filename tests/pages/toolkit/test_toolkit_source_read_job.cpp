@@ -249,21 +249,21 @@ TEST_F(toolkit_source_read_job, a_cut_mat_file_is_taken_and_says_what_is_missing
     }
 }
 
-// Closed while its reading is held, the page goes at once (deleted on close), its reading stops at
-// the next look, and nothing is shown or said.
+// Closed while its reading is held (a chosen source, or its Recall of a state and the source it
+// names), the page goes at once (deleted on close), its reading stops at the next look, and nothing
+// is shown or said.
 TEST_F(toolkit_source_read_job, a_page_closed_during_the_reading_stops_it_with_nothing_shown)
 {
     const struct {
         const char* name;
         int type;
-    } cases[] = {{"tone.mat", k_mat}, {"tone.txt", k_ascii}};
+        bool recall;
+    } cases[] = {{"tone.mat", k_mat, false}, {"tone.txt", k_ascii, false}, {"recalled.txt", k_ascii, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = dir.file(c.name);
-        if (c.type == k_mat)
-            write_mat_iq(path, 200000);
-        else
-            write_ascii(path, 300000);
+        write_source(path, c.type, c.type == k_mat ? 200000 : 300000);
+        const std::string state = c.recall ? write_state(path, c.type) : std::string();
         QPointer<ui_toolkit_page_t> page = new ui_toolkit_page_t();
         set_source_type(*page, c.type);
         page->show();
@@ -271,8 +271,12 @@ TEST_F(toolkit_source_read_job, a_page_closed_during_the_reading_stops_it_with_n
         {
             look_hold_t gate(1, k_hold, look_hold_t::on_stop_t::let_go);
             page_test::heartbeat_t heartbeat;
-            choose_source(*page, path);
+            if (c.recall)
+                page->recall_from_state_file(QString::fromStdString(state));
+            else
+                choose_source(*page, path);
             ASSERT_TRUE(wait_until([&] { return gate.held(); }, 10000));
+            EXPECT_EQ(shown_source(*page), "") << "held after the reading, not in it";
             page->close();
             window_test::run_deferred_deletes();
             EXPECT_TRUE(page.isNull()); // it did not wait for its reading
@@ -330,34 +334,6 @@ TEST_F(toolkit_source_read_job, a_recalled_state_and_its_source_are_read_beside_
         EXPECT_EQ(page_view_test::shown_points(page), std::stoi(c.points)) << "the recalled source is imported";
         EXPECT_TRUE(boxes.records.isEmpty());
     }
-}
-
-// Closed while its Recall reads, the page goes at once; the reading stops and nothing is shown.
-TEST_F(toolkit_source_read_job, a_page_closed_during_its_recall_stops_the_reading_with_nothing_shown)
-{
-    const std::string path = dir.file("recalled.txt");
-    write_source(path, k_ascii, 300000);
-    const std::string state = write_state(path, k_ascii);
-    QPointer<ui_toolkit_page_t> page = new ui_toolkit_page_t();
-    page->show();
-    message_box_recorder_t boxes;
-    {
-        look_hold_t gate(1, k_hold, look_hold_t::on_stop_t::let_go);
-        page_test::heartbeat_t heartbeat;
-        page->recall_from_state_file(QString::fromStdString(state));
-        ASSERT_TRUE(wait_until([&] { return gate.held(); }, 10000));
-        EXPECT_EQ(shown_source(*page), "") << "held after the reading, not in it";
-        page->close();
-        window_test::run_deferred_deletes();
-        EXPECT_TRUE(page.isNull()); // it did not wait for its reading
-        QThreadPool::globalInstance()->waitForDone();
-        QCoreApplication::processEvents();
-        EXPECT_TRUE(gate.raised_at_release());
-        EXPECT_LE(gate.looks_after_release_raised(), k_looks_after_stop_max);
-        EXPECT_LT(heartbeat.longest_gap_ms(), k_gap_bound_ms);
-    }
-    EXPECT_TRUE(boxes.records.isEmpty());
-    delete page.data();
 }
 
 } // namespace
