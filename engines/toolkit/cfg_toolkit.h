@@ -46,6 +46,7 @@ public:
     toolkit_source_read_t read_source_file(const std::string& path) const { return model->read_source_file(path); }
     bool adopt_source_read(toolkit_source_read_t& read) { return model->adopt_source_read(read); }
     std::string get_mat_file_path() const { return model->get_mat_file_path(); }
+    const std::string& get_mat_refusal() const { return model->get_mat_refusal(); }
     std::string get_ascii_file_path() const { return model->get_ascii_file_path(); }
     uint32 get_mat_variable_count() const { return model->get_mat_variable_count(); }
     std::string get_mat_variable_name(uint32 i) const { return model->get_mat_variable_name(i); }

@@ -76,6 +76,12 @@ std::string mat_damage_warning(const std::string& path, const std::vector<toolki
     return warning;
 }
 
+// A refusal with the lines of the damaged elements under it.
+std::string with_damage(const std::string& refusal, const std::string& damage)
+{
+    return damage.empty() ? refusal : refusal + "\n" + damage;
+}
+
 } // namespace
 
 toolkit_import_model_t::toolkit_import_model_t() = default;
@@ -199,11 +205,12 @@ toolkit_source_read_t toolkit_import_model_t::read_mat_file(const std::string& p
         read.stopped = true;
     } else if (ok && read.mat_variables.empty()) {
         report_line("Error: The .mat file holds no variables: ", path);
-        read.error = path + " holds no variables";
+        read.error = with_damage(path + " holds no variables", mat_damage_warning(path, damage));
     } else if (ok && std::none_of(read.mat_variables.begin(), read.mat_variables.end(), holds_values)) {
         // Lying dimensions or data that did not read leave names without values: nothing to import.
+        // A variable cut short is the likely cause: the refusal names it.
         report_line("Error: No variable of the .mat file holds values: ", path);
-        read.error = "no variable of " + path + " holds values";
+        read.error = with_damage("no variable of " + path + " holds values", mat_damage_warning(path, damage));
     } else {
         read.ok = ok;
         // A variable skipped or cut short must not pass unseen for one that holds nothing.
@@ -258,10 +265,16 @@ bool toolkit_import_model_t::adopt_source_read(toolkit_source_read_t& read)
 
 bool toolkit_import_model_t::_adopt_mat_read(toolkit_source_read_t& read)
 {
-    // A refused file leaves the earlier import (path, variables, indices) whole.
+    // A refused file leaves the earlier import (path, variables, indices) whole. When it is the
+    // file the settings name and nothing was imported before (a recalled state's), the refusal is
+    // kept: it is why every build from those settings gives nothing.
     import_error = read.error;
-    if (!read.ok)
+    if (!read.ok) {
+        if (!read.path.empty() && read.path == mat_file_path && mat_variables.empty())
+            mat_refusal = read.error.empty() ? read.path + " cannot be imported as a MAT-5 file" : read.error;
         return false;
+    }
+    mat_refusal.clear();
     mat_file_path = read.path;
     mat_variables.swap(read.mat_variables);
     mat_warning = read.warning;
@@ -431,7 +444,7 @@ bool toolkit_import_model_t::_check_columns(const column_t& i_column, const colu
     if (ascii)
         why = ascii_columns_problem(ascii_file_path, i_column.size(), q_column.size(), separate_q_file_enable);
     else if (mat_variables.empty())
-        why = "no .mat file is loaded";
+        why = mat_refusal.empty() ? "no .mat file is loaded" : mat_refusal;
     else if (mat_variables[i_data_index].is_complex || mat_variables[q_data_index].is_complex)
         why = "the I or the Q variable is complex; choose real variables";
     else if (i_column.empty())
@@ -439,8 +452,10 @@ bool toolkit_import_model_t::_check_columns(const column_t& i_column, const colu
     else
         why = "I and Q differ in length (" + std::to_string(i_column.size()) + " and " +
               std::to_string(q_column.size()) + " samples)";
-    report(k_class, "build_iq_data", "Nothing to build: ", why, ".");
-    import_error = (import_warning.empty() ? "" : import_warning + "\n") + why + ".";
+    // A refusal kept may end in a damaged element's line, which has its full stop.
+    const char* stop = !why.empty() && why.back() == '.' ? "" : ".";
+    report(k_class, "build_iq_data", "Nothing to build: ", why, stop);
+    import_error = (import_warning.empty() ? "" : import_warning + "\n") + why + stop;
     return false;
 }
 
@@ -520,6 +535,7 @@ void toolkit_import_model_t::preset()
     mat_file_path.clear();
     std::vector<toolkit_mat_variable_t>().swap(mat_variables);
     mat_warning.clear();
+    mat_refusal.clear();
     i_data_index = 0;
     q_data_index = 0;
     ascii_file_path.clear();

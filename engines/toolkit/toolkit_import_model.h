@@ -84,7 +84,17 @@ public:
     void set_unsigned_number_enable(bool enable);
     void set_swap_iq_enable(bool enable);
     void set_mirror_spectrum_enable(bool enable);
-    void set_mat_file_path(const std::string& path) { mat_file_path = path; }
+    // A path of its own drops the refusal kept for the one before.
+    void set_mat_file_path(const std::string& path)
+    {
+        if (path != mat_file_path)
+            mat_refusal.clear();
+        mat_file_path = path;
+    }
+    // Why the MAT file the settings name gave no variables when its load was refused with nothing
+    // imported before (a recalled state whose file is now damaged): the reader's refusal, naming
+    // the file (with its damaged elements' lines); "" otherwise.
+    const std::string& get_mat_refusal() const { return mat_refusal; }
     void set_ascii_file_path(const std::string& path) { ascii_file_path = path; }
     void store_q_source_file_path(const std::string& path) { q_source_file_path = path; }
     void set_waveform_name(const std::string& name) { waveform_name = name; }
@@ -172,6 +182,7 @@ private:
     std::vector<toolkit_mat_variable_t> mat_variables;
     // What the MAT file of mat_variables skipped or cut short, said at every build from them.
     std::string mat_warning;
+    std::string mat_refusal;
     uint32 i_data_index = 0;
     uint32 q_data_index = 0;
     std::string ascii_file_path;

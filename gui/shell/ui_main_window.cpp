@@ -201,13 +201,12 @@ void ui_main_window_t::_save()
     auto record = std::make_shared<dsq::protocol_state_file_t>();
     record->file_name = QFile::encodeName(path).toStdString();
     // The window's job: each page lends its configuration and stays held (no edit, no job; its
-    // closing waits) until the file is written. A page's job still running goes on meanwhile:
-    // the worker waits for it, never the GUI thread.
+    // closing waits) until the file is written. A page's job still running goes on meanwhile,
+    // and so do its results on the GUI thread (a Recall's configuration adopted): the worker
+    // waits for them and takes each configuration as its page then holds it, never the GUI thread.
     std::vector<ui_page_base_t::cfg_loan_t> loans;
-    for (int i = 0; i < tab_widget_->get_count(); ++i) {
+    for (int i = 0; i < tab_widget_->get_count(); ++i)
         loans.push_back(_lend_tab_cfg(i));
-        record->cfg_list.push_back(loans.back().cfg);
-    }
     record->current_tab_index = std::uint32_t(std::max(0, tab_widget_->get_current_index()));
     _set_saving(true);
     auto done = std::make_shared<std::promise<void>>();
@@ -215,8 +214,7 @@ void ui_main_window_t::_save()
     // On the pool, behind the jobs it waits for: they were queued before it, so they run first.
     QThreadPool::globalInstance()->start(QRunnable::create([this, record, path, done, loans] {
         for (const auto& loan : loans)
-            if (loan.wait_for_job)
-                loan.wait_for_job();
+            record->cfg_list.push_back(loan.take ? loan.take() : nullptr);
         const bool saved = record->save_state_file();
         QMetaObject::invokeMethod(
             this,
@@ -247,7 +245,7 @@ ui_page_base_t::cfg_loan_t ui_main_window_t::_lend_tab_cfg(int index)
         QWidget* stand_in = tab_widget_->get_widget(index);
         for (const auto& entry : unbuilt_cfgs_)
             if (entry.first == stand_in && *entry.second)
-                return {entry.second->get(), nullptr, [held = entry.second] {}};
+                return {[held = entry.second] { return held->get(); }, [held = entry.second] {}};
     }
     auto* page = qobject_cast<ui_page_base_t*>(tab_widget_->get_page(index));
     return page ? page->lend_cfg() : ui_page_base_t::cfg_loan_t();

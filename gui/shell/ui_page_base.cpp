@@ -32,61 +32,6 @@
 #include <new>
 #include <utility>
 
-// Whether a job or a loan still uses the configuration, and the way back from their threads to
-// the page. Shared with them: it outlives the page, so a worker's last touch never reaches a page
-// that is already gone. Jobs and loans count apart: a borrower waits for the job alone.
-struct ui_page_base_t::job_sync_t {
-    std::mutex mutex;
-    std::condition_variable done;
-    int jobs = 0;  // the page's job on its worker
-    int loans = 0; // lent configurations not given back
-    // Held while another thread posts a call to the page and taken again before the page runs
-    // one: Qt's event queue orders the two already, this makes the order visible to race checkers
-    // (ThreadSanitizer does not see inside Qt's own lock). It also guards page.
-    std::mutex post_mutex;
-    ui_page_base_t* page = nullptr; // null once the page let go (closed or destroyed)
-
-    void count(bool loan, int step)
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        (loan ? loans : jobs) += step;
-        done.notify_all();
-    }
-    void wait_for_jobs()
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        done.wait(lock, [this] { return jobs == 0; });
-    }
-    bool attached()
-    {
-        std::lock_guard<std::mutex> lock(post_mutex);
-        return page != nullptr;
-    }
-    // Runs call in the page's thread while the page is there: at once from that thread, queued
-    // from any other; dropped once the page let go. A call that runs may use the page: it is
-    // alive until it lets go, and its posted events go with it.
-    static void post(const std::shared_ptr<job_sync_t>& sync, std::function<void()> call)
-    {
-        std::unique_lock<std::mutex> lock(sync->post_mutex);
-        ui_page_base_t* target = sync->page;
-        if (target && QThread::currentThread() == target->thread()) {
-            lock.unlock();
-            call();
-            return;
-        }
-        if (target)
-            QMetaObject::invokeMethod(
-                target,
-                [sync, call = std::move(call)] {
-                    if (sync->attached())
-                        call();
-                },
-                Qt::QueuedConnection);
-        lock.unlock();
-        call = nullptr; // what a dropped call holds goes outside the lock
-    }
-};
-
 namespace {
 
 bool on_gui_thread()
@@ -107,6 +52,144 @@ struct carried_step_t {
 };
 
 } // namespace
+
+// Whether a job or a loan still uses the configuration, and the way back from their threads to
+// the page. Shared with them: it outlives the page, so a worker's last touch never reaches a page
+// that is already gone. Jobs and loans count apart: a borrower waits for the job alone, and for
+// the results the job hands to the GUI thread.
+struct ui_page_base_t::job_sync_t {
+    // A generation job's results on their way to the configuration (a recalled one adopted, a read
+    // import taken): queued for the GUI thread, being taken there, or none.
+    enum class results_t { none, queued, taking };
+
+    std::mutex mutex;
+    std::condition_variable done;
+    int jobs = 0;  // the page's job on its worker
+    int loans = 0; // lent configurations not given back
+    results_t results = results_t::none;
+    // The configuration the page holds now, for a borrower that takes it once the job is over.
+    // Weak: the configuration's callbacks hold this record.
+    std::weak_ptr<dsq::cfg_protocol_base_t> cfg;
+    // Held while another thread posts a call to the page and taken again before the page runs
+    // one: Qt's event queue orders the two already, this makes the order visible to race checkers
+    // (ThreadSanitizer does not see inside Qt's own lock). It also guards page.
+    std::mutex post_mutex;
+    ui_page_base_t* page = nullptr; // null once the page let go (closed or destroyed)
+
+    void count(bool loan, int step)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        (loan ? loans : jobs) += step;
+        done.notify_all();
+    }
+    void wait_for_jobs()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        done.wait(lock, [this] { return jobs == 0; });
+    }
+    // Waits until no job uses the configuration and no results of one are left for the GUI thread
+    // (the borrower's thread, never the GUI thread), then gives the configuration the page holds.
+    std::shared_ptr<dsq::cfg_protocol_base_t> wait_for_cfg()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        done.wait(lock, [this] { return jobs == 0 && results == results_t::none; });
+        return cfg.lock();
+    }
+    void hold_cfg(const std::shared_ptr<dsq::cfg_protocol_base_t>& held)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        cfg = held;
+    }
+    // From the GUI thread, at the start of the queued results' step: false when they were dropped.
+    bool begin_taking()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (results != results_t::queued)
+            return false;
+        results = results_t::taking;
+        return true;
+    }
+    void end_results()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        results = results_t::none;
+        done.notify_all();
+    }
+    // A stop (or the page going) drops results still queued: nothing stopped is taken, and a
+    // borrower goes on with the configuration as it is. Under post_mutex, after the stop request
+    // was raised: a worker queues results only while it finds the request down under that lock.
+    void drop_queued_results()
+    {
+        std::lock_guard<std::mutex> posting(post_mutex);
+        std::lock_guard<std::mutex> lock(mutex);
+        if (results == results_t::queued) {
+            results = results_t::none;
+            done.notify_all();
+        }
+    }
+    bool attached()
+    {
+        std::lock_guard<std::mutex> lock(post_mutex);
+        return page != nullptr;
+    }
+    // Runs call in the page's thread while the page is there: at once from that thread, queued
+    // from any other; dropped once the page let go. A call that runs may use the page: it is
+    // alive until it lets go, and its posted events go with it.
+    static void post(const std::shared_ptr<job_sync_t>& sync, std::function<void()> call)
+    {
+        std::unique_lock<std::mutex> lock(sync->post_mutex);
+        ui_page_base_t* target = sync->page;
+        if (target && QThread::currentThread() == target->thread()) {
+            lock.unlock();
+            call();
+            return;
+        }
+        if (target)
+            _queue(sync, std::move(call));
+        lock.unlock();
+        call = nullptr; // what a dropped call holds goes outside the lock
+    }
+    // The end of a generation job on its worker: its step goes to the page as results that a
+    // borrower waits for, unless the job was stopped (then they go here) or the page let go.
+    static void end_generation(const std::shared_ptr<job_sync_t>& sync, std::shared_ptr<carried_step_t> carried,
+                               const dsq::lib_stop_request_t& stop)
+    {
+        std::function<void()> dropped;
+        {
+            std::lock_guard<std::mutex> posting(sync->post_mutex);
+            if (stop.is_raised())
+                dropped = std::move(carried->step);
+            ui_page_base_t* page = sync->page;
+            const bool queued = carried->step && page;
+            {
+                std::lock_guard<std::mutex> lock(sync->mutex);
+                if (queued)
+                    sync->results = results_t::queued;
+                --sync->jobs;
+                sync->done.notify_all();
+            }
+            if (page)
+                _queue(sync, [page, carried, queued] {
+                    page->_finish_job(std::exchange(carried->step, nullptr), queued);
+                });
+        }
+        // A stopped generation's results are for nobody: they go here, on its worker.
+        dropped = nullptr;
+    }
+
+private:
+    // Queues call on the page, with post_mutex held; it runs while the page is still attached.
+    static void _queue(const std::shared_ptr<job_sync_t>& sync, std::function<void()> call)
+    {
+        QMetaObject::invokeMethod(
+            sync->page,
+            [sync, call = std::move(call)] {
+                if (sync->attached())
+                    call();
+            },
+            Qt::QueuedConnection);
+    }
+};
 
 void ui_page_base_t::free_on_worker(std::function<void()> owner)
 {
@@ -133,6 +216,9 @@ ui_page_base_t::~ui_page_base_t()
     std::shared_ptr<previews_t> previews = park_previews();
     // The editors hold the configuration: they go while it still exists.
     delete vertical_splitter_;
+    // A borrower still waiting takes what it was lent; none waits for results of a page gone.
+    sync_->hold_cfg(nullptr);
+    sync_->end_results();
     // A job may still hold the configuration: the last owner frees it, on a worker either way.
     free_on_worker([cfg = std::move(cfg_), previews = std::move(previews)] {});
 }
@@ -151,6 +237,7 @@ void ui_page_base_t::stop_generation()
 {
     if (generation_stop_)
         generation_stop_->request();
+    sync_->drop_queued_results();
 }
 
 void ui_page_base_t::build_page(std::unique_ptr<dsq::cfg_protocol_base_t> cfg, cfg_access_t access,
@@ -158,6 +245,7 @@ void ui_page_base_t::build_page(std::unique_ptr<dsq::cfg_protocol_base_t> cfg, c
 {
     access_ = std::move(access);
     cfg_ = std::move(cfg);
+    sync_->hold_cfg(cfg_);
     entries_ = std::move(entries);
     setup_area_ = layout.setup_area;
     for (const auto& tab : layout.extra_preview_tabs)
@@ -323,6 +411,7 @@ void ui_page_base_t::set_cfg(std::unique_ptr<dsq::cfg_protocol_base_t> cfg, bool
     stop_generation();
     std::shared_ptr<dsq::cfg_protocol_base_t> previous = std::move(cfg_);
     cfg_ = std::move(cfg);
+    sync_->hold_cfg(cfg_);
     ++cfg_serial_;
     for (const setup_entry_t& entry : entries_)
         if (entry.set_cfg)
@@ -489,11 +578,13 @@ bool ui_page_base_t::_start_job(std::function<gui_step_t()> work, std::shared_pt
                 dsq::report_line("ui_page_base_t::run_job Report: out of memory");
             }
         }
-        // A stopped generation's results are for nobody: they go here, on its worker.
-        if (stop && stop->is_raised())
-            carried->step = nullptr;
-        // The step owns the results.
-        _post_and_release(sync, false, [page, carried] { page->_finish_job(std::exchange(carried->step, nullptr)); });
+        // The step owns the results. A generation's may change the configuration: a borrower
+        // waits for them. Those of a save or a download only report.
+        if (stop)
+            job_sync_t::end_generation(sync, std::move(carried), *stop);
+        else
+            _post_and_release(sync, false,
+                              [page, carried] { page->_finish_job(std::exchange(carried->step, nullptr), false); });
     }));
     return true;
 }
@@ -512,8 +603,14 @@ ui_page_base_t::cfg_loan_t ui_page_base_t::lend_cfg()
     _refresh_busy();
     sync_->count(true, 1);
     std::shared_ptr<job_sync_t> sync = sync_;
-    // The loan holds the configuration until it is given back, wherever the page is by then.
+    // The loan holds the configuration until it is given back, wherever the page is by then: the
+    // one of the click, then the one the page holds once its job and that job's results are over.
     auto held = std::make_shared<std::shared_ptr<dsq::cfg_protocol_base_t>>(cfg_);
+    auto take = [sync, held]() -> dsq::cfg_protocol_base_t* {
+        if (std::shared_ptr<dsq::cfg_protocol_base_t> now = sync->wait_for_cfg())
+            *held = std::move(now);
+        return held->get();
+    };
     auto release = [page = this, sync, held] {
         held->reset();
         _post_and_release(sync, true, [page] {
@@ -522,7 +619,7 @@ ui_page_base_t::cfg_loan_t ui_page_base_t::lend_cfg()
             page->_refresh_busy();
         });
     };
-    return {cfg_.get(), [sync] { sync->wait_for_jobs(); }, release};
+    return {take, release};
 }
 
 void ui_page_base_t::run_when_free(std::function<void()> request)
@@ -553,10 +650,15 @@ void ui_page_base_t::closeEvent(QCloseEvent* event)
         _let_go();
 }
 
-void ui_page_base_t::_finish_job(const gui_step_t& step)
+void ui_page_base_t::_finish_job(gui_step_t step, bool results)
 {
-    if (step) // never reached once the page let go: the call is dropped then
+    // Never reached once the page let go: the call is dropped then. Results that a stop dropped
+    // while they were queued are not taken.
+    const bool taking = !results || sync_->begin_taking();
+    if (taking && step)
         step();
+    else
+        free_on_worker(std::move(step));
     job_active_ = false;
     generation_stop_.reset();
     if (callback_pending_) {
@@ -564,6 +666,8 @@ void ui_page_base_t::_finish_job(const gui_step_t& step)
         callback_pending_ = false;
         register_blink_callback();
     }
+    if (results && taking)
+        sync_->end_results(); // a borrower takes the configuration from here on
     // What was asked for meanwhile starts before the page shows itself free: no flicker, and no
     // Update slips in before it.
     _run_waiting();

@@ -86,11 +86,12 @@ public:
     // Lends the configuration to work of another owner (the window's project save) on another
     // thread: the page is held at once, as during its own job (no new job starts), until release
     // has run (on any thread, once); the loan keeps the configuration alive until then. A job
-    // running at lending may still use the configuration: the borrower calls wait_for_job on its
-    // own thread before it touches cfg, so the GUI thread never waits for it.
+    // running at lending may still use the configuration, and its results may still change or
+    // replace it on the GUI thread (a recalled configuration adopted, a read import taken): the
+    // borrower calls take on its own thread, which waits until both are over (or dropped by a stop)
+    // and gives the configuration the page holds then. The GUI thread never waits for it.
     struct cfg_loan_t {
-        dsq::cfg_protocol_base_t* cfg = nullptr;
-        std::function<void()> wait_for_job;
+        std::function<dsq::cfg_protocol_base_t*()> take; // null: nothing lent
         std::function<void()> release;
     };
     cfg_loan_t lend_cfg();
@@ -98,8 +99,9 @@ public:
     // Hands owner to a worker, which drops it: what it holds (a waveform) may take long to free.
     static void free_on_worker(std::function<void()> owner);
 
-    // Asks a running generation to stop (the window goes): its results are dropped, the page and
-    // its configuration stay as they were, and work waiting for the job (a project save) goes on.
+    // Asks a running generation to stop (the window goes): its results are dropped, also those
+    // already queued for the GUI thread, the page and its configuration stay as they were, and
+    // work waiting for the job (a project save) goes on.
     void stop_generation();
 
 public slots:
@@ -218,8 +220,10 @@ protected:
     // runs in the GUI thread (it owns the results). Toolbar and setup stay disabled until that
     // step ran. False, nothing started, while a job runs. Work must hold what it uses (share_cfg),
     // never the page: a page that goes away does not wait for it. run_job's work (a save, a
-    // download) always ends as it would have; a generation's work runs under a stop request that
-    // the page raises when it goes, and what a stopped generation returns is freed on its worker.
+    // download) always ends as it would have, and its step only reports: it leaves the
+    // configuration as it is. A generation's work runs under a stop request that the page raises
+    // when it goes; its step may change or replace the configuration, and a borrower waits for it.
+    // What a stopped generation returns is freed on its worker.
     using gui_step_t = std::function<void()>;
     bool run_job(std::function<gui_step_t()> work);
     bool run_generation_job(std::function<gui_step_t()> work);
@@ -260,7 +264,8 @@ private:
     static generation_t _generate(dsq::cfg_protocol_base_t& cfg, const cfg_access_t& access,
                                   previews_t recycled = {});
     void _show_generation(generation_t& result);
-    void _finish_job(const gui_step_t& step);
+    // Runs a job's step; results: a generation's, which a borrower waits for (see job_sync_t).
+    void _finish_job(gui_step_t step, bool results);
     bool _start_job(std::function<gui_step_t()> work, std::shared_ptr<dsq::lib_stop_request_t> stop);
     // The page takes no more results and its generation is asked to stop (closed or destroyed).
     void _let_go();

@@ -36,13 +36,26 @@ QString source_problem(const std::string& path, const QString& lacking)
     return QStringLiteral("'%1' is not a regular file.").arg(shown);
 }
 
+// The refusal of a MAT file, in the words its choice in the tree gets.
+QString mat_refusal_text(const QString& reason)
+{
+    const QString text = QStringLiteral("Unrecognized Mat-File Format.");
+    return reason.isEmpty() ? text : text + QLatin1Char('\n') + reason;
+}
+
 } // namespace
 
 QString toolkit_sources_problem(const dsq::cfg_toolkit_t& cfg)
 {
-    if (cfg.get_source_file_type() == 0)
-        return source_problem(cfg.get_mat_file_path(), QStringLiteral("No Mat-File 5 source file is chosen: choose "
-                                                                      "one under \"Source File\"."));
+    if (cfg.get_source_file_type() == 0) {
+        const QString problem = source_problem(cfg.get_mat_file_path(),
+                                               QStringLiteral("No Mat-File 5 source file is chosen: choose one under "
+                                                              "\"Source File\"."));
+        // A recalled state's file that is there but was refused when the state was read.
+        if (problem.isEmpty() && cfg.get_mat_variable_count() == 0 && !cfg.get_mat_refusal().empty())
+            return mat_refusal_text(QString::fromStdString(cfg.get_mat_refusal()));
+        return problem;
+    }
     const QString i_problem = source_problem(cfg.get_ascii_file_path(),
                                              QStringLiteral("No ASCII/CSV/DAT source file is chosen: choose one "
                                                             "under \"Source File\"."));
@@ -75,8 +88,6 @@ void warn_toolkit_import_partial(const QString& warning)
 
 void warn_toolkit_mat_refused(const QString& reason)
 {
-    const QString text = QStringLiteral("Unrecognized Mat-File Format.");
     show_message_box(nullptr, QMessageBox::Warning,
-                     QCoreApplication::translate("ui_toolkit_waveform_setup_tree_t", "Error"),
-                     reason.isEmpty() ? text : text + QLatin1Char('\n') + reason);
+                     QCoreApplication::translate("ui_toolkit_waveform_setup_tree_t", "Error"), mat_refusal_text(reason));
 }

@@ -19,7 +19,9 @@ bool toolkit_is_readable_source(const std::string& path);
 // True when every file the current source type reads is a regular file.
 bool toolkit_sources_readable(const dsq::cfg_toolkit_t& cfg);
 // Why a source the current source type reads cannot be read: none chosen ("No ASCII/CSV/DAT
-// source file is chosen: ..."), "The file '<path>' is not found.", ...; "" when all are readable.
+// source file is chosen: ..."), "The file '<path>' is not found.", a MAT file refused when a
+// recalled state was read ("Unrecognized Mat-File Format." and the reader's refusal), ...; "" when
+// all are readable.
 QString toolkit_sources_problem(const dsq::cfg_toolkit_t& cfg);
 
 // The "Error" box of an import that gave no samples: the reason when there is one, else the

@@ -38,7 +38,7 @@ dsq::cfg_toolkit_t* ui_toolkit_page_t::get_toolkit_cfg() const
 
 void ui_toolkit_page_t::clear_waveform_display()
 {
-    import_shown_ = false;
+    shown_import_.reset();
     get_iq_view()->clear_iq_wave(200);
     get_fft_view()->clear_fft_wave(int(get_toolkit_cfg()->get_sample_rate()));
     set_toolbar_update_action_blink(false);
@@ -143,7 +143,7 @@ void ui_toolkit_page_t::_show_import(previews_t previews)
         return;
     }
     show_previews(std::move(previews));
-    import_shown_ = true;
+    shown_import_ = get_cfg_serial();
     set_toolbar_update_action_blink(false);
     // A text file read up to a bad line gives the samples before it: the preview must not pass
     // for the whole file.
@@ -175,10 +175,14 @@ void ui_toolkit_page_t::_read_source_file(const std::string& path)
 
 void ui_toolkit_page_t::_keep_last_import(previews_t parked)
 {
-    if (import_shown_)
+    // A configuration handed to the page must not show the waveform of the one it replaced.
+    if (shown_import_ == get_cfg_serial()) {
         show_previews(std::move(parked));
-    else
+    } else {
         clear_waveform_display();
+        // What they held grows with the waveform dropped: it goes beside the window.
+        free_on_worker([dropped = std::make_shared<previews_t>(std::move(parked))] {});
+    }
     set_toolbar_update_action_blink(false);
 }
 

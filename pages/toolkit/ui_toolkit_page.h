@@ -10,6 +10,8 @@
 
 #include <QtCore/QPointer>
 
+#include <optional>
+
 class ui_toolkit_waveform_setup_tree_t;
 
 class ui_toolkit_page_t : public ui_page_base_t {
@@ -54,12 +56,14 @@ private:
     // tree takes the result. The reading stops when the page goes.
     void _read_source_file(const std::string& path);
     // After an import that failed: the last one that succeeded stays on screen (its parked
-    // previews shown again); with none, the previews are empty.
+    // previews shown again) while the page holds the configuration it was made for; after a
+    // configuration handed to the page (a recall), the previews are empty.
     void _keep_last_import(previews_t parked);
 
     ui_toolkit_waveform_setup_tree_t* tree_ = nullptr;
     QPointer<ui_progress_bar_t> progress_;
     bool constructed_ = false;
-    // The previews show an import (not the empty display of a new or preset page).
-    bool import_shown_ = false;
+    // The configuration (its serial) whose import the previews show; none: the empty display of
+    // a new or preset page.
+    std::optional<quint64> shown_import_;
 };

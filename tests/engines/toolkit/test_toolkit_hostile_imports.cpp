@@ -13,6 +13,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -171,9 +172,12 @@ TEST(ToolkitHostileImports, RefusedMatFilesKeepTheEarlierImport)
         bool ok = true;
         const std::string out = brimvale_test::capture_stdout([&] { ok = m.load_mat_file(c.path); });
         EXPECT_FALSE(ok);
+        // The refusal is the last error said; the damaged elements' lines may follow it.
         const auto lines = brimvale_test::split_lines(out);
-        ASSERT_FALSE(lines.empty());
-        EXPECT_EQ(lines.back(), c.line);
+        const auto last_error = std::find_if(lines.rbegin(), lines.rend(),
+                                             [](const std::string& line) { return line.rfind("Error: ", 0) == 0; });
+        ASSERT_NE(last_error, lines.rend());
+        EXPECT_EQ(*last_error, c.line);
         EXPECT_TRUE(mat_snapshot_t(m) == before) << "the earlier import changed";
     }
 }

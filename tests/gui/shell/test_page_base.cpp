@@ -220,10 +220,11 @@ TEST_F(page_base, a_loan_over_a_job_keeps_the_page_held_and_the_focus_kept_at_it
     gate_.open();
     QThreadPool::globalInstance()->waitForDone(); // the job's results are still queued
     const ui_page_base_t::cfg_loan_t loan = p.lend_cfg();
-    ASSERT_NE(loan.cfg, nullptr);
+    ASSERT_TRUE(loan.take);
     QCoreApplication::processEvents(); // the job's results show; the loan still holds the page
     EXPECT_TRUE(p.is_job_running());
     EXPECT_FALSE(p.get_tool_bar()->isEnabled());
+    EXPECT_EQ(loan.take(), p.cfg()); // the results are in: nothing left to wait for
     loan.release();
     QCoreApplication::processEvents();
     EXPECT_FALSE(p.is_job_running());
