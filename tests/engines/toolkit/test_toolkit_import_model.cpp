@@ -523,14 +523,81 @@ TEST(ToolkitImportModel, MatWarningStaysWithItsVariables)
 TEST(ToolkitImportModel, MatWarningNamesTenDamagedVariables)
 {
     brimvale_test::temp_dir_t dir;
-    std::vector<bytes_t> elements = {real_double("i", {1, 2})};
-    elements.insert(elements.end(), 12, element(99, bytes_t(8, 0), false));
-    const std::string path = dir.file("many.mat");
-    write(path, file(elements));
-    dsq::toolkit_source_read_t read;
-    brimvale_test::capture_stdout([&] { read = toolkit_import_model_t().read_mat_file(path); });
-    std::string expected;
-    for (int k = 2; k <= 11; ++k)
-        expected += path + ", variable " + std::to_string(k) + ": holds other data, not a variable; skipped.\n";
-    EXPECT_EQ(read.warning, expected + "... and 2 more damaged variables.");
+    const struct {
+        int damaged;
+        const char* tail; // after the ten lines
+    } cases[] = {{10, ""}, {11, "\n... and 1 more damaged variable."}, {12, "\n... and 2 more damaged variables."}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.damaged);
+        std::vector<bytes_t> elements = {real_double("i", {1, 2})};
+        elements.insert(elements.end(), std::size_t(c.damaged), element(99, bytes_t(8, 0), false));
+        const std::string path = dir.file("many" + std::to_string(c.damaged) + ".mat");
+        write(path, file(elements));
+        dsq::toolkit_source_read_t read;
+        brimvale_test::capture_stdout([&] { read = toolkit_import_model_t().read_mat_file(path); });
+        std::string expected;
+        for (int k = 2; k <= 11; ++k)
+            expected += (k > 2 ? "\n" : "") + path + ", variable " + std::to_string(k) +
+                        ": holds other data, not a variable; skipped.";
+        EXPECT_EQ(read.warning, expected + c.tail);
+    }
+}
+
+// A file refused because no variable holds values says which were damaged (a file cut inside its
+// first variable names it). When it is the file the settings name with nothing imported before
+// (a recalled state's), every build says that refusal; another path or a preset drops it.
+TEST(ToolkitImportModel, MatRefusalNamesItsDamagedVariables)
+{
+    brimvale_test::temp_dir_t dir;
+    const std::vector<double> values(2000, 0.5);
+    const bytes_t whole = file({real_double("i", values), real_double("q", values)});
+    const std::string cut = dir.file("cut.mat");
+    write(cut, bytes_t(whole.begin(), whole.begin() + 128 + 8000));
+    const std::string not_mat = dir.file("text.mat");
+    write(not_mat, bytes_t(300, 'x'));
+    const std::string cut_refusal = "no variable of " + cut + " holds values\n" + cut +
+                                    ", variable 1 \"i\": the file ends inside it; its values are missing.";
+
+    // Chosen over an earlier import: refused with the reader's lines, the earlier import kept.
+    toolkit_import_model_t chosen;
+    write(dir.file("good.mat"), whole);
+    ASSERT_TRUE(chosen.load_mat_file(dir.file("good.mat")));
+    brimvale_test::capture_stdout([&] { EXPECT_FALSE(chosen.load_mat_file(cut)); });
+    EXPECT_EQ(chosen.get_import_error(), cut_refusal);
+    EXPECT_EQ(chosen.get_mat_refusal(), "") << "the settings still name the earlier file";
+    EXPECT_EQ(chosen.get_mat_variable_count(), 2u);
+
+    const struct {
+        const char* what;
+        std::string path;
+        std::string refusal;
+    } cases[] = {
+        {"cut inside its first variable", cut, cut_refusal},
+        {"no MAT-5 file", not_mat, not_mat + " cannot be imported as a MAT-5 file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // As a recalled state loads its section: the path first, then the file it names.
+        toolkit_import_model_t recalled;
+        recalled.set_mat_file_path(c.path);
+        brimvale_test::capture_stdout([&] { EXPECT_FALSE(recalled.load_mat_file(c.path)); });
+        EXPECT_EQ(recalled.get_mat_refusal(), c.refusal);
+        brimvale_test::capture_stdout([&] { recalled.build_iq_data(); });
+        EXPECT_TRUE(recalled.get_iq_data_ref().empty());
+        const bool full_stop = c.refusal.back() == '.';
+        EXPECT_EQ(recalled.get_import_error(), c.refusal + (full_stop ? "" : "."));
+
+        recalled.set_mat_file_path(c.path); // the same path keeps it
+        EXPECT_EQ(recalled.get_mat_refusal(), c.refusal);
+        recalled.set_mat_file_path(dir.file("other.mat"));
+        EXPECT_EQ(recalled.get_mat_refusal(), "");
+        brimvale_test::capture_stdout([&] { recalled.build_iq_data(); });
+        EXPECT_EQ(recalled.get_import_error(), "no .mat file is loaded.");
+
+        recalled.set_mat_file_path(c.path);
+        brimvale_test::capture_stdout([&] { EXPECT_FALSE(recalled.load_mat_file(c.path)); });
+        ASSERT_EQ(recalled.get_mat_refusal(), c.refusal);
+        recalled.preset();
+        EXPECT_EQ(recalled.get_mat_refusal(), "");
+    }
 }

@@ -79,10 +79,10 @@ public:
         return stopped_;
     }
     // Waits (bounded) until `count` generations reached the gate.
-    bool wait_entered(int count)
+    bool wait_entered(int count, std::chrono::milliseconds patience = k_ample_wait)
     {
         std::unique_lock<std::mutex> lock(mutex_);
-        return changed_.wait_for(lock, k_ample_wait, [&] { return entered_ >= count; });
+        return changed_.wait_for(lock, patience, [&] { return entered_ >= count; });
     }
     int entered()
     {

@@ -145,3 +145,180 @@ TEST(main_window_save, the_window_closed_during_a_project_save_stops_the_generat
         EXPECT_TRUE(boxes.records.isEmpty());
     }
 }
+
+namespace {
+
+// A ".state" file of the fake page's own class holding name and cycles.
+QString write_fake_state(const brimvale_test::temp_dir_t& dir, const std::string& file, const std::string& name,
+                         int cycles)
+{
+    page_test::own_cfg_t cfg;
+    cfg.name = name;
+    cfg.cycles = cycles;
+    dsq::protocol_state_file_t write;
+    write.file_name = dir.file(file);
+    write.cfg_list = {&cfg};
+    EXPECT_TRUE(write.save_state_file());
+    return QString::fromStdString(write.file_name);
+}
+
+// The cycles of the fake configurations a ".project" file stores, in tab order.
+std::vector<int> stored_cycles(const QString& path)
+{
+    dsq::protocol_state_file_t read;
+    read.file_name = QFile::encodeName(path).toStdString();
+    std::vector<int> cycles;
+    if (read.load_state_file(page_test::create_fake_config))
+        for (dsq::cfg_protocol_base_t* cfg : read.cfg_list)
+            cycles.push_back(static_cast<page_test::fake_cfg_t*>(cfg)->cycles);
+    read.clear_cfg_list();
+    return cycles;
+}
+
+// The reading of a page's Recall held on a gate of its own (the jobs' gate holds the save's write).
+struct held_reading_t {
+    held_reading_t()
+    {
+        gate.close();
+        page_test::current_load_gate() = &gate;
+    }
+    ~held_reading_t()
+    {
+        gate.open();
+        QThreadPool::globalInstance()->waitForDone();
+        page_test::current_load_gate() = nullptr;
+    }
+    page_test::gate_t gate;
+};
+
+} // namespace
+
+// File > "Save As..." while a page's Recall reads its file: the project waits beside the window for
+// the reading and for the page taking what it read, and holds the recalled settings, as the page
+// then shows them; never the settings the Recall replaced.
+TEST(main_window_save, a_project_saved_during_a_page_recall_holds_the_recalled_settings)
+{
+    brimvale_test::temp_dir_t dir;
+    gated_window_t held;
+    fake_page_t* page = held.page;
+    page->cfg()->name = "before the recall";
+    const QString state = write_fake_state(dir, "recalled.state", "Recalled", 7);
+    held_reading_t reading;
+    page->recall_from_state_file(state);
+    ASSERT_TRUE(reading.gate.wait_entered(1));
+
+    const QString path = QString::fromStdString(dir.file("recalling.project"));
+    brimvale_test::file_dialog_stub_t dialogs(path);
+    brimvale_test::message_box_recorder_t boxes;
+    page_test::heartbeat_t heartbeat;
+    {
+        page_test::gate_opener_t opener(reading.gate, k_job_hold);
+        menu_action(*held.window, "&File", "Save As...")->trigger();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(held.window->is_saving());
+        EXPECT_FALSE(QFile::exists(path)) << "written before the reading ended";
+        EXPECT_TRUE(page->is_job_running());
+        opener.dismiss();
+    }
+    ASSERT_TRUE(wait_for_project_save(*held.window));
+    EXPECT_LT(heartbeat.longest_gap_ms(), k_gap_far_below_hold_ms) << "ms the GUI thread stopped";
+    EXPECT_TRUE(boxes.records.isEmpty());
+    EXPECT_EQ(page->waveform_tree->shown(), "Recalled");
+    EXPECT_EQ(stored_names(path), std::vector<std::string>{"Recalled"});
+    EXPECT_EQ(stored_cycles(path), std::vector<int>{7});
+    EXPECT_TRUE(wait_for_job(*page)); // the recalled settings generate after the save
+    EXPECT_EQ(page->cfg()->generated, 1);
+}
+
+namespace {
+
+// A page whose job's results change its configuration on the GUI thread, as the Toolkit takes a
+// read import into it: the reading holds on the reading gate; taking its results renames the
+// configuration and meanwhile watches whether the project save's write (which passes the jobs'
+// gate, and is counted there) has begun.
+class adopting_page_t : public fake_page_t {
+public:
+    bool start_reading(const std::string& name, page_test::gate_t& writes)
+    {
+        return run_generation_job([this, name, &writes]() -> gui_step_t {
+            page_test::gate_t* reading = page_test::current_load_gate();
+            if (reading && !reading->pass())
+                return nullptr;
+            return [this, name, &writes] {
+                static_cast<page_test::own_cfg_t*>(share_cfg().get())->name = name;
+                // Long enough for a write that does not wait for this step to begin.
+                write_began_while_taking =
+                    writes.wait_entered(writes_before_save + 1, std::chrono::milliseconds(1500));
+                waveform_tree->refresh_from_cfg();
+            };
+        });
+    }
+    int writes_before_save = 0;
+    bool write_began_while_taking = false;
+};
+
+} // namespace
+
+// The results of a page's job are taken on the GUI thread while a project save waits beside it:
+// the save's write begins only once they are in, and holds them.
+TEST(main_window_save, a_project_save_never_writes_while_the_gui_thread_takes_a_job_s_results)
+{
+    brimvale_test::temp_dir_t dir;
+    gated_window_t held;
+    auto* adopting = new adopting_page_t();
+    held.window->get_tab_widget()->add_page(adopting, "Adopting");
+    held_reading_t reading;
+    ASSERT_TRUE(adopting->start_reading("adopted", held.gate));
+    ASSERT_TRUE(reading.gate.wait_entered(1));
+
+    const QString path = QString::fromStdString(dir.file("adopting.project"));
+    brimvale_test::file_dialog_stub_t dialogs(path);
+    adopting->writes_before_save = held.gate.entered();
+    menu_action(*held.window, "&File", "Save As...")->trigger();
+    ASSERT_TRUE(held.window->is_saving());
+    reading.gate.open();
+    ASSERT_TRUE(wait_for_project_save(*held.window));
+    EXPECT_FALSE(adopting->write_began_while_taking) << "the project was written while the results were taken";
+    EXPECT_EQ(stored_names(path), (std::vector<std::string>{"Default", "adopted"}));
+    EXPECT_EQ(adopting->waveform_tree->shown(), "adopted");
+}
+
+// The window goes while a project save waits for a page's Recall held in its reading: the reading
+// stops at once and nothing it read is taken; the project holds the settings the page had.
+TEST(main_window_save, the_window_closed_during_a_project_save_stops_the_recall_it_waits_for)
+{
+    for (const bool close_button : {true, false}) {
+        SCOPED_TRACE(close_button ? "close button" : "destroyed");
+        brimvale_test::temp_dir_t dir;
+        gated_window_t held;
+        held.page->cfg()->name = "settings kept";
+        held.page->cfg()->cycles = 5;
+        const QString state = write_fake_state(dir, "recalled.state", "Recalled", 7);
+        held_reading_t reading;
+        held.page->recall_from_state_file(state);
+        ASSERT_TRUE(reading.gate.wait_entered(1));
+        const QString path = QString::fromStdString(dir.file("closing.project"));
+        brimvale_test::file_dialog_stub_t dialogs(path);
+        brimvale_test::message_box_recorder_t boxes;
+        menu_action(*held.window, "&File", "Save As...")->trigger();
+        ASSERT_TRUE(held.window->is_saving());
+        qint64 gap = 0;
+        {
+            // Frees a window that waits for the reading, so that such a fault fails here.
+            page_test::gate_opener_t opener(reading.gate, k_job_hold);
+            page_test::heartbeat_t heartbeat;
+            if (close_button) {
+                held.window->get_title_bar()->get_close_button()->click();
+                EXPECT_TRUE(reading.gate.wait_stopped(1)) << "the close left the reading running";
+            }
+            held.window.reset();
+            gap = heartbeat.longest_gap_ms();
+            opener.leave_closed();
+        }
+        EXPECT_LT(gap, k_gap_far_below_hold_ms) << "ms the window's going waited";
+        EXPECT_EQ(reading.gate.stopped(), 1) << "the reading ran on after the window went";
+        EXPECT_EQ(stored_names(path), std::vector<std::string>{"settings kept"});
+        EXPECT_EQ(stored_cycles(path), std::vector<int>{5});
+        EXPECT_TRUE(boxes.records.isEmpty());
+    }
+}

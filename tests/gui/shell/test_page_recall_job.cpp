@@ -16,6 +16,7 @@
 #include <QtWidgets/QAction>
 #include <QtWidgets/QToolBar>
 
+#include <future>
 #include <string>
 
 using namespace page_test;
@@ -158,6 +159,39 @@ TEST_F(page_recall_job, a_page_closed_during_the_reading_stops_it_with_nothing_s
     EXPECT_EQ(counters().generations, generated) << "nothing generated after the close";
     EXPECT_EQ(counters().live, live) << "what the page and its reading held is freed";
     delete p.data();
+}
+
+// A stop (the window going) that comes once the reading has ended but before the page took what
+// it read drops that too; a borrower waiting for it (a project save) goes on at once with the
+// configuration the page kept.
+TEST_F(page_recall_job, a_stop_drops_a_reading_not_yet_taken_and_frees_its_borrower)
+{
+    const QString path = write_state("recalled.state");
+    fake_page_t& p = page();
+    p.cfg()->name = "Edited";
+    p.waveform_tree->refresh_from_cfg();
+    own_cfg_t* before = p.cfg();
+    const int generations = counters().generations;
+    brimvale_test::message_box_recorder_t boxes;
+    p.recall_from_state_file(path);
+    ASSERT_TRUE(reading_.wait_entered(1));
+    const ui_page_base_t::cfg_loan_t loan = p.lend_cfg();
+    reading_.open();
+    QThreadPool::globalInstance()->waitForDone(); // read: its results wait for the GUI thread
+    p.stop_generation();
+    auto taken = std::async(std::launch::async, [&loan] { return loan.take(); });
+    const bool went_on = taken.wait_for(k_ample_wait) == std::future_status::ready;
+    QCoreApplication::processEvents(); // the results come, and are not taken
+    ASSERT_TRUE(went_on) << "the borrower waited for results that a stop dropped";
+    EXPECT_EQ(taken.get(), before);
+    loan.release();
+    ASSERT_TRUE(wait_for_results(p));
+    EXPECT_EQ(p.cfg(), before);
+    EXPECT_EQ(p.cfg()->name, "Edited");
+    EXPECT_EQ(p.waveform_tree->shown(), "Edited");
+    EXPECT_EQ(counters().generations, generations);
+    EXPECT_TRUE(boxes.records.isEmpty());
+    EXPECT_TRUE(p.get_tool_bar()->isEnabled());
 }
 
 } // namespace
