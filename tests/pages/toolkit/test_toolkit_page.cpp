@@ -49,19 +49,6 @@ using window_test::wait_for_job;
 
 namespace {
 
-vchart_range_t x_range(ui_vchart_plot_widget_t* plot)
-{
-    return plot->get_plot_item()->get_view_box()->get_x_range();
-}
-
-bool previews_empty(const ui_page_base_t& page, double span)
-{
-    return shown_points(page) == 0 && curve_x(page.get_iq_view()->get_q_curve()).isEmpty()
-           && curve_x(page.get_fft_view()->get_curve()).isEmpty()
-           && x_range(page.get_iq_view()->get_i_plot()) == vchart_range_t(0, 200)
-           && x_range(page.get_fft_view()->get_plot()) == vchart_range_t(-span / 2, span / 2);
-}
-
 class toolkit_page : public testing::Test {
 protected:
     // An ASCII source of `lines` lines chosen in the page's configuration.
