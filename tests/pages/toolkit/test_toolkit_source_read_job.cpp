@@ -499,7 +499,11 @@ TEST_F(toolkit_source_read_job, a_recalled_state_whose_source_cannot_be_read_emp
         EXPECT_EQ(shown_source(page), QString::fromStdString(path));
         EXPECT_EQ(page.get_setup_tree()->get_waveform_name()->line_edit->text(), "recalled");
         EXPECT_TRUE(previews_empty(page, 5e6)) << "the previews show the waveform the Recall replaced";
-        save_screenshot(&page, QString("toolkit_page_recalled_unreadable_%1").arg(QString(c.name).replace('.', '_')));
+        const QString shot = QString(c.name).replace('.', '_');
+        save_screenshot(&page, "toolkit_page_recalled_unreadable_" + shot);
+        QMessageBox box(QMessageBox::Warning, boxes.records[0].title, boxes.records[0].text, QMessageBox::Ok);
+        box.show();
+        save_screenshot(&box, "toolkit_recalled_unreadable_box_" + shot);
 
         // A failed Update of the same settings leaves them empty.
         page_view_test::action(page, "Update")->trigger();
