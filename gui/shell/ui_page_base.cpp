@@ -1,4 +1,5 @@
 #include "ui_page_base.h"
+#include "ui_page_job_sync.h"
 
 #include "ui_blink_animation.h"
 #include "ui_dialog_download_waveform_data.h"
@@ -27,169 +28,9 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
-#include <condition_variable>
 #include <mutex>
 #include <new>
 #include <utility>
-
-namespace {
-
-bool on_gui_thread()
-{
-    const QCoreApplication* application = QCoreApplication::instance();
-    return application && QThread::currentThread() == application->thread();
-}
-
-// What a job's end carries to the page. A call the page never runs (it went first) is dropped by
-// the GUI thread: what it carries then goes to a worker.
-struct carried_step_t {
-    std::function<void()> step;
-    ~carried_step_t()
-    {
-        if (step && on_gui_thread())
-            ui_page_base_t::free_on_worker(std::move(step));
-    }
-};
-
-} // namespace
-
-// Whether a job or a loan still uses the configuration, and the way back from their threads to
-// the page. Shared with them: it outlives the page, so a worker's last touch never reaches a page
-// that is already gone. Jobs and loans count apart: a borrower waits for the job alone, and for
-// the results the job hands to the GUI thread.
-struct ui_page_base_t::job_sync_t {
-    // A generation job's results on their way to the configuration (a recalled one adopted, a read
-    // import taken): queued for the GUI thread, being taken there, or none.
-    enum class results_t { none, queued, taking };
-
-    std::mutex mutex;
-    std::condition_variable done;
-    int jobs = 0;  // the page's job on its worker
-    int loans = 0; // lent configurations not given back
-    results_t results = results_t::none;
-    // The configuration the page holds now, for a borrower that takes it once the job is over.
-    // Weak: the configuration's callbacks hold this record.
-    std::weak_ptr<dsq::cfg_protocol_base_t> cfg;
-    // Held while another thread posts a call to the page and taken again before the page runs
-    // one: Qt's event queue orders the two already, this makes the order visible to race checkers
-    // (ThreadSanitizer does not see inside Qt's own lock). It also guards page.
-    std::mutex post_mutex;
-    ui_page_base_t* page = nullptr; // null once the page let go (closed or destroyed)
-
-    void count(bool loan, int step)
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        (loan ? loans : jobs) += step;
-        done.notify_all();
-    }
-    void wait_for_jobs()
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        done.wait(lock, [this] { return jobs == 0; });
-    }
-    // Waits until no job uses the configuration and no results of one are left for the GUI thread
-    // (the borrower's thread, never the GUI thread), then gives the configuration the page holds.
-    std::shared_ptr<dsq::cfg_protocol_base_t> wait_for_cfg()
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        done.wait(lock, [this] { return jobs == 0 && results == results_t::none; });
-        return cfg.lock();
-    }
-    void hold_cfg(const std::shared_ptr<dsq::cfg_protocol_base_t>& held)
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        cfg = held;
-    }
-    // From the GUI thread, at the start of the queued results' step: false when they were dropped.
-    bool begin_taking()
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        if (results != results_t::queued)
-            return false;
-        results = results_t::taking;
-        return true;
-    }
-    void end_results()
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        results = results_t::none;
-        done.notify_all();
-    }
-    // A stop (or the page going) drops results still queued: nothing stopped is taken, and a
-    // borrower goes on with the configuration as it is. Under post_mutex, after the stop request
-    // was raised: a worker queues results only while it finds the request down under that lock.
-    void drop_queued_results()
-    {
-        std::lock_guard<std::mutex> posting(post_mutex);
-        std::lock_guard<std::mutex> lock(mutex);
-        if (results == results_t::queued) {
-            results = results_t::none;
-            done.notify_all();
-        }
-    }
-    bool attached()
-    {
-        std::lock_guard<std::mutex> lock(post_mutex);
-        return page != nullptr;
-    }
-    // Runs call in the page's thread while the page is there: at once from that thread, queued
-    // from any other; dropped once the page let go. A call that runs may use the page: it is
-    // alive until it lets go, and its posted events go with it.
-    static void post(const std::shared_ptr<job_sync_t>& sync, std::function<void()> call)
-    {
-        std::unique_lock<std::mutex> lock(sync->post_mutex);
-        ui_page_base_t* target = sync->page;
-        if (target && QThread::currentThread() == target->thread()) {
-            lock.unlock();
-            call();
-            return;
-        }
-        if (target)
-            _queue(sync, std::move(call));
-        lock.unlock();
-        call = nullptr; // what a dropped call holds goes outside the lock
-    }
-    // The end of a generation job on its worker: its step goes to the page as results that a
-    // borrower waits for, unless the job was stopped (then they go here) or the page let go.
-    static void end_generation(const std::shared_ptr<job_sync_t>& sync, std::shared_ptr<carried_step_t> carried,
-                               const dsq::lib_stop_request_t& stop)
-    {
-        std::function<void()> dropped;
-        {
-            std::lock_guard<std::mutex> posting(sync->post_mutex);
-            if (stop.is_raised())
-                dropped = std::move(carried->step);
-            ui_page_base_t* page = sync->page;
-            const bool queued = carried->step && page;
-            {
-                std::lock_guard<std::mutex> lock(sync->mutex);
-                if (queued)
-                    sync->results = results_t::queued;
-                --sync->jobs;
-                sync->done.notify_all();
-            }
-            if (page)
-                _queue(sync, [page, carried, queued] {
-                    page->_finish_job(std::exchange(carried->step, nullptr), queued);
-                });
-        }
-        // A stopped generation's results are for nobody: they go here, on its worker.
-        dropped = nullptr;
-    }
-
-private:
-    // Queues call on the page, with post_mutex held; it runs while the page is still attached.
-    static void _queue(const std::shared_ptr<job_sync_t>& sync, std::function<void()> call)
-    {
-        QMetaObject::invokeMethod(
-            sync->page,
-            [sync, call = std::move(call)] {
-                if (sync->attached())
-                    call();
-            },
-            Qt::QueuedConnection);
-    }
-};
 
 void ui_page_base_t::free_on_worker(std::function<void()> owner)
 {
@@ -568,7 +409,7 @@ bool ui_page_base_t::_start_job(std::function<gui_step_t()> work, std::shared_pt
     sync_->count(false, 1);
     std::shared_ptr<job_sync_t> sync = sync_;
     QThreadPool::globalInstance()->start(QRunnable::create([work = std::move(work), page = this, sync, stop] {
-        auto carried = std::make_shared<carried_step_t>();
+        auto carried = std::make_shared<job_sync_t::carried_t>();
         {
             dsq::lib_stop_scope_t scope(stop.get());
             try {
