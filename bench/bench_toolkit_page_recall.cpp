@@ -1,7 +1,6 @@
 // A Toolkit page's own Recall of a ".state" file naming a large source file, as a user meets it on
 // the offscreen platform, idle otherwise, for each source of bench_toolkit_sources.h (text_3e6,
-// text_9e6, mat_160mb). Two sides per file, side by side in interleaved rounds (a warm-up round,
-// then --repetitions rounds, default 3, the order rotated each round); medians printed at the end:
+// text_9e6, mat_160mb). Two sides per file, side by side in interleaved rounds (bench_toolkit_main.h):
 //   job         Recall reads the state and its source in the page's job (the program's way);
 //   gui_thread  the state and its source read on the GUI thread, then adopted (the way before).
 // Counters (each run a fresh page):
@@ -10,10 +9,7 @@
 //   read_ms  from the recall until the tree shows the recalled source;
 //   free_ms  from the recall until the page is free: the source also imported and previewed.
 //   bench_toolkit_page_recall --repetitions=5
-#include "bench_options.h"
-#include "bench_ratio_reporter.h"
-#include "bench_rounds.h"
-#include "bench_toolkit_sources.h"
+#include "bench_toolkit_main.h"
 #include "bench_window.h"
 
 #include "engines/protocol_factory/protocol_factory.h"
@@ -29,16 +25,11 @@
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QTemporaryDir>
-#include <QtWidgets/QApplication>
 
-#include <cstdio>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace {
-
-int repetitions = 3;
 
 // A ".state" file of one Toolkit configuration whose source is source.
 bool write_state(const bench_toolkit_source_t& source, const std::string& state)
@@ -96,42 +87,18 @@ void bm_recall(benchmark::State& state, const std::string& state_file, const std
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    take_own_options(argc, argv, {repetitions_option(repetitions)});
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-
-    QTemporaryDir dir;
-    const std::vector<bench_toolkit_source_t> cases = bench_write_toolkit_sources(dir);
-    if (cases.empty()) {
-        std::fprintf(stderr, "cannot write the source files\n");
-        return 1;
-    }
-    bench_rounds_t rounds;
-    std::vector<std::string> names;
-    for (const auto& c : cases) {
-        const std::string state = QDir(dir.path()).filePath(QString(c.name) + ".state").toStdString();
-        if (!write_state(c, state)) {
-            std::fprintf(stderr, "cannot write the state file of %s\n", c.name);
-            return 1;
-        }
-        for (const bool in_job : {true, false}) {
-            names.push_back(std::string(c.name) + (in_job ? "/job" : "/gui_thread"));
-            rounds.add(names.back(), bm_recall, state, c.path, in_job)
+    return bench_toolkit_main(
+        argc, argv,
+        [](bench_rounds_t& rounds, const std::string& name, const bench_toolkit_source_t& source, bool in_job,
+           const QTemporaryDir& dir) {
+            const std::string state = QDir(dir.path()).filePath(QString(source.name) + ".state").toStdString();
+            if (!write_state(source, state))
+                return false;
+            rounds.add(name, bm_recall, state, source.path, in_job)
                 .Iterations(1)
                 .Unit(benchmark::kMillisecond)
                 .UseRealTime();
-        }
-    }
-    rounds.register_rounds(repetitions);
-    bench_ratio_reporter_t reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    std::printf("medians of %d rounds:\n", repetitions);
-    for (const std::string& name : names)
-        std::printf("%s: longest GUI-thread gap %.0f ms, read %.0f ms, page free %.0f ms\n", name.c_str(),
-                    reporter.counter_median(name, "gap_ms"), reporter.counter_median(name, "read_ms"),
-                    reporter.counter_median(name, "free_ms"));
-    return 0;
+            return true;
+        },
+        {{"gap_ms", "longest GUI-thread gap"}, {"read_ms", "read"}, {"free_ms", "page free"}});
 }

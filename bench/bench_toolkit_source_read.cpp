@@ -1,8 +1,7 @@
 // The Toolkit page reads a Source File chosen in its tree's file field (the dialog answered in
 // place), as a user meets it on the offscreen platform, idle otherwise, for each source of
 // bench_toolkit_sources.h (text_3e6, text_9e6, mat_160mb).
-// Two sides per file, side by side in interleaved rounds (a warm-up round, then --repetitions
-// rounds, default 3, the order rotated each round); the medians are printed at the end:
+// Two sides per file, side by side in interleaved rounds (bench_toolkit_main.h):
 //   job         the page reads the file in its job, beside the window (the program's way);
 //   gui_thread  the tree reads it in place, on the GUI thread (the way before, for comparison).
 // Counters (each run a fresh page):
@@ -10,10 +9,7 @@
 //            the tree shows the file and the page is free again (goal <= 100 ms);
 //   read_ms  that whole time: what the user waits for the file's rows.
 //   bench_toolkit_source_read --repetitions=5
-#include "bench_options.h"
-#include "bench_ratio_reporter.h"
-#include "bench_rounds.h"
-#include "bench_toolkit_sources.h"
+#include "bench_toolkit_main.h"
 #include "bench_window.h"
 
 #include "engines/toolkit/cfg_toolkit.h"
@@ -29,16 +25,11 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThreadPool>
-#include <QtWidgets/QApplication>
 
-#include <cstdio>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace {
-
-int repetitions = 3;
 
 void bm_read(benchmark::State& state, const std::string& path, int source_type, bool in_job)
 {
@@ -71,32 +62,15 @@ void bm_read(benchmark::State& state, const std::string& path, int source_type, 
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    take_own_options(argc, argv, {repetitions_option(repetitions)});
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-
-    QTemporaryDir dir;
-    const std::vector<bench_toolkit_source_t> cases = bench_write_toolkit_sources(dir);
-    if (cases.empty()) {
-        std::fprintf(stderr, "cannot write the source files\n");
-        return 1;
-    }
-    bench_rounds_t rounds;
-    std::vector<std::string> names;
-    for (const auto& c : cases)
-        for (const bool in_job : {true, false}) {
-            names.push_back(std::string(c.name) + (in_job ? "/job" : "/gui_thread"));
-            rounds.add(names.back(), bm_read, c.path, c.type, in_job).Iterations(1).Unit(benchmark::kMillisecond).UseRealTime();
-        }
-    rounds.register_rounds(repetitions);
-    bench_ratio_reporter_t reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    std::printf("medians of %d rounds:\n", repetitions);
-    for (const std::string& name : names)
-        std::printf("%s: longest GUI-thread gap %.0f ms, read %.0f ms\n", name.c_str(),
-                    reporter.counter_median(name, "gap_ms"), reporter.counter_median(name, "read_ms"));
-    return 0;
+    return bench_toolkit_main(
+        argc, argv,
+        [](bench_rounds_t& rounds, const std::string& name, const bench_toolkit_source_t& source, bool in_job,
+           const QTemporaryDir&) {
+            rounds.add(name, bm_read, source.path, source.type, in_job)
+                .Iterations(1)
+                .Unit(benchmark::kMillisecond)
+                .UseRealTime();
+            return true;
+        },
+        {{"gap_ms", "longest GUI-thread gap"}, {"read_ms", "read"}});
 }

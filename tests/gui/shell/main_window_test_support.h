@@ -41,6 +41,14 @@ using page_test::k_job_hold;
 
 constexpr int k_fake_key = dsq::protocol_type::ieee_802154_oqpsk_bpsk;
 constexpr int k_other_key = dsq::protocol_type::toolkit;
+// The two ways the window goes: its close button, after which the program destroys it; or
+// destroyed without a close event, as File > Exit ends the program.
+struct window_going_t {
+    const char* name;
+    bool close_button;
+};
+inline constexpr window_going_t k_window_goings[] = {{"close button", true}, {"destroyed", false}};
+
 // The tab title of the fake page.
 inline const QString k_fake_title = "802.105.4 O-QPSK BPSK";
 

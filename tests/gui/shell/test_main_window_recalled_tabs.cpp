@@ -245,11 +245,7 @@ TEST_F(main_window_recalled_tabs, saved_again_unshown_the_project_is_the_same)
 // generation to stop, so its page is never built on the way out.
 TEST_F(main_window_recalled_tabs, the_window_going_builds_no_tab_never_shown)
 {
-    const struct {
-        const char* name;
-        bool close_button;
-    } cases[] = {{"close button", true}, {"destroyed", false}};
-    for (const auto& closing : cases) {
+    for (const window_going_t& closing : k_window_goings) {
         SCOPED_TRACE(closing.name);
         int built = 0;
         auto window = make_window(counting_page_table(built));

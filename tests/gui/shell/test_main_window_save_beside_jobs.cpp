@@ -86,11 +86,7 @@ TEST(main_window_save, a_project_save_while_a_page_generates_waits_beside_the_wi
 // window's going never waits for the generation, which would otherwise run on to its end.
 TEST(main_window_save, the_window_closed_during_a_project_save_stops_the_generation_it_waits_for)
 {
-    const struct {
-        const char* name;
-        bool close_button;
-    } cases[] = {{"close button", true}, {"destroyed", false}};
-    for (const auto& closing : cases) {
+    for (const window_going_t& closing : k_window_goings) {
         SCOPED_TRACE(closing.name);
         brimvale_test::temp_dir_t dir;
         gated_window_t held;
@@ -232,6 +228,10 @@ TEST(main_window_save, a_project_saved_during_a_page_recall_holds_the_recalled_s
 
 namespace {
 
+// How long taking a job's results holds the GUI thread to let a write that wrongly does not wait
+// for them begin.
+constexpr std::chrono::milliseconds k_write_chance{1500};
+
 // A page whose job's results change its configuration on the GUI thread, as the Toolkit takes a
 // read import into it: the reading holds on the reading gate; taking its results renames the
 // configuration and meanwhile watches whether the project save's write (which passes the jobs'
@@ -246,9 +246,9 @@ public:
                 return nullptr;
             return [this, name, &writes] {
                 static_cast<page_test::own_cfg_t*>(share_cfg().get())->name = name;
-                // Long enough for a write that does not wait for this step to begin.
-                write_began_while_taking =
-                    writes.wait_entered(writes_before_save + 1, std::chrono::milliseconds(1500));
+                // Only a write that does not wait for this step can begin here: the wait times out
+                // whatever the machine's speed unless it does, and gives such a write its chance.
+                write_began_while_taking = writes.wait_entered(writes_before_save + 1, k_write_chance);
                 waveform_tree->refresh_from_cfg();
             };
         });
@@ -287,8 +287,8 @@ TEST(main_window_save, a_project_save_never_writes_while_the_gui_thread_takes_a_
 // stops at once and nothing it read is taken; the project holds the settings the page had.
 TEST(main_window_save, the_window_closed_during_a_project_save_stops_the_recall_it_waits_for)
 {
-    for (const bool close_button : {true, false}) {
-        SCOPED_TRACE(close_button ? "close button" : "destroyed");
+    for (const window_going_t& closing : k_window_goings) {
+        SCOPED_TRACE(closing.name);
         brimvale_test::temp_dir_t dir;
         gated_window_t held;
         held.page->cfg()->name = "settings kept";
@@ -307,7 +307,7 @@ TEST(main_window_save, the_window_closed_during_a_project_save_stops_the_recall_
             // Frees a window that waits for the reading, so that such a fault fails here.
             page_test::gate_opener_t opener(reading.gate, k_job_hold);
             page_test::heartbeat_t heartbeat;
-            if (close_button) {
+            if (closing.close_button) {
                 held.window->get_title_bar()->get_close_button()->click();
                 EXPECT_TRUE(reading.gate.wait_stopped(1)) << "the close left the reading running";
             }
