@@ -286,8 +286,7 @@ TEST_F(toolkit_source_read_job, a_cut_mat_file_is_taken_and_says_what_is_missing
         EXPECT_EQ(boxes.records[1].title, c.update_title);
         EXPECT_EQ(boxes.records[1].text, warning + c.update_reason);
         for (int k = 0; k < 2; ++k) { // the boxes as the user sees them (BRIMVALE_SCREENSHOTS=1)
-            QMessageBox box(k == 0 ? QMessageBox::Warning : QMessageBox::Critical, boxes.records[k].title,
-                            boxes.records[k].text, QMessageBox::Ok);
+            QMessageBox box(boxes.records[k].icon, boxes.records[k].title, boxes.records[k].text, QMessageBox::Ok);
             box.show();
             save_screenshot(&box, QString("toolkit_%1_box_%2").arg(QString(c.name).section('.', 0, 0)).arg(k));
         }
@@ -501,7 +500,7 @@ TEST_F(toolkit_source_read_job, a_recalled_state_whose_source_cannot_be_read_emp
         EXPECT_TRUE(previews_empty(page, 5e6)) << "the previews show the waveform the Recall replaced";
         const QString shot = QString(c.name).replace('.', '_');
         save_screenshot(&page, "toolkit_page_recalled_unreadable_" + shot);
-        QMessageBox box(QMessageBox::Warning, boxes.records[0].title, boxes.records[0].text, QMessageBox::Ok);
+        QMessageBox box(boxes.records[0].icon, boxes.records[0].title, boxes.records[0].text, QMessageBox::Ok);
         box.show();
         save_screenshot(&box, "toolkit_recalled_unreadable_box_" + shot);
 
