@@ -463,6 +463,11 @@ ui_page_base_t::cfg_loan_t ui_page_base_t::lend_cfg()
     return {take, release};
 }
 
+int ui_page_base_t::waiting_borrowers() const
+{
+    return sync_->waiting_borrowers();
+}
+
 void ui_page_base_t::run_when_free(std::function<void()> request)
 {
     waiting_.push_back(std::move(request));

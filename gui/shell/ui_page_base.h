@@ -95,6 +95,9 @@ public:
         std::function<void()> release;
     };
     cfg_loan_t lend_cfg();
+    // Borrowers whose take waits now for the job or its results (any thread): a stop that drops
+    // the results must wake them.
+    int waiting_borrowers() const;
 
     // Hands owner to a worker, which drops it: what it holds (a waveform) may take long to free.
     static void free_on_worker(std::function<void()> owner);

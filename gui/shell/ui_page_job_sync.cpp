@@ -38,7 +38,9 @@ void ui_page_base_t::job_sync_t::wait_for_jobs()
 std::shared_ptr<dsq::cfg_protocol_base_t> ui_page_base_t::job_sync_t::wait_for_cfg()
 {
     std::unique_lock<std::mutex> lock(mutex);
+    ++borrowers_waiting;
     done.wait(lock, [this] { return jobs == 0 && results == results_t::none; });
+    --borrowers_waiting;
     return cfg.lock();
 }
 
@@ -46,6 +48,12 @@ void ui_page_base_t::job_sync_t::hold_cfg(const std::shared_ptr<dsq::cfg_protoco
 {
     std::lock_guard<std::mutex> lock(mutex);
     cfg = held;
+}
+
+int ui_page_base_t::job_sync_t::waiting_borrowers()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return borrowers_waiting;
 }
 
 bool ui_page_base_t::job_sync_t::begin_taking()

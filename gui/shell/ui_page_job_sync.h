@@ -31,6 +31,7 @@ struct ui_page_base_t::job_sync_t {
     int jobs = 0;  // the page's job on its worker
     int loans = 0; // lent configurations not given back
     results_t results = results_t::none;
+    int borrowers_waiting = 0; // in wait_for_cfg now: whatever ends their wait must wake them
     // The configuration the page holds now, for a borrower that takes it once the job is over.
     // Weak: the configuration's callbacks hold this record.
     std::weak_ptr<dsq::cfg_protocol_base_t> cfg;
@@ -46,6 +47,7 @@ struct ui_page_base_t::job_sync_t {
     // (on the borrower's thread, never the GUI thread), then gives the configuration the page holds.
     std::shared_ptr<dsq::cfg_protocol_base_t> wait_for_cfg();
     void hold_cfg(const std::shared_ptr<dsq::cfg_protocol_base_t>& held);
+    int waiting_borrowers();
     // From the GUI thread, at the start of the queued results' step: false when they were dropped.
     bool begin_taking();
     void end_results();

@@ -66,6 +66,14 @@ QString toolkit_sources_problem(const dsq::cfg_toolkit_t& cfg)
                                          "\"Use Separate Q File\" to \"No\"."));
 }
 
+bool toolkit_source_named(const dsq::cfg_toolkit_t& cfg)
+{
+    if (cfg.get_source_file_type() == 0)
+        return !cfg.get_mat_file_path().empty();
+    return !cfg.get_ascii_file_path().empty() ||
+           (cfg.get_separate_q_file_enable() && !cfg.get_q_source_file_path().empty());
+}
+
 bool toolkit_sources_readable(const dsq::cfg_toolkit_t& cfg)
 {
     // A source not chosen counts as a problem too, so the two never disagree.

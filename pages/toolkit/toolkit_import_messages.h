@@ -16,6 +16,9 @@ std::string toolkit_path_bytes(const QString& path);
 
 // True when the path names a regular file: folders, pipes and devices are never read.
 bool toolkit_is_readable_source(const std::string& path);
+// True when the settings name a file for the current source type to read (the Q file counts):
+// settings that name none ask for no import.
+bool toolkit_source_named(const dsq::cfg_toolkit_t& cfg);
 // True when every file the current source type reads is a regular file.
 bool toolkit_sources_readable(const dsq::cfg_toolkit_t& cfg);
 // Why a source the current source type reads cannot be read: none chosen ("No ASCII/CSV/DAT

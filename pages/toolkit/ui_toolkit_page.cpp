@@ -134,6 +134,16 @@ bool ui_toolkit_page_t::generate_waveform()
     return started;
 }
 
+bool ui_toolkit_page_t::start_generation_job()
+{
+    if (toolkit_source_named(*get_toolkit_cfg()))
+        return generate_waveform();
+    // A recalled page that never imported: its previews must not show the waveform it replaced.
+    free_on_worker([dropped = park_previews()] {});
+    clear_waveform_display();
+    return false;
+}
+
 void ui_toolkit_page_t::_show_import(previews_t previews)
 {
     const dsq::cfg_toolkit_t* cfg = get_toolkit_cfg();

@@ -32,8 +32,9 @@ public:
 protected:
     // Starts the import job (at construction the previews are only cleared).
     bool generate_waveform() override;
-    // Imports as the page's job (Update and an adopted configuration).
-    bool start_generation_job() override { return generate_waveform(); }
+    // Imports an adopted configuration as the page's job. One that names no source file asks for
+    // nothing: its previews empty, without a word (Update still says what is missing).
+    bool start_generation_job() override;
     void _on_preset_triggered() override;
     void _on_update_triggered() override;
     // Save ".ARB" imports the source afresh and reports an empty import itself.

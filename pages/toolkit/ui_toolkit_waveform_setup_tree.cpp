@@ -20,7 +20,9 @@ namespace {
 
 const char* const k_import_node = "Waveform Import";
 const char* const k_download_node = "Waveform Download";
-const char* const k_ascii_filter = "ASCII Files (*.txt;*.csv;*.dat)";
+// Qt's file dialog takes a filter's patterns apart by spaces: "*.txt;*.csv" would be one pattern
+// that no file name matches.
+const char* const k_ascii_filter = "ASCII Files (*.txt *.csv *.dat)";
 const char* const k_mat_filter = "Mat-5 Files (*.mat)";
 
 template <class key_t>

@@ -24,6 +24,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -341,6 +342,8 @@ public:
         cfg = config;
         ++set_cfg_calls;
         refresh_from_cfg();
+        if (on_set_cfg)
+            on_set_cfg();
     }
     void refresh_from_cfg()
     {
@@ -353,6 +356,8 @@ public:
     ui_line_widget_t* field;
     int set_cfg_calls = 0;
     int refreshes = 0;
+    // Runs inside the page's adoption of a configuration, once this tree shows it.
+    std::function<void()> on_set_cfg;
 };
 
 class fake_page_t : public ui_page_base_t {

@@ -16,8 +16,10 @@
 #include <QtWidgets/QAction>
 #include <QtWidgets/QToolBar>
 
+#include <chrono>
 #include <future>
 #include <string>
+#include <thread>
 
 using namespace page_test;
 using namespace page_view_test;
@@ -162,36 +164,98 @@ TEST_F(page_recall_job, a_page_closed_during_the_reading_stops_it_with_nothing_s
 }
 
 // A stop (the window going) that comes once the reading has ended but before the page took what
-// it read drops that too; a borrower waiting for it (a project save) goes on at once with the
-// configuration the page kept.
+// it read drops that too; a borrower (a project save) goes on at once with the configuration the
+// page kept, whether it asks after the stop or already waits for those results when it comes.
 TEST_F(page_recall_job, a_stop_drops_a_reading_not_yet_taken_and_frees_its_borrower)
+{
+    const struct {
+        const char* name;
+        bool waiting_at_the_stop;
+    } cases[] = {{"asks after the stop", false}, {"waits at the stop", true}};
+    const QString path = write_state("recalled.state");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake_page_t& p = page();
+        p.cfg()->name = "Edited";
+        p.waveform_tree->refresh_from_cfg();
+        own_cfg_t* before = p.cfg();
+        const int generations = counters().generations;
+        brimvale_test::message_box_recorder_t boxes;
+        reading_.close();
+        const int entered = reading_.entered();
+        p.recall_from_state_file(path);
+        ASSERT_TRUE(reading_.wait_entered(entered + 1));
+        const ui_page_base_t::cfg_loan_t loan = p.lend_cfg();
+        reading_.open();
+        QThreadPool::globalInstance()->waitForDone(); // read: its results wait for the GUI thread
+        std::future<dsq::cfg_protocol_base_t*> taken;
+        auto borrow = [&] { taken = std::async(std::launch::async, [&loan] { return loan.take(); }); };
+        if (c.waiting_at_the_stop) {
+            // Nothing wakes it from here on but the stop: once counted, it sleeps in its wait. The
+            // GUI thread takes no events meanwhile, so the results stay queued.
+            borrow();
+            const auto patience = std::chrono::steady_clock::now() + k_ample_wait;
+            while (p.waiting_borrowers() == 0 && std::chrono::steady_clock::now() < patience)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            ASSERT_EQ(p.waiting_borrowers(), 1);
+            EXPECT_NE(taken.wait_for(std::chrono::seconds(0)), std::future_status::ready);
+        }
+        p.stop_generation();
+        if (!c.waiting_at_the_stop)
+            borrow();
+        const bool went_on = taken.wait_for(k_ample_wait) == std::future_status::ready;
+        QCoreApplication::processEvents(); // the results come, and are not taken
+        EXPECT_TRUE(went_on) << "the borrower waited for results that a stop dropped";
+        loan.release(); // also wakes a borrower left waiting, so that a failure ends
+        EXPECT_EQ(taken.get(), before);
+        ASSERT_TRUE(wait_for_results(p));
+        EXPECT_EQ(p.cfg(), before);
+        EXPECT_EQ(p.cfg()->name, "Edited");
+        EXPECT_EQ(p.waveform_tree->shown(), "Edited");
+        EXPECT_EQ(counters().generations, generations);
+        EXPECT_TRUE(boxes.records.isEmpty());
+        EXPECT_TRUE(p.get_tool_bar()->isEnabled());
+    }
+}
+
+// How long the taking of a Recall's results holds the GUI thread to let a borrower that wrongly
+// stops waiting go on: a faulty build's borrower takes it at once, a sound one never goes on.
+constexpr std::chrono::milliseconds k_borrower_chance{1500};
+
+// Adopting what a Recall read raises a stop (the configuration it replaces stops generating) while
+// the GUI thread takes the results: a borrower that waits for them waits on until that step has
+// ended, then takes the recalled configuration, never the one replaced or one half adopted.
+TEST_F(page_recall_job, a_stop_raised_while_the_results_are_taken_keeps_the_borrower_waiting)
 {
     const QString path = write_state("recalled.state");
     fake_page_t& p = page();
-    p.cfg()->name = "Edited";
-    p.waveform_tree->refresh_from_cfg();
     own_cfg_t* before = p.cfg();
-    const int generations = counters().generations;
-    brimvale_test::message_box_recorder_t boxes;
     p.recall_from_state_file(path);
     ASSERT_TRUE(reading_.wait_entered(1));
     const ui_page_base_t::cfg_loan_t loan = p.lend_cfg();
-    reading_.open();
-    QThreadPool::globalInstance()->waitForDone(); // read: its results wait for the GUI thread
-    p.stop_generation();
     auto taken = std::async(std::launch::async, [&loan] { return loan.take(); });
-    const bool went_on = taken.wait_for(k_ample_wait) == std::future_status::ready;
-    QCoreApplication::processEvents(); // the results come, and are not taken
-    ASSERT_TRUE(went_on) << "the borrower waited for results that a stop dropped";
-    EXPECT_EQ(taken.get(), before);
+    int adoptions = 0;
+    bool went_on_while_taking = false;
+    p.waveform_tree->on_set_cfg = [&] {
+        // The stop of the replaced configuration is raised by now; the packet tree still shows it.
+        ++adoptions;
+        went_on_while_taking = taken.wait_for(k_borrower_chance) == std::future_status::ready;
+    };
+    reading_.open();
+    ASSERT_TRUE(brimvale_test::wait_until([&] { return adoptions > 0; }));
+    p.waveform_tree->on_set_cfg = nullptr;
+    EXPECT_EQ(adoptions, 1);
+    EXPECT_FALSE(went_on_while_taking) << "the borrower took the configuration while the results were taken";
+    ASSERT_EQ(taken.wait_for(k_ample_wait), std::future_status::ready);
+    dsq::cfg_protocol_base_t* lent = taken.get();
+    EXPECT_NE(lent, before);
+    EXPECT_EQ(lent, p.cfg()) << "not the configuration the page holds";
+    EXPECT_EQ(static_cast<own_cfg_t*>(lent)->name, "Recalled");
+    EXPECT_EQ(p.packet_tree->cfg, lent);
     loan.release();
     ASSERT_TRUE(wait_for_results(p));
-    EXPECT_EQ(p.cfg(), before);
-    EXPECT_EQ(p.cfg()->name, "Edited");
-    EXPECT_EQ(p.waveform_tree->shown(), "Edited");
-    EXPECT_EQ(counters().generations, generations);
-    EXPECT_TRUE(boxes.records.isEmpty());
-    EXPECT_TRUE(p.get_tool_bar()->isEnabled());
+    EXPECT_EQ(p.cfg()->cycles, 7);
+    EXPECT_EQ(p.waveform_tree->shown(), "Recalled");
 }
 
 } // namespace

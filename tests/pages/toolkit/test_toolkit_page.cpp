@@ -1,6 +1,7 @@
 // The Toolkit page: empty previews until the first import, imports as the page's job (toolbar and
 // tree held, a popup above 1,000,000 points, closing waits), failures warned, Preset, Save by
-// suffix, recall of own and foreign state files, and the download slot.
+// suffix, recall of own and foreign state files (settings naming no source recalled quietly, also
+// with a project), and the download slot.
 #include "curve_test_support.h"
 #include "toolkit_test_support.h"
 #include "ui_toolkit_waveform_setup_tree.h"
@@ -10,6 +11,9 @@
 #include "engines/protocol_factory/protocol_factory.h"
 #include "engines/toolkit/cfg_toolkit.h"
 #include "files_io/protocol_state_file.h"
+#include "gui/shell/page_table.h"
+#include "gui/shell/ui_main_window.h"
+#include "gui/shell/ui_tab_widget.h"
 #include "gui/vchart/ui_fft_spectrum_view.h"
 #include "gui/vchart/ui_iq_waveform_view.h"
 #include "gui/vchart/ui_vchart_curve_item.h"
@@ -388,6 +392,95 @@ TEST_F(toolkit_page, recall_adopts_own_state_files_only)
     // The callbacks were installed on the adopted configuration.
     cfg()->set_swap_iq_enable(true);
     EXPECT_TRUE(pulsing(page));
+}
+
+// Recalled settings that name no source file ask for no import: the page takes them without a
+// box, its previews empty (not the import they replaced) and the page free; the user's Update then
+// says what is missing.
+TEST_F(toolkit_page, recalled_settings_that_name_no_source_open_quietly)
+{
+    const struct {
+        const char* name;
+        int type;
+        bool separate_q;
+        const char* missing; // the start of Update's box
+    } cases[] = {
+        {"Mat-File 5", 0, false, "No Mat-File 5 source file is chosen"},
+        {"ASCII/CSV/DAT", 1, false, "No ASCII/CSV/DAT source file is chosen"},
+        {"ASCII/CSV/DAT with a separate Q file", 1, true, "No ASCII/CSV/DAT source file is chosen"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        use_ascii(200);
+        update_and_wait();
+        ASSERT_EQ(shown_points(page), 200);
+        dsq::cfg_toolkit_t nothing;
+        nothing.set_source_file_type(c.type);
+        nothing.set_separate_q_file_enable(c.separate_q);
+        nothing.set_waveform_name("nothing chosen");
+        const std::string state = dir.file("nothing.state");
+        dsq::protocol_state_file_t request;
+        request.file_name = state;
+        request.cfg_list = {&nothing};
+        ASSERT_TRUE(request.save_state_file());
+
+        message_box_recorder_t boxes;
+        page.recall_from_state_file(QString::fromStdString(state));
+        ASSERT_TRUE(wait_for_job(page));
+        EXPECT_TRUE(boxes.records.isEmpty()) << boxes.records.value(0).text.toStdString();
+        EXPECT_EQ(page.get_setup_tree()->get_waveform_name()->line_edit->text(), "nothing chosen");
+        EXPECT_TRUE(previews_empty(page, 1e8)) << "the previews show the import the Recall replaced";
+        EXPECT_TRUE(page.get_tool_bar()->isEnabled());
+        EXPECT_FALSE(pulsing(page));
+        cfg()->set_swap_iq_enable(true); // the callbacks were installed on the recalled settings
+        EXPECT_TRUE(pulsing(page));
+
+        action(page, "Update")->trigger();
+        ASSERT_TRUE(wait_for_job(page));
+        ASSERT_EQ(boxes.records.size(), 1);
+        EXPECT_EQ(boxes.records[0].title, "Error");
+        EXPECT_TRUE(boxes.records[0].text.startsWith(c.missing)) << boxes.records[0].text.toStdString();
+        EXPECT_TRUE(previews_empty(page, 1e8));
+    }
+}
+
+// A ".project" saved with a Toolkit tab that never imported, recalled through the window: the tab
+// opens without a box, with empty previews; Update says what is missing.
+TEST(toolkit_page_in_a_project, a_recalled_page_that_names_no_source_opens_quietly)
+{
+    temp_dir_t dir;
+    page_table_t table;
+    table.register_page<ui_toolkit_page_t, dsq::cfg_toolkit_t>(dsq::protocol_type::toolkit);
+    ui_main_window_t window(table);
+    window.show();
+    window.addTabPage("Toolkit");
+    const QString project = QString::fromStdString(dir.file("fresh_toolkit.project"));
+    {
+        file_dialog_stub_t dialog(project);
+        window_test::menu_action(window, "&File", "Save As...")->trigger();
+    }
+    ASSERT_TRUE(window_test::wait_for_project_save(window));
+    ASSERT_TRUE(QFile::exists(project));
+
+    message_box_recorder_t boxes;
+    {
+        file_dialog_stub_t dialog(project);
+        window_test::menu_action(window, "&File", "Recall...")->trigger();
+    }
+    ASSERT_TRUE(window_test::wait_for_recall(window));
+    auto* page = dynamic_cast<ui_toolkit_page_t*>(window.get_tab_widget()->get_page(0));
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(wait_for_job(*page));
+    EXPECT_FALSE(page->is_generation_pending());
+    EXPECT_TRUE(boxes.records.isEmpty()) << boxes.records.value(0).text.toStdString();
+    EXPECT_TRUE(previews_empty(*page, 1e8));
+    EXPECT_TRUE(page->get_tool_bar()->isEnabled());
+    save_screenshot(&window, "toolkit_recalled_project_without_source");
+
+    action(*page, "Update")->trigger();
+    ASSERT_TRUE(wait_for_job(*page));
+    ASSERT_EQ(boxes.records.size(), 1);
+    EXPECT_EQ(boxes.records[0].text, "No Mat-File 5 source file is chosen: choose one under \"Source File\".");
 }
 
 TEST_F(toolkit_page, a_recalled_source_that_is_no_regular_file_is_not_read)

@@ -1,6 +1,6 @@
 // The Toolkit setup tree: which rows each file type and encoding shows, the sample rate in MHz
-// with the configuration's clamps, MAT variable labels, refused and non-regular files, and the
-// file fields that open their dialog once per focus.
+// with the configuration's clamps, MAT variable labels, refused and non-regular files, the file
+// fields that open their dialog once per focus, and what the real dialogs list.
 #include "toolkit_test_support.h"
 #include "ui_toolkit_waveform_setup_tree.h"
 
@@ -14,9 +14,17 @@
 
 #include <gtest/gtest.h>
 
+#include "gui/widgets/gui_helpers.h"
+
 #include <QtCore/QDir>
+#include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QFileSystemModel>
+#include <QtWidgets/QListView>
+
+#include <functional>
 
 using namespace brimvale_test;
 using namespace toolkit_test;
@@ -345,10 +353,86 @@ TEST_F(toolkit_tree, a_file_field_opens_its_dialog_once_per_focus)
     tree.get_q_source_file()->line_edit->setFocus(Qt::TabFocusReason);
     QTest::qWait(50);
     ASSERT_EQ(dialog.requests.size(), 3);
-    EXPECT_EQ(dialog.requests[2].filter, "ASCII Files (*.txt;*.csv;*.dat)");
+    EXPECT_EQ(dialog.requests[2].filter, "ASCII Files (*.txt *.csv *.dat)");
     EXPECT_EQ(cfg.get_q_source_file_path(), q_path);
     EXPECT_EQ(tree.get_q_source_file()->line_edit->text(), QString::fromStdString(q_path));
     tree.setParent(nullptr);
+}
+
+// The names the real file dialog lists in `folder`: `open` brings the dialog up and returns once it
+// is over (the dialog runs its own event loop); meanwhile it is pointed at the folder, which it
+// reads to its end, and cancelled.
+QStringList listed_by_the_real_dialog(const std::function<void()>& open, const QString& folder)
+{
+    QStringList listed;
+    bool looked = false;
+    QTimer look; // on this stack: it never fires once the dialog is over
+    look.setInterval(0);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        look.stop();
+        auto* model = dialog->findChild<QFileSystemModel*>();
+        auto* view = dialog->findChild<QListView*>(QStringLiteral("listView"));
+        if (model && view) {
+            // The folder's entries reach the model before it reports the folder loaded.
+            bool loaded = false;
+            QObject::connect(model, &QFileSystemModel::directoryLoaded, dialog,
+                             [&](const QString& path) { loaded = loaded || QDir(path) == QDir(folder); });
+            dialog->setDirectory(folder);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return loaded; }, 20000)) << "the dialog never read the folder";
+            const QModelIndex root = view->rootIndex();
+            for (int row = 0; row < view->model()->rowCount(root); ++row)
+                listed << view->model()->index(row, 0, root).data().toString();
+            looked = true;
+        }
+        dialog->reject();
+    });
+    look.start();
+    open();
+    EXPECT_TRUE(looked) << "no file dialog with a file list came up";
+    listed.sort();
+    return listed;
+}
+
+// Each file field's dialog, as Qt draws it without a native one, lists the files of the kind the
+// field takes, and only those.
+TEST_F(toolkit_tree, the_real_file_dialogs_list_the_files_their_field_takes)
+{
+    for (const char* name : {"a.txt", "b.csv", "c.dat", "d.mat", "e.bin", "f.txt.bak"})
+        write_ascii(dir.file(name), 2);
+    const QString folder = QString::fromStdString(dir.path());
+    const QStringList text_files{"a.txt", "b.csv", "c.dat"};
+    const struct {
+        const char* field;
+        int type;
+        ui_line_widget_t* (ui_toolkit_waveform_setup_tree_t::*row)() const;
+        QStringList listed;
+    } cases[] = {
+        {"MAT source", 0, &ui_toolkit_waveform_setup_tree_t::get_source_file, {"d.mat"}},
+        {"ASCII source", 1, &ui_toolkit_waveform_setup_tree_t::get_source_file, text_files},
+        {"Q source", 1, &ui_toolkit_waveform_setup_tree_t::get_q_source_file, text_files},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        cfg.set_source_file_type(c.type);
+        cfg.set_separate_q_file_enable(c.type == 1);
+        tree.refresh_from_cfg();
+        reset_file_dialog_start_folders(); // the dialog opens elsewhere and is sent to the folder
+        message_box_recorder_t boxes;
+        const QStringList listed = listed_by_the_real_dialog(
+            [&] {
+                emit (tree.*c.row)()->line_edit->sig_focus_in();
+                QCoreApplication::processEvents(); // the dialog opens from a queued call
+            },
+            folder);
+        EXPECT_EQ(listed, c.listed);
+        EXPECT_TRUE(boxes.records.isEmpty());
+        EXPECT_TRUE(cfg.get_mat_file_path().empty() && cfg.get_ascii_file_path().empty() &&
+                    cfg.get_q_source_file_path().empty())
+            << "a cancelled dialog chose a file";
+    }
 }
 
 TEST_F(toolkit_tree, set_cfg_rebinds_to_the_given_configuration)
