@@ -437,9 +437,10 @@ TEST_F(toolkit_page, recalled_settings_that_name_no_source_open_quietly)
 
         action(page, "Update")->trigger();
         ASSERT_TRUE(wait_for_job(page));
-        ASSERT_EQ(boxes.records.size(), 1);
-        EXPECT_EQ(boxes.records[0].title, "Error");
-        EXPECT_TRUE(boxes.records[0].text.startsWith(c.missing)) << boxes.records[0].text.toStdString();
+        ASSERT_FALSE(boxes.records.isEmpty());
+        EXPECT_EQ(boxes.records.size(), 1);
+        EXPECT_EQ(boxes.records.back().title, "Error");
+        EXPECT_TRUE(boxes.records.back().text.startsWith(c.missing)) << boxes.records.back().text.toStdString();
         EXPECT_TRUE(previews_empty(page, 1e8));
     }
 }
@@ -475,6 +476,8 @@ TEST(toolkit_page_in_a_project, a_recalled_page_that_names_no_source_opens_quiet
     EXPECT_TRUE(boxes.records.isEmpty()) << boxes.records.value(0).text.toStdString();
     EXPECT_TRUE(previews_empty(*page, 1e8));
     EXPECT_TRUE(page->get_tool_bar()->isEnabled());
+    EXPECT_EQ(window_test::tab_titles(window), QStringList{"Toolkit"});
+    QCoreApplication::processEvents(); // the tab strip lays out its new tab
     save_screenshot(&window, "toolkit_recalled_project_without_source");
 
     action(*page, "Update")->trigger();

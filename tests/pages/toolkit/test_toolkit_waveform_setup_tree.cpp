@@ -362,7 +362,8 @@ TEST_F(toolkit_tree, a_file_field_opens_its_dialog_once_per_focus)
 // The names the real file dialog lists in `folder`: `open` brings the dialog up and returns once it
 // is over (the dialog runs its own event loop); meanwhile it is pointed at the folder, which it
 // reads to its end, and cancelled.
-QStringList listed_by_the_real_dialog(const std::function<void()>& open, const QString& folder)
+QStringList listed_by_the_real_dialog(const std::function<void()>& open, const QString& folder,
+                                      const QString& screenshot)
 {
     QStringList listed;
     bool looked = false;
@@ -386,6 +387,7 @@ QStringList listed_by_the_real_dialog(const std::function<void()>& open, const Q
             for (int row = 0; row < view->model()->rowCount(root); ++row)
                 listed << view->model()->index(row, 0, root).data().toString();
             looked = true;
+            save_screenshot(dialog, screenshot);
         }
         dialog->reject();
     });
@@ -426,7 +428,7 @@ TEST_F(toolkit_tree, the_real_file_dialogs_list_the_files_their_field_takes)
                 emit (tree.*c.row)()->line_edit->sig_focus_in();
                 QCoreApplication::processEvents(); // the dialog opens from a queued call
             },
-            folder);
+            folder, QString("toolkit_real_dialog_%1").arg(QString(c.field).replace(' ', '_')));
         EXPECT_EQ(listed, c.listed);
         EXPECT_TRUE(boxes.records.isEmpty());
         EXPECT_TRUE(cfg.get_mat_file_path().empty() && cfg.get_ascii_file_path().empty() &&
