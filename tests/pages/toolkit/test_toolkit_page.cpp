@@ -354,10 +354,7 @@ TEST_F(toolkit_page, recall_adopts_own_state_files_only)
     {
         std::unique_ptr<dsq::cfg_protocol_base_t> other = dsq::create_protocol_config(dsq::protocol_type::custom_iq);
         ASSERT_NE(other, nullptr);
-        dsq::protocol_state_file_t request;
-        request.file_name = foreign;
-        request.cfg_list = {other.get()};
-        ASSERT_TRUE(request.save_state_file());
+        ASSERT_TRUE(write_state_file(foreign, *other));
     }
     use_ascii(100);
     dsq::cfg_toolkit_t* before = cfg();
@@ -419,10 +416,7 @@ TEST_F(toolkit_page, recalled_settings_that_name_no_source_open_quietly)
         nothing.set_separate_q_file_enable(c.separate_q);
         nothing.set_waveform_name("nothing chosen");
         const std::string state = dir.file("nothing.state");
-        dsq::protocol_state_file_t request;
-        request.file_name = state;
-        request.cfg_list = {&nothing};
-        ASSERT_TRUE(request.save_state_file());
+        ASSERT_TRUE(write_state_file(state, nothing));
 
         message_box_recorder_t boxes;
         page.recall_from_state_file(QString::fromStdString(state));

@@ -82,10 +82,7 @@ protected:
         cfg.set_sample_rate(5e6);
         EXPECT_TRUE(type == k_mat ? cfg.load_mat_file(path) : cfg.load_ascii_file(path));
         const std::string state = dir.file("recalled.state");
-        dsq::protocol_state_file_t request;
-        request.file_name = state;
-        request.cfg_list = {&cfg};
-        EXPECT_TRUE(request.save_state_file());
+        EXPECT_TRUE(write_state_file(state, cfg));
         return state;
     }
     static void write_source(const std::string& path, int type, std::size_t points)

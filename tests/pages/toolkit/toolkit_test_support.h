@@ -7,6 +7,7 @@
 #include "test_support.h"
 #include "ui_toolkit_page.h"
 
+#include "files_io/protocol_state_file.h"
 #include "gui/vchart/ui_fft_spectrum_view.h"
 #include "gui/vchart/ui_iq_waveform_view.h"
 #include "gui/vchart/ui_vchart_plot_item.h"
@@ -37,6 +38,15 @@ inline void write_mat_iq(const std::string& path, std::size_t n)
         q[k] = 0.5 * std::sin(0.05 * double(k));
     }
     mat_fixture::write(path, mat_fixture::file({mat_fixture::real_double("i", i), mat_fixture::real_double("q", q)}));
+}
+
+// A ".state" file at path holding cfg alone; false when it was not written.
+inline bool write_state_file(const std::string& path, dsq::cfg_protocol_base_t& cfg)
+{
+    dsq::protocol_state_file_t request;
+    request.file_name = path;
+    request.cfg_list = {&cfg};
+    return request.save_state_file();
 }
 
 inline vchart_range_t x_range(ui_vchart_plot_widget_t* plot)
