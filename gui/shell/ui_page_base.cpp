@@ -406,7 +406,7 @@ bool ui_page_base_t::_start_job(std::function<gui_step_t()> work, std::shared_pt
     job_active_ = true;
     generation_stop_ = stop;
     _refresh_busy();
-    sync_->count(false, 1);
+    sync_->count_job(1);
     std::shared_ptr<job_sync_t> sync = sync_;
     QThreadPool::globalInstance()->start(QRunnable::create([work = std::move(work), page = this, sync, stop] {
         auto carried = std::make_shared<job_sync_t::carried_t>();
@@ -423,18 +423,14 @@ bool ui_page_base_t::_start_job(std::function<gui_step_t()> work, std::shared_pt
         // waits for them. Those of a save or a download only report.
         if (stop)
             job_sync_t::end_generation(sync, std::move(carried), *stop);
-        else
-            _post_and_release(sync, false,
-                              [page, carried] { page->_finish_job(std::exchange(carried->step, nullptr), false); });
+        else {
+            // Posted first, then counted as over: whoever waits for the count finds them queued.
+            job_sync_t::post(sync,
+                             [page, carried] { page->_finish_job(std::exchange(carried->step, nullptr), false); });
+            sync->count_job(-1);
+        }
     }));
     return true;
-}
-
-void ui_page_base_t::_post_and_release(const std::shared_ptr<job_sync_t>& sync, bool loan, std::function<void()> call)
-{
-    // Posted first, then counted as over: whoever waits for the count finds the results queued.
-    job_sync_t::post(sync, std::move(call));
-    sync->count(loan, -1);
 }
 
 ui_page_base_t::cfg_loan_t ui_page_base_t::lend_cfg()
@@ -442,7 +438,6 @@ ui_page_base_t::cfg_loan_t ui_page_base_t::lend_cfg()
     // No wait for a running job here: it ends on its worker while the borrower waits on its own.
     ++loans_;
     _refresh_busy();
-    sync_->count(true, 1);
     std::shared_ptr<job_sync_t> sync = sync_;
     // The loan holds the configuration until it is given back, wherever the page is by then: the
     // one of the click, then the one the page holds once its job and that job's results are over.
@@ -454,7 +449,7 @@ ui_page_base_t::cfg_loan_t ui_page_base_t::lend_cfg()
     };
     auto release = [page = this, sync, held] {
         held->reset();
-        _post_and_release(sync, true, [page] {
+        job_sync_t::post(sync, [page] {
             --page->loans_;
             page->_run_waiting();
             page->_refresh_busy();

@@ -285,9 +285,6 @@ private:
     };
     static recalled_t _read_state_file(const std::string& file, const dsq::protocol_config_creator_t& creator,
                                        const cfg_access_t& access);
-    // The end of a job or a loan on its thread: posts call to the page (when it is still there),
-    // then counts the job or loan as over.
-    static void _post_and_release(const std::shared_ptr<job_sync_t>& sync, bool loan, std::function<void()> call);
     // Starts the requests kept by run_when_free while the page is free, in order.
     void _run_waiting();
     // What Save, Recall and Download do with the user's choice once the page is free.

@@ -22,10 +22,10 @@ ui_page_base_t::job_sync_t::carried_t::~carried_t()
         ui_page_base_t::free_on_worker(std::move(step));
 }
 
-void ui_page_base_t::job_sync_t::count(bool loan, int step)
+void ui_page_base_t::job_sync_t::count_job(int step)
 {
     std::lock_guard<std::mutex> lock(mutex);
-    (loan ? loans : jobs) += step;
+    jobs += step;
     done.notify_all();
 }
 

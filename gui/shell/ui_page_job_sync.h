@@ -12,8 +12,8 @@
 #include <mutex>
 
 // Shared with the page's jobs and loans: it outlives the page, so a worker's last touch never
-// reaches a page that is already gone. Jobs and loans count apart: a borrower waits for the job
-// alone, and for the results the job hands to the GUI thread.
+// reaches a page that is already gone. A borrower waits for the job and for the results the job
+// hands to the GUI thread; the page alone counts its loans.
 struct ui_page_base_t::job_sync_t {
     // A generation job's results on their way to the configuration (a recalled one adopted, a read
     // import taken): queued for the GUI thread, being taken there, or none.
@@ -28,8 +28,7 @@ struct ui_page_base_t::job_sync_t {
 
     std::mutex mutex;
     std::condition_variable done;
-    int jobs = 0;  // the page's job on its worker
-    int loans = 0; // lent configurations not given back
+    int jobs = 0; // the page's job on its worker
     results_t results = results_t::none;
     int borrowers_waiting = 0; // in wait_for_cfg now: whatever ends their wait must wake them
     // The configuration the page holds now, for a borrower that takes it once the job is over.
@@ -41,7 +40,7 @@ struct ui_page_base_t::job_sync_t {
     std::mutex post_mutex;
     ui_page_base_t* page = nullptr; // null once the page let go (closed or destroyed)
 
-    void count(bool loan, int step);
+    void count_job(int step);
     void wait_for_jobs();
     // Waits until no job uses the configuration and no results of one are left for the GUI thread
     // (on the borrower's thread, never the GUI thread), then gives the configuration the page holds.

@@ -38,6 +38,8 @@ dsq::cfg_toolkit_t* ui_toolkit_page_t::get_toolkit_cfg() const
 
 void ui_toolkit_page_t::clear_waveform_display()
 {
+    // What the previews held grows with the waveform: it goes beside the window.
+    free_on_worker([dropped = park_previews()] {});
     shown_import_.reset();
     get_iq_view()->clear_iq_wave(200);
     get_fft_view()->clear_fft_wave(int(get_toolkit_cfg()->get_sample_rate()));
@@ -138,8 +140,7 @@ bool ui_toolkit_page_t::start_generation_job()
 {
     if (toolkit_source_named(*get_toolkit_cfg()))
         return generate_waveform();
-    // A recalled page that never imported: its previews must not show the waveform it replaced.
-    free_on_worker([dropped = park_previews()] {});
+    // Its previews must not show the waveform of the configuration it replaced.
     clear_waveform_display();
     return false;
 }

@@ -44,6 +44,8 @@ protected:
     cfg_job_t waveform_sender() const override;
 
 private:
+    // The empty previews of a page without an import (what they held is freed on a worker); the
+    // Update pulse stops.
     void clear_waveform_display();
     void show_progress();
     void close_progress();

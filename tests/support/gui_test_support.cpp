@@ -136,6 +136,13 @@ QString save_screenshot(QWidget* widget, const QString& name)
     return path;
 }
 
+QString save_box_screenshot(const message_box_recorder_t::record_t& record, const QString& name)
+{
+    QMessageBox box(record.icon, record.title, record.text, QMessageBox::Ok);
+    box.show();
+    return save_screenshot(&box, name);
+}
+
 QColor grabbed_pixel(QWidget* widget, QPoint position)
 {
     return widget->grab().toImage().pixelColor(position);

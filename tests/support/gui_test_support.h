@@ -133,6 +133,8 @@ private:
 // With BRIMVALE_SCREENSHOTS=1, saves widget->grab() as <build>/screenshots/<name>.png and returns
 // the path; otherwise (and on failure) returns an empty string.
 QString save_screenshot(QWidget* widget, const QString& name);
+// The same for the message box a recorded request would have shown (its icon, title and text, OK).
+QString save_box_screenshot(const message_box_recorder_t::record_t& record, const QString& name);
 
 // The colour of one pixel of the widget as it paints itself now.
 QColor grabbed_pixel(QWidget* widget, QPoint position);

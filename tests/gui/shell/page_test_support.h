@@ -41,6 +41,11 @@ constexpr std::chrono::milliseconds k_ample_wait = std::chrono::seconds(30);
 constexpr std::chrono::milliseconds k_job_hold = std::chrono::seconds(4);
 constexpr qint64 k_gap_far_below_hold_ms = 1000;
 
+// How long a step that a sound build never lets another thread through holds the GUI thread, to
+// give a faulty build's thread its chance to go through: a sound build passes whatever the
+// machine's speed, a faulty one's thread goes through at once.
+constexpr std::chrono::milliseconds k_fault_chance{1500};
+
 // Holds the generations of jobs until opened; counts the generations that reached it.
 class gate_t {
 public:

@@ -228,10 +228,6 @@ TEST(main_window_save, a_project_saved_during_a_page_recall_holds_the_recalled_s
 
 namespace {
 
-// How long taking a job's results holds the GUI thread to let a write that wrongly does not wait
-// for them begin.
-constexpr std::chrono::milliseconds k_write_chance{1500};
-
 // A page whose job's results change its configuration on the GUI thread, as the Toolkit takes a
 // read import into it: the reading holds on the reading gate; taking its results renames the
 // configuration and meanwhile watches whether the project save's write (which passes the jobs'
@@ -248,7 +244,7 @@ public:
                 static_cast<page_test::own_cfg_t*>(share_cfg().get())->name = name;
                 // Only a write that does not wait for this step can begin here: the wait times out
                 // whatever the machine's speed unless it does, and gives such a write its chance.
-                write_began_while_taking = writes.wait_entered(writes_before_save + 1, k_write_chance);
+                write_began_while_taking = writes.wait_entered(writes_before_save + 1, page_test::k_fault_chance);
                 waveform_tree->refresh_from_cfg();
             };
         });

@@ -203,11 +203,14 @@ TEST_F(page_recall_job, a_stop_drops_a_reading_not_yet_taken_and_frees_its_borro
         p.stop_generation();
         if (!c.waiting_at_the_stop)
             borrow();
-        const bool went_on = taken.wait_for(k_ample_wait) == std::future_status::ready;
+        if (taken.wait_for(k_ample_wait) != std::future_status::ready) {
+            page_.reset(); // a page that goes wakes its borrowers: the failure ends
+            taken.wait();
+            FAIL() << "the borrower waited for results that a stop dropped";
+        }
         QCoreApplication::processEvents(); // the results come, and are not taken
-        EXPECT_TRUE(went_on) << "the borrower waited for results that a stop dropped";
-        loan.release(); // also wakes a borrower left waiting, so that a failure ends
         EXPECT_EQ(taken.get(), before);
+        loan.release();
         ASSERT_TRUE(wait_for_results(p));
         EXPECT_EQ(p.cfg(), before);
         EXPECT_EQ(p.cfg()->name, "Edited");
@@ -217,10 +220,6 @@ TEST_F(page_recall_job, a_stop_drops_a_reading_not_yet_taken_and_frees_its_borro
         EXPECT_TRUE(p.get_tool_bar()->isEnabled());
     }
 }
-
-// How long the taking of a Recall's results holds the GUI thread to let a borrower that wrongly
-// stops waiting go on: a faulty build's borrower takes it at once, a sound one never goes on.
-constexpr std::chrono::milliseconds k_borrower_chance{1500};
 
 // Adopting what a Recall read raises a stop (the configuration it replaces stops generating) while
 // the GUI thread takes the results: a borrower that waits for them waits on until that step has
@@ -239,7 +238,7 @@ TEST_F(page_recall_job, a_stop_raised_while_the_results_are_taken_keeps_the_borr
     p.waveform_tree->on_set_cfg = [&] {
         // The stop of the replaced configuration is raised by now; the packet tree still shows it.
         ++adoptions;
-        went_on_while_taking = taken.wait_for(k_borrower_chance) == std::future_status::ready;
+        went_on_while_taking = taken.wait_for(k_fault_chance) == std::future_status::ready;
     };
     reading_.open();
     ASSERT_TRUE(brimvale_test::wait_until([&] { return adoptions > 0; }));

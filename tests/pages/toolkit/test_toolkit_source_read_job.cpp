@@ -27,7 +27,6 @@
 #include <QtCore/QPointer>
 #include <QtCore/QThreadPool>
 #include <QtGui/private/qzipreader_p.h>
-#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QToolBar>
 
 #include <chrono>
@@ -282,11 +281,9 @@ TEST_F(toolkit_source_read_job, a_cut_mat_file_is_taken_and_says_what_is_missing
         ASSERT_EQ(boxes.records.size(), 2);
         EXPECT_EQ(boxes.records[1].title, c.update_title);
         EXPECT_EQ(boxes.records[1].text, warning + c.update_reason);
-        for (int k = 0; k < 2; ++k) { // the boxes as the user sees them (BRIMVALE_SCREENSHOTS=1)
-            QMessageBox box(boxes.records[k].icon, boxes.records[k].title, boxes.records[k].text, QMessageBox::Ok);
-            box.show();
-            save_screenshot(&box, QString("toolkit_%1_box_%2").arg(QString(c.name).section('.', 0, 0)).arg(k));
-        }
+        const QString stem = QString(c.name).section('.', 0, 0);
+        for (int k = 0; k < 2; ++k) // the boxes as the user sees them (BRIMVALE_SCREENSHOTS=1)
+            save_box_screenshot(boxes.records[k], QString("toolkit_%1_box_%2").arg(stem).arg(k));
     }
 }
 
@@ -497,9 +494,7 @@ TEST_F(toolkit_source_read_job, a_recalled_state_whose_source_cannot_be_read_emp
         EXPECT_TRUE(previews_empty(page, 5e6)) << "the previews show the waveform the Recall replaced";
         const QString shot = QString(c.name).replace('.', '_');
         save_screenshot(&page, "toolkit_page_recalled_unreadable_" + shot);
-        QMessageBox box(boxes.records[0].icon, boxes.records[0].title, boxes.records[0].text, QMessageBox::Ok);
-        box.show();
-        save_screenshot(&box, "toolkit_recalled_unreadable_box_" + shot);
+        save_box_screenshot(boxes.records[0], "toolkit_recalled_unreadable_box_" + shot);
 
         // A failed Update of the same settings leaves them empty.
         page_view_test::action(page, "Update")->trigger();

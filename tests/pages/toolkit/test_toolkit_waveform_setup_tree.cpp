@@ -17,7 +17,6 @@
 #include "gui/widgets/gui_helpers.h"
 
 #include <QtCore/QDir>
-#include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFileDialog>
@@ -366,34 +365,29 @@ QStringList listed_by_the_real_dialog(const std::function<void()>& open, const Q
                                       const QString& screenshot)
 {
     QStringList listed;
-    bool looked = false;
-    QTimer look; // on this stack: it never fires once the dialog is over
-    look.setInterval(0);
-    QObject::connect(&look, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
+    modal_dialog_handler_t handler([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        auto* model = dialog ? dialog->findChild<QFileSystemModel*>() : nullptr;
+        auto* view = dialog ? dialog->findChild<QListView*>(QStringLiteral("listView")) : nullptr;
+        if (!model || !view) {
+            ADD_FAILURE() << "no file dialog with a file list came up";
+            modal->close();
             return;
-        look.stop();
-        auto* model = dialog->findChild<QFileSystemModel*>();
-        auto* view = dialog->findChild<QListView*>(QStringLiteral("listView"));
-        if (model && view) {
-            // The folder's entries reach the model before it reports the folder loaded.
-            bool loaded = false;
-            QObject::connect(model, &QFileSystemModel::directoryLoaded, dialog,
-                             [&](const QString& path) { loaded = loaded || QDir(path) == QDir(folder); });
-            dialog->setDirectory(folder);
-            EXPECT_TRUE(QTest::qWaitFor([&] { return loaded; }, 20000)) << "the dialog never read the folder";
-            const QModelIndex root = view->rootIndex();
-            for (int row = 0; row < view->model()->rowCount(root); ++row)
-                listed << view->model()->index(row, 0, root).data().toString();
-            looked = true;
-            save_screenshot(dialog, screenshot);
         }
+        // The folder's entries reach the model before it reports the folder loaded.
+        bool loaded = false;
+        QObject::connect(model, &QFileSystemModel::directoryLoaded, dialog,
+                         [&](const QString& path) { loaded = loaded || QDir(path) == QDir(folder); });
+        dialog->setDirectory(folder);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return loaded; }, 20000)) << "the dialog never read the folder";
+        const QModelIndex root = view->rootIndex();
+        for (int row = 0; row < view->model()->rowCount(root); ++row)
+            listed << view->model()->index(row, 0, root).data().toString();
+        save_screenshot(dialog, screenshot);
         dialog->reject();
-    });
-    look.start();
+    }, 20000);
     open();
-    EXPECT_TRUE(looked) << "no file dialog with a file list came up";
+    EXPECT_TRUE(handler.wait());
     listed.sort();
     return listed;
 }
