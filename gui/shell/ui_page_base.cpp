@@ -421,9 +421,9 @@ bool ui_page_base_t::_start_job(std::function<gui_step_t()> work, std::shared_pt
         }
         // The step owns the results. A generation's may change the configuration: a borrower
         // waits for them. Those of a save or a download only report.
-        if (stop)
+        if (stop) {
             job_sync_t::end_generation(sync, std::move(carried), *stop);
-        else {
+        } else {
             // Posted first, then counted as over: whoever waits for the count finds them queued.
             job_sync_t::post(sync,
                              [page, carried] { page->_finish_job(std::exchange(carried->step, nullptr), false); });
